@@ -1,0 +1,238 @@
+// Typed signals. A Signal<Args...> is a member of the object that emits it; receivers connect
+// a callable, optionally tied to a receiver Object (the connection dies with the receiver:
+// no call ever reaches a freed receiver). Receivers are called in the order they connected.
+// Emission is safe against connecting, disconnecting, or destroying the emitter from inside
+// a receiver: connections made during an emission are first called by the next emission.
+// Flags: OneShot (disconnects itself after its first call), Deferred (the call is queued with
+// CallDeferred and shares that queue's order). Extra bound arguments are bound by the lambda.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "Engine/Core/Deferred.h"
+#include "Engine/Core/Object.h"
+
+namespace Engine {
+
+enum ConnectFlags : unsigned {
+    ConnectDefault = 0,
+    ConnectOneShot = 1u << 0,
+    ConnectDeferred = 1u << 1,
+};
+
+namespace detail {
+struct SignalStateBase {
+    virtual ~SignalStateBase() = default;
+    virtual bool DisconnectId(std::uint64_t id) = 0;
+    virtual bool HasId(std::uint64_t id) const = 0;
+};
+std::uint64_t NextConnectionId();
+} // namespace detail
+
+// Handle of one connection; outlives the signal safely.
+class Connection {
+public:
+    Connection() = default;
+    Connection(std::weak_ptr<detail::SignalStateBase> state, std::uint64_t id) : _State(std::move(state)), _Id(id) {}
+    bool Disconnect() {
+        const auto s = _State.lock();
+        return s && s->DisconnectId(_Id);
+    }
+    bool IsConnected() const {
+        const auto s = _State.lock();
+        return s && s->HasId(_Id);
+    }
+    std::uint64_t Id() const { return _Id; }
+
+private:
+    std::weak_ptr<detail::SignalStateBase> _State;
+    std::uint64_t _Id = 0;
+};
+
+template <typename... Args>
+class Signal {
+public:
+    using Function = std::function<void(Args...)>;
+
+    Signal() = default;
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    ~Signal() {
+        if (_State) _State->DisconnectAllSlots();
+    }
+
+    Connection Connect(Function fn, unsigned flags = ConnectDefault) { return Add(std::move(fn), nullptr, nullptr, 0, flags); }
+
+    // Tied to a receiver: never called after the receiver is destroyed.
+    Connection Connect(const Object* receiver, Function fn, unsigned flags = ConnectDefault) {
+        return Add(std::move(fn), receiver, nullptr, 0, flags);
+    }
+
+    template <class T, class... MArgs>
+    Connection Connect(T* receiver, void (T::*method)(MArgs...), unsigned flags = ConnectDefault) {
+        static_assert(sizeof(method) <= MethodKeySize);
+        return Add([receiver, method](Args... a) { (receiver->*method)(a...); }, receiver, &method, sizeof(method), flags);
+    }
+
+    template <class T, class... MArgs>
+    bool Disconnect(T* receiver, void (T::*method)(MArgs...)) {
+        if (!_State) return false;
+        for (auto& s : _State->slots)
+            if (!s->dead && SameMethod(*s, receiver, &method, sizeof(method))) {
+                Kill(*s);
+                return true;
+            }
+        return false;
+    }
+    bool Disconnect(const Connection& c) {
+        Connection copy = c;
+        return copy.Disconnect();
+    }
+
+    template <class T, class... MArgs>
+    bool IsConnected(T* receiver, void (T::*method)(MArgs...)) const {
+        if (!_State) return false;
+        for (auto& s : _State->slots)
+            if (!s->dead && SameMethod(*s, receiver, &method, sizeof(method)) && !s->receiver.expired()) return true;
+        return false;
+    }
+    bool IsConnected(const Connection& c) const { return c.IsConnected(); }
+
+    // Drops every connection tied to this receiver.
+    void DisconnectReceiver(const Object* receiver) {
+        if (!_State || !receiver) return;
+        for (auto& s : _State->slots)
+            if (!s->dead && s->hasReceiver && s->receiverId == receiver->GetInstanceId()) Kill(*s);
+    }
+    void DisconnectAll() {
+        if (_State) _State->DisconnectAllSlots();
+    }
+    std::size_t GetConnectionCount() const {
+        if (!_State) return 0;
+        std::size_t n = 0;
+        for (auto& s : _State->slots)
+            if (!s->dead && !(s->hasReceiver && s->receiver.expired())) ++n;
+        return n;
+    }
+
+    void Emit(const std::remove_reference_t<Args>&... args) const {
+        if (!_State) return;
+        const std::shared_ptr<State> state = _State; // survives the emitter's destruction
+        ++state->emitting;
+        const std::size_t count = state->slots.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot* slot = state->slots[i].get(); // slots are never erased while emitting
+            if (slot->dead) continue;
+            if (slot->hasReceiver && slot->receiver.expired()) {
+                Kill(*slot);
+                continue;
+            }
+            if (slot->flags & ConnectOneShot) Kill(*slot);
+            if (slot->flags & ConnectDeferred) {
+                CallDeferred([fn = slot->fn, receiver = slot->receiver, hasReceiver = slot->hasReceiver,
+                              values = std::tuple<std::decay_t<Args>...>(args...)]() mutable {
+                    if (hasReceiver && receiver.expired()) return;
+                    std::apply([&](auto&... v) { fn(v...); }, values);
+                });
+                continue;
+            }
+            if (slot->dead) {
+                // one-shot: call a copy, the slot may be compacted by a nested emission
+                Function fn = slot->fn;
+                fn(args...);
+            } else {
+                slot->fn(args...);
+            }
+        }
+        if (--state->emitting == 0) state->Compact();
+    }
+
+private:
+    static constexpr std::size_t MethodKeySize = 32;
+
+    struct Slot {
+        std::uint64_t id = 0;
+        Function fn;
+        std::weak_ptr<ObjectLife> receiver;
+        std::uint64_t receiverId = 0;
+        bool hasReceiver = false;
+        bool dead = false;
+        unsigned flags = 0;
+        unsigned char methodKey[MethodKeySize] = {};
+        std::size_t methodKeySize = 0;
+    };
+
+    struct State final : detail::SignalStateBase {
+        std::vector<std::unique_ptr<Slot>> slots;
+        int emitting = 0;
+        bool needsCompact = false;
+
+        bool DisconnectId(std::uint64_t id) override {
+            for (auto& s : slots)
+                if (s->id == id && !s->dead) {
+                    s->dead = true;
+                    needsCompact = true;
+                    Compact();
+                    return true;
+                }
+            return false;
+        }
+        bool HasId(std::uint64_t id) const override {
+            for (auto& s : slots)
+                if (s->id == id) return !s->dead && !(s->hasReceiver && s->receiver.expired());
+            return false;
+        }
+        void DisconnectAllSlots() {
+            for (auto& s : slots) s->dead = true;
+            needsCompact = true;
+            Compact();
+        }
+        void Compact() {
+            if (emitting > 0 || !needsCompact) return;
+            std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return s->dead; });
+            needsCompact = false;
+        }
+    };
+
+    void Kill(Slot& s) const {
+        s.dead = true;
+        _State->needsCompact = true;
+    }
+
+    static bool SameMethod(const Slot& s, const void* receiver, const void* key, std::size_t size) {
+        const auto life = s.receiver.lock();
+        return s.hasReceiver && life && life->object == receiver && s.methodKeySize == size &&
+               std::memcmp(s.methodKey, key, size) == 0;
+    }
+
+    Connection Add(Function fn, const Object* receiver, const void* key, std::size_t keySize, unsigned flags) {
+        if (!fn) return {};
+        if (!_State) _State = std::make_shared<State>();
+        auto slot = std::make_unique<Slot>();
+        slot->id = detail::NextConnectionId();
+        slot->fn = std::move(fn);
+        slot->flags = flags;
+        if (receiver) {
+            slot->hasReceiver = true;
+            slot->receiver = receiver->GetLife();
+            slot->receiverId = receiver->GetInstanceId();
+        }
+        if (key) {
+            std::memcpy(slot->methodKey, key, keySize);
+            slot->methodKeySize = keySize;
+        }
+        const std::uint64_t id = slot->id;
+        _State->slots.push_back(std::move(slot));
+        return Connection(std::weak_ptr<detail::SignalStateBase>(_State), id);
+    }
+
+    mutable std::shared_ptr<State> _State;
+};
+
+} // namespace Engine

@@ -1,0 +1,21 @@
+// Test entry point: every test process gets its own empty user folder, so tests never touch
+// a player's files nor each other's, and finds the game's data in the source tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    std::string dir = (std::filesystem::temp_directory_path() / "clattermoor-test-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return 2;
+    setenv("CLATTERMOOR_USER_DIR", dir.c_str(), 1);
+    setenv("CLATTERMOOR_DATA_DIR", CLATTERMOOR_SOURCE_DATA_DIR, 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return result;
+}
