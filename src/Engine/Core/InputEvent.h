@@ -1,5 +1,5 @@
-// Base of every input event the tree delivers: a handled flag that stops delivery.
-// Placeholder until the tree's own definition lands; the kinds derive from it in Engine/Input.
+// Base of every input event the tree delivers. The input layer (src/Engine/Input) derives the
+// concrete kinds; the tree only needs to know whether a receiver has handled the event.
 #pragma once
 
 namespace Engine {
@@ -8,7 +8,8 @@ class InputEvent {
 public:
     virtual ~InputEvent() = default;
     bool IsHandled() const { return _Handled; }
-    void SetHandled(bool handled = true) { _Handled = handled; }
+    void SetHandled() { _Handled = true; }
+    void ResetHandled() { _Handled = false; }
 
 private:
     bool _Handled = false;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/Input/InputEventJoypadButton.h"
 #include "Engine/Input/InputEventJoypadMotion.h"
 #include "Engine/Input/InputEventKey.h"
@@ -43,13 +44,8 @@ Input& Input::Get() {
 void Input::ParseInputEvent(InputEvent& event) {
     UpdateState(event);
     UpdateActions(event);
-    EventWatched.Emit(event);
-    Deliver(event);
+    if (SceneTree* tree = SceneTree::Instance()) tree->PushInput(event);
     if (_EmulateMouse) EmulateMouse(event);
-}
-
-void Input::Deliver(InputEvent& event) {
-    if (_Deliver) _Deliver(event);
 }
 
 void Input::EmulateMouse(const InputEvent& event) {
@@ -252,8 +248,6 @@ void Input::ReleaseAll() {
 }
 
 void Input::Reset() {
-    _Deliver = nullptr;
-    EventWatched.DisconnectAll();
     JoyConnectionChanged.DisconnectAll();
     _KeysDown.clear();
     _PhysicalDown.clear();

@@ -1,7 +1,7 @@
 // The input state of the process and the one path every input event takes, whether it comes
 // from SDL (SdlEventPump), a test or a tool: ParseInputEvent updates the held keys, buttons,
-// axes and action states, shows the event to the watchers, then hands it to the delivery
-// target (the scene tree: interface first, then nodes' Input, then UnhandledInput).
+// axes and action states, then pushes the event into the scene tree (its input watchers, then
+// the interface, then nodes' Input, then UnhandledInput; see SceneTree::PushInput).
 // Action queries follow the input map (InputMap.h). "Just pressed" and "just released" hold
 // for the frame in which the change arrived: the run loop calls AdvanceFrame once per frame
 // before it polls events.
@@ -31,11 +31,6 @@ public:
 
     // The one entry of input events. The event may be marked handled by its receivers.
     void ParseInputEvent(InputEvent& event);
-    // Where events go after the watchers; the run loop points it at the scene tree.
-    void SetDeliveryTarget(std::function<void(InputEvent&)> target) { _Deliver = std::move(target); }
-
-    // Sees every event before the interface does, and cannot mark it handled.
-    Signal<const InputEvent&> EventWatched;
     // A controller was connected (true) or disconnected (false), with its device id.
     Signal<int, bool> JoyConnectionChanged;
 
@@ -72,7 +67,7 @@ public:
 
     // Lets go of every held key, button and action (focus loss, tests); controllers stay known.
     void ReleaseAll();
-    // Forgets everything, controllers and watchers included (tests).
+    // Forgets everything, controllers included (tests).
     void Reset();
 
 private:
@@ -98,12 +93,10 @@ private:
     void UpdateState(const InputEvent& event);
     void UpdateActions(const InputEvent& event);
     void EmulateMouse(const InputEvent& event);
-    void Deliver(InputEvent& event);
     Joypad* FindJoypad(int device);
     const Joypad* FindJoypad(int device) const;
     const ActionState* FindState(std::string_view action) const;
 
-    std::function<void(InputEvent&)> _Deliver;
     std::uint64_t _Frame = 0;
     std::vector<int> _KeysDown, _PhysicalDown, _MouseDown;
     std::vector<Joypad> _Joypads;

@@ -96,7 +96,7 @@ bool InputMap::ActionAddEvent(std::string_view action, const InputEvent& event) 
         EngineLog::Error("InputMap", fmt::format("This kind of event cannot be bound to '{}'", action));
         return false;
     }
-    copy->SetHandled(false);
+    copy->ResetHandled();
     a->events.push_back(std::move(copy));
     return true;
 }

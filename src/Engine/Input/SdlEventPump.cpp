@@ -148,6 +148,7 @@ void SdlEventPump::Shutdown() {
 }
 
 void SdlEventPump::PollEvents() {
+    Input::Get().AdvanceFrame();
     if (!State().ready) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);

@@ -1,7 +1,7 @@
 // Turns SDL's events into the engine's: input events go to Input::ParseInputEvent, controller
 // hot-plug to Input's controller list, window notifications to the signals of OS. The run loop
-// calls PollEvents once per frame (after Input::AdvanceFrame); tests call Translate with events
-// they build themselves.
+// calls PollEvents once per frame (it starts Input's new frame first); tests call Translate
+// with events they build themselves.
 #pragma once
 
 #include <SDL2/SDL_events.h>

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "Engine/App/Application.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/OS/SystemOSSink.h"
 
@@ -148,8 +149,12 @@ std::string OS::GetLocale() const {
 }
 
 void OS::NotifyCloseRequest() {
-    CloseRequested.Emit();
-    if (_AutoAcceptQuit) Quit(0);
+    if (CloseRequested.GetConnectionCount() > 0) {
+        CloseRequested.Emit();
+        return;
+    }
+    if (Application* app = Application::Instance()) app->RequestClose();
+    else Quit(0);
 }
 
 namespace {

@@ -43,7 +43,7 @@ public:
     // FileNotFound for a path that does not exist.
     ErrorCode ShowInFileManager(const std::string& path);
     void Quit(int exitCode = 0);
-    // Set by the system sink's Quit; the run loop ends the process with the code.
+    // The system sink's Quit ends the run loop; without one running it records the code here.
     std::optional<int> GetQuitRequest() const { return _QuitRequest; }
     void RequestQuit(int exitCode) { _QuitRequest = exitCode; }
 
@@ -59,11 +59,6 @@ public:
     // "zh_Hans_CN", "de"); "en" when the system names none.
     std::string GetLocale() const;
 
-    // With auto-accept on (the default) a close request also quits with code 0; the game turns
-    // it off to save first and quit itself.
-    void SetAutoAcceptQuit(bool on) { _AutoAcceptQuit = on; }
-    bool IsAutoAcceptQuit() const { return _AutoAcceptQuit; }
-
     // Emitted by the event pump (or a test).
     Signal<> CloseRequested;
     Signal<bool> FocusChanged;
@@ -73,7 +68,9 @@ public:
     // Emitted from the crash handler on the crashing thread: receivers save what they can.
     Signal<> Crashed;
 
-    // Called by the pump for a window close or a quit event.
+    // Called by the pump for a window close or a quit event: emits CloseRequested; with no
+    // receiver the close goes on to the run loop (Application::RequestClose), or quits.
+    // A receiver takes the close over and quits itself when it is done.
     void NotifyCloseRequest();
 
     // Installs handlers for fatal signals: they log the signal and a backtrace, emit Crashed,
@@ -88,7 +85,6 @@ private:
 
     std::unique_ptr<OSSink> _Sink;
     std::optional<int> _QuitRequest;
-    bool _AutoAcceptQuit = true;
     std::string _CrashAlertText;
     std::optional<std::string> _NameOverride;
     std::optional<std::vector<std::string>> _TagsOverride;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <thread>
 
+#include "Engine/App/Application.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/OS/OS.h"
 
@@ -66,6 +67,9 @@ ErrorCode SystemOSSink::ShowInFileManager(const std::string& path) {
 #endif
 }
 
-void SystemOSSink::Quit(int exitCode) { OS::Get().RequestQuit(exitCode); }
+void SystemOSSink::Quit(int exitCode) {
+    if (Application* app = Application::Instance()) app->Quit(exitCode);
+    else OS::Get().RequestQuit(exitCode);
+}
 
 } // namespace Engine
