@@ -3,14 +3,20 @@
 
 #include <string>
 
-#include "Engine/Core/EngineLog.h"
+#include "Global/Log.h"
+
+namespace {
+const Log& Logger() {
+    static const Log log("ImmuneTimers");
+    return log;
+}
+} // namespace
 
 ImmuneTimers::ImmuneTimers(std::string name) : Node(std::move(name)) {}
 
 ImmuneTimers::Kind* ImmuneTimers::Find(int type, const char* operation) {
     if (type < 0 || type >= MaxKinds) {
-        Engine::EngineLog::Write(Engine::LogLevel::Error, std::string("[ERR][ImmuneTimers]: ") + operation +
-                                                              ": invalid debuff type " + std::to_string(type));
+        Logger().Error("{}: invalid debuff type {}", operation, type);
         return nullptr;
     }
     if (static_cast<std::size_t>(type) >= _Kinds.size()) _Kinds.resize(static_cast<std::size_t>(type) + 1);

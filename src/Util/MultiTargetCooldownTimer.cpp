@@ -5,15 +5,20 @@
 #include <cmath>
 #include <string>
 
-#include "Engine/Core/EngineLog.h"
+#include "Global/Log.h"
+
+namespace {
+const Log& Logger() {
+    static const Log log("MultiTargetCooldownTimer");
+    return log;
+}
+} // namespace
 
 MultiTargetCooldownTimer::MultiTargetCooldownTimer(std::string name) : Node(std::move(name)) {}
 
 void MultiTargetCooldownTimer::add_id(std::int64_t id) {
     if (!(cooldown_time > 0.0) || !std::isfinite(cooldown_time)) {
-        Engine::EngineLog::Write(Engine::LogLevel::Error, "[ERR][MultiTargetCooldownTimer]: add_id: invalid cooldown time " +
-                                                              std::to_string(cooldown_time) + ", id " +
-                                                              std::to_string(id) + " not added");
+        Logger().Error("add_id: invalid cooldown time {}, id {} not added", cooldown_time, id);
         return;
     }
     auto it = std::find_if(_Entries.begin(), _Entries.end(), [id](const Entry& e) { return e.id == id; });
