@@ -30,6 +30,7 @@ public:
 
 protected:
     void MarkQueuedForDeletion() { _Life->queuedForDeletion = true; }
+    void ClearQueuedForDeletion() { _Life->queuedForDeletion = false; }
 
 private:
     std::shared_ptr<ObjectLife> _Life;

@@ -99,7 +99,7 @@ public:
     bool IsConnected(T* receiver, void (T::*method)(MArgs...)) const {
         if (!_State) return false;
         for (auto& s : _State->slots)
-            if (!s->dead && SameMethod(*s, receiver, &method, sizeof(method)) && !s->receiver.expired()) return true;
+            if (!s->dead && SameMethod(*s, receiver, &method, sizeof(method)) && !ReceiverGone(*s)) return true;
         return false;
     }
     bool IsConnected(const Connection& c) const { return c.IsConnected(); }
@@ -117,7 +117,7 @@ public:
         if (!_State) return 0;
         std::size_t n = 0;
         for (auto& s : _State->slots)
-            if (!s->dead && !(s->hasReceiver && s->receiver.expired())) ++n;
+            if (!s->dead && !ReceiverGone(*s)) ++n;
         return n;
     }
 
@@ -129,7 +129,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             Slot* slot = state->slots[i].get(); // slots are never erased while emitting
             if (slot->dead) continue;
-            if (slot->hasReceiver && slot->receiver.expired()) {
+            if (ReceiverGone(*slot)) {
                 Kill(*slot);
                 continue;
             }
@@ -137,7 +137,10 @@ public:
             if (slot->flags & ConnectDeferred) {
                 CallDeferred([fn = slot->fn, receiver = slot->receiver, hasReceiver = slot->hasReceiver,
                               values = std::tuple<std::decay_t<Args>...>(args...)]() mutable {
-                    if (hasReceiver && receiver.expired()) return;
+                    if (hasReceiver) {
+                        const auto life = receiver.lock();
+                        if (!life || !life->alive) return;
+                    }
                     std::apply([&](auto&... v) { fn(v...); }, values);
                 });
                 continue;
@@ -160,6 +163,7 @@ private:
         std::uint64_t id = 0;
         Function fn;
         std::weak_ptr<ObjectLife> receiver;
+        ObjectLife* receiverLife = nullptr; // valid while `receiver` has not expired
         std::uint64_t receiverId = 0;
         bool hasReceiver = false;
         bool dead = false;
@@ -185,7 +189,7 @@ private:
         }
         bool HasId(std::uint64_t id) const override {
             for (auto& s : slots)
-                if (s->id == id) return !s->dead && !(s->hasReceiver && s->receiver.expired());
+                if (s->id == id) return !s->dead && !ReceiverGone(*s);
             return false;
         }
         void DisconnectAllSlots() {
@@ -199,6 +203,10 @@ private:
             needsCompact = false;
         }
     };
+
+    static bool ReceiverGone(const Slot& s) {
+        return s.hasReceiver && (s.receiver.expired() || !s.receiverLife->alive);
+    }
 
     void Kill(Slot& s) const {
         s.dead = true;
@@ -221,6 +229,7 @@ private:
         if (receiver) {
             slot->hasReceiver = true;
             slot->receiver = receiver->GetLife();
+            slot->receiverLife = receiver->GetLife().get();
             slot->receiverId = receiver->GetInstanceId();
         }
         if (key) {

@@ -1,0 +1,329 @@
+#include "Engine/Core/Node.h"
+
+#include <algorithm>
+
+#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/SceneTree.h"
+#include "Engine/Core/Tween.h"
+
+namespace Engine {
+
+Node::Node(std::string name) : _Name(std::move(name)) {
+    if (_Name.empty()) _Name = "Node";
+}
+
+Node::~Node() {
+    _Freeing = true;
+    // Children: owned ones die with us, pooled ones are detached for their pool.
+    std::vector<Node*> children;
+    children.swap(_Children);
+    for (Node* child : children) {
+        child->_Parent = nullptr;
+        if (!child->_Pooled) delete child;
+    }
+    if (_Parent && !_Parent->_Freeing) {
+        // Deleted while still attached (not through Free): unlink quietly.
+        auto& siblings = _Parent->_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
+    }
+}
+
+void Node::SetName(std::string name) {
+    if (name.empty() || name == _Name) return;
+    _Name = _Parent ? _Parent->UniqueChildName(name, this) : std::move(name);
+    Renamed.Emit();
+}
+
+int Node::GetIndex() const {
+    if (!_Parent) return -1;
+    const auto& s = _Parent->_Children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
+    auto taken = [&](const std::string& n) {
+        return std::any_of(_Children.begin(), _Children.end(),
+                           [&](const Node* c) { return c != except && c->_Name == n; });
+    };
+    if (!taken(wanted)) return wanted;
+    for (int i = 2;; ++i) {
+        std::string candidate = wanted + std::to_string(i);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+bool Node::IsAncestorOf(const Node* node) const {
+    for (const Node* p = node ? node->_Parent : nullptr; p; p = p->_Parent)
+        if (p == this) return true;
+    return false;
+}
+
+Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
+    Node* raw = child.get();
+    if (!raw) return nullptr;
+    if (AddChild(child.release(), index) == nullptr) {
+        delete raw; // refused: the caller handed over ownership, so nothing must leak
+        return nullptr;
+    }
+    return raw;
+}
+
+Node* Node::AddChild(Node* child, int index) {
+    if (!child) {
+        EngineLog::Error("Node", "AddChild: null child");
+        return nullptr;
+    }
+    if (child->_Parent) {
+        EngineLog::Error("Node", "AddChild: '" + child->_Name + "' already has a parent ('" + child->_Parent->_Name + "')");
+        return nullptr;
+    }
+    if (child == this || child->IsAncestorOf(this)) {
+        EngineLog::Error("Node", "AddChild: cannot add '" + child->_Name + "' to itself or to one of its descendants");
+        return nullptr;
+    }
+    child->_Name = UniqueChildName(child->_Name, child);
+    child->_Parent = this;
+    if (index < 0 || index >= static_cast<int>(_Children.size()))
+        _Children.push_back(child);
+    else
+        _Children.insert(_Children.begin() + index, child);
+    if (_Tree) {
+        _Tree->MarkProcessListsDirty();
+        child->PropagateEnterTree(_Tree);
+        ChildEnteredTree.Emit(child);
+        WeakRef<Node> ref(child);
+        child->PropagateReady();
+        if (!ref.IsValid()) return nullptr;
+    }
+    return child;
+}
+
+void Node::DetachChildAt(std::size_t index, bool notify) {
+    Node* child = _Children[index];
+    if (notify && _Tree) {
+        ChildExitingTree.Emit(child);
+        child->PropagateExitTree();
+        if (_Tree) _Tree->MarkProcessListsDirty();
+    }
+    // The exit handlers may have moved things: find the child again.
+    auto it = std::find(_Children.begin(), _Children.end(), child);
+    if (it != _Children.end()) _Children.erase(it);
+    child->_Parent = nullptr;
+}
+
+std::unique_ptr<Node> Node::RemoveChild(Node* child) {
+    if (!child || child->_Parent != this) {
+        EngineLog::Error("Node", "RemoveChild: not a child of '" + _Name + "'");
+        return nullptr;
+    }
+    const auto it = std::find(_Children.begin(), _Children.end(), child);
+    DetachChildAt(static_cast<std::size_t>(it - _Children.begin()), true);
+    if (child->_Pooled) return nullptr;
+    return std::unique_ptr<Node>(child);
+}
+
+void Node::MoveChild(Node* child, int toIndex) {
+    const auto it = std::find(_Children.begin(), _Children.end(), child);
+    if (it == _Children.end()) {
+        EngineLog::Error("Node", "MoveChild: not a child of '" + _Name + "'");
+        return;
+    }
+    _Children.erase(it);
+    if (toIndex < 0 || toIndex >= static_cast<int>(_Children.size()))
+        _Children.push_back(child);
+    else
+        _Children.insert(_Children.begin() + toIndex, child);
+    if (_Tree) _Tree->MarkProcessListsDirty();
+}
+
+bool Node::Reparent(Node* newParent, int index) {
+    if (!newParent || newParent == this || IsAncestorOf(newParent)) {
+        EngineLog::Error("Node", "Reparent: invalid new parent for '" + _Name + "'");
+        return false;
+    }
+    if (_Parent) {
+        const bool pooled = _Pooled;
+        std::unique_ptr<Node> owned = _Parent->RemoveChild(this);
+        (void)pooled;
+        if (owned) return newParent->AddChild(std::move(owned), index) != nullptr;
+    }
+    return newParent->AddChild(this, index) != nullptr;
+}
+
+Node* Node::GetNode(std::string_view path, bool quiet) const {
+    const Node* current = this;
+    std::string_view rest = path;
+    if (!rest.empty() && rest.front() == '/') {
+        while (current->_Parent) current = current->_Parent;
+        rest.remove_prefix(1);
+        // "/root/..." names the root itself first.
+        const auto slash = rest.find('/');
+        const std::string_view first = rest.substr(0, slash);
+        if (first != current->_Name) current = nullptr;
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    while (current && !rest.empty()) {
+        const auto slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            current = current->_Parent;
+            continue;
+        }
+        const Node* next = nullptr;
+        for (const Node* c : current->_Children)
+            if (c->_Name == part) {
+                next = c;
+                break;
+            }
+        current = next;
+    }
+    if (!current && !quiet) EngineLog::Warn("Node", "node not found: '" + std::string(path) + "' from '" + _Name + "'");
+    return const_cast<Node*>(current);
+}
+
+Node* Node::FindChild(std::string_view name, bool recursive) const {
+    for (Node* c : _Children)
+        if (c->_Name == name) return c;
+    if (recursive)
+        for (Node* c : _Children)
+            if (Node* found = c->FindChild(name, true)) return found;
+    return nullptr;
+}
+
+std::string Node::GetPath() const {
+    if (!_Parent) return "/" + _Name;
+    return _Parent->GetPath() + "/" + _Name;
+}
+
+void Node::AddToGroup(const std::string& group) {
+    if (!IsInGroup(group)) _Groups.push_back(group);
+}
+void Node::RemoveFromGroup(const std::string& group) { std::erase(_Groups, group); }
+bool Node::IsInGroup(const std::string& group) const {
+    return std::find(_Groups.begin(), _Groups.end(), group) != _Groups.end();
+}
+
+void Node::QueueFree() {
+    if (IsQueuedForDeletion() || _Freeing) return;
+    MarkQueuedForDeletion();
+    if (_Tree) {
+        _Tree->QueueFreeNode(this);
+    } else if (SceneTree* tree = SceneTree::Instance()) {
+        tree->QueueFreeNode(this);
+    } else {
+        EngineLog::Warn("Node", "QueueFree of '" + _Name + "' with no tree: freeing at once");
+        Free();
+    }
+}
+
+void Node::Free() {
+    if (_Freeing) return;
+    if (_Parent) {
+        Node* parent = _Parent;
+        const auto it = std::find(parent->_Children.begin(), parent->_Children.end(), this);
+        if (it != parent->_Children.end()) parent->DetachChildAt(static_cast<std::size_t>(it - parent->_Children.begin()), true);
+    }
+    if (_Tree && !_Parent) return; // the root is freed by its tree
+    if (_Pooled) {
+        // Pooled nodes are only detached; their pool decides when they die.
+        ClearQueuedForDeletion();
+        return;
+    }
+    delete this;
+}
+
+void Node::PropagateEnterTree(SceneTree* tree) {
+    _Tree = tree;
+    EnterTree();
+    TreeEntered.Emit();
+    // Children may be added or removed by the handlers: walk by index over a snapshot.
+    const std::vector<Node*> children = _Children;
+    for (Node* c : children) {
+        if (c->_Parent == this && !c->_Tree) c->PropagateEnterTree(tree);
+    }
+}
+
+void Node::PropagateReady() {
+    const std::vector<Node*> children = _Children;
+    for (Node* c : children)
+        if (c->_Parent == this && c->_Tree) c->PropagateReady();
+    if (!_ReadyDone && _Tree) {
+        _ReadyDone = true;
+        Ready();
+        ReadySignal.Emit();
+    }
+}
+
+void Node::PropagateExitTree() {
+    const std::vector<Node*> children = _Children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->_Parent == this && (*it)->_Tree) (*it)->PropagateExitTree();
+    TreeExiting.Emit();
+    ExitTree();
+    _Tree = nullptr;
+    TreeExited.Emit();
+}
+
+void Node::SetProcess(bool enabled) {
+    if (_ProcessEnabled == enabled) return;
+    _ProcessEnabled = enabled;
+    if (_Tree) _Tree->MarkProcessListsDirty();
+}
+
+void Node::SetPhysicsProcess(bool enabled) {
+    if (_PhysicsEnabled == enabled) return;
+    _PhysicsEnabled = enabled;
+    if (_Tree) _Tree->MarkProcessListsDirty();
+}
+
+void Node::SetProcessPriority(int priority) {
+    if (_ProcessPriority == priority) return;
+    _ProcessPriority = priority;
+    if (_Tree) _Tree->MarkProcessListsDirty();
+}
+
+ProcessMode Node::GetEffectiveProcessMode() const {
+    for (const Node* n = this; n; n = n->_Parent)
+        if (n->_ProcessMode != ProcessMode::Inherit) return n->_ProcessMode;
+    return ProcessMode::Pausable;
+}
+
+bool Node::CanProcess() const {
+    if (!_Tree) return false;
+    switch (GetEffectiveProcessMode()) {
+        case ProcessMode::Always: return true;
+        case ProcessMode::Disabled: return false;
+        case ProcessMode::WhenPaused: return _Tree->IsPaused();
+        default: return !_Tree->IsPaused();
+    }
+}
+
+bool Node::SetProperty(std::string_view name, const Variant& value) {
+    if (name == "name") {
+        if (const auto* s = std::get_if<std::string>(&value)) SetName(*s);
+        return true;
+    }
+    return false;
+}
+
+Variant Node::GetProperty(std::string_view name) const {
+    if (name == "name") return _Name;
+    return {};
+}
+
+Variant Node::GetMeta(const std::string& key, Variant fallback) const {
+    const auto it = _Meta.find(key);
+    return it == _Meta.end() ? fallback : it->second;
+}
+
+std::shared_ptr<Tween> Node::CreateTween() {
+    auto tween = std::make_shared<Tween>();
+    tween->BindNode(this);
+    if (SceneTree* tree = _Tree ? _Tree : SceneTree::Instance()) tree->RegisterTween(tween);
+    return tween;
+}
+
+} // namespace Engine

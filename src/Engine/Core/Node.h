@@ -1,0 +1,167 @@
+// The scene object: a named node in a tree, owning its children in order. Nodes get
+// notifications as they enter the tree (top-down), become ready (bottom-up, after their
+// children) and leave it (bottom-up), per-frame Process and fixed-rate PhysicsProcess calls
+// (switchable, ordered by process priority then tree order), input, and pause handling by
+// process mode. Freeing is deferred with QueueFree to the end of the frame.
+//
+// Ownership: a child added to a parent is owned by it, unless the child is pooled
+// (SetPooled(true)): a pooled child is detached, not freed, when its parent goes, and its pool
+// keeps it alive for reuse. Handles that outlive a node are WeakRef<Node>.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Core/InputEvent.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Signal.h"
+#include "Engine/Core/Variant.h"
+
+namespace Engine {
+
+class SceneTree;
+class Tween;
+
+enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
+
+class Node : public Object {
+public:
+    explicit Node(std::string name = {});
+    ~Node() override;
+
+    // ---- identity and hierarchy ----
+    const std::string& GetName() const { return _Name; }
+    void SetName(std::string name);
+    Node* GetParent() const { return _Parent; }
+    std::size_t GetChildCount() const { return _Children.size(); }
+    Node* GetChild(std::size_t index) const { return index < _Children.size() ? _Children[index] : nullptr; }
+    const std::vector<Node*>& GetChildren() const { return _Children; }
+    int GetIndex() const; // position among the parent's children, -1 without parent
+
+    // Adds a child at the end (or at `index`). The parent takes ownership unless the child is
+    // pooled. Refused with a logged error (returns nullptr, tree unchanged) when the child
+    // already has a parent or is this node or one of its ancestors.
+    Node* AddChild(Node* child, int index = -1);
+    Node* AddChild(std::unique_ptr<Node> child, int index = -1);
+    template <class T, class... A>
+    T* AddNew(A&&... args) {
+        return static_cast<T*>(AddChild(new T(std::forward<A>(args)...)));
+    }
+    // Detaches a child without freeing it. Returns its ownership (empty for a pooled child,
+    // whose pool keeps owning it).
+    std::unique_ptr<Node> RemoveChild(Node* child);
+    void MoveChild(Node* child, int toIndex);
+    // Moves this node under another parent, keeping it alive.
+    bool Reparent(Node* newParent, int index = -1);
+    bool IsAncestorOf(const Node* node) const;
+
+    // Relative path ("Panel/Label", "../Sibling", "."), or absolute from the root ("/root/A").
+    // A missing path returns nullptr and logs a warning unless `quiet`.
+    Node* GetNode(std::string_view path, bool quiet = false) const;
+    Node* GetNodeOrNull(std::string_view path) const { return GetNode(path, true); }
+    template <class T>
+    T* GetNode(std::string_view path, bool quiet = false) const {
+        return dynamic_cast<T*>(GetNode(path, quiet));
+    }
+    bool HasNode(std::string_view path) const { return GetNode(path, true) != nullptr; }
+    Node* FindChild(std::string_view name, bool recursive = true) const;
+    std::string GetPath() const;
+
+    // ---- groups ----
+    void AddToGroup(const std::string& group);
+    void RemoveFromGroup(const std::string& group);
+    bool IsInGroup(const std::string& group) const;
+    const std::vector<std::string>& GetGroups() const { return _Groups; }
+
+    // ---- tree membership and life ----
+    bool IsInsideTree() const { return _Tree != nullptr; }
+    SceneTree* GetTree() const { return _Tree; }
+    bool IsNodeReady() const { return _ReadyDone; }
+    // Ready runs again the next time the node enters the tree.
+    void RequestReady() { _ReadyDone = false; }
+    // Freed at the end of the frame (a pooled node is detached instead). Harmless twice.
+    void QueueFree();
+    // Frees now: leaves the tree first (notifications run), then deletes.
+    void Free();
+    void SetPooled(bool pooled) { _Pooled = pooled; }
+    bool IsPooled() const { return _Pooled; }
+
+    // ---- processing ----
+    void SetProcess(bool enabled);
+    bool IsProcessing() const { return _ProcessEnabled; }
+    void SetPhysicsProcess(bool enabled);
+    bool IsPhysicsProcessing() const { return _PhysicsEnabled; }
+    void SetProcessInput(bool enabled) { _InputEnabled = enabled; }
+    void SetProcessUnhandledInput(bool enabled) { _UnhandledInputEnabled = enabled; }
+    bool IsProcessingInput() const { return _InputEnabled; }
+    bool IsProcessingUnhandledInput() const { return _UnhandledInputEnabled; }
+    void SetProcessPriority(int priority);
+    int GetProcessPriority() const { return _ProcessPriority; }
+    void SetProcessMode(ProcessMode mode) { _ProcessMode = mode; }
+    ProcessMode GetProcessMode() const { return _ProcessMode; }
+    // The mode after resolving Inherit up the tree (the root's Inherit means Pausable).
+    ProcessMode GetEffectiveProcessMode() const;
+    // Whether this node runs now, given the tree's pause state.
+    bool CanProcess() const;
+
+    // ---- properties by name (animations, tweens) and metadata ----
+    virtual bool SetProperty(std::string_view name, const Variant& value);
+    virtual Variant GetProperty(std::string_view name) const;
+    void SetMeta(const std::string& key, Variant value) { _Meta[key] = std::move(value); }
+    Variant GetMeta(const std::string& key, Variant fallback = {}) const;
+    bool HasMeta(const std::string& key) const { return _Meta.count(key) != 0; }
+    void RemoveMeta(const std::string& key) { _Meta.erase(key); }
+
+    // A tween bound to this node: it stops when the node leaves the tree.
+    std::shared_ptr<Tween> CreateTween();
+
+    // ---- signals ----
+    Signal<> TreeEntered;
+    Signal<> ReadySignal;
+    Signal<> TreeExiting;
+    Signal<> TreeExited;
+    Signal<> Renamed;
+    Signal<Node*> ChildEnteredTree;
+    Signal<Node*> ChildExitingTree;
+
+protected:
+    // Hooks for derived classes.
+    virtual void EnterTree() {}
+    virtual void Ready() {}
+    virtual void ExitTree() {}
+    virtual void Process(double /*delta*/) {}
+    virtual void PhysicsProcess(double /*delta*/) {}
+    virtual void Input(InputEvent& /*event*/) {}
+    virtual void UnhandledInput(InputEvent& /*event*/) {}
+
+private:
+    friend class SceneTree;
+
+    void PropagateEnterTree(SceneTree* tree);
+    void PropagateReady();
+    void PropagateExitTree();
+    std::string UniqueChildName(const std::string& wanted, const Node* except) const;
+    void DetachChildAt(std::size_t index, bool notify);
+
+    std::string _Name;
+    Node* _Parent = nullptr;
+    std::vector<Node*> _Children;
+    std::vector<std::string> _Groups;
+    std::map<std::string, Variant, std::less<>> _Meta;
+    SceneTree* _Tree = nullptr;
+    int _ProcessPriority = 0;
+    ProcessMode _ProcessMode = ProcessMode::Inherit;
+    bool _ProcessEnabled = false;
+    bool _PhysicsEnabled = false;
+    bool _InputEnabled = false;
+    bool _UnhandledInputEnabled = false;
+    bool _ReadyDone = false;
+    bool _Pooled = false;
+    bool _Freeing = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,304 @@
+#include "Engine/Core/SceneTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Core/Deferred.h"
+#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/Tween.h"
+
+namespace Engine {
+
+namespace {
+SceneTree* g_Instance = nullptr;
+}
+
+SceneTree::SceneTree() : _Root(std::make_unique<Node>("root")) {
+    _PreviousInstance = g_Instance;
+    g_Instance = this;
+    Deferred::Restart();
+    _Root->PropagateEnterTree(this);
+    _Root->PropagateReady();
+}
+
+SceneTree::~SceneTree() {
+    Shutdown();
+    if (g_Instance == this) g_Instance = _PreviousInstance;
+}
+
+SceneTree* SceneTree::Instance() { return g_Instance; }
+
+void SceneTree::Shutdown() {
+    if (!_Root) return;
+    FlushFrees();
+    _Tweens.clear();
+    _Timers.clear();
+    _Root->PropagateExitTree();
+    _Root.reset();
+    _ProcessList.clear();
+    _PhysicsList.clear();
+    _FreeQueue.clear();
+    // Calls posted for a tree that is gone are dropped.
+    Deferred::Shutdown();
+}
+
+bool SceneTree::SetPhysicsTicksPerSecond(int ticks) {
+    if (ticks <= 0) {
+        EngineLog::Error("SceneTree", "physics ticks per second must be positive, got " + std::to_string(ticks));
+        return false;
+    }
+    _TicksPerSecond = ticks;
+    return true;
+}
+
+double SceneTree::GetPhysicsInterpolationFraction() const { return _Accumulator * _TicksPerSecond; }
+
+void SceneTree::SetPaused(bool paused) {
+    if (_Paused == paused) return;
+    _Paused = paused;
+    PauseChanged.Emit(paused);
+}
+
+bool SceneTree::SetTimeScale(double scale) {
+    if (!(scale > 0.0) || !std::isfinite(scale)) {
+        EngineLog::Error("SceneTree", "time scale must be a finite number above 0");
+        return false;
+    }
+    _TimeScale = scale;
+    return true;
+}
+
+void SceneTree::RebuildProcessLists() {
+    _ProcessList.clear();
+    _PhysicsList.clear();
+    if (!_Root) return;
+    // Depth-first walk gives tree order; a stable sort by priority keeps it among equals.
+    std::vector<Node*> stack{_Root.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->_ProcessEnabled) _ProcessList.push_back({n, n->GetLife()});
+        if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife()});
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+    }
+    auto byPriority = [](const Entry& a, const Entry& b) { return a.node->_ProcessPriority < b.node->_ProcessPriority; };
+    std::stable_sort(_ProcessList.begin(), _ProcessList.end(), byPriority);
+    std::stable_sort(_PhysicsList.begin(), _PhysicsList.end(), byPriority);
+    _ListsDirty = false;
+}
+
+void SceneTree::RunPhysicsTick(double delta) {
+    if (_ListsDirty) RebuildProcessLists();
+    // The list is only rebuilt between passes, so handlers may add, remove or free nodes:
+    // each entry keeps its node's life token, and dead or departed nodes are skipped.
+    for (std::size_t i = 0; i < _PhysicsList.size(); ++i) {
+        const Entry& e = _PhysicsList[i];
+        if (!e.life->alive) continue;
+        Node* n = e.node;
+        if (n->_Tree != this || !n->_PhysicsEnabled || !n->CanProcess()) continue;
+        n->PhysicsProcess(delta);
+    }
+    ++_PhysicsFrameCount;
+    RunTimers(delta, delta / _TimeScale, true);
+    PhysicsTicked.Emit(delta);
+}
+
+void SceneTree::RunProcess(double delta) {
+    if (_ListsDirty) RebuildProcessLists();
+    for (std::size_t i = 0; i < _ProcessList.size(); ++i) {
+        const Entry& e = _ProcessList[i];
+        if (!e.life->alive) continue;
+        Node* n = e.node;
+        if (n->_Tree != this || !n->_ProcessEnabled || !n->CanProcess()) continue;
+        n->Process(delta);
+    }
+}
+
+void SceneTree::Step(double realDelta) {
+    if (!_Root) return;
+    if (!(realDelta >= 0.0) || !std::isfinite(realDelta)) realDelta = 0.0;
+    ++_FrameCount;
+    _RealDelta = realDelta;
+    _ProcessDelta = realDelta * _TimeScale;
+
+    _FpsWindowTime += realDelta;
+    ++_FpsWindowFrames;
+    if (_FpsWindowTime >= 1.0) {
+        _Fps = _FpsWindowFrames / _FpsWindowTime;
+        _FpsWindowTime = 0.0;
+        _FpsWindowFrames = 0;
+    } else if (_Fps == 0.0 && realDelta > 0.0) {
+        _Fps = 1.0 / realDelta; // first second: the best estimate we have
+    }
+
+    // 1. physics ticks
+    const double step = 1.0 / _TicksPerSecond;
+    _Accumulator += realDelta;
+    int ticks = 0;
+    while (_Accumulator + 1e-9 >= step && ticks < _MaxTicksPerFrame) {
+        _Accumulator -= step;
+        ++ticks;
+        RunPhysicsTick(step * _TimeScale);
+        if (!_Root) return;
+    }
+    if (ticks == _MaxTicksPerFrame && _Accumulator >= step) _Accumulator = 0.0; // a long stall is not caught up
+    if (_Accumulator < 0.0) _Accumulator = 0.0;
+
+    // 2. next-frame calls, 3. process
+    Deferred::FlushNextFrame();
+    RunProcess(_ProcessDelta);
+    ProcessFrame.Emit(_ProcessDelta);
+
+    // 4. timers and tweens
+    RunTimers(_ProcessDelta, realDelta, false);
+    RunTweens(_ProcessDelta, realDelta);
+
+    // 5. deferred calls, frees
+    Deferred::FlushDeferred();
+    FlushFrees();
+    FrameEnded.Emit();
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::CreateTimer(double seconds, bool processAlways, bool inPhysics,
+                                                       bool ignoreTimeScale) {
+    auto timer = std::make_shared<SceneTreeTimer>();
+    timer->_TimeLeft = seconds;
+    timer->_ProcessAlways = processAlways;
+    timer->_InPhysics = inPhysics;
+    timer->_IgnoreTimeScale = ignoreTimeScale;
+    _Timers.push_back(timer);
+    return timer;
+}
+
+void SceneTree::RunTimers(double scaledDelta, double realDelta, bool physics) {
+    if (_Timers.empty()) return;
+    const auto timers = _Timers;
+    for (const auto& t : timers) {
+        if (t->_Done || t->_InPhysics != physics) continue;
+        if (_Paused && !t->_ProcessAlways) continue;
+        t->_TimeLeft -= t->_IgnoreTimeScale ? realDelta : scaledDelta;
+        if (t->_TimeLeft <= 0.0) {
+            t->_Done = true;
+            t->Timeout.Emit();
+        }
+    }
+    std::erase_if(_Timers, [](const auto& t) { return t->_Done; });
+}
+
+std::shared_ptr<Tween> SceneTree::CreateTween() {
+    auto tween = std::make_shared<Tween>();
+    RegisterTween(tween);
+    return tween;
+}
+
+void SceneTree::RegisterTween(const std::shared_ptr<Tween>& tween) { _Tweens.push_back(tween); }
+
+void SceneTree::RunTweens(double scaledDelta, double realDelta) {
+    if (_Tweens.empty()) return;
+    const auto tweens = _Tweens;
+    for (const auto& t : tweens) {
+        if (!t->IsValid()) continue;
+        if (t->_HasBound) {
+            Node* n = t->_Bound.Get();
+            if (!n) {
+                t->Kill();
+                continue;
+            }
+            if (n->IsInsideTree()) t->_BoundWasInTree = true;
+            else {
+                if (t->_BoundWasInTree) t->Kill();
+                continue;
+            }
+        }
+        if (!t->_Started) {
+            t->_Started = true; // runs from the frame after its creation
+            continue;
+        }
+        if (!t->_Running || !t->ShouldRun(_Paused)) continue;
+        if (t->_ProcessKind == Tween::ProcessKind::Physics) {
+            // Physics tweens advance by the ticks' time of this frame.
+            const double d = t->_IgnoreTimeScale ? realDelta : scaledDelta;
+            t->Advance(d);
+        } else {
+            t->Advance(t->_IgnoreTimeScale ? realDelta : scaledDelta);
+        }
+    }
+    std::erase_if(_Tweens, [](const auto& t) { return !t->IsValid(); });
+}
+
+void SceneTree::QueueFreeNode(Node* node) { _FreeQueue.emplace_back(node); }
+
+void SceneTree::FlushFrees() {
+    // Frees may queue further frees (exit handlers): run until the queue is empty.
+    while (!_FreeQueue.empty()) {
+        std::vector<WeakRef<Node>> queue;
+        queue.swap(_FreeQueue);
+        for (auto& ref : queue) {
+            Node* n = ref.Get();
+            if (!n) continue;
+            if (n == _Root.get()) {
+                EngineLog::Error("SceneTree", "the root cannot be freed");
+                continue;
+            }
+            n->Free();
+        }
+    }
+}
+
+void SceneTree::CollectInputReceivers(std::vector<Entry>& out) const {
+    out.clear();
+    if (!_Root) return;
+    std::vector<Node*> stack{_Root.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->_InputEnabled || n->_UnhandledInputEnabled) out.push_back({n, n->GetLife()});
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+    }
+    std::reverse(out.begin(), out.end()); // topmost (last in tree order) first
+}
+
+Connection SceneTree::AddInputWatcher(std::function<void(const InputEvent&)> watcher, const Object* owner) {
+    return owner ? _InputWatchers.Connect(owner, std::move(watcher)) : _InputWatchers.Connect(std::move(watcher));
+}
+
+void SceneTree::PushInput(InputEvent& event) {
+    if (!_Root) return;
+    _InputWatchers.Emit(event);
+    if (_GuiInput) _GuiInput(event);
+    if (event.IsHandled()) return;
+    std::vector<Entry> receivers;
+    CollectInputReceivers(receivers);
+    for (const Entry& e : receivers) {
+        if (!e.life->alive) continue;
+        if (e.node->_Tree != this || !e.node->_InputEnabled || !e.node->CanProcess()) continue;
+        e.node->Input(event);
+        if (event.IsHandled()) return;
+    }
+    for (const Entry& e : receivers) {
+        if (!e.life->alive) continue;
+        if (e.node->_Tree != this || !e.node->_UnhandledInputEnabled || !e.node->CanProcess()) continue;
+        e.node->UnhandledInput(event);
+        if (event.IsHandled()) return;
+    }
+}
+
+std::vector<Node*> SceneTree::GetNodesInGroup(const std::string& group) const {
+    std::vector<Node*> out;
+    if (!_Root) return out;
+    std::vector<Node*> stack{_Root.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->IsInGroup(group)) out.push_back(n);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+Node* SceneTree::GetFirstNodeInGroup(const std::string& group) const {
+    const auto nodes = GetNodesInGroup(group);
+    return nodes.empty() ? nullptr : nodes.front();
+}
+
+} // namespace Engine

@@ -1,0 +1,157 @@
+// The scene tree: owns the root node and runs one frame at a time.
+//
+// A frame, Step(realDelta), runs in this order:
+//   1. physics ticks: as many fixed ticks as the accumulated real time holds (capped per
+//      frame); each calls PhysicsProcess with the fixed step times the time scale, then the
+//      PhysicsTicked signal (engine services such as the collision world step there);
+//   2. calls posted with CallNextFrame in earlier frames;
+//   3. Process of every processing node with the real delta times the time scale;
+//   4. tree timers and tweens;
+//   5. CallDeferred calls (including deferred signal connections), then queued frees.
+// Input is pushed between frames with PushInput: interface first, then nodes' Input, then
+// their UnhandledInput, each in reverse tree order (the topmost node first), stopping once the
+// event is handled. Paused nodes receive nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/InputEvent.h"
+#include "Engine/Core/Node.h"
+#include "Engine/Core/Signal.h"
+
+namespace Engine {
+
+class Tween;
+
+// A one-shot timer owned by the tree ("wait N seconds, then call").
+class SceneTreeTimer : public Object {
+public:
+    double GetTimeLeft() const { return _TimeLeft; }
+    void SetTimeLeft(double t) { _TimeLeft = t; }
+    Signal<> Timeout;
+
+private:
+    friend class SceneTree;
+    double _TimeLeft = 0.0;
+    bool _ProcessAlways = true;
+    bool _InPhysics = false;
+    bool _IgnoreTimeScale = false;
+    bool _Done = false;
+};
+
+class SceneTree : public Object {
+public:
+    SceneTree();
+    ~SceneTree() override;
+
+    // The most recently created tree that still exists (one per process in the game).
+    static SceneTree* Instance();
+
+    Node* GetRoot() const { return _Root.get(); }
+
+    // ---- the frame ----
+    void Step(double realDelta);
+    std::uint64_t GetFrameCount() const { return _FrameCount; }
+    std::uint64_t GetPhysicsFrameCount() const { return _PhysicsFrameCount; }
+    // Delta of the current frame in game time (scaled) and real time.
+    double GetProcessDelta() const { return _ProcessDelta; }
+    double GetRealDelta() const { return _RealDelta; }
+    // Mean frames per second over the last second of real time.
+    double GetFramesPerSecond() const { return _FpsOverride > 0 ? _FpsOverride : _Fps; }
+    void SetFramesPerSecondForTesting(double fps) { _FpsOverride = fps; }
+
+    // ---- physics rate ----
+    bool SetPhysicsTicksPerSecond(int ticks);
+    int GetPhysicsTicksPerSecond() const { return _TicksPerSecond; }
+    void SetMaxPhysicsTicksPerFrame(int ticks) { _MaxTicksPerFrame = ticks > 0 ? ticks : 1; }
+    int GetMaxPhysicsTicksPerFrame() const { return _MaxTicksPerFrame; }
+    // Fraction of a tick left in the accumulator (for interpolation).
+    double GetPhysicsInterpolationFraction() const;
+
+    // ---- pause and time scale ----
+    void SetPaused(bool paused);
+    bool IsPaused() const { return _Paused; }
+    bool SetTimeScale(double scale); // refused unless > 0 and finite
+    double GetTimeScale() const { return _TimeScale; }
+
+    // ---- input ----
+    void PushInput(InputEvent& event);
+    // The interface toolkit's entry, run before nodes' handlers.
+    void SetGuiInputHandler(std::function<void(InputEvent&)> handler) { _GuiInput = std::move(handler); }
+    // Watchers observe every event before the interface and cannot handle it.
+    Connection AddInputWatcher(std::function<void(const InputEvent&)> watcher, const Object* owner = nullptr);
+
+    // ---- timers and tweens ----
+    std::shared_ptr<SceneTreeTimer> CreateTimer(double seconds, bool processAlways = true, bool inPhysics = false,
+                                                bool ignoreTimeScale = false);
+    std::shared_ptr<Tween> CreateTween();
+    void RegisterTween(const std::shared_ptr<Tween>& tween);
+    std::size_t GetTweenCount() const { return _Tweens.size(); }
+
+    // ---- groups ----
+    std::vector<Node*> GetNodesInGroup(const std::string& group) const;
+    Node* GetFirstNodeInGroup(const std::string& group) const;
+    template <class F>
+    void CallGroup(const std::string& group, F&& f) {
+        for (Node* n : GetNodesInGroup(group)) {
+            WeakRef<Node> ref(n);
+            if (ref.IsValid()) f(n);
+        }
+    }
+
+    // Frees everything: the root leaves the tree and is deleted; deferred calls are dropped.
+    void Shutdown();
+
+    Signal<double> PhysicsTicked;   // after each physics tick, with its scaled delta
+    Signal<double> ProcessFrame;    // after Process of all nodes, with the scaled delta
+    Signal<> FrameEnded;            // at the very end of a frame, after frees
+    Signal<bool> PauseChanged;
+
+private:
+    friend class Node;
+    struct Entry {
+        Node* node;
+        std::shared_ptr<ObjectLife> life;
+    };
+
+    void MarkProcessListsDirty() { _ListsDirty = true; }
+    void RebuildProcessLists();
+    void RunPhysicsTick(double delta);
+    void RunProcess(double delta);
+    void RunTimers(double scaledDelta, double realDelta, bool physics);
+    void RunTweens(double scaledDelta, double realDelta);
+    void FlushFrees();
+    void QueueFreeNode(Node* node);
+    void CollectInputReceivers(std::vector<Entry>& out) const;
+
+    std::unique_ptr<Node> _Root;
+    std::uint64_t _FrameCount = 0;
+    std::uint64_t _PhysicsFrameCount = 0;
+    double _ProcessDelta = 0.0;
+    double _RealDelta = 0.0;
+    double _Accumulator = 0.0;
+    int _TicksPerSecond = 60;
+    int _MaxTicksPerFrame = 8;
+    double _TimeScale = 1.0;
+    bool _Paused = false;
+    double _Fps = 0.0;
+    double _FpsOverride = 0.0;
+    double _FpsWindowTime = 0.0;
+    int _FpsWindowFrames = 0;
+
+    bool _ListsDirty = true;
+    std::vector<Entry> _ProcessList;
+    std::vector<Entry> _PhysicsList;
+    std::vector<WeakRef<Node>> _FreeQueue;
+    std::vector<std::shared_ptr<SceneTreeTimer>> _Timers;
+    std::vector<std::shared_ptr<Tween>> _Tweens;
+    std::function<void(InputEvent&)> _GuiInput;
+    Signal<const InputEvent&> _InputWatchers;
+    SceneTree* _PreviousInstance = nullptr;
+};
+
+} // namespace Engine

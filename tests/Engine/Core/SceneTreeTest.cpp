@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/Core/Deferred.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneTree.h"
+#include "Engine/Core/Timer.h"
+#include "Engine/Core/Tween.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string>* g_Log = nullptr;
+
+struct Probe : Node {
+    explicit Probe(std::string n) : Node(std::move(n)) {}
+    double lastDelta = 0.0;
+    int processCalls = 0;
+    int physicsCalls = 0;
+    void EnterTree() override { g_Log->push_back("enter " + GetName()); }
+    void Ready() override { g_Log->push_back("ready " + GetName()); }
+    void ExitTree() override { g_Log->push_back("exit " + GetName()); }
+    void Process(double d) override {
+        lastDelta = d;
+        ++processCalls;
+        g_Log->push_back("process " + GetName());
+    }
+    void PhysicsProcess(double) override { ++physicsCalls; }
+};
+
+class SceneTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_Log = &log; }
+    void TearDown() override { g_Log = nullptr; }
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(SceneTreeTest, NotificationOrder) {
+    SceneTree tree;
+    auto* a = new Probe("A");
+    a->AddNew<Probe>("B")->AddNew<Probe>("C");
+    a->AddNew<Probe>("D");
+    tree.GetRoot()->AddChild(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter A", "enter B", "enter C", "enter D", "ready C", "ready B", "ready D",
+                                             "ready A"}));
+    log.clear();
+    auto owned = tree.GetRoot()->RemoveChild(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit D", "exit C", "exit B", "exit A"}));
+    log.clear();
+    // Ready runs once per node unless asked again.
+    tree.GetRoot()->AddChild(std::move(owned));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ready A"), 0);
+    auto again = tree.GetRoot()->RemoveChild(a);
+    a->RequestReady();
+    log.clear();
+    tree.GetRoot()->AddChild(std::move(again));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ready A"), 1);
+}
+
+TEST_F(SceneTreeTest, ProcessOrderByPriorityThenTreeOrder) {
+    SceneTree tree;
+    auto* a = tree.GetRoot()->AddNew<Probe>("A");
+    auto* b = a->AddNew<Probe>("B");
+    auto* c = tree.GetRoot()->AddNew<Probe>("C");
+    for (Probe* p : {a, b, c}) p->SetProcess(true);
+    c->SetProcessPriority(-1);
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"process C", "process A", "process B"}));
+}
+
+TEST_F(SceneTreeTest, PauseAndProcessModeTable) {
+    struct Case {
+        ProcessMode parent, child;
+        bool paused, runs;
+    };
+    const Case cases[] = {
+        {ProcessMode::Inherit, ProcessMode::Inherit, false, true},
+        {ProcessMode::Inherit, ProcessMode::Inherit, true, false},
+        {ProcessMode::Pausable, ProcessMode::Inherit, true, false},
+        {ProcessMode::WhenPaused, ProcessMode::Inherit, true, true},
+        {ProcessMode::WhenPaused, ProcessMode::Inherit, false, false},
+        {ProcessMode::Always, ProcessMode::Inherit, true, true},
+        {ProcessMode::Always, ProcessMode::Pausable, true, false},
+        {ProcessMode::Disabled, ProcessMode::Inherit, false, false},
+        {ProcessMode::Disabled, ProcessMode::Always, true, true},
+        {ProcessMode::Pausable, ProcessMode::WhenPaused, true, true},
+    };
+    for (const Case& c : cases) {
+        SceneTree tree;
+        auto* parent = tree.GetRoot()->AddNew<Probe>("P");
+        auto* child = parent->AddNew<Probe>("C");
+        parent->SetProcessMode(c.parent);
+        child->SetProcessMode(c.child);
+        child->SetProcess(true);
+        child->SetPhysicsProcess(true);
+        auto* timer = child->AddNew<Timer>();
+        timer->SetWaitTime(0.01);
+        timer->SetOneShot(true);
+        int fired = 0;
+        timer->Timeout.Connect([&] { ++fired; });
+        timer->Start();
+        tree.SetPaused(c.paused);
+        tree.Step(1.0 / 30);
+        EXPECT_EQ(child->processCalls > 0, c.runs) << int(c.parent) << "/" << int(c.child) << " paused " << c.paused;
+        EXPECT_EQ(child->physicsCalls > 0, c.runs);
+        EXPECT_EQ(fired > 0, c.runs);
+    }
+}
+
+TEST_F(SceneTreeTest, PhysicsTicksFollowRealTime) {
+    struct Case {
+        int rate;
+        std::vector<double> frames;
+        int ticks;
+    };
+    const Case cases[] = {
+        {60, {1.0 / 60, 1.0 / 60, 1.0 / 60}, 3},
+        {60, {1.0 / 120, 1.0 / 120, 1.0 / 120, 1.0 / 120}, 2},
+        {60, {1.0 / 30}, 2},
+        {30, {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60}, 2},
+        {30, {0.1}, 3},
+        {60, {1.0}, 8}, // capped per frame, the excess is dropped
+        {60, {1.0, 1.0 / 60}, 9},
+    };
+    for (const Case& c : cases) {
+        SceneTree tree;
+        ASSERT_TRUE(tree.SetPhysicsTicksPerSecond(c.rate));
+        auto* p = tree.GetRoot()->AddNew<Probe>("P");
+        p->SetPhysicsProcess(true);
+        for (double f : c.frames) tree.Step(f);
+        EXPECT_EQ(p->physicsCalls, c.ticks) << "rate " << c.rate;
+    }
+}
+
+TEST_F(SceneTreeTest, TimeScaleAppliesToProcessTimersAndTweens) {
+    SceneTree tree;
+    ASSERT_TRUE(tree.SetTimeScale(3.0));
+    double physicsDelta = 0.0;
+    tree.PhysicsTicked.Connect([&](double d) { physicsDelta = d; });
+    auto* p = tree.GetRoot()->AddNew<Probe>("P");
+    p->SetProcess(true);
+    auto* scaled = tree.GetRoot()->AddNew<Timer>();
+    auto* real = tree.GetRoot()->AddNew<Timer>();
+    real->SetIgnoreTimeScale(true);
+    for (Timer* t : {scaled, real}) {
+        t->SetOneShot(true);
+        t->Start(3.0);
+    }
+    int scaledAt = -1, realAt = -1, frame = 0;
+    scaled->Timeout.Connect([&] { scaledAt = frame; });
+    real->Timeout.Connect([&] { realAt = frame; });
+    double value = 0.0;
+    auto tween = tree.CreateTween();
+    tween->TweenMethod([&](const Variant& v) { value = VariantToDouble(v); }, 0.0, 30.0, 3.0);
+    double valueAtFrame9 = -1.0;
+    // 0.125 s frames are exact in binary, so the expected frames are exact too.
+    for (frame = 1; frame <= 24; ++frame) {
+        tree.Step(0.125);
+        if (frame == 5) valueAtFrame9 = value; // 4 frames of tween time: 1.5 s of 3 s
+    }
+    EXPECT_DOUBLE_EQ(p->lastDelta, 0.125 * 3.0);
+    EXPECT_NEAR(physicsDelta, 3.0 / 60.0, 1e-12); // a 60 Hz tick at speed 3 advances 0.05 s
+    EXPECT_EQ(scaledAt, 8);                        // 1 s of real time is 3 s of game time
+    EXPECT_EQ(realAt, 24);
+    EXPECT_DOUBLE_EQ(valueAtFrame9, 15.0);
+    EXPECT_DOUBLE_EQ(value, 30.0);
+    EXPECT_FALSE(tree.SetTimeScale(0.0));
+    EXPECT_FALSE(tree.SetTimeScale(-1.0));
+    EXPECT_DOUBLE_EQ(tree.GetTimeScale(), 3.0);
+}
+
+TEST_F(SceneTreeTest, QueuedFreeHappensAtFrameEndAndReceiversDie) {
+    SceneTree tree;
+    auto* a = tree.GetRoot()->AddNew<Probe>("A");
+    WeakRef<Node> ref(a);
+    Signal<> ping;
+    int calls = 0;
+    ping.Connect(a, [&] { ++calls; });
+    a->SetProcess(true);
+    a->QueueFree();
+    a->QueueFree(); // harmless twice
+    EXPECT_TRUE(ref.IsValid());
+    EXPECT_TRUE(ref.IsQueuedForDeletion());
+    tree.Step(1.0 / 60); // still processed this frame, freed at its end
+    EXPECT_FALSE(ref.IsValid());
+    ping.Emit();
+    EXPECT_EQ(calls, 0);
+    tree.Step(1.0 / 60);
+}
+
+TEST_F(SceneTreeTest, PooledChildIsDetachedNotFreedWithItsParent) {
+    SceneTree tree;
+    auto pooled = std::make_unique<Probe>("Pooled");
+    pooled->SetPooled(true);
+    auto* parent = tree.GetRoot()->AddNew<Probe>("World");
+    parent->AddChild(pooled.get());
+    parent->QueueFree();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(pooled->GetParent(), nullptr);
+    EXPECT_FALSE(pooled->IsInsideTree());
+    EXPECT_NE(tree.GetRoot()->AddChild(pooled.get()), nullptr); // reused in the next world
+    tree.GetRoot()->RemoveChild(pooled.get());
+}
+
+TEST_F(SceneTreeTest, RefusesBadHierarchyChanges) {
+    SceneTree tree;
+    auto* a = tree.GetRoot()->AddNew<Node>("A");
+    auto* b = a->AddNew<Node>("B");
+    EXPECT_EQ(b->AddChild(a), nullptr);                  // an ancestor
+    EXPECT_EQ(a->AddChild(a), nullptr);                  // itself
+    EXPECT_EQ(tree.GetRoot()->AddChild(b), nullptr);     // already has a parent
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(tree.GetRoot()->GetNode("A/B"), b);
+    EXPECT_EQ(b->GetNode("../B"), b);
+    EXPECT_EQ(tree.GetRoot()->GetNode("A/Missing", true), nullptr);
+    EXPECT_EQ(b->GetNode("/root/A"), a);
+    auto* dup = a->AddNew<Node>("B");
+    EXPECT_NE(dup->GetName(), "B"); // names stay unique among siblings
+    EXPECT_FALSE(tree.SetPhysicsTicksPerSecond(0));
+    EXPECT_FALSE(tree.SetPhysicsTicksPerSecond(-30));
+}
+
+TEST_F(SceneTreeTest, CallNextFrameRunsAtStartOfNextProcess) {
+    SceneTree tree;
+    auto* p = tree.GetRoot()->AddNew<Probe>("P");
+    p->SetProcess(true);
+    bool posted = false;
+    tree.ProcessFrame.Connect([&](double) {
+        if (posted) return;
+        posted = true;
+        CallNextFrame([&] { log.push_back("next"); });
+        CallDeferred([&] { log.push_back("deferred"); });
+    });
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"process P", "deferred"}));
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"next", "process P"}));
+}
+
+TEST(TweenTest, ValuesAtFixedFractions) {
+    struct Case {
+        TransitionType trans;
+        EaseType ease;
+        double t, expected;
+    };
+    const Case cases[] = {
+        {TransitionType::Linear, EaseType::In, 0.25, 0.25},
+        {TransitionType::Quad, EaseType::In, 0.5, 0.25},
+        {TransitionType::Quad, EaseType::Out, 0.5, 0.75},
+        {TransitionType::Cubic, EaseType::InOut, 0.25, 0.0625},
+        {TransitionType::Sine, EaseType::Out, 1.0 / 3.0, 0.5},
+        {TransitionType::Expo, EaseType::In, 1.0, 1.0},
+        {TransitionType::Circ, EaseType::In, 0.6, 0.2},
+        {TransitionType::Back, EaseType::In, 0.0, 0.0},
+        {TransitionType::Bounce, EaseType::Out, 1.0, 1.0},
+        {TransitionType::Elastic, EaseType::Out, 0.0, 0.0},
+        {TransitionType::Spring, EaseType::Out, 1.0, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(EaseValue(c.trans, c.ease, c.t), c.expected, 1e-9) << int(c.trans) << "/" << int(c.ease);
+    EXPECT_LT(EaseValue(TransitionType::Back, EaseType::In, 0.2), 0.0); // back overshoots
+}
+
+TEST(TweenTest, SequenceParallelLoopsAndProperties) {
+    SceneTree tree;
+    auto* node = tree.GetRoot()->AddNew<Node>("N");
+    double a = 0, b = 0;
+    int callbacks = 0;
+    auto tween = node->CreateTween();
+    tween->TweenMethod([&](const Variant& v) { a = VariantToDouble(v); }, 0.0, 10.0, 1.0);
+    tween->Parallel().TweenMethod([&](const Variant& v) { b = VariantToDouble(v); }, 0.0, 1.0, 0.5);
+    tween->TweenCallback([&] { ++callbacks; });
+    tween->SetLoops(2);
+    int finished = 0;
+    tween->Finished.Connect([&] { ++finished; });
+    tree.Step(0.25); // start frame
+    tree.Step(0.25);
+    EXPECT_DOUBLE_EQ(a, 2.5);
+    EXPECT_DOUBLE_EQ(b, 0.5);
+    tree.Step(0.75);
+    EXPECT_EQ(callbacks, 1);
+    tree.Step(1.0);
+    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(tree.GetTweenCount(), 0u);
+}
+
+TEST(TweenTest, BoundTweenDiesWithItsNode) {
+    SceneTree tree;
+    auto* node = tree.GetRoot()->AddNew<Node>("N");
+    double v = 0;
+    auto tween = node->CreateTween();
+    tween->TweenMethod([&](const Variant& x) { v = VariantToDouble(x); }, 0.0, 1.0, 1.0);
+    tree.Step(0.1);
+    node->QueueFree();
+    tree.Step(0.1);
+    tree.Step(0.1);
+    EXPECT_FALSE(tween->IsValid());
+}
+
+TEST(RandomGeneratorTest, RestoringSeedAndStateContinuesTheSequence) {
+    for (std::uint64_t seed : {1ULL, 42ULL, 0x8000000000000001ULL, ~0ULL}) {
+        RandomGenerator g(seed);
+        for (int i = 0; i < 17; ++i) g.NextU32();
+        const auto savedSeed = g.GetSeed(), savedState = g.GetState();
+        std::vector<std::int64_t> expected;
+        for (int i = 0; i < 50; ++i) expected.push_back(g.RandiRange(-1000, 1000));
+        RandomGenerator h(7);
+        h.SetSeed(savedSeed);
+        h.SetState(savedState);
+        std::vector<std::int64_t> got;
+        for (int i = 0; i < 50; ++i) got.push_back(h.RandiRange(-1000, 1000));
+        EXPECT_EQ(got, expected);
+    }
+    RandomGenerator g(3);
+    for (int i = 0; i < 1000; ++i) {
+        const auto v = g.RandiRange(5, 1);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 5);
+        const double f = g.Randf();
+        ASSERT_GE(f, 0.0);
+        ASSERT_LT(f, 1.0);
+    }
+}
+
+TEST(DeferredConcurrency, CallsFromEightThreadsRunOnTheMainThreadAtFrameEnd) {
+    SceneTree tree;
+    const auto mainId = std::this_thread::get_id();
+    int ran = 0;
+    bool allOnMain = true;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                CallDeferred([&] {
+                    ++ran;
+                    allOnMain = allOnMain && std::this_thread::get_id() == mainId;
+                });
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(ran, 0);
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(ran, 800);
+    EXPECT_TRUE(allOnMain);
+}
