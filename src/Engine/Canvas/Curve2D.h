@@ -1,0 +1,56 @@
+// A 2D path: points with optional control handles (cubic Bezier between neighbours), baked into
+// a polyline of evenly spaced points and known length. Sampling and the closest-point search
+// work on the baked polyline; baking happens on first use after a change.
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+
+namespace Engine {
+
+class Curve2D {
+public:
+    struct Point {
+        Vector2 position;
+        Vector2 in;   // handle toward the previous point, relative to position
+        Vector2 out;  // handle toward the next point, relative to position
+    };
+
+    // index < 0 or past the end appends.
+    void AddPoint(Vector2 position, Vector2 in = {}, Vector2 out = {}, int index = -1);
+    void SetPointPosition(int index, Vector2 position);
+    void SetPointIn(int index, Vector2 in);
+    void SetPointOut(int index, Vector2 out);
+    void RemovePoint(int index);
+    void ClearPoints();
+    int GetPointCount() const { return int(_Points.size()); }
+    Vector2 GetPointPosition(int index) const;
+
+    // Spacing of the baked points (at least 0.01).
+    void SetBakeInterval(float interval);
+    float GetBakeInterval() const { return _Interval; }
+
+    float GetBakedLength() const;
+    const std::vector<Vector2>& GetBakedPoints() const;
+    // Position at a distance along the path, clamped to [0, length].
+    Vector2 SampleBaked(float offset) const;
+    // Position and unit direction of travel at a distance (clamped).
+    void SampleBakedWithTangent(float offset, Vector2& position, Vector2& tangent) const;
+    // Distance along the path of the point of the path nearest to `point`.
+    float GetClosestOffset(Vector2 point) const;
+    Vector2 GetClosestPoint(Vector2 point) const;
+
+private:
+    void Bake() const;
+    int SegmentAt(float offset) const;
+
+    std::vector<Point> _Points;
+    float _Interval = 5.0f;
+    mutable bool _Dirty = true;
+    mutable std::vector<Vector2> _Baked;
+    mutable std::vector<float> _Distances; // distance from the start to each baked point
+};
+
+} // namespace Engine

@@ -1,0 +1,143 @@
+#include "Engine/Canvas/RenderDevice.h"
+
+#include <string>
+
+#include "Engine/Canvas/Texture.h"
+#include "Engine/Core/EngineLog.h"
+
+namespace Engine {
+
+namespace {
+SDL_BlendMode ToSdl(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+        case BlendMode::Mix: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+} // namespace
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : _Renderer(renderer) {}
+
+RenderDevice::~RenderDevice() {
+    for (Texture* t : _Uploaded) {
+        if (t->_Handle) SDL_DestroyTexture(t->_Handle);
+        t->_Handle = nullptr;
+        t->_Device = nullptr;
+        t->_Dirty = true;
+    }
+}
+
+void RenderDevice::Release(Texture* texture) {
+    if (texture->_Handle) SDL_DestroyTexture(texture->_Handle);
+    texture->_Handle = nullptr;
+    texture->_Device = nullptr;
+    _Uploaded.erase(texture);
+}
+
+SDL_Texture* RenderDevice::Upload(Texture& texture) {
+    const Image& image = texture.GetImage();
+    if (texture._Handle) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture._Handle, nullptr, nullptr, &w, &h);
+        if (w != image.Width() || h != image.Height()) {
+            SDL_DestroyTexture(texture._Handle);
+            texture._Handle = nullptr;
+        }
+    }
+    if (!texture._Handle) {
+        texture._Handle = SDL_CreateTexture(_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(),
+                                            image.Height());
+        if (!texture._Handle) {
+            EngineLog::Error("Canvas", std::string("Cannot create a texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        texture._Device = this;
+        _Uploaded.insert(&texture);
+    }
+    SDL_UpdateTexture(texture._Handle, nullptr, image.Data(), image.Pitch());
+    texture._Dirty = false;
+    ++_Stats.uploads;
+    return texture._Handle;
+}
+
+void RenderDevice::Clear(Color color) {
+    if (!_Renderer) return;
+    SDL_SetRenderDrawColor(_Renderer, Color::To8(color.r), Color::To8(color.g), Color::To8(color.b), Color::To8(color.a));
+    SDL_RenderSetClipRect(_Renderer, nullptr);
+    _ClipOn = false;
+    SDL_RenderClear(_Renderer);
+}
+
+void RenderDevice::DrawGeometry(Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend, const SDL_Rect* clip) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    ++_Stats.drawCalls;
+    _Stats.vertices += vertexCount;
+    _Stats.indices += indexCount;
+    if (!_Renderer) {
+        if (texture) texture->_Dirty = false;
+        return;
+    }
+    SDL_Texture* handle = nullptr;
+    if (texture && !texture->GetImage().IsEmpty()) {
+        handle = (texture->_Dirty || !texture->_Handle) ? Upload(*texture) : texture->_Handle;
+        if (handle) SDL_SetTextureBlendMode(handle, ToSdl(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(_Renderer, ToSdl(blend));
+    }
+    if (clip) {
+        SDL_RenderSetClipRect(_Renderer, clip);
+        _ClipOn = true;
+    } else if (_ClipOn) {
+        SDL_RenderSetClipRect(_Renderer, nullptr);
+        _ClipOn = false;
+    }
+    SDL_RenderGeometry(_Renderer, handle, vertices, vertexCount, indices, indexCount);
+}
+
+bool RenderDevice::ReadPixels(Image& out) {
+    if (!_Renderer) return false;
+    SDL_RenderFlush(_Renderer);
+    // With a logical size SDL reads the output viewport; read the whole output then.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(_Renderer, &viewport);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(_Renderer, &ow, &oh);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(_Renderer, &lw, &lh);
+    if (lw <= 0 || lh <= 0) {
+        lw = ow;
+        lh = oh;
+    }
+    Image raw(ow, oh);
+    SDL_RenderSetLogicalSize(_Renderer, 0, 0);
+    const int rc = SDL_RenderReadPixels(_Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, raw.Data(), raw.Pitch());
+    SDL_RenderSetLogicalSize(_Renderer, lw, lh);
+    if (rc != 0) {
+        EngineLog::Error("Canvas", std::string("Cannot read the frame back: ") + SDL_GetError());
+        return false;
+    }
+    // Keep only the letterboxed picture, scaled back to the design size when the window differs.
+    const float sx = float(ow) / float(lw), sy = float(oh) / float(lh);
+    const float scale = std::min(sx, sy);
+    const int vw = int(lw * scale + 0.5f), vh = int(lh * scale + 0.5f);
+    const int vx = (ow - vw) / 2, vy = (oh - vh) / 2;
+    if (vw == lw && vh == lh) {
+        out = raw.Region(vx, vy, lw, lh);
+    } else {
+        out = Image(lw, lh);
+        for (int y = 0; y < lh; ++y)
+            for (int x = 0; x < lw; ++x) out.SetPixel(x, y, raw.GetPixel(vx + int(x * scale), vy + int(y * scale)));
+    }
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) out.Data()[(y * out.Width() + x) * 4 + 3] = 255;
+    return true;
+}
+
+void RenderDevice::Present() {
+    if (_Renderer) SDL_RenderPresent(_Renderer);
+}
+
+} // namespace Engine

@@ -1,0 +1,62 @@
+// The one place that talks to SDL's renderer: uploads textures, submits triangle batches with
+// SDL_RenderGeometry, clears, reads the frame back and presents. Made without an SDL renderer
+// it is the headless back-end: it accepts and counts the same calls and draws nothing, so the
+// canvas logic and its benchmarks run without a display or GPU.
+#pragma once
+
+#include <SDL.h>
+
+#include <unordered_set>
+
+#include "Engine/Canvas/Image.h"
+#include "Engine/Core/Math.h"
+
+namespace Engine {
+
+class Texture;
+
+enum class BlendMode { Mix, Add, Multiply };
+
+struct RenderStats {
+    int drawCalls = 0;  // SDL_RenderGeometry calls (or those the headless back-end stood in for)
+    int vertices = 0;
+    int indices = 0;
+    int uploads = 0;    // textures sent to the GPU
+};
+
+class RenderDevice {
+public:
+    // renderer == nullptr: headless.
+    explicit RenderDevice(SDL_Renderer* renderer = nullptr);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    bool IsHeadless() const { return _Renderer == nullptr; }
+    SDL_Renderer* Native() const { return _Renderer; }
+
+    void Clear(Color color);
+    // Draws indexed triangles; texture may be null for flat colour. clip is in output
+    // coordinates (the design-size canvas), null for none.
+    void DrawGeometry(Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                      BlendMode blend, const SDL_Rect* clip);
+    // The last drawn frame, in design-size coordinates. False headless or on failure.
+    bool ReadPixels(Image& out);
+    void Present();
+
+    const RenderStats& Stats() const { return _Stats; }
+    void ResetStats() { _Stats = {}; }
+
+    // Called by a texture that dies while uploaded.
+    void Release(Texture* texture);
+
+private:
+    SDL_Texture* Upload(Texture& texture);
+
+    SDL_Renderer* _Renderer = nullptr;
+    RenderStats _Stats;
+    std::unordered_set<Texture*> _Uploaded;
+    bool _ClipOn = false;
+};
+
+} // namespace Engine
