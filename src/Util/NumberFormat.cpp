@@ -194,9 +194,7 @@ std::string NumberFormat::FormatNumberWithSeparators(double value, bool showDeci
     const State& s = GetState();
     if (!std::isfinite(value)) return ToText(value);
     if (!showDecimals) {
-        std::string digits = fmt::format("{:.0f}", std::trunc(value));
-        if (digits == "-0") digits = "0";
-        return GroupDigits(digits, s.separator, s.groupSize);
+        return GroupDigits(RoundFixed(std::trunc(value), 0).first, s.separator, s.groupSize);
     }
     const auto [whole, fraction] = RoundFixed(value, 2);
     std::string out = GroupDigits(whole, s.separator, s.groupSize);
