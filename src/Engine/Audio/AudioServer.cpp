@@ -32,7 +32,7 @@ float AudioServer::LinearToDb(float linear) {
     return std::max(SilentDb, 20.0f * std::log10(linear));
 }
 
-void AudioServer::Init(AudioMode mode, int sampleRate) {
+void AudioServer::Init(AudioMode mode, int sampleRate, const char* deviceName) {
     Shutdown();
     _SampleRate = sampleRate > 0 ? sampleRate : 44100;
     if (mode == AudioMode::Silent) return;
@@ -40,7 +40,7 @@ void AudioServer::Init(AudioMode mode, int sampleRate) {
     ALCdevice* device = nullptr;
     std::vector<ALCint> attributes;
     if (mode == AudioMode::Device) {
-        device = alcOpenDevice(nullptr);
+        device = alcOpenDevice(deviceName);
         if (!device) {
             if (!_WarnedNoDevice)
                 EngineLog::Warn("Audio", "No audio device found; the game runs without sound");

@@ -23,8 +23,9 @@ public:
     static AudioServer& Get();
     static constexpr float SilentDb = -80.0f;
 
-    // Closes any open device first. Loopback renders stereo float samples at sampleRate.
-    void Init(AudioMode mode, int sampleRate = 44100);
+    // Closes any open device first. Device opens the named output (null: the system's
+    // default); Loopback renders stereo float samples at sampleRate.
+    void Init(AudioMode mode, int sampleRate = 44100, const char* deviceName = nullptr);
     void Shutdown();
     AudioMode GetMode() const { return _Mode; }
     bool HasAlContext() const { return _Context != nullptr; }

@@ -13,6 +13,7 @@
 #include "Engine/Audio/AudioStream.h"
 #include "Engine/Audio/AudioStreamPlayer.h"
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/SceneTree.h"
 
 using namespace Engine;
@@ -214,6 +215,31 @@ TEST_F(AudioFixture, StreamedOggIsReadInChunksToItsEnd) {
     AudioServer::Get().RenderLoopback(8820);
     tree->Step(1.0 / 60.0);
     EXPECT_EQ(finished, 1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string>* g_Warnings = nullptr;
+void CaptureWarnings(LogLevel level, std::string_view line, void*) {
+    if (g_Warnings && level == LogLevel::Warning) g_Warnings->emplace_back(line);
+}
+
+TEST_F(AudioFixture, NoDeviceRunsSilentAfterOneWarning) {
+    std::vector<std::string> warnings;
+    g_Warnings = &warnings;
+    EngineLog::SetCaptureSink(CaptureWarnings, nullptr);
+    AudioServer::Get().Init(AudioMode::Device, 44100, "no such sound card");
+    AudioServer::Get().Init(AudioMode::Device, 44100, "no such sound card");
+    EngineLog::SetCaptureSink(nullptr, nullptr);
+    g_Warnings = nullptr;
+    EXPECT_EQ(AudioServer::Get().GetMode(), AudioMode::Silent);
+    EXPECT_EQ(warnings.size(), 1u);
+    AudioStreamPlayer* p = NewPlayer(AudioStream::Load(WriteSound("quiet.wav", 1.0, 8000)));
+    p->Play();
+    tree->Step(0.5);
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.5, 1e-9);
 }
 
 } // namespace
