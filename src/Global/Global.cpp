@@ -5,6 +5,8 @@
 
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Train/Train.h"
+#include "Global/GameConfig.h"
+#include "Global/Loader.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/Effects/DamageReportManager.h"
@@ -61,6 +63,24 @@ Global& Global::Signals() {
     GoldMaxValue();
     static Global instance;
     return instance;
+}
+
+GameConfig& Global::Config() {
+    Signals();
+    static GameConfig config;
+    return config;
+}
+
+Loader& Global::Resources() {
+    Config();
+    // The shell attaches the cache to the tree; it stays alive for the whole process, so the
+    // tree only borrows it.
+    static Loader* loader = [] {
+        auto* l = new Loader();
+        l->SetPooled(true);
+        return l;
+    }();
+    return *loader;
 }
 
 void Global::SetGameSpeed(double speed) {
