@@ -29,8 +29,6 @@ const NumberLocale& Entry() {
     return *s.entry;
 }
 
-int ClampDecimals(int decimals) { return std::clamp(decimals, 0, 30); }
-
 bool AllZeros(std::string_view digits) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
 }
@@ -39,12 +37,23 @@ std::pair<std::string, std::string> Fixed(double value, int decimals) {
     return NumberFormat::RoundFixed(value, decimals);
 }
 
-std::string Scientific(const LargeNumber& number, int decimals) {
-    std::string text = number.to_scientific_notation(decimals);
-    const auto dot = text.find('.');
-    if (dot != std::string::npos) text.replace(dot, 1, Entry().decimal);
-    return text;
+// The scientific form of LargeNumber::to_scientific_notation, with the locale's decimal mark.
+std::string Scientific(bool negative, std::string_view digits, int decimals) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(decimals) + 16);
+    if (negative) out.push_back('-');
+    out.push_back(digits[0]);
+    if (decimals > 0) {
+        out.append(Entry().decimal);
+        const std::string_view shown = digits.substr(1, static_cast<std::size_t>(decimals));
+        out.append(shown);
+        out.append(static_cast<std::size_t>(decimals) - shown.size(), '0');
+    }
+    out.push_back('e');
+    out.append(std::to_string(digits.size() - 1));
+    return out;
 }
+
 } // namespace
 
 void FastNumberFormat::set_locale(std::string_view locale) {
@@ -62,7 +71,7 @@ void FastNumberFormat::set_use_scientific_notation(bool use) { GetState().scient
 bool FastNumberFormat::get_use_scientific_notation() { return GetState().scientific; }
 
 std::string FastNumberFormat::format_large_number(const LargeNumber& number, int decimals) {
-    decimals = ClampDecimals(decimals);
+    decimals = std::clamp(decimals, 0, 10000); // as LargeNumber::to_scientific_notation
     const NumberLocale& entry = Entry();
     const mpz_class& value = number.value();
     const bool negative = sgn(value) < 0;
@@ -82,9 +91,9 @@ std::string FastNumberFormat::format_large_number(const LargeNumber& number, int
     const std::size_t step = entry.eastern_exception ? 4 : 3;
     const std::size_t tier = (digits.size() - 1) / step;
     if (GetState().scientific) {
-        if (digits.size() > 3) return Scientific(number, decimals);
+        if (digits.size() > 3) return Scientific(negative, digits, decimals);
     } else if (tier >= entry.suffixes.size()) {
-        return Scientific(number, decimals);
+        return Scientific(negative, digits, decimals);
     }
     std::string out;
     if (negative) out.push_back('-');

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "Global/GameConfig.h"
 #include "Global/Log.h"
 #include "Util/FastNumberFormat.h"
 #include "Util/TrainMath.h"
@@ -58,11 +59,19 @@ const LargeNumber& NumberFormat::LargeNumber1_000() {
     return n;
 }
 
-void NumberFormat::Init(std::string_view language, bool scientificNotation, std::string_view systemLocale) {
+void NumberFormat::Init(GameConfig& config) {
     State& s = GetState();
     if (s.initialized) return;
     s.initialized = true;
-    ApplySettings(language, scientificNotation, systemLocale);
+    config.ConfigUpdated.Connect(&config, [&config] { OnConfigUpdated(config); });
+    OnConfigUpdated(config);
+}
+
+void NumberFormat::OnConfigUpdated(const GameConfig& config) {
+    const std::string language = config.GetValue("language", "Display").AsString();
+    const bool scientific = config.GetValue("scientific_notation", "Display").AsBool();
+    // The platform layer's locale is the same system locale text, read the same way.
+    ApplySettings(language, scientific, language.empty() ? GameConfig::GetSystemLocale() : std::string());
 }
 
 bool NumberFormat::IsInitialized() { return GetState().initialized; }
@@ -194,9 +203,7 @@ std::string NumberFormat::FormatNumberWithSeparators(double value, bool showDeci
     const State& s = GetState();
     if (!std::isfinite(value)) return ToText(value);
     if (!showDecimals) {
-        std::string digits = fmt::format("{:.0f}", std::trunc(value));
-        if (digits == "-0") digits = "0";
-        return GroupDigits(digits, s.separator, s.groupSize);
+        return GroupDigits(RoundFixed(std::trunc(value), 0).first, s.separator, s.groupSize);
     }
     const auto [whole, fraction] = RoundFixed(value, 2);
     std::string out = GroupDigits(whole, s.separator, s.groupSize);

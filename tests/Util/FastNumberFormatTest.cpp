@@ -66,6 +66,10 @@ TEST_F(FastNumberFormatTest, ScientificMode) {
     EXPECT_EQ(FastNumberFormat::format_large_number(N("1234")), "1.23e3");
     EXPECT_EQ(FastNumberFormat::format_large_number(N("-98765")), "-9.87e4");
     EXPECT_EQ(FastNumberFormat::format_large_number(N(Pow10(30)), 6), "1.000000e30");
+    // The display form is the number's own scientific text.
+    for (const char* text : {"1000", "-123456789", "99999999999999999999999999999"})
+        for (const int decimals : {0, 1, 3, 40})
+            EXPECT_EQ(FastNumberFormat::format_large_number(N(text), decimals), N(text).to_scientific_notation(decimals));
     FastNumberFormat::set_locale("de_DE");
     EXPECT_EQ(FastNumberFormat::format_large_number(N("1234")), "1,23e3");
 }
