@@ -1,0 +1,191 @@
+// The creature grid under a heavy match: 2,000 creatures walking toward the objective (part of
+// them in dense packs), 40 carriages on a track around it asking their targeting questions, and
+// the same questions answered by a linear scan of the same creatures in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Engine/Core/Random.h"
+#include "Util/UnitGrid.h"
+
+namespace {
+
+using Engine::Vector2;
+
+struct Creature {
+    std::int64_t id;
+    Vector2 p;
+    Vector2 v;
+    UnitGrid::Cell cell;
+};
+
+struct Carriage {
+    Vector2 p;
+    double minRange, maxRange, aoe;
+};
+
+// The linear scan a match would do without the grid: every creature, every question.
+struct LinearScan {
+    struct Unit {
+        float x, y;
+        std::int64_t id;
+    };
+    std::vector<Unit> units;
+
+    static double D2(const Unit& u, double x, double y) {
+        const double dx = double(u.x) - x, dy = double(u.y) - y;
+        return dx * dx + dy * dy;
+    }
+    std::int64_t Best(Vector2 p, double minR, double maxR, bool farthest) const {
+        const double lo = minR * minR, hi = maxR * maxR;
+        std::int64_t best = -1;
+        double bestD = farthest ? -1.0 : INFINITY;
+        for (const Unit& u : units) {
+            const double d = D2(u, p.x, p.y);
+            if (d < lo || d > hi) continue;
+            const bool better = farthest ? (d > bestD || (d == bestD && u.id < best))
+                                         : (d < bestD || (d == bestD && u.id < best));
+            if (better) best = u.id, bestD = d;
+        }
+        return best;
+    }
+    std::int64_t Clump(Vector2 p, double minR, double maxR, double radius) const {
+        const double lo = minR * minR, hi = maxR * maxR, rr = radius * radius;
+        std::int64_t best = -1;
+        std::size_t bestN = 0;
+        for (const Unit& c : units) {
+            const double d = D2(c, p.x, p.y);
+            if (d < lo || d > hi) continue;
+            std::size_t n = 0;
+            for (const Unit& u : units) n += D2(u, c.x, c.y) <= rr;
+            if (best < 0 || n > bestN || (n == bestN && c.id < best)) best = c.id, bestN = n;
+        }
+        return best;
+    }
+};
+
+struct Match {
+    UnitGrid grid;
+    std::vector<Creature> creatures;
+    std::vector<Carriage> carriages;
+    LinearScan scan;
+    Vector2 objective{840, 450};
+
+    Match() {
+        Engine::RandomGenerator rng(77);
+        grid.Initialize(128.0);
+        for (std::int64_t id = 0; id < 2000; ++id) {
+            Vector2 p;
+            if (id % 5 < 3) {
+                p = {float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))};
+            } else { // eight packs closing in on the objective
+                const double a = (id % 8) * (Engine::Tau / 8.0);
+                p = {float(objective.x + 320 * std::cos(a) + rng.Randfn(0, 70)),
+                     float(objective.y + 220 * std::sin(a) + rng.Randfn(0, 70))};
+            }
+            const Vector2 v = (objective - p).Normalized() * float(rng.RandfRange(40, 90));
+            creatures.push_back({id, p, v, grid.AddUnit(id, p)});
+            scan.units.push_back({p.x, p.y, id});
+        }
+        for (int i = 0; i < 40; ++i) {
+            const double a = i * (Engine::Tau / 40.0);
+            const Vector2 p{float(objective.x + 430 * std::cos(a)), float(objective.y + 270 * std::sin(a))};
+            const double minRange = i % 4 == 0 ? 120.0 : 0.0;
+            carriages.push_back({p, minRange, rng.RandfRange(300, 450), rng.RandfRange(75, 200)});
+        }
+        // The comparison is only fair if both answer the same.
+        for (const Carriage& c : carriages) {
+            if (grid.GetNearestUnit(c.p, c.minRange, c.maxRange) != scan.Best(c.p, c.minRange, c.maxRange, false) ||
+                grid.GetFarthestUnit(c.p, c.minRange, c.maxRange) != scan.Best(c.p, c.minRange, c.maxRange, true) ||
+                grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe) !=
+                    scan.Clump(c.p, c.minRange, c.maxRange, c.aoe)) {
+                std::fprintf(stderr, "grid and scan disagree\n");
+                std::abort();
+            }
+        }
+    }
+};
+
+Match& TheMatch() {
+    static Match match;
+    return match;
+}
+
+enum Query { Nearest, Farthest, Clump, All };
+
+template <class Fn>
+void AskEveryCarriage(const Match& m, Query q, Fn&& ask) {
+    for (const Carriage& c : m.carriages) {
+        if (q == Nearest || q == All) ask(Nearest, c);
+        if (q == Farthest || q == All) ask(Farthest, c);
+        if (q == Clump || q == All) ask(Clump, c);
+    }
+}
+
+void BM_GridQueries(benchmark::State& state) {
+    const Match& m = TheMatch();
+    const auto q = static_cast<Query>(state.range(0));
+    for (auto _ : state)
+        AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
+            std::int64_t id = kind == Nearest    ? m.grid.GetNearestUnit(c.p, c.minRange, c.maxRange)
+                              : kind == Farthest ? m.grid.GetFarthestUnit(c.p, c.minRange, c.maxRange)
+                                                 : m.grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe);
+            benchmark::DoNotOptimize(id);
+        });
+}
+
+void BM_ScanQueries(benchmark::State& state) {
+    const Match& m = TheMatch();
+    const auto q = static_cast<Query>(state.range(0));
+    for (auto _ : state)
+        AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
+            std::int64_t id = kind == Nearest    ? m.scan.Best(c.p, c.minRange, c.maxRange, false)
+                              : kind == Farthest ? m.scan.Best(c.p, c.minRange, c.maxRange, true)
+                                                 : m.scan.Clump(c.p, c.minRange, c.maxRange, c.aoe);
+            benchmark::DoNotOptimize(id);
+        });
+}
+
+// One physics step: every creature walks 1/60 s and hands its cell back. The walk turns round
+// every 120 steps so the crowd stays on the map however long the benchmark runs.
+void BM_GridPhysicsStep(benchmark::State& state) {
+    Match& m = TheMatch();
+    int step = 0;
+    for (auto _ : state) {
+        const float dir = (step++ / 120) % 2 ? -1.0f : 1.0f;
+        for (Creature& c : m.creatures) {
+            c.p += c.v * (dir / 60.0f);
+            c.cell = m.grid.UpdateUnitPosition(c.cell, c.id, c.p);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(m.creatures.size()));
+}
+
+// The same walk stored into the scan's flat array: the floor any update scheme pays.
+void BM_ScanPhysicsStep(benchmark::State& state) {
+    Match& m = TheMatch();
+    int step = 0;
+    for (auto _ : state) {
+        const float dir = (step++ / 120) % 2 ? -1.0f : 1.0f;
+        for (std::size_t i = 0; i < m.creatures.size(); ++i) {
+            Creature& c = m.creatures[i];
+            c.p += c.v * (dir / 60.0f);
+            m.scan.units[i].x = c.p.x;
+            m.scan.units[i].y = c.p.y;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(m.creatures.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_GridQueries)->ArgName("query")->Arg(Nearest)->Arg(Farthest)->Arg(Clump)->Arg(All)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanQueries)->ArgName("query")->Arg(Nearest)->Arg(Farthest)->Arg(Clump)->Arg(All)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanPhysicsStep)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,145 @@
+// The match's spatial hash of creature ids: every target search of the carriages, projectiles and
+// relics goes through it, so it is the hottest code of a run. Uniform square cells (128 units in
+// the match), a unit kept in exactly one cell with its last known position.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+
+// Rules every query follows:
+// - Distances are plain (not squared); a ring [min, max] holds a unit when
+//   min^2 <= d^2 <= max^2, both ends included. A negative minimum counts as 0; a maximum below the
+//   minimum, or any non-finite argument, finds nothing. The largest real stands for "no upper bound".
+// - Every "none" answer is -1.
+// - Ties go to the lower id (the creature that entered the world first).
+// - FindLargestClump counts every unit within the radius of a candidate, the candidate included,
+//   and takes its candidates from the ring only; the tie between equal counts goes to the lower id.
+// - GetUnitsInRadius lists ids in cell order, not sorted.
+// Ids are non-negative; positions must be finite and within +-1e9 of the origin. Bad arguments to
+// AddUnit and UpdateUnitPosition are refused with a logged error and change nothing.
+// An update of an id the grid does not hold changes nothing (a creature that was removed must
+// not reappear in target searches); an update whose cell is stale moves the unit from the cell
+// it really is in.
+class UnitGrid {
+public:
+    using Cell = Engine::Vector2i;
+    static constexpr Cell NoCell{-999, -999};
+
+    UnitGrid();
+    UnitGrid(const UnitGrid&) = delete;
+    UnitGrid& operator=(const UnitGrid&) = delete;
+
+    // Forgets every unit. A size that is not a positive finite number is refused (logged) and the
+    // grid keeps its previous size (128 until the first Initialize).
+    void Initialize(double cellSize);
+
+    // Enters a unit and returns its cell; an id already held is moved instead of doubled.
+    Cell AddUnit(std::int64_t id, Engine::Vector2 position);
+    // Moves the unit's entry when it changed cell and returns its cell. Staying in the cell only
+    // stores the position.
+    Cell UpdateUnitPosition(Cell cell, std::int64_t id, Engine::Vector2 position);
+    // False when the unit is not in that cell; the unit then stays where it is.
+    bool RemoveUnit(Cell cell, std::int64_t id);
+    void RemoveFromAllCells(std::int64_t id);
+
+    std::vector<std::int64_t> GetUnitsInRadius(Engine::Vector2 centre, double radius) const;
+    std::int64_t GetNearestUnit(Engine::Vector2 position, double minRange, double maxRange,
+                                std::span<const std::int64_t> exclude = {}) const;
+    std::int64_t GetFarthestUnit(Engine::Vector2 position, double minRange, double maxRange,
+                                 std::span<const std::int64_t> exclude = {}) const;
+    // Among the units in the ring around position, the one nearest to the objective.
+    std::int64_t GetNearestUnitToObjectiveInRange(Engine::Vector2 objective, Engine::Vector2 position,
+                                                  double minRange, double maxRange,
+                                                  std::span<const std::int64_t> exclude = {}) const;
+    std::int64_t FindLargestClump(Engine::Vector2 position, double minRange, double maxRange, double radius) const;
+
+    std::size_t GetUnitCount() const { return _UnitCount; }
+    bool HasUnit(std::int64_t id) const;
+    double GetCellSize() const { return _CellSize; }
+
+private:
+    // Open-addressing map from a non-negative 64-bit key to a 64-bit value; linear probing with
+    // backward-shift erase, so it never needs tombstones and never allocates once grown.
+    class IndexMap {
+    public:
+        std::uint64_t* Find(std::int64_t key);
+        const std::uint64_t* Find(std::int64_t key) const;
+        void Insert(std::int64_t key, std::uint64_t value); // key must be absent
+        bool Erase(std::int64_t key);
+        void Clear();
+
+    private:
+        struct Slot {
+            std::int64_t key;
+            std::uint64_t value;
+        };
+        static constexpr std::int64_t Empty = -1;
+        std::size_t Home(std::int64_t key) const;
+        void Grow();
+        std::vector<Slot> _Slots;
+        std::size_t _Count = 0;
+        int _Shift = 64;
+    };
+
+    struct Entry {
+        float x;
+        float y;
+        std::int64_t id;
+    };
+    struct CellData {
+        Cell coords;
+        std::vector<Entry> entries;
+    };
+    // The search window of a query: a cell box clipped to the occupied cells.
+    struct Box {
+        int x0, y0, x1, y1;
+        bool Empty() const { return x0 > x1 || y0 > y1; }
+        long long Area() const { return Empty() ? 0 : (long long)(x1 - x0 + 1) * (y1 - y0 + 1); }
+    };
+    struct Ring {
+        double minSq;
+        double maxSq;
+    };
+
+    static std::int64_t Key(int cx, int cy);
+    static bool ValidPosition(Engine::Vector2 p);
+    static bool MakeRing(double minRange, double maxRange, Ring& ring);
+    int CellCoord(float v) const;
+    Cell CellOf(Engine::Vector2 p) const { return {CellCoord(p.x), CellCoord(p.y)}; }
+    const CellData* FindCell(int cx, int cy) const;
+    std::uint32_t FindOrCreateCell(Cell c);
+    void Place(std::int64_t id, Engine::Vector2 p, Cell c);
+    void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
+    void RefreshBounds() const;
+    Box BoxAround(double x, double y, double reach) const;
+    // Squared distance bounds from a point to a cell's square, widened a hair so that a unit on a
+    // cell edge is never pruned by rounding.
+    double CellMinSq(const CellData& c, double px, double py) const;
+    double CellMaxSq(const CellData& c, double px, double py) const;
+    bool CellMayHoldRing(const CellData& c, double px, double py, const Ring& ring) const;
+
+    enum class Order { Nearest, Farthest };
+    std::int64_t Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
+                        std::span<const std::int64_t> exclude, Order order) const;
+    template <class Fn>
+    void ForEachCell(const Box& box, Fn&& fn) const;
+    std::size_t CountWithin(double cx, double cy, double radius, double radiusSq) const;
+
+    double _CellSize = 128.0;
+    double _InvCellSize = 1.0 / 128.0;
+    double _Slack = 128.0 * 1e-6;
+    std::vector<CellData> _Cells; // never shrinks: an emptied cell keeps its storage for the next unit
+    IndexMap _CellIndex;           // cell key -> index in _Cells
+    IndexMap _Units;               // id -> (cell index << 32) | slot in that cell
+    std::size_t _UnitCount = 0;
+
+    // Bounds of the non-empty cells, refreshed lazily after a cell on the border empties.
+    mutable int _MinX = 0, _MinY = 0, _MaxX = -1, _MaxY = -1;
+    mutable bool _BoundsDirty = false;
+    // Scratch of the queries, reused so that a query allocates nothing but its result.
+    mutable std::vector<std::int64_t> _ScratchIds;
+    mutable std::vector<std::pair<std::size_t, std::uint32_t>> _ScratchCells;
+};

@@ -1,0 +1,323 @@
+// The creature grid: a small table of placed units for the rules of each query, cell bookkeeping
+// when units move and leave, and a randomized comparison with a brute-force scan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Random.h"
+#include "Global/LogCapture.h"
+#include "Util/UnitGrid.h"
+
+using Engine::Vector2;
+
+namespace {
+
+constexpr double NoBound = std::numeric_limits<double>::max();
+
+// Brute-force answers with the same rules the grid documents.
+struct Scan {
+    struct Unit {
+        std::int64_t id;
+        Vector2 p;
+    };
+    std::vector<Unit> units;
+
+    static double D2(Vector2 a, Vector2 b) {
+        const double dx = double(a.x) - double(b.x), dy = double(a.y) - double(b.y);
+        return dx * dx + dy * dy;
+    }
+    static bool Ring(double& lo, double& hi, double minR, double maxR) {
+        if (std::isnan(minR) || std::isnan(maxR)) return false;
+        minR = std::max(minR, 0.0);
+        if (maxR < minR) return false;
+        lo = minR * minR;
+        hi = maxR * maxR;
+        return true;
+    }
+    static bool Excl(const std::vector<std::int64_t>& ex, std::int64_t id) {
+        return std::find(ex.begin(), ex.end(), id) != ex.end();
+    }
+    std::int64_t Best(Vector2 from, Vector2 ref, double minR, double maxR, const std::vector<std::int64_t>& ex,
+                      bool farthest) const {
+        double lo, hi;
+        if (!Ring(lo, hi, minR, maxR)) return -1;
+        std::int64_t best = -1;
+        double bestD = 0;
+        for (const Unit& u : units) {
+            const double d = D2(u.p, from);
+            if (d < lo || d > hi || Excl(ex, u.id)) continue;
+            const double q = D2(u.p, ref);
+            const bool better = best < 0 || (farthest ? q > bestD : q < bestD) || (q == bestD && u.id < best);
+            if (better) best = u.id, bestD = q;
+        }
+        return best;
+    }
+    std::int64_t Clump(Vector2 p, double minR, double maxR, double radius) const {
+        double lo, hi;
+        if (!Ring(lo, hi, minR, maxR) || !(radius >= 0)) return -1;
+        std::int64_t best = -1;
+        std::size_t bestN = 0;
+        for (const Unit& c : units) {
+            const double d = D2(c.p, p);
+            if (d < lo || d > hi) continue;
+            std::size_t n = 0;
+            for (const Unit& u : units) n += D2(u.p, c.p) <= radius * radius;
+            if (best < 0 || n > bestN || (n == bestN && c.id < best)) best = c.id, bestN = n;
+        }
+        return best;
+    }
+    std::vector<std::int64_t> Radius(Vector2 c, double r) const {
+        std::vector<std::int64_t> out;
+        if (!(r >= 0)) return out;
+        for (const Unit& u : units)
+            if (D2(u.p, c) <= r * r) out.push_back(u.id);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+std::vector<std::int64_t> Sorted(std::vector<std::int64_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Five units around the origin; the distances from (0, 0) are 50, 100 (twice), 200 and 400.
+class UnitGridTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.Initialize(128.0);
+        for (const auto& [id, p] : std::vector<std::pair<std::int64_t, Vector2>>{
+                 {7, {50, 0}}, {3, {0, 100}}, {4, {-60, -80}}, {9, {200, 0}}, {12, {0, -400}}})
+            cells[id] = grid.AddUnit(id, p);
+    }
+    UnitGrid grid;
+    UnitGrid::Cell cells[16];
+};
+
+} // namespace
+
+TEST_F(UnitGridTable, NearestAndFarthestFollowTheRingAndTheExclusions) {
+    struct Case {
+        const char* what;
+        double minR, maxR;
+        std::vector<std::int64_t> exclude;
+        std::int64_t nearest, farthest;
+    };
+    const std::vector<Case> cases{
+        {"whole map", 0, NoBound, {}, 7, 12},
+        {"ends included: exactly 100..200", 100, 200, {}, 3, 9},
+        {"just inside 100 excludes both at 100", 100.001, 199.999, {}, -1, -1},
+        {"tie at 100 goes to the lower id", 60, 150, {}, 3, 3},
+        {"excluded lower id lets the other tie win", 60, 150, {3}, 4, 4},
+        {"everything excluded", 0, NoBound, {3, 4, 7, 9, 12}, -1, -1},
+        {"ring beyond every unit", 401, 1000, {}, -1, -1},
+        {"negative minimum counts as 0", -50, 60, {}, 7, 7},
+        {"maximum below minimum", 200, 100, {}, -1, -1},
+        {"zero-width ring on a unit", 400, 400, {}, 12, 12},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid.GetNearestUnit({0, 0}, c.minR, c.maxR, c.exclude), c.nearest) << c.what;
+        EXPECT_EQ(grid.GetFarthestUnit({0, 0}, c.minR, c.maxR, c.exclude), c.farthest) << c.what;
+    }
+    EXPECT_EQ(grid.GetNearestUnit({0, 0}, std::nan(""), 100), -1);
+}
+
+TEST_F(UnitGridTable, NearestToObjectivePicksInsideTheRingOfThePosition) {
+    // From (0, 0) within 150 the candidates are 7, 3 and 4; of those 7 is nearest to (300, 0).
+    EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({300, 0}, {0, 0}, 0, 150), 7);
+    // Unit 9 is nearest to (300, 0) but outside the ring.
+    EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({300, 0}, {0, 0}, 0, 199), 7);
+    EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({300, 0}, {0, 0}, 0, 200), 9);
+    EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({0, -1000}, {0, 0}, 0, NoBound, std::vector<std::int64_t>{12}), 4);
+    EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({300, 0}, {5000, 5000}, 0, 100), -1);
+}
+
+TEST_F(UnitGridTable, RadiusAndClump) {
+    EXPECT_EQ(Sorted(grid.GetUnitsInRadius({0, 0}, 100)), (std::vector<std::int64_t>{3, 4, 7}));
+    EXPECT_EQ(Sorted(grid.GetUnitsInRadius({0, 0}, 99.9)), (std::vector<std::int64_t>{7}));
+    EXPECT_TRUE(grid.GetUnitsInRadius({0, 0}, -1).empty());
+    // Within radius 120 only 7 and 3 (111.8 apart) see each other: two clumps of two.
+    // Clumps of equal size go to the lower id; with a radius of 160 unit 7 reaches 9 as well.
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, NoBound, 120), 3);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, NoBound, 160), 7);
+    // A circle around anyone holds everyone: the lowest id in the ring stands for the clump.
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, NoBound, NoBound), 3);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 150, NoBound, 5000), 9);
+    // Candidates come from the ring only, but every unit is counted around them.
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 150, 250, 160), 9);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 500, 600, 160), -1);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, 100, -1), -1);
+}
+
+TEST_F(UnitGridTable, MovingAcrossACellBoundaryMovesTheEntry) {
+    // 7 sits at (50, 0) in cell (0, 0); 3 at (0, 100) shares that cell.
+    EXPECT_EQ(cells[7], (UnitGrid::Cell{0, 0}));
+    const UnitGrid::Cell sameCell = grid.UpdateUnitPosition(cells[7], 7, {127.5f, 20});
+    EXPECT_EQ(sameCell, (UnitGrid::Cell{0, 0}));
+    EXPECT_EQ(grid.GetNearestUnit({127, 20}, 0, 1), 7) << "a stay in the cell still stores the position";
+
+    const UnitGrid::Cell moved = grid.UpdateUnitPosition(sameCell, 7, {128.0f, -0.5f});
+    EXPECT_EQ(moved, (UnitGrid::Cell{1, -1}));
+    EXPECT_EQ(grid.GetNearestUnit({128, -0.5f}, 0, 0.1), 7);
+    EXPECT_EQ(grid.GetNearestUnit({50, 0}, 0, 10), -1);
+    EXPECT_FALSE(grid.RemoveUnit(sameCell, 7)) << "the old cell no longer holds it";
+    EXPECT_EQ(grid.GetNearestUnit({128, -0.5f}, 0, 0.1), 7) << "a failed removal leaves the unit in place";
+    EXPECT_TRUE(grid.RemoveUnit(moved, 7));
+    EXPECT_FALSE(grid.RemoveUnit(moved, 7));
+    EXPECT_EQ(grid.GetUnitCount(), 4u);
+    // The other unit of the old cell is still there after the swap inside the cell.
+    EXPECT_EQ(grid.GetNearestUnit({0, 100}, 0, 1), 3);
+    EXPECT_TRUE(grid.RemoveUnit(cells[3], 3));
+}
+
+TEST_F(UnitGridTable, StaleCellsAndUnknownIds) {
+    // A creature that hands back a wrong cell is still moved from where it really is.
+    const UnitGrid::Cell c = grid.UpdateUnitPosition(UnitGrid::NoCell, 9, {-500, 300});
+    EXPECT_EQ(c, (UnitGrid::Cell{-4, 2}));
+    EXPECT_EQ(grid.GetNearestUnit({-500, 300}, 0, 1), 9);
+    EXPECT_EQ(grid.GetNearestUnit({200, 0}, 0, 10), -1);
+    // An id the grid does not hold is not brought back by an update.
+    EXPECT_EQ(grid.UpdateUnitPosition(UnitGrid::NoCell, 42, {0, 0}), UnitGrid::NoCell);
+    EXPECT_FALSE(grid.HasUnit(42));
+    // Adding a held id again moves it instead of doubling it.
+    grid.AddUnit(12, {10, 10});
+    EXPECT_EQ(grid.GetUnitCount(), 5u);
+    EXPECT_EQ(Sorted(grid.GetUnitsInRadius({10, 10}, 0.5)), (std::vector<std::int64_t>{12}));
+}
+
+TEST_F(UnitGridTable, RemoveFromAllCellsAndReinitialize) {
+    grid.RemoveFromAllCells(4);
+    grid.RemoveFromAllCells(4);
+    grid.RemoveFromAllCells(1234);
+    EXPECT_EQ(grid.GetUnitCount(), 4u);
+    EXPECT_FALSE(grid.HasUnit(4));
+    EXPECT_EQ(grid.GetNearestUnit({-60, -80}, 0, 1), -1);
+    EXPECT_FALSE(grid.RemoveUnit(cells[4], 4));
+    // Emptying the outermost cell shrinks the searched area without losing the rest.
+    grid.RemoveFromAllCells(12);
+    EXPECT_EQ(grid.GetFarthestUnit({0, 0}, 0, NoBound), 9);
+    grid.Initialize(128.0);
+    EXPECT_EQ(grid.GetUnitCount(), 0u);
+    EXPECT_EQ(grid.GetNearestUnit({0, 0}, 0, NoBound), -1);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, NoBound, 10), -1);
+}
+
+TEST(UnitGrid, RefusesBadInputWithALoggedError) {
+    LogCapture log;
+    UnitGrid grid;
+    grid.Initialize(0.0);
+    EXPECT_EQ(grid.GetCellSize(), 128.0);
+    EXPECT_EQ(grid.AddUnit(-1, {0, 0}), UnitGrid::NoCell);
+    EXPECT_EQ(grid.AddUnit(1, {std::nanf(""), 0}), UnitGrid::NoCell);
+    EXPECT_EQ(grid.AddUnit(2, {2e9f, 0}), UnitGrid::NoCell);
+    EXPECT_EQ(grid.GetUnitCount(), 0u);
+    const UnitGrid::Cell c = grid.AddUnit(3, {10, 10});
+    EXPECT_EQ(grid.UpdateUnitPosition(c, 3, {INFINITY, 0}), c);
+    EXPECT_EQ(grid.GetNearestUnit({10, 10}, 0, 0), 3) << "a refused update keeps the last position";
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("[ERR][UnitGrid]: ", 0), 0u) << line;
+}
+
+// 2,000 units over a map that spans negative cells, some on shared lattice points so that exact
+// ties happen, moved and removed between rounds of queries of every kind.
+TEST(UnitGrid, AnswersLikeABruteForceScan) {
+    Engine::RandomGenerator rng(20240611);
+    UnitGrid grid;
+    grid.Initialize(128.0);
+    Scan scan;
+    std::vector<UnitGrid::Cell> cellOf;
+    const auto randomPoint = [&]() -> Vector2 {
+        if (rng.Randf() < 0.3) // lattice points: equal distances from lattice queries
+            return {float(rng.RandiRange(-28, 28) * 32), float(rng.RandiRange(-15, 15) * 32)};
+        return {float(rng.RandfRange(-900, 900)), float(rng.RandfRange(-500, 500))};
+    };
+    for (std::int64_t id = 0; id < 2000; ++id) {
+        const Vector2 p = randomPoint();
+        scan.units.push_back({id, p});
+        cellOf.push_back(grid.AddUnit(id, p));
+    }
+    const auto randomRange = [&](double& minR, double& maxR) {
+        minR = rng.Randf() < 0.5 ? 0.0 : rng.RandfRange(0, 300);
+        const double roll = rng.Randf();
+        maxR = roll < 0.1 ? NoBound : roll < 0.15 ? minR : minR + rng.RandfRange(0, 600);
+        if (rng.Randf() < 0.3) minR = std::round(minR / 32) * 32, maxR = std::round(maxR / 32) * 32;
+    };
+    int answered = 0, found = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (int q = 0; q < 100; ++q) {
+            const Vector2 p = rng.Randf() < 0.3 ? Vector2{float(rng.RandiRange(-28, 28) * 32), float(rng.RandiRange(-15, 15) * 32)} : randomPoint();
+            double minR, maxR;
+            randomRange(minR, maxR);
+            std::vector<std::int64_t> exclude;
+            if (rng.Randf() < 0.5) {
+                const std::int64_t near = scan.Best(p, p, minR, maxR, {}, false);
+                if (near >= 0) exclude.push_back(near);
+                for (int i = 0; i < 5; ++i) exclude.push_back(rng.RandiRange(0, 1999));
+            }
+            const std::string what = "round " + std::to_string(round) + " query " + std::to_string(q);
+            switch (q % 5) {
+                case 0: {
+                    const std::int64_t expected = scan.Best(p, p, minR, maxR, exclude, false);
+                    EXPECT_EQ(grid.GetNearestUnit(p, minR, maxR, exclude), expected) << what;
+                    found += expected >= 0;
+                    break;
+                }
+                case 1: {
+                    const std::int64_t expected = scan.Best(p, p, minR, maxR, exclude, true);
+                    EXPECT_EQ(grid.GetFarthestUnit(p, minR, maxR, exclude), expected) << what;
+                    found += expected >= 0;
+                    break;
+                }
+                case 2: {
+                    const Vector2 objective = randomPoint();
+                    const std::int64_t expected = scan.Best(p, objective, minR, maxR, exclude, false);
+                    EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange(objective, p, minR, maxR, exclude), expected)
+                        << what;
+                    found += expected >= 0;
+                    break;
+                }
+                case 3: {
+                    const double r = rng.RandfRange(0, 400);
+                    const std::vector<std::int64_t> expected = scan.Radius(p, r);
+                    EXPECT_EQ(Sorted(grid.GetUnitsInRadius(p, r)), expected) << what;
+                    found += !expected.empty();
+                    break;
+                }
+                default: {
+                    const double roll = rng.Randf();
+                    const double radius = roll < 0.2 ? 64.0 : roll < 0.3 ? 5000.0 : rng.RandfRange(0, 250);
+                    maxR = std::min(maxR, minR + 300);
+                    const std::int64_t expected = scan.Clump(p, minR, maxR, radius);
+                    EXPECT_EQ(grid.FindLargestClump(p, minR, maxR, radius), expected) << what;
+                    found += expected >= 0;
+                    break;
+                }
+            }
+            ++answered;
+        }
+        // Walk everyone a step (many cross cells), and take a tenth of the units out.
+        for (std::size_t i = 0; i < scan.units.size(); ++i) {
+            Scan::Unit& u = scan.units[i];
+            u.p = rng.Randf() < 0.05 ? randomPoint()
+                                     : Vector2{u.p.x + float(rng.RandfRange(-60, 60)), u.p.y + float(rng.RandfRange(-60, 60))};
+            cellOf[u.id] = grid.UpdateUnitPosition(cellOf[u.id], u.id, u.p);
+        }
+        for (int i = 0; i < 200 && !scan.units.empty(); ++i) {
+            const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 1));
+            const std::int64_t id = scan.units[k].id;
+            if (i % 2)
+                EXPECT_TRUE(grid.RemoveUnit(cellOf[id], id));
+            else
+                grid.RemoveFromAllCells(id);
+            scan.units.erase(scan.units.begin() + std::ptrdiff_t(k));
+        }
+        ASSERT_EQ(grid.GetUnitCount(), scan.units.size());
+    }
+    EXPECT_EQ(answered, 500);
+    EXPECT_GT(found, 400) << "most queries must find something, or the comparison proves little";
+}
