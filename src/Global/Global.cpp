@@ -5,7 +5,10 @@
 
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Train/Train.h"
+#include "Engine/Input/InputMap.h"
+#include "Global/DefaultInputMap.h"
 #include "Global/GameConfig.h"
+#include "Global/InputConfig.h"
 #include "Global/Loader.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -71,8 +74,23 @@ GameConfig& Global::Config() {
     return config;
 }
 
-Loader& Global::Resources() {
+namespace {
+// The bindings take their defaults from the project's input map, so it is filled first.
+InputConfig& MakeInputs() {
+    DefaultInputMap::Install(Engine::InputMap::Get());
+    static InputConfig inputs(Engine::InputMap::Get());
+    return inputs;
+}
+} // namespace
+
+InputConfig& Global::Inputs() {
     Config();
+    static InputConfig& inputs = MakeInputs();
+    return inputs;
+}
+
+Loader& Global::Resources() {
+    Inputs();
     // The shell attaches the cache to the tree; it stays alive for the whole process, so the
     // tree only borrows it.
     static Loader* loader = [] {
