@@ -10,6 +10,7 @@
 #include "Global/GameConfig.h"
 #include "Global/InputConfig.h"
 #include "Global/Loader.h"
+#include "Global/MetaData.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/Effects/DamageReportManager.h"
@@ -100,6 +101,15 @@ Loader& Global::Resources() {
     }();
     return *loader;
 }
+
+MetaData& Global::Meta() {
+    Resources();
+    static MetaData meta;
+    return meta;
+}
+
+// Always the profile's own seen-file, never a second object.
+SeenFile& Global::Seen() { return Meta().Seen; }
 
 void Global::SetGameSpeed(double speed) {
     if (!std::isfinite(speed)) speed = 1.0;
