@@ -291,3 +291,24 @@ TEST(AudioData, EveryGameSoundLoads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AudioFixture, PlayingAgainFromFinishedLoopsTheSound) {
+    AudioServer::Get().Init(AudioMode::Silent);
+    AudioStreamPlayer* p = NewPlayer(AudioStream::Load(WriteSound("loop.wav", 0.5, 8000)));
+    int loops = 0;
+    p->Finished.Connect([&] {
+        ++loops;
+        p->Play();
+    });
+    p->Play();
+    for (int i = 0; i < 4; ++i) tree->Step(0.25);
+    EXPECT_EQ(loops, 2);
+    EXPECT_TRUE(p->IsPlaying());
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.0, 1e-9);
+    tree->Step(0.25);
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.25, 1e-9);
+}
+
+} // namespace
