@@ -5,6 +5,11 @@
 
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Train/Train.h"
+#include "Engine/Input/InputMap.h"
+#include "Global/DefaultInputMap.h"
+#include "Global/GameConfig.h"
+#include "Global/InputConfig.h"
+#include "Global/Loader.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/Effects/DamageReportManager.h"
@@ -61,6 +66,39 @@ Global& Global::Signals() {
     GoldMaxValue();
     static Global instance;
     return instance;
+}
+
+GameConfig& Global::Config() {
+    Signals();
+    static GameConfig config;
+    return config;
+}
+
+namespace {
+// The bindings take their defaults from the project's input map, so it is filled first.
+InputConfig& MakeInputs() {
+    DefaultInputMap::Install(Engine::InputMap::Get());
+    static InputConfig inputs(Engine::InputMap::Get());
+    return inputs;
+}
+} // namespace
+
+InputConfig& Global::Inputs() {
+    Config();
+    static InputConfig& inputs = MakeInputs();
+    return inputs;
+}
+
+Loader& Global::Resources() {
+    Inputs();
+    // The shell attaches the cache to the tree; it stays alive for the whole process, so the
+    // tree only borrows it.
+    static Loader* loader = [] {
+        auto* l = new Loader();
+        l->SetPooled(true);
+        return l;
+    }();
+    return *loader;
 }
 
 void Global::SetGameSpeed(double speed) {
