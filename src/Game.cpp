@@ -17,6 +17,7 @@
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
 #include "Global/InputConfig.h"
+#include "Global/InputHandler.h"
 #include "Global/Jukebox.h"
 #include "Global/Loader.h"
 #include "Global/MetaData.h"
@@ -65,6 +66,7 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     FullScreenRect(canvas, "ScreenFade", Engine::Colors::Black)->Hide();
     game->AddNew<UISFXCollection>();
     game->AddNew<Jukebox>();
+    game->AddNew<InputHandler>();
     return game;
 }
 CLATTERMOOR_REGISTER_LAYOUT(Game::MainLayoutPath, BuildMainLayout);
@@ -101,6 +103,9 @@ Game::Game() : Engine::Node2D("Game") {
 
     if (const ErrorCode inputErr = Global::Inputs().Load(); inputErr != ErrorCode::Ok)
         _logger.Error("Failed to load input config file: {}", Log::ErrorCodeToString(inputErr));
+
+    // The global skip-song input plays the next track.
+    InputHandler::GetHooks().SkipSong = [] { Game::SkipSong(); };
 
     NewRollDialog::InitializeDialog();
     UpgradeDialog::InitializeDialog();

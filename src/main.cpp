@@ -19,6 +19,7 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Rand.h"
+#include "Global/SettingsEnvironment.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Clattermoor: a train of carriages defends the power source against endless creatures."};
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     Engine::CanvasRenderer renderer(window);
     renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
     Engine::FramePacer pacer;
+    // Applying the settings reaches the window and the frame cap through these.
+    SettingsEnvironment::Get().SetWindow(&window);
+    SettingsEnvironment::Get().SetFramePacer(&pacer);
     if (!window.IsHeadless()) {
         app.Render = [&] {
             renderer.Draw(app.GetTree().GetRoot());
