@@ -152,4 +152,14 @@ TEST(FastLZ, RandomGarbageNeverEscapesItsBuffers) {
             EXPECT_EQ(out.size(), 4000u);
         }
     }
+    // Wholly random blocks with a valid tag, decoded into outputs of many sizes.
+    for (int i = 0; i < 500; ++i) {
+        Bytes block = Random(1 + rng() % 3000, static_cast<std::uint32_t>(i));
+        block[0] &= 31;
+        Bytes out;
+        const std::size_t expected = rng() % 20000;
+        if (FastLZ::Decompress(block, expected, out)) {
+            EXPECT_EQ(out.size(), expected);
+        }
+    }
 }
