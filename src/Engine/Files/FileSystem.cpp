@@ -94,8 +94,7 @@ ErrorCode FileSystem::FromErrno(int error, ErrorCode fallback) {
         case ELOOP: return ErrorCode::FileBadPath;
         case EBUSY:
         case ETXTBSY: return ErrorCode::FileAlreadyInUse;
-        case EEXIST:
-        case ENOTEMPTY: return ErrorCode::AlreadyExists;
+        case EEXIST: return ErrorCode::AlreadyExists;
         case ENOMEM: return ErrorCode::OutOfMemory;
         case ENOSPC:
         case EFBIG:
