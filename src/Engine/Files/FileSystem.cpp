@@ -217,6 +217,7 @@ ErrorCode FileSystem::ReadBytes(std::string_view path, std::vector<std::uint8_t>
 ErrorCode FileSystem::WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes) {
     fs::path target;
     if (ErrorCode e = FilePaths::Resolve(path, target); e != ErrorCode::Ok) return e;
+    if (path.starts_with("user://")) FilePaths::EnsureUserDir();
     if (target.filename().empty()) return ErrorCode::FileBadPath;
     std::error_code ec;
     if (fs::is_directory(target, ec)) return ErrorCode::FileCantOpen;
