@@ -126,19 +126,20 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> input) {
         // Long stretches without a match (packed numbers, random bytes) are crossed in
         // growing steps, so they cost little; the step drops back to one after each match.
         std::size_t forward = ip;
-        std::uint32_t forwardHash = Hash(Load32(in + forward));
+        std::uint32_t forwardWord = Load32(in + forward);
         std::size_t searches = std::size_t{1} << SkipShift;
         std::size_t ref;
         for (;;) {
             ip = forward;
-            const std::uint32_t h = forwardHash;
+            const std::uint32_t word = forwardWord;
+            const std::uint32_t h = Hash(word);
             forward += searches++ >> SkipShift;
             if (forward >= ipLimit) goto done;
             ref = table[h];
-            forwardHash = Hash(Load32(in + forward));
+            forwardWord = Load32(in + forward);
             table[h] = static_cast<std::uint32_t>(ip);
             // Distance 1 to MaxDistance; the unsigned wrap also refuses a candidate at ip itself.
-            if (ip - ref - 1 < MaxDistance && Load32(in + ref) == Load32(in + ip)) break;
+            if (ip - ref - 1 < MaxDistance && Load32(in + ref) == word) break;
         }
         // The match may also start earlier than where the hash found it.
         while (ip > anchor && ref > 0 && in[ip - 1] == in[ref - 1]) {
