@@ -29,6 +29,16 @@ inline double DistSq(float ax, float ay, double bx, double by) {
     return dx * dx + dy * dy;
 }
 
+// floor and ceil of a value already clamped into int range: plain conversions, no library call.
+inline int FloorInt(double v) {
+    const int i = static_cast<int>(v);
+    return i - (static_cast<double>(i) > v);
+}
+inline int CeilInt(double v) {
+    const int i = static_cast<int>(v);
+    return i + (static_cast<double>(i) < v);
+}
+
 inline bool Excluded(std::span<const std::int64_t> exclude, std::int64_t id) {
     return std::find(exclude.begin(), exclude.end(), id) != exclude.end();
 }
@@ -143,8 +153,7 @@ bool UnitGrid::MakeRing(double minRange, double maxRange, Ring& ring) {
 }
 
 int UnitGrid::CellCoord(float v) const {
-    const double q = std::floor(double(v) * _InvCellSize);
-    return static_cast<int>(std::clamp(q, double(-CoordLimit), double(CoordLimit)));
+    return FloorInt(std::clamp(double(v) * _InvCellSize, double(-CoordLimit), double(CoordLimit)));
 }
 
 const UnitGrid::CellData* UnitGrid::FindCell(int cx, int cy) const {
@@ -460,56 +469,203 @@ std::vector<std::int64_t> UnitGrid::GetUnitsInRadius(Engine::Vector2 centre, dou
     return {_ScratchIds.begin(), _ScratchIds.end()};
 }
 
-std::size_t UnitGrid::CountWithin(double cx, double cy, double radius, double radiusSq) const {
-    std::size_t n = 0;
-    ForEachCell(BoxAround(cx, cy, radius), [&](const CellData& c) {
-        if (CellMinSq(c, cx, cy) > radiusSq) return;
-        if (CellMaxSq(c, cx, cy) <= radiusSq) {
-            n += c.entries.size();
-            return;
-        }
-        for (const Entry& e : c.entries) n += DistSq(e.x, e.y, cx, cy) <= radiusSq;
-    });
-    return n;
+UnitGrid::Box UnitGrid::BoxOfRect(double x0, double y0, double x1, double y1) const {
+    RefreshBounds();
+    const auto cell = [&](double v, int lo, int hi) {
+        const double q = std::floor(v * _InvCellSize);
+        return static_cast<int>(std::clamp(q, double(lo) - 1.0, double(hi) + 1.0));
+    };
+    Box b{cell(x0, _MinX, _MaxX), cell(y0, _MinY, _MaxY), cell(x1, _MinX, _MaxX), cell(y1, _MinY, _MaxY)};
+    b.x0 = std::max(b.x0, _MinX);
+    b.y0 = std::max(b.y0, _MinY);
+    b.x1 = std::min(b.x1, _MaxX);
+    b.y1 = std::min(b.y1, _MaxY);
+    return b;
 }
 
+namespace {
+// Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
+// NaN here. Offsetting into positive numbers makes the conversion a floor. Its rounding near an
+// integer is far below the slack every caller leaves.
+constexpr double IndexOffset = 1048576.0;
+int FloorIndex(double v, int lo, int hi) {
+    return static_cast<int>(std::clamp(v, double(lo), double(hi)) + IndexOffset) - int(IndexOffset);
+}
+int CeilIndex(double v, int lo, int hi) {
+    return int(IndexOffset) - static_cast<int>(IndexOffset - std::clamp(v, double(lo), double(hi)));
+}
+} // namespace
+
+// The clump search counts, for each unit of the ring, the units within the radius around it.
+// Counting goes through a finer sub-grid built for the query over the area that can matter: per
+// row of sub-cells, the run of sub-cells wholly inside the circle is counted at once from the
+// sorted offsets, and only the sub-cells on the circle's edge test their units one by one. A cheap
+// upper bound (every sub-cell the circle touches) skips candidates that cannot beat the best.
 std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRange, double maxRange,
                                         double radius) const {
     Ring ring;
     if (!MakeRing(minRange, maxRange, ring) || !(radius >= 0.0) || !ValidPosition(position)) return -1;
     const double px = position.x, py = position.y, rr = radius * radius;
     const Box win = BoxAround(px, py, std::sqrt(ring.maxSq));
+    if (win.Empty()) return -1;
 
-    // Candidate cells with the most units that a circle around any of their units could reach.
+    // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
     _ScratchCells.clear();
     ForEachCell(win, [&](const CellData& c) {
-        if (!CellMayHoldRing(c, px, py, ring)) return;
-        const double mx = (c.coords.x + 0.5) * _CellSize, my = (c.coords.y + 0.5) * _CellSize;
-        const double half = 0.5 * _CellSize;
-        std::size_t bound = 0;
-        ForEachCell(BoxAround(mx, my, radius + half), [&](const CellData& n) {
-            const double gx = std::max(0.0, std::fabs(double(n.coords.x - c.coords.x)) - 1.0) * _CellSize;
-            const double gy = std::max(0.0, std::fabs(double(n.coords.y - c.coords.y)) - 1.0) * _CellSize;
-            const double gap = std::max(0.0, std::sqrt(gx * gx + gy * gy) - 2 * _Slack);
-            if (gap <= radius) bound += n.entries.size();
-        });
-        _ScratchCells.emplace_back(bound, static_cast<std::uint32_t>(&c - _Cells.data()));
+        if (CellMayHoldRing(c, px, py, ring))
+            _ScratchCells.emplace_back(c.entries.size(), static_cast<std::uint32_t>(&c - _Cells.data()));
     });
+    if (_ScratchCells.empty()) return -1;
     std::sort(_ScratchCells.begin(), _ScratchCells.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto inRing = [&](const Entry& e) {
+        const double dp = DistSq(e.x, e.y, px, py);
+        return dp >= ring.minSq && dp <= ring.maxSq;
+    };
+
+    // A radius across the whole occupied area holds every unit around every candidate.
+    const double bx0 = _MinX * _CellSize - _Slack, bx1 = (_MaxX + 1) * _CellSize + _Slack;
+    const double by0 = _MinY * _CellSize - _Slack, by1 = (_MaxY + 1) * _CellSize + _Slack;
+    if (rr >= (bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0)) {
+        std::int64_t best = -1;
+        for (const auto& [size, index] : _ScratchCells)
+            for (const Entry& e : _Cells[index].entries)
+                if ((best < 0 || e.id < best) && inRing(e)) best = e.id;
+        return best;
+    }
+
+    // The units that can lie within the radius of a candidate, grouped by sub-cell, row-major.
+    const double rx0 = std::max(bx0, win.x0 * _CellSize - radius - _Slack);
+    const double rx1 = std::min(bx1, (win.x1 + 1) * _CellSize + radius + _Slack);
+    const double ry0 = std::max(by0, win.y0 * _CellSize - radius - _Slack);
+    const double ry1 = std::min(by1, (win.y1 + 1) * _CellSize + radius + _Slack);
+    const double h = std::max({radius / 8.0, std::max(rx1 - rx0, ry1 - ry0) / 256.0, 1e-3});
+    const double inv = 1.0 / h;
+    const double slack = std::max(_Slack, h * 1e-6);
+    const int W = FloorIndex((rx1 - rx0) * inv, 0, 1 << 20) + 1;
+    const int H = FloorIndex((ry1 - ry0) * inv, 0, 1 << 20) + 1;
+    _SubStart.assign(std::size_t(W) * H + 1, 0);
+    _SubKeys.clear();
+    _Gathered.clear();
+    ForEachCell(BoxOfRect(rx0, ry0, rx1, ry1), [&](const CellData& c) {
+        for (const Entry& e : c.entries) {
+            if (e.x < rx0 || e.x > rx1 || e.y < ry0 || e.y > ry1) continue;
+            const auto key = std::uint32_t(FloorIndex((e.y - ry0) * inv, 0, H - 1) * W +
+                                           FloorIndex((e.x - rx0) * inv, 0, W - 1));
+            _SubKeys.push_back(key);
+            _Gathered.push_back({e.x, e.y});
+            ++_SubStart[key + 1];
+        }
+    });
+    for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
+    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
+    _SubPoints.resize(_Gathered.size());
+    for (std::size_t n = 0; n < _Gathered.size(); ++n) _SubPoints[_SubCursor[_SubKeys[n]]++] = _Gathered[n];
+
+    // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
+    // row: any unit of a row within the radius lies in that run of sub-cells around the
+    // candidate's column, so a candidate's count is one branch-free pass per row.
+    const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
+    _ChordCells.resize(std::size_t(reach) + 1);
+    for (int k = 0; k <= reach; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    const auto exactCount = [&](double cx, double cy) {
+        const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
+        std::size_t n = 0;
+        for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
+            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
+            if (half < 0) continue;
+            const std::size_t row = std::size_t(j) * W;
+            const Point* p = _SubPoints.data() + _SubStart[row + std::max(0, ic - half)];
+            const Point* end = _SubPoints.data() + _SubStart[row + std::min(W - 1, ic + half) + 1];
+            std::size_t inRow = 0; // a local count keeps the loop free of stores
+            for (; p < end; ++p) inRow += DistSq(p->x, p->y, cx, cy) <= rr;
+            n += inRow;
+        }
+        return n;
+    };
+
+    // Summed-area table of the sub-cell counts: any box of sub-cells counts in four reads.
+    const std::size_t stride = std::size_t(W) + 1;
+    _SubTable.assign(stride * (std::size_t(H) + 1), 0);
+    for (int j = 0; j < H; ++j) {
+        std::uint32_t row = 0;
+        for (int i = 0; i < W; ++i) {
+            const std::size_t k = std::size_t(j) * W + i;
+            row += _SubStart[k + 1] - _SubStart[k];
+            _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
+        }
+    }
+    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
+        if (ia > ib || ja > jb) return 0;
+        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
+               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
+    };
+
+    // Per candidate, five stacked boxes around the circle bound its count from above (a central
+    // band of full width, narrower bands above and below) and the square inside the circle bounds
+    // it from below. The best count is at least the largest lower bound, so only candidates whose
+    // upper bound reaches it are counted, the most promising first.
+    const double inner = radius * 0.7071067811 - slack;
+    const double band0 = radius * 0.5, band1 = radius * 0.8;
+    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
+    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
+    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
+    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
+    const auto upperBound = [&](double cx, double cy) {
+        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
+        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
+        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
+        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
+        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
+        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
+        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
+               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
+    };
+    _Candidates.clear();
+    std::size_t floorCount = 0;
+    for (const auto& [size, index] : _ScratchCells) {
+        // Every unit within the radius of any point of the cell: a bound for all its candidates.
+        const CellData& cell = _Cells[index];
+        const double x0 = cell.coords.x * _CellSize, y0 = cell.coords.y * _CellSize;
+        if (boxCount(colOf(x0 - radius - 2 * slack), rowOf(y0 - radius - 2 * slack),
+                     colOf(x0 + _CellSize + radius + 2 * slack), rowOf(y0 + _CellSize + radius + 2 * slack)) <
+            floorCount)
+            continue;
+        for (const Entry& e : cell.entries) {
+            if (!inRing(e)) continue;
+            const double cx = e.x, cy = e.y;
+            const std::size_t upper = upperBound(cx, cy);
+            if (upper < floorCount) continue;
+            if (inner > 0.0) {
+                const std::size_t lower = boxCount(CeilIndex((cx - inner + slack - rx0) * inv, 0, W),
+                                                   CeilIndex((cy - inner + slack - ry0) * inv, 0, H),
+                                                   FloorIndex((cx + inner - slack - rx0) * inv, -1, W) - 1,
+                                                   FloorIndex((cy + inner - slack - ry0) * inv, -1, H) - 1);
+                floorCount = std::max(floorCount, lower);
+            }
+            _Candidates.push_back({upper, e.id, e.x, e.y});
+        }
+    }
+    std::erase_if(_Candidates, [&](const Candidate& c) { return c.bound < floorCount; });
+    std::sort(_Candidates.begin(), _Candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.bound != b.bound ? a.bound > b.bound : a.id < b.id;
+    });
 
     std::int64_t best = -1;
     std::size_t bestCount = 0;
-    for (const auto& [bound, index] : _ScratchCells) {
-        if (best >= 0 && bound < bestCount) break;
-        for (const Entry& e : _Cells[index].entries) {
-            const double dp = DistSq(e.x, e.y, px, py);
-            if (dp < ring.minSq || dp > ring.maxSq) continue;
-            const std::size_t count = CountWithin(e.x, e.y, radius, rr);
-            if (best < 0 || count > bestCount || (count == bestCount && e.id < best)) {
-                best = e.id;
-                bestCount = count;
-            }
+    for (const Candidate& c : _Candidates) {
+        if (c.bound < floorCount) break;
+        if (best >= 0 && (c.bound < bestCount || (c.bound == bestCount && c.id > best))) {
+            if (c.bound < bestCount) break;
+            continue;
+        }
+        const std::size_t count = exactCount(c.x, c.y);
+        if (best < 0 || count > bestCount || (count == bestCount && c.id < best)) {
+            best = c.id;
+            bestCount = count;
         }
     }
     return best;

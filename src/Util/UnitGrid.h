@@ -126,7 +126,7 @@ private:
                         std::span<const std::int64_t> exclude, Order order) const;
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
-    std::size_t CountWithin(double cx, double cy, double radius, double radiusSq) const;
+    Box BoxOfRect(double x0, double y0, double x1, double y1) const;
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -142,4 +142,22 @@ private:
     // Scratch of the queries, reused so that a query allocates nothing but its result.
     mutable std::vector<std::int64_t> _ScratchIds;
     mutable std::vector<std::pair<std::size_t, std::uint32_t>> _ScratchCells;
+    struct Point {
+        float x;
+        float y;
+    };
+    mutable std::vector<Point> _Gathered;         // units of a clump search, in cell order
+    mutable std::vector<std::uint32_t> _SubKeys;  // their sub-cells
+    mutable std::vector<std::uint32_t> _SubStart; // first unit of each sub-cell, row-major, and the total
+    mutable std::vector<std::uint32_t> _SubCursor;
+    mutable std::vector<Point> _SubPoints;        // units grouped by sub-cell
+    mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
+    struct Candidate {
+        std::size_t bound;
+        std::int64_t id;
+        float x;
+        float y;
+    };
+    mutable std::vector<Candidate> _Candidates;
+    mutable std::vector<int> _ChordCells;
 };
