@@ -125,6 +125,8 @@ void UnitGrid::Initialize(double cellSize) {
     }
     _Cells.clear();
     _CellIndex.Clear();
+    _Dense.clear();
+    _DenseX = _DenseY = _DenseW = _DenseH = 0;
     _Units.Clear();
     _UnitCount = 0;
     _MinX = _MinY = 0;
@@ -157,18 +159,51 @@ int UnitGrid::CellCoord(float v) const {
 }
 
 const UnitGrid::CellData* UnitGrid::FindCell(int cx, int cy) const {
+    const long long dx = (long long)cx - _DenseX, dy = (long long)cy - _DenseY;
+    if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH) {
+        const std::uint32_t v = _Dense[std::size_t(dy * _DenseW + dx)];
+        return v ? &_Cells[v - 1] : nullptr;
+    }
     const std::uint64_t* index = _CellIndex.Find(Key(cx, cy));
     return index ? &_Cells[*index] : nullptr;
 }
 
+void UnitGrid::CoverWithDenseWindow(Cell c) {
+    // Grow with a margin so that a crowd spreading out rebuilds the window only now and then.
+    constexpr int Margin = 8;
+    long long x0 = (long long)c.x - Margin, y0 = (long long)c.y - Margin;
+    long long x1 = (long long)c.x + Margin, y1 = (long long)c.y + Margin;
+    if (_DenseW > 0) {
+        x0 = std::min<long long>(x0, _DenseX);
+        y0 = std::min<long long>(y0, _DenseY);
+        x1 = std::max<long long>(x1, (long long)_DenseX + _DenseW - 1);
+        y1 = std::max<long long>(y1, (long long)_DenseY + _DenseH - 1);
+    }
+    const long long w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w * h > DenseCellLimit) return; // a far outlier: its cells stay in the hash alone
+    _DenseX = int(x0);
+    _DenseY = int(y0);
+    _DenseW = int(w);
+    _DenseH = int(h);
+    _Dense.assign(std::size_t(w * h), 0);
+    for (std::size_t i = 0; i < _Cells.size(); ++i) {
+        const long long dx = (long long)_Cells[i].coords.x - _DenseX, dy = (long long)_Cells[i].coords.y - _DenseY;
+        if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH) _Dense[std::size_t(dy * _DenseW + dx)] = std::uint32_t(i + 1);
+    }
+}
+
 std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
-    const std::int64_t key = Key(c.x, c.y);
-    if (const std::uint64_t* index = _CellIndex.Find(key)) return static_cast<std::uint32_t>(*index);
+    if (const CellData* found = FindCell(c.x, c.y)) return static_cast<std::uint32_t>(found - _Cells.data());
     const auto index = static_cast<std::uint32_t>(_Cells.size());
     CellData& data = _Cells.emplace_back();
     data.coords = c;
     data.entries.reserve(16);
-    _CellIndex.Insert(key, index);
+    _CellIndex.Insert(Key(c.x, c.y), index);
+    const long long dx = (long long)c.x - _DenseX, dy = (long long)c.y - _DenseY;
+    if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH)
+        _Dense[std::size_t(dy * _DenseW + dx)] = index + 1;
+    else
+        CoverWithDenseWindow(c);
     return index;
 }
 
@@ -358,6 +393,18 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         if (!CellMayHoldRing(c, px, py, ring)) return;
         if (best >= 0) {
             if (nearest ? CellMinSq(c, qx, qy) > bestSq : CellMaxSq(c, qx, qy) < bestSq) return;
+        }
+        if (nearest && exclude.empty() && sameRef) {
+            // The common case, written as selects so the loop runs without unpredictable branches.
+            for (const Entry& e : c.entries) {
+                const double d = DistSq(e.x, e.y, px, py);
+                const bool inRing = (d >= ring.minSq) & (d <= ring.maxSq);
+                const bool closer = nearest ? d < bestSq : d > bestSq;
+                const bool better = inRing & (closer | ((d == bestSq) & (e.id < best)));
+                best = better ? e.id : best;
+                bestSq = better ? d : bestSq;
+            }
+            return;
         }
         for (const Entry& e : c.entries) {
             const double dp = DistSq(e.x, e.y, px, py);

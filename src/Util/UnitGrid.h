@@ -111,6 +111,7 @@ private:
     Cell CellOf(Engine::Vector2 p) const { return {CellCoord(p.x), CellCoord(p.y)}; }
     const CellData* FindCell(int cx, int cy) const;
     std::uint32_t FindOrCreateCell(Cell c);
+    void CoverWithDenseWindow(Cell c);
     void Place(std::int64_t id, Engine::Vector2 p, Cell c);
     void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
     void RefreshBounds() const;
@@ -133,6 +134,10 @@ private:
     double _Slack = 128.0 * 1e-6;
     std::vector<CellData> _Cells; // never shrinks: an emptied cell keeps its storage for the next unit
     IndexMap _CellIndex;           // cell key -> index in _Cells
+    // The same for the cells of a window around the crowd, as a plain array: index + 1, 0 = none.
+    static constexpr long long DenseCellLimit = 1 << 20;
+    std::vector<std::uint32_t> _Dense;
+    int _DenseX = 0, _DenseY = 0, _DenseW = 0, _DenseH = 0;
     IndexMap _Units;               // id -> (cell index << 32) | slot in that cell
     std::size_t _UnitCount = 0;
 
