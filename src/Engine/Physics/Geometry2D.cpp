@@ -1,0 +1,308 @@
+// Distances, overlaps, sweeps and rays between rounded convex shapes. The pairs are small
+// (a rectangle has four corners), so the closest features are found by trying them all,
+// which keeps every case exact and free of iteration limits.
+#include "Engine/Physics/Geometry2D.h"
+
+#include <limits>
+
+namespace Engine {
+
+void ConvexShape2D::Translate(Vector2 by) {
+    for (int i = 0; i < count; ++i) points[i] += by;
+    bounds.position += by;
+}
+
+void ConvexShape2D::UpdateBounds() {
+    if (count == 0) {
+        bounds = {};
+        return;
+    }
+    Vector2 lo = points[0], hi = points[0];
+    for (int i = 1; i < count; ++i) {
+        lo = {std::min(lo.x, points[i].x), std::min(lo.y, points[i].y)};
+        hi = {std::max(hi.x, points[i].x), std::max(hi.y, points[i].y)};
+    }
+    bounds = Rect2(lo, hi - lo).Grow(radius);
+}
+
+namespace Geometry2D {
+namespace {
+
+constexpr float Huge = std::numeric_limits<float>::max();
+constexpr float TouchEpsilon = 1e-6f;
+
+int EdgeCount(const ConvexShape2D& s) { return s.count >= 3 ? s.count : (s.count > 0 ? 1 : 0); }
+Vector2 EdgeStart(const ConvexShape2D& s, int i) { return s.points[i]; }
+Vector2 EdgeEnd(const ConvexShape2D& s, int i) { return s.count >= 3 ? s.points[(i + 1) % s.count] : s.points[s.count - 1]; }
+
+Vector2 ClosestOnSegment(Vector2 p, Vector2 a, Vector2 b) {
+    const Vector2 ab = b - a;
+    const float l2 = ab.LengthSquared();
+    if (l2 <= 0.0f) return a;
+    const float t = std::clamp((p - a).Dot(ab) / l2, 0.0f, 1.0f);
+    return a + ab * t;
+}
+
+bool InsidePolygon(const ConvexShape2D& s, Vector2 p) {
+    for (int i = 0; i < s.count; ++i) {
+        const Vector2 a = s.points[i], b = s.points[(i + 1) % s.count];
+        if ((b - a).Cross(p - a) < 0.0f) return false;
+    }
+    return true;
+}
+
+bool SegmentsCross(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+    const float d1 = (b - a).Cross(c - a), d2 = (b - a).Cross(d - a);
+    const float d3 = (d - c).Cross(a - c), d4 = (d - c).Cross(b - c);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+bool CoresIntersect(const ConvexShape2D& a, const ConvexShape2D& b) {
+    if (b.count >= 3)
+        for (int i = 0; i < a.count; ++i)
+            if (InsidePolygon(b, a.points[i])) return true;
+    if (a.count >= 3)
+        for (int i = 0; i < b.count; ++i)
+            if (InsidePolygon(a, b.points[i])) return true;
+    if (a.count >= 2 && b.count >= 2)
+        for (int i = 0, ea = EdgeCount(a); i < ea; ++i)
+            for (int j = 0, eb = EdgeCount(b); j < eb; ++j)
+                if (SegmentsCross(EdgeStart(a, i), EdgeEnd(a, i), EdgeStart(b, j), EdgeEnd(b, j))) return true;
+    return false;
+}
+
+void Project(const ConvexShape2D& s, Vector2 axis, float& lo, float& hi) {
+    lo = hi = s.points[0].Dot(axis);
+    for (int i = 1; i < s.count; ++i) {
+        const float v = s.points[i].Dot(axis);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+}
+
+// The cores overlap: least penetration over the edge normals of both (separating axes).
+Separation Penetration(const ConvexShape2D& a, const ConvexShape2D& b) {
+    Separation out;
+    float best = Huge;
+    Vector2 bestDir{0.0f, -1.0f};
+    auto tryAxes = [&](const ConvexShape2D& s) {
+        if (s.count < 2) return;
+        for (int i = 0, n = EdgeCount(s); i < n; ++i) {
+            const Vector2 e = EdgeEnd(s, i) - EdgeStart(s, i);
+            const float len = e.Length();
+            if (len <= 0.0f) continue;
+            const Vector2 axis{e.y / len, -e.x / len};
+            float aLo, aHi, bLo, bHi;
+            Project(a, axis, aLo, aHi);
+            Project(b, axis, bLo, bHi);
+            const float pushPlus = bHi - aLo, pushMinus = aHi - bLo;
+            const float pen = std::min(pushPlus, pushMinus);
+            if (pen < best) {
+                best = pen;
+                bestDir = pushPlus < pushMinus ? axis : -axis;
+            }
+        }
+    };
+    tryAxes(a);
+    tryAxes(b);
+    if (best == Huge) best = 0.0f; // two coincident points
+    out.distance = -(best + a.radius + b.radius);
+    out.normal = bestDir;
+    // a's deepest point, moved out to b's surface along the normal
+    Vector2 deepest = a.points[0];
+    for (int i = 1; i < a.count; ++i)
+        if (a.points[i].Dot(bestDir) < deepest.Dot(bestDir)) deepest = a.points[i];
+    out.pointOnB = deepest - bestDir * a.radius + bestDir * (best + a.radius + b.radius);
+    return out;
+}
+
+bool RayCircle(Vector2 o, Vector2 d, Vector2 c, float r, float& t) {
+    const Vector2 f = o - c;
+    const float a = d.Dot(d);
+    if (a <= 0.0f) return false;
+    const float b = f.Dot(d);
+    const float cc = f.Dot(f) - r * r;
+    if (cc <= 0.0f) { // on or a rounding step inside the rim: a hit now if heading in
+        t = 0.0f;
+        return b < 0.0f;
+    }
+    const float disc = b * b - a * cc;
+    if (disc < 0.0f) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    return true;
+}
+
+// Entry of o + d t (t in [0, limit)) into the capsule p..q of radius r, from outside.
+bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBest, Vector2& normal) {
+    bool hit = false;
+    if (r > 0.0f) {
+        for (int k = 0; k < (p == q ? 1 : 2); ++k) {
+            const Vector2 c = k == 0 ? p : q;
+            float t;
+            if (RayCircle(o, d, c, r, t) && t >= 0.0f && t < tBest) {
+                tBest = t;
+                normal = (o + d * t - c) / r;
+                hit = true;
+            }
+        }
+    }
+    const Vector2 u = q - p;
+    const float l2 = u.LengthSquared();
+    if (l2 > 0.0f) {
+        const float len = std::sqrt(l2);
+        const Vector2 side{u.y / len, -u.x / len};
+        for (int s = 0; s < 2; ++s) {
+            const Vector2 n = s == 0 ? side : -side;
+            const float h0 = (o - p).Dot(n);
+            const float dd = d.Dot(n);
+            if (h0 < r - TouchEpsilon || dd >= 0.0f) continue;
+            const float t = std::max(0.0f, (r - h0) / dd);
+            if (t >= tBest) continue;
+            const float w = (o + d * t - p).Dot(u) / l2;
+            if (w < 0.0f || w > 1.0f) continue;
+            tBest = t;
+            normal = n;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+} // namespace
+
+Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
+    Separation out;
+    if (a.count == 0 || b.count == 0) {
+        out.distance = Huge;
+        return out;
+    }
+    const float radii = a.radius + b.radius;
+    if (a.count == 1 && b.count == 1) {
+        const Vector2 d = a.points[0] - b.points[0];
+        const float len = d.Length();
+        if (len > TouchEpsilon) out.normal = d / len;
+        out.distance = len - radii;
+        out.pointOnB = b.points[0] + out.normal * b.radius;
+        return out;
+    }
+    if (CoresIntersect(a, b)) return Penetration(a, b);
+    float best = Huge;
+    Vector2 pa{}, pb{};
+    for (int i = 0; i < a.count; ++i)
+        for (int j = 0, n = EdgeCount(b); j < n; ++j) {
+            const Vector2 q = ClosestOnSegment(a.points[i], EdgeStart(b, j), EdgeEnd(b, j));
+            const float d2 = a.points[i].DistanceSquaredTo(q);
+            if (d2 < best) { best = d2; pa = a.points[i]; pb = q; }
+        }
+    for (int i = 0; i < b.count; ++i)
+        for (int j = 0, n = EdgeCount(a); j < n; ++j) {
+            const Vector2 q = ClosestOnSegment(b.points[i], EdgeStart(a, j), EdgeEnd(a, j));
+            const float d2 = b.points[i].DistanceSquaredTo(q);
+            if (d2 < best) { best = d2; pa = q; pb = b.points[i]; }
+        }
+    const float dist = std::sqrt(best);
+    if (dist <= TouchEpsilon) return Penetration(a, b);
+    out.normal = (pa - pb) / dist;
+    out.distance = dist - radii;
+    out.pointOnB = pb + out.normal * b.radius;
+    return out;
+}
+
+bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
+    if (a.count == 0 || b.count == 0 || !a.bounds.Intersects(b.bounds)) return false;
+    return Separate(a, b).distance < 0.0f;
+}
+
+bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {
+    if (s.count == 0) return false;
+    if (s.count >= 3 && InsidePolygon(s, p)) return true;
+    if (s.radius <= 0.0f) return false;
+    float best = Huge;
+    for (int j = 0, n = EdgeCount(s); j < n; ++j)
+        best = std::min(best, p.DistanceSquaredTo(ClosestOnSegment(p, EdgeStart(s, j), EdgeEnd(s, j))));
+    return best < s.radius * s.radius;
+}
+
+namespace {
+// The cast once the starting separation is known.
+bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, const Separation& sep,
+              CastHit& hit) {
+    if (sep.distance < inflate) {
+        // Distance along a straight motion is convex: if it does not fall now, it never will.
+        if (motion.Dot(sep.normal) >= -1e-7f * motion.Length()) return false;
+        hit.fraction = 0.0f;
+        hit.normal = sep.normal;
+        hit.pointOnB = sep.pointOnB;
+        return true;
+    }
+    const float r = a.radius + b.radius + inflate;
+    float best = 1.0f + 1e-6f;
+    Vector2 normal{};
+    Vector2 onB{};
+    bool found = false;
+    for (int i = 0; i < a.count; ++i)
+        for (int j = 0, n = EdgeCount(b); j < n; ++j) {
+            Vector2 nrm;
+            const float before = best;
+            if (RayCapsule(a.points[i], motion, EdgeStart(b, j), EdgeEnd(b, j), r, best, nrm) && best < before) {
+                normal = nrm;
+                onB = a.points[i] + motion * best - nrm * (a.radius + inflate);
+                found = true;
+            }
+        }
+    for (int i = 0; i < b.count; ++i)
+        for (int j = 0, n = EdgeCount(a); j < n; ++j) {
+            Vector2 nrm;
+            const float before = best;
+            if (RayCapsule(b.points[i], -motion, EdgeStart(a, j), EdgeEnd(a, j), r, best, nrm) && best < before) {
+                normal = -nrm;
+                onB = b.points[i] + normal * b.radius;
+                found = true;
+            }
+        }
+    if (!found || best > 1.0f) return false;
+    hit.fraction = std::min(best, 1.0f);
+    hit.normal = normal;
+    hit.pointOnB = onB;
+    return true;
+}
+} // namespace
+
+bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, CastHit& hit) {
+    if (a.count == 0 || b.count == 0) return false;
+    return CastFrom(a, motion, b, inflate, Separate(a, b), hit);
+}
+
+bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b) {
+    if (a.count == 0 || b.count == 0) return false;
+    Rect2 swept = a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size));
+    if (!swept.Intersects(b.bounds)) return false;
+    const Separation sep = Separate(a, b);
+    if (sep.distance < 0.0f) return true;
+    CastHit hit;
+    return motion.LengthSquared() > 0.0f && CastFrom(a, motion, b, 0.0f, sep, hit);
+}
+
+bool RayCast(const ConvexShape2D& s, Vector2 from, Vector2 to, RayHit& hit) {
+    if (s.count == 0 || ContainsPoint(s, from)) return false;
+    const Vector2 d = to - from;
+    float best = 1.0f + 1e-6f;
+    Vector2 normal{};
+    bool found = false;
+    for (int j = 0, n = EdgeCount(s); j < n; ++j) {
+        Vector2 nrm;
+        const float before = best;
+        if (RayCapsule(from, d, EdgeStart(s, j), EdgeEnd(s, j), s.radius, best, nrm) && best < before) {
+            normal = nrm;
+            found = true;
+        }
+    }
+    if (!found || best > 1.0f) return false;
+    hit.fraction = best;
+    hit.point = from + d * best;
+    hit.normal = normal;
+    return true;
+}
+
+} // namespace Geometry2D
+} // namespace Engine

@@ -1,0 +1,795 @@
+// The collision world: object slots, motion, queries, overlap bookkeeping and picking.
+#include "Engine/Physics/PhysicsWorld2D.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Engine/Core/EngineLog.h"
+
+namespace Engine {
+
+std::uint32_t CollisionLayerBit(int number) {
+    if (number < 1 || number > 32) {
+        EngineLog::Error("Physics", "Collision layer number " + std::to_string(number) + " is outside 1..32");
+        return 0;
+    }
+    return 1u << (number - 1);
+}
+
+namespace {
+bool SameTransform(const Transform2D& a, const Transform2D& b) {
+    return a.x == b.x && a.y == b.y && a.origin == b.origin;
+}
+} // namespace
+
+PhysicsWorld2D::PhysicsWorld2D(float cellSize) : _BodyGrid(cellSize), _AreaGrid(cellSize) {}
+PhysicsWorld2D::~PhysicsWorld2D() = default;
+
+// ---------------------------------------------------------------- objects
+
+PhysicsWorld2D::Slot* PhysicsWorld2D::Get(PhysicsObjectId id) {
+    if (id.index >= _Slots.size()) return nullptr;
+    Slot* s = _Slots[id.index].get();
+    return (s->alive && s->generation == id.generation) ? s : nullptr;
+}
+
+const PhysicsWorld2D::Slot* PhysicsWorld2D::Get(PhysicsObjectId id) const {
+    return const_cast<PhysicsWorld2D*>(this)->Get(id);
+}
+
+Object* PhysicsWorld2D::LiveOwner(const Slot& s) const {
+    if (!s.hasOwner) return nullptr;
+    const auto life = s.ownerLife.lock();
+    return (life && life->alive) ? s.owner : nullptr;
+}
+
+PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* owner) {
+    std::uint32_t index;
+    if (!_FreeSlots.empty()) {
+        index = _FreeSlots.back();
+        _FreeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_Slots.size());
+        _Slots.push_back(std::make_unique<Slot>());
+    }
+    Slot& s = *_Slots[index];
+    const std::uint32_t generation = s.generation;
+    std::vector<ShapeSlot> shapes = std::move(s.shapes); // keep the capacities of a reused slot
+    std::vector<std::uint64_t> exceptions = std::move(s.exceptions);
+    s = Slot{};
+    s.shapes = std::move(shapes);
+    s.exceptions = std::move(exceptions);
+    s.shapes.clear();
+    s.exceptions.clear();
+    s.generation = generation;
+    s.kind = kind;
+    s.alive = true;
+    s.serial = _NextSerial++;
+    if (owner) {
+        s.owner = owner;
+        s.ownerLife = owner->GetLife();
+        s.hasOwner = true;
+    }
+    if (kind == PhysicsObjectKind::Area) _Areas.push_back(index);
+    (kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers) |= s.layer;
+    ++_LiveCount;
+    return {index, generation};
+}
+
+void PhysicsWorld2D::DestroyObject(PhysicsObjectId id) {
+    Slot* s = Get(id);
+    if (!s) return;
+    if (_InStep) {
+        for (const DeferredOp& op : _Deferred)
+            if (op.kind == DeferredOp::Kind::Destroy && op.id == id) return;
+        // It gets nothing more from now on, even before it leaves.
+        s->overlapHandler.reset();
+        s->pickHandler.reset();
+        _Deferred.push_back({DeferredOp::Kind::Destroy, id, -1, false});
+        return;
+    }
+    DestroyNow(id.index);
+}
+
+void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
+    Slot& s = *_Slots[index];
+    if (!s.alive) return;
+    s.alive = false;
+    s.overlapHandler.reset();
+    s.pickHandler.reset();
+    if (s.inGrid) {
+        GridOf(s).Remove(index);
+        s.inGrid = false;
+    }
+    if (s.kind == PhysicsObjectKind::Area) _Areas.erase(std::find(_Areas.begin(), _Areas.end(), index));
+    const PhysicsObjectId id{index, s.generation};
+    std::erase(_Hovered, id);
+    _Zombies.push_back(index);
+    --_LiveCount;
+}
+
+void PhysicsWorld2D::ReleaseZombies() {
+    for (std::uint32_t index : _Zombies) {
+        Slot& s = *_Slots[index];
+        ++s.generation;
+        s.shapes.clear();
+        s.exceptions.clear();
+        s.owner = nullptr;
+        s.ownerLife.reset();
+        s.hasOwner = false;
+        _FreeSlots.push_back(index);
+    }
+    _Zombies.clear();
+    // Lowest slots first, so a rerun of the same events reuses slots in the same order.
+    std::sort(_FreeSlots.begin(), _FreeSlots.end(), std::greater<>());
+}
+
+bool PhysicsWorld2D::IsAlive(PhysicsObjectId id) const { return Get(id) != nullptr; }
+
+PhysicsObjectKind PhysicsWorld2D::GetKind(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? s->kind : PhysicsObjectKind::StaticBody;
+}
+
+Object* PhysicsWorld2D::GetOwner(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? LiveOwner(*s) : nullptr;
+}
+
+void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) {
+    Slot* s = Get(id);
+    if (!s || SameTransform(s->xform, xform)) return;
+    s->xform = xform;
+    s->stepMotion = {}; // a jump, not a sweep
+    RefreshShapes(*s);
+    RefreshGrid(id.index);
+    MarkDirty(*s, id.index);
+}
+
+Transform2D PhysicsWorld2D::GetTransform(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? s->xform : Transform2D{};
+}
+
+void PhysicsWorld2D::RefreshShapes(Slot& s) {
+    s.enabledShapes = 0;
+    for (ShapeSlot& sh : s.shapes) {
+        if (!sh.used) continue;
+        sh.shape.ToWorld(s.xform * sh.local, sh.world);
+        if (sh.disabled || sh.world.count == 0) continue;
+        s.bounds = s.enabledShapes == 0 ? sh.world.bounds : s.bounds.Merge(sh.world.bounds);
+        ++s.enabledShapes;
+    }
+}
+
+void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
+    Slot& s = *_Slots[index];
+    if (s.alive && s.enabledShapes > 0) {
+        Rect2 b = s.bounds;
+        if (s.stepMotion != Vector2{}) b = b.Merge(Rect2(b.position - s.stepMotion, b.size));
+        GridOf(s).Insert(index, b, s.layer);
+        s.inGrid = true;
+    } else if (s.inGrid) {
+        GridOf(s).Remove(index);
+        s.inGrid = false;
+    }
+}
+
+void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
+    if (Slot* s = Get(id)) {
+        s->layer = layer;
+        (s->kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers) |= layer;
+        if (s->inGrid) GridOf(*s).SetLayers(id.index, layer);
+        MarkDirty(*s, id.index);
+    }
+}
+
+void PhysicsWorld2D::SetCollisionMask(PhysicsObjectId id, std::uint32_t mask) {
+    if (Slot* s = Get(id)) {
+        s->mask = mask;
+        MarkDirty(*s, id.index);
+    }
+}
+
+std::uint32_t PhysicsWorld2D::GetCollisionLayer(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? s->layer : 0;
+}
+
+std::uint32_t PhysicsWorld2D::GetCollisionMask(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? s->mask : 0;
+}
+
+void PhysicsWorld2D::SetCollisionLayerValue(PhysicsObjectId id, int number, bool on) {
+    const std::uint32_t bit = CollisionLayerBit(number);
+    if (!bit) return;
+    SetCollisionLayer(id, on ? (GetCollisionLayer(id) | bit) : (GetCollisionLayer(id) & ~bit));
+}
+
+void PhysicsWorld2D::SetCollisionMaskValue(PhysicsObjectId id, int number, bool on) {
+    const std::uint32_t bit = CollisionLayerBit(number);
+    if (!bit) return;
+    SetCollisionMask(id, on ? (GetCollisionMask(id) | bit) : (GetCollisionMask(id) & ~bit));
+}
+
+// ---------------------------------------------------------------- shapes
+
+int PhysicsWorld2D::AddShape(PhysicsObjectId id, const Shape2D& shape, const Transform2D& local, bool disabled) {
+    Slot* s = Get(id);
+    if (!s) return -1;
+    std::size_t i = 0;
+    while (i < s->shapes.size() && s->shapes[i].used) ++i;
+    if (i == s->shapes.size()) s->shapes.emplace_back();
+    ShapeSlot& sh = s->shapes[i];
+    sh.shape = shape;
+    sh.local = local;
+    sh.used = true;
+    sh.disabled = disabled;
+    RefreshShapes(*s);
+    RefreshGrid(id.index);
+    MarkDirty(*s, id.index);
+    return static_cast<int>(i);
+}
+
+void PhysicsWorld2D::RemoveShape(PhysicsObjectId id, int shape) {
+    Slot* s = Get(id);
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size())) return;
+    s->shapes[static_cast<std::size_t>(shape)].used = false;
+    RefreshShapes(*s);
+    RefreshGrid(id.index);
+    MarkDirty(*s, id.index);
+}
+
+void PhysicsWorld2D::SetShape(PhysicsObjectId id, int shape, const Shape2D& value) {
+    Slot* s = Get(id);
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return;
+    s->shapes[static_cast<std::size_t>(shape)].shape = value;
+    RefreshShapes(*s);
+    RefreshGrid(id.index);
+    MarkDirty(*s, id.index);
+}
+
+void PhysicsWorld2D::SetShapeTransform(PhysicsObjectId id, int shape, const Transform2D& local) {
+    Slot* s = Get(id);
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return;
+    s->shapes[static_cast<std::size_t>(shape)].local = local;
+    RefreshShapes(*s);
+    RefreshGrid(id.index);
+    MarkDirty(*s, id.index);
+}
+
+void PhysicsWorld2D::SetShapeDisabled(PhysicsObjectId id, int shape, bool disabled) {
+    Slot* s = Get(id);
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return;
+    if (_InStep) {
+        _Deferred.push_back({DeferredOp::Kind::ShapeDisabled, id, shape, disabled});
+        return;
+    }
+    ApplyShapeDisabled(*s, id.index, shape, disabled);
+}
+
+void PhysicsWorld2D::ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled) {
+    ShapeSlot& sh = s.shapes[static_cast<std::size_t>(shape)];
+    if (!sh.used || sh.disabled == disabled) return;
+    sh.disabled = disabled;
+    RefreshShapes(s);
+    RefreshGrid(index);
+    MarkDirty(s, index);
+}
+
+bool PhysicsWorld2D::IsShapeDisabled(PhysicsObjectId id, int shape) const {
+    const Slot* s = Get(id);
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size())) return true;
+    return s->shapes[static_cast<std::size_t>(shape)].disabled;
+}
+
+const Shape2D* PhysicsWorld2D::GetShape(PhysicsObjectId id, int shape) const {
+    const Slot* s = Get(id);
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return nullptr;
+    return &s->shapes[static_cast<std::size_t>(shape)].shape;
+}
+
+void PhysicsWorld2D::ApplyDeferred() {
+    // Handlers run below may queue more; those wait for the next round.
+    std::vector<DeferredOp> ops;
+    ops.swap(_Deferred);
+    const bool wasInStep = _InStep;
+    _InStep = false;
+    for (const DeferredOp& op : ops) {
+        if (op.kind == DeferredOp::Kind::Destroy) {
+            if (Get(op.id)) DestroyNow(op.id.index);
+        } else if (Slot* s = Get(op.id)) {
+            ApplyShapeDisabled(*s, op.id.index, op.shape, op.value);
+        }
+    }
+    _InStep = wasInStep;
+    ops.clear();
+    if (_Deferred.empty()) _Deferred.swap(ops); // keep the capacity
+}
+
+// ---------------------------------------------------------------- kinematic bodies
+
+void PhysicsWorld2D::SetSafeMargin(PhysicsObjectId id, float margin) {
+    if (Slot* s = Get(id)) s->margin = std::max(0.001f, margin);
+}
+
+float PhysicsWorld2D::GetSafeMargin(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? s->margin : DefaultSafeMargin;
+}
+
+void PhysicsWorld2D::AddCollisionException(PhysicsObjectId id, PhysicsObjectId other) {
+    Slot* s = Get(id);
+    const Slot* o = Get(other);
+    if (!s || !o || id == other) return;
+    if (std::find(s->exceptions.begin(), s->exceptions.end(), o->serial) == s->exceptions.end())
+        s->exceptions.push_back(o->serial);
+}
+
+void PhysicsWorld2D::RemoveCollisionException(PhysicsObjectId id, PhysicsObjectId other) {
+    Slot* s = Get(id);
+    const Slot* o = Get(other);
+    if (s && o) std::erase(s->exceptions, o->serial);
+}
+
+void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
+    if (Slot* s = Get(id)) s->exceptions.clear();
+}
+
+void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
+    std::sort(v.begin(), v.end(), [this](std::uint32_t a, std::uint32_t b) { return _Slots[a]->serial < _Slots[b]->serial; });
+}
+
+bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
+    Slot* self = Get(id);
+    if (!self) return false;
+    const float margin = self->margin;
+    Vector2 recover{};
+    bool found = false;
+    float best = 1.0f;
+    KinematicCollision2D result;
+
+    if (self->enabledShapes > 0) {
+        const Rect2 from = self->bounds;
+        const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
+        _Candidates.clear();
+        _BodyGrid.Query(sweep, _Candidates, self->mask);
+        _Scratch.clear();
+        for (std::uint32_t c : _Candidates) {
+            if (c == id.index) continue;
+            const Slot& o = *_Slots[c];
+            if (!o.alive || o.kind == PhysicsObjectKind::Area || o.enabledShapes == 0 || !(self->mask & o.layer)) continue;
+            if (std::find(self->exceptions.begin(), self->exceptions.end(), o.serial) != self->exceptions.end()) continue;
+            if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            _Scratch.push_back(c);
+        }
+        SortBySerial(_Scratch);
+
+        // Push out of overlaps first (a jump or a grown shape can leave the body inside).
+        for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
+            float deepest = 0.0f;
+            Vector2 push{};
+            for (std::uint32_t c : _Scratch)
+                for (const ShapeSlot& theirs : _Slots[c]->shapes) {
+                    if (!theirs.used || theirs.disabled) continue;
+                    for (const ShapeSlot& mine : self->shapes) {
+                        if (!mine.used || mine.disabled) continue;
+                        ConvexShape2D m = mine.world;
+                        m.Translate(recover);
+                        if (!m.bounds.Intersects(theirs.world.bounds)) continue;
+                        const Geometry2D::Separation sep = Geometry2D::Separate(m, theirs.world);
+                        if (sep.distance < 0.0f && -sep.distance > deepest) {
+                            deepest = -sep.distance;
+                            push = sep.normal * (deepest + margin);
+                        }
+                    }
+                }
+            if (deepest <= 0.0f) break;
+            recover += push;
+        }
+
+        for (std::uint32_t c : _Scratch) {
+            const Slot& o = *_Slots[c];
+            for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
+                const ShapeSlot& theirs = o.shapes[ti];
+                if (!theirs.used || theirs.disabled) continue;
+                for (std::size_t mi = 0; mi < self->shapes.size(); ++mi) {
+                    const ShapeSlot& mine = self->shapes[mi];
+                    if (!mine.used || mine.disabled) continue;
+                    ConvexShape2D m = mine.world;
+                    m.Translate(recover);
+                    const Rect2 swept = m.bounds.Merge(Rect2(m.bounds.position + motion, m.bounds.size)).Grow(margin);
+                    if (!swept.Intersects(theirs.world.bounds)) continue;
+                    Geometry2D::CastHit hit;
+                    if (!Geometry2D::Cast(m, motion, theirs.world, margin, hit)) continue;
+                    if (found && hit.fraction >= best) continue;
+                    found = true;
+                    best = hit.fraction;
+                    result.collider = IdOf(c);
+                    result.colliderOwner = LiveOwner(o);
+                    result.colliderShape = static_cast<int>(ti);
+                    result.localShape = static_cast<int>(mi);
+                    result.position = hit.pointOnB;
+                    result.normal = hit.normal;
+                }
+            }
+        }
+    }
+
+    const Vector2 travel = recover + (found ? motion * best : motion);
+    result.travel = travel;
+    result.remainder = found ? motion * (1.0f - best) : Vector2{};
+    if (!testOnly && travel != Vector2{}) {
+        self->xform.origin += travel;
+        for (ShapeSlot& sh : self->shapes)
+            if (sh.used) sh.world.Translate(travel);
+        self->bounds.position += travel;
+        if (self->kind == PhysicsObjectKind::KinematicBody) {
+            if (self->stepMotion == Vector2{}) _Moved.push_back(id.index);
+            self->stepMotion += travel;
+        }
+        RefreshGrid(id.index);
+    }
+    if (collision) *collision = result;
+    return found;
+}
+
+Vector2 PhysicsWorld2D::MoveAndSlide(PhysicsObjectId id, Vector2 velocity, float delta) {
+    Slot* self = Get(id);
+    if (!self) return velocity;
+    self->slideCount = 0;
+    Vector2 motion = velocity * delta;
+    for (int i = 0; i < MaxSlideCollisions && motion.LengthSquared() > 1e-12f; ++i) {
+        KinematicCollision2D c;
+        if (!MoveAndCollide(id, motion, &c)) break;
+        self = Get(id);
+        self->slides[self->slideCount++] = c;
+        const Vector2 n = c.normal;
+        motion = c.remainder - n * c.remainder.Dot(n);
+        if (velocity.Dot(n) < 0.0f) velocity -= n * velocity.Dot(n);
+    }
+    return velocity;
+}
+
+int PhysicsWorld2D::GetSlideCollisionCount(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s ? s->slideCount : 0;
+}
+
+KinematicCollision2D PhysicsWorld2D::GetSlideCollision(PhysicsObjectId id, int index) const {
+    const Slot* s = Get(id);
+    if (!s || index < 0 || index >= s->slideCount) return {};
+    return s->slides[index];
+}
+
+// ---------------------------------------------------------------- areas
+
+void PhysicsWorld2D::SetMonitoring(PhysicsObjectId id, bool on) {
+    if (Slot* s = Get(id)) {
+        s->monitoring = on;
+        MarkDirty(*s, id.index);
+    }
+}
+
+void PhysicsWorld2D::SetMonitorable(PhysicsObjectId id, bool on) {
+    if (Slot* s = Get(id)) {
+        s->monitorable = on;
+        MarkDirty(*s, id.index);
+    }
+}
+
+bool PhysicsWorld2D::IsMonitoring(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s && s->monitoring;
+}
+
+bool PhysicsWorld2D::IsMonitorable(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s && s->monitorable;
+}
+
+void PhysicsWorld2D::SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler) {
+    if (Slot* s = Get(id)) s->overlapHandler = handler ? std::make_shared<OverlapHandler>(std::move(handler)) : nullptr;
+}
+
+void PhysicsWorld2D::GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
+    out.clear();
+    const Slot* a = Get(area);
+    if (!a) return;
+    const Pair key{a->serial, 0, 0, 0};
+    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
+        const Slot& o = *_Slots[it->other];
+        if (o.alive && o.kind != PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
+    }
+}
+
+void PhysicsWorld2D::GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
+    out.clear();
+    const Slot* a = Get(area);
+    if (!a) return;
+    const Pair key{a->serial, 0, 0, 0};
+    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
+        const Slot& o = *_Slots[it->other];
+        if (o.alive && o.kind == PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
+    }
+}
+
+bool PhysicsWorld2D::OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const {
+    const Slot* a = Get(area);
+    const Slot* o = Get(other);
+    if (!a || !o) return false;
+    return std::binary_search(_Pairs.begin(), _Pairs.end(), Pair{a->serial, o->serial, 0, 0});
+}
+
+bool PhysicsWorld2D::Detects(const Slot& area, const Slot& other) const {
+    return other.alive && other.enabledShapes > 0 && (area.mask & other.layer) != 0 &&
+           (other.kind != PhysicsObjectKind::Area || other.monitorable);
+}
+
+bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
+    if (!area.alive || !area.monitoring || area.enabledShapes == 0 || !Detects(area, other)) return false;
+    const bool swept = other.kind == PhysicsObjectKind::KinematicBody && other.stepMotion != Vector2{};
+    for (const ShapeSlot& o : other.shapes) {
+        if (!o.used || o.disabled || o.world.count == 0) continue;
+        Rect2 reach = o.world.bounds;
+        if (swept) reach = reach.Merge(Rect2(reach.position - other.stepMotion, reach.size));
+        for (const ShapeSlot& a : area.shapes) {
+            if (!a.used || a.disabled || !reach.Intersects(a.world.bounds)) continue;
+            if (!swept) {
+                if (Geometry2D::Overlaps(o.world, a.world)) return true;
+                continue;
+            }
+            ConvexShape2D start = o.world;
+            start.Translate(-other.stepMotion);
+            if (Geometry2D::SweepOverlaps(start, other.stepMotion, a.world)) return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
+    out.clear();
+    for (std::uint32_t ai : _Areas) {
+        const Slot& a = *_Slots[ai];
+        if (!a.monitoring || a.enabledShapes == 0) continue;
+        GatherCandidates(a.bounds, (a.mask & _BodyLayers) != 0, (a.mask & _AreaLayers) != 0, a.mask);
+        _Scratch.clear();
+        for (std::uint32_t c : _Candidates)
+            if (c != ai && PairOverlaps(a, *_Slots[c])) _Scratch.push_back(c);
+        SortBySerial(_Scratch);
+        for (std::uint32_t c : _Scratch) out.push_back({a.serial, _Slots[c]->serial, ai, c});
+    }
+}
+
+void PhysicsWorld2D::Deliver(const Pair& p, bool entered) {
+    Slot& a = *_Slots[p.area];
+    if (!a.alive || !a.overlapHandler) return;
+    if (a.hasOwner && !LiveOwner(a)) return; // never into a freed receiver
+    const Slot& o = *_Slots[p.other];
+    AreaOverlapEvent ev;
+    ev.area = IdOf(p.area);
+    ev.other = IdOf(p.other);
+    ev.otherOwner = LiveOwner(o);
+    ev.otherIsArea = o.kind == PhysicsObjectKind::Area;
+    ev.entered = entered;
+    const std::shared_ptr<OverlapHandler> handler = a.overlapHandler; // survives being replaced inside
+    (*handler)(ev);
+}
+
+void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<Pair>& after) {
+    std::vector<Pair> exits, enters;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(exits));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(enters));
+    for (const Pair& p : exits) Deliver(p, false);
+    for (const Pair& p : enters) Deliver(p, true);
+}
+
+void PhysicsWorld2D::BeginStep() { _InStep = true; }
+
+void PhysicsWorld2D::EndStep() {
+    if (_Flushing) {
+        EngineLog::Error("Physics", "EndStep called from inside an overlap handler; ignored");
+        return;
+    }
+    _InStep = true;
+    for (std::uint32_t i = 0; i < _Slots.size(); ++i) {
+        const Slot& s = *_Slots[i];
+        if (s.alive && s.hasOwner && s.ownerLife.expired()) DestroyNow(i);
+    }
+    ApplyDeferred();
+    FindPairs(_NewPairs);
+    _Flushing = true;
+    _Pairs.swap(_NewPairs); // handlers see the new overlaps
+    Report(_NewPairs, _Pairs);
+
+    // What handlers switched off or destroyed leaves in this same step.
+    for (int round = 0; round < 8; ++round) {
+        if (_Deferred.empty() && _Dirty.empty()) break;
+        ApplyDeferred();
+        _NewPairs.clear();
+        for (const Pair& p : _Pairs) {
+            const Slot& a = *_Slots[p.area];
+            const Slot& o = *_Slots[p.other];
+            if ((a.alive && !a.dirty && o.alive && !o.dirty) || PairOverlaps(a, o)) _NewPairs.push_back(p);
+        }
+        for (std::uint32_t i : _Dirty) _Slots[i]->dirty = false;
+        _Dirty.clear();
+        _Pairs.swap(_NewPairs);
+        Report(_NewPairs, _Pairs);
+    }
+    for (std::uint32_t i : _Dirty) _Slots[i]->dirty = false;
+    _Dirty.clear();
+
+    // The grid keeps the swept boxes until the next move: a little too big is still right.
+    for (std::uint32_t i : _Moved) _Slots[i]->stepMotion = {};
+    _Moved.clear();
+    _Flushing = false;
+    _InStep = false;
+    ReleaseZombies();
+}
+
+// ---------------------------------------------------------------- queries
+
+void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
+    _Candidates.clear();
+    if (bodies) _BodyGrid.Query(bounds, _Candidates, mask);
+    if (areas) _AreaGrid.Query(bounds, _Candidates, mask);
+}
+
+bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {
+    if (!s.alive || s.enabledShapes == 0 || !(s.layer & filter.mask)) return false;
+    return s.kind == PhysicsObjectKind::Area ? filter.areas : filter.bodies;
+}
+
+void PhysicsWorld2D::Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
+                           const Vector2* point) {
+    out.clear();
+    GatherCandidates(shape.bounds, filter.bodies, filter.areas, filter.mask);
+    SortBySerial(_Candidates);
+    for (std::uint32_t c : _Candidates) {
+        const Slot& s = *_Slots[c];
+        if (!Accepts(s, filter) || IdOf(c) == filter.exclude) continue;
+        for (std::size_t i = 0; i < s.shapes.size(); ++i) {
+            const ShapeSlot& sh = s.shapes[i];
+            if (!sh.used || sh.disabled) continue;
+            const bool hit = point ? Geometry2D::ContainsPoint(sh.world, *point) : Geometry2D::Overlaps(shape, sh.world);
+            if (hit) {
+                out.push_back({IdOf(c), LiveOwner(s), static_cast<int>(i)});
+                break;
+            }
+        }
+    }
+}
+
+void PhysicsWorld2D::QueryPoint(Vector2 point, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out) {
+    ConvexShape2D probe;
+    probe.count = 1;
+    probe.points[0] = point;
+    probe.UpdateBounds();
+    Query(probe, filter, out, &point);
+}
+
+void PhysicsWorld2D::QueryCircle(Vector2 centre, float radius, const PhysicsQueryFilter& filter,
+                                 std::vector<PhysicsQueryHit>& out) {
+    QueryShape(Shape2D::Circle(radius), Transform2D({1, 0}, {0, 1}, centre), filter, out);
+}
+
+void PhysicsWorld2D::QueryRect(const Rect2& rect, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out) {
+    QueryShape(Shape2D::Rectangle(rect.size), Transform2D({1, 0}, {0, 1}, rect.Center()), filter, out);
+}
+
+void PhysicsWorld2D::QueryShape(const Shape2D& shape, const Transform2D& xform, const PhysicsQueryFilter& filter,
+                                std::vector<PhysicsQueryHit>& out) {
+    ConvexShape2D world;
+    shape.ToWorld(xform, world);
+    Query(world, filter, out, nullptr);
+}
+
+bool PhysicsWorld2D::RayCast(Vector2 from, Vector2 to, const PhysicsQueryFilter& filter, PhysicsRayHit* hit) {
+    const Rect2 box = Rect2(from, {}).Expand(to);
+    GatherCandidates(box, filter.bodies, filter.areas, filter.mask);
+    SortBySerial(_Candidates);
+    bool found = false;
+    PhysicsRayHit best;
+    for (std::uint32_t c : _Candidates) {
+        const Slot& s = *_Slots[c];
+        if (!Accepts(s, filter) || IdOf(c) == filter.exclude) continue;
+        for (std::size_t i = 0; i < s.shapes.size(); ++i) {
+            const ShapeSlot& sh = s.shapes[i];
+            if (!sh.used || sh.disabled) continue;
+            Geometry2D::RayHit r;
+            if (!Geometry2D::RayCast(sh.world, from, to, r) || (found && r.fraction >= best.fraction)) continue;
+            found = true;
+            best = {IdOf(c), LiveOwner(s), static_cast<int>(i), r.point, r.normal, r.fraction};
+        }
+    }
+    if (found && hit) *hit = best;
+    return found;
+}
+
+// ---------------------------------------------------------------- picking
+
+void PhysicsWorld2D::SetInputPickable(PhysicsObjectId id, bool on) {
+    if (Slot* s = Get(id)) s->pickable = on;
+}
+
+bool PhysicsWorld2D::IsInputPickable(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s && s->pickable;
+}
+
+void PhysicsWorld2D::SetPickPriority(PhysicsObjectId id, int priority) {
+    if (Slot* s = Get(id)) s->pickPriority = priority;
+}
+
+void PhysicsWorld2D::SetPickHandler(PhysicsObjectId id, PickHandler handler) {
+    if (Slot* s = Get(id)) s->pickHandler = handler ? std::make_shared<PickHandler>(std::move(handler)) : nullptr;
+}
+
+void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter) {
+    out.clear();
+    if (!_PickingEnabled) return;
+    GatherCandidates(Rect2(point, {}), false, true, 0xffffffffu);
+    for (std::uint32_t c : _Candidates) {
+        const Slot& s = *_Slots[c];
+        if (!s.alive || s.kind != PhysicsObjectKind::Area || !s.pickable) continue;
+        bool inside = false;
+        for (const ShapeSlot& sh : s.shapes)
+            if (sh.used && !sh.disabled && Geometry2D::ContainsPoint(sh.world, point)) inside = true;
+        if (inside && (!filter || filter(IdOf(c)))) out.push_back(IdOf(c));
+    }
+    std::sort(out.begin(), out.end(), [this](PhysicsObjectId a, PhysicsObjectId b) {
+        const Slot& sa = *_Slots[a.index];
+        const Slot& sb = *_Slots[b.index];
+        return sa.pickPriority != sb.pickPriority ? sa.pickPriority > sb.pickPriority : sa.serial > sb.serial;
+    });
+}
+
+void PhysicsWorld2D::ClearHover(bool notify) {
+    std::vector<PhysicsObjectId> old;
+    old.swap(_Hovered);
+    if (!notify) return;
+    for (PhysicsObjectId id : old)
+        if (Slot* s = Get(id); s && s->pickHandler) {
+            const auto handler = s->pickHandler;
+            (*handler)({PickEventKind::MouseExited, id, -1, nullptr});
+        }
+}
+
+void PhysicsWorld2D::SetPickingEnabled(bool on) {
+    if (_PickingEnabled == on) return;
+    _PickingEnabled = on;
+    if (!on) ClearHover(true);
+}
+
+void PhysicsWorld2D::HandlePointerEvent(const PointerEvent& event, const PickFilter& filter) {
+    if (!_PickingEnabled) return;
+    std::vector<PhysicsObjectId> under;
+    PickPoint(event.position, under, filter);
+    auto send = [this](PhysicsObjectId id, PickEventKind kind, int shape, const PointerEvent* pointer) {
+        Slot* s = Get(id);
+        if (!s || !s->pickHandler) return;
+        const auto handler = s->pickHandler;
+        (*handler)({kind, id, shape, pointer});
+    };
+    if (event.kind == PointerEventKind::Motion) {
+        const std::vector<PhysicsObjectId> old = _Hovered;
+        _Hovered = under;
+        for (PhysicsObjectId id : old)
+            if (std::find(under.begin(), under.end(), id) == under.end()) send(id, PickEventKind::MouseExited, -1, nullptr);
+        for (PhysicsObjectId id : under)
+            if (std::find(old.begin(), old.end(), id) == old.end()) send(id, PickEventKind::MouseEntered, -1, nullptr);
+    }
+    for (PhysicsObjectId id : under) {
+        const Slot* s = Get(id);
+        if (!s) continue;
+        int shape = -1;
+        for (std::size_t i = 0; i < s->shapes.size() && shape < 0; ++i)
+            if (s->shapes[i].used && !s->shapes[i].disabled && Geometry2D::ContainsPoint(s->shapes[i].world, event.position))
+                shape = static_cast<int>(i);
+        send(id, PickEventKind::Input, shape, &event);
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,226 @@
+// The collision world: static bodies, kinematic bodies and areas made of shapes, with layers
+// and masks, a grid broad phase, overlap queries, ray casts, move-and-collide, move-and-slide,
+// the overlap bookkeeping of areas (entered and exited, reported at the end of each physics
+// step) and pointer picking. It knows nothing of the node tree: the physics nodes drive it,
+// and tests use it directly. Everything is ordered by creation, so a seeded run repeats.
+//
+// Stepping: BeginStep() before the fixed-rate update, EndStep() after it. Between the two,
+// switching shapes on or off and destroying objects wait until EndStep, which then finds the
+// overlaps, reports what changed (every exit first, then every entry, by area creation then
+// object creation) and applies what the handlers asked for. An object destroyed or switched
+// off inside a handler leaves at the end of that same step: the others get its exit, it gets
+// nothing more. A body counts as touching an area it passed through during the step, so a
+// fast body never skips a thin area.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Physics/BroadPhase2D.h"
+#include "Engine/Physics/Geometry2D.h"
+#include "Engine/Physics/PhysicsTypes2D.h"
+#include "Engine/Physics/Shape2D.h"
+
+namespace Engine {
+
+class PhysicsWorld2D {
+public:
+    using OverlapHandler = std::function<void(const AreaOverlapEvent&)>;
+    using PickHandler = std::function<void(const PickEvent&)>;
+    using PickFilter = std::function<bool(PhysicsObjectId)>;
+
+    static constexpr float DefaultSafeMargin = 0.08f;
+    static constexpr int MaxSlideCollisions = 4;
+
+    explicit PhysicsWorld2D(float cellSize = 64.0f);
+    ~PhysicsWorld2D();
+    PhysicsWorld2D(const PhysicsWorld2D&) = delete;
+    PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
+
+    // ---- objects ----
+    // `owner` (optional) is handed back in results and events; an object whose owner dies
+    // is taken out of the world at the next EndStep.
+    PhysicsObjectId CreateObject(PhysicsObjectKind kind, Object* owner = nullptr);
+    void DestroyObject(PhysicsObjectId id);
+    bool IsAlive(PhysicsObjectId id) const;
+    PhysicsObjectKind GetKind(PhysicsObjectId id) const;
+    Object* GetOwner(PhysicsObjectId id) const;
+    std::size_t GetObjectCount() const { return _LiveCount; }
+
+    void SetTransform(PhysicsObjectId id, const Transform2D& xform);
+    Transform2D GetTransform(PhysicsObjectId id) const;
+
+    void SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer);
+    void SetCollisionMask(PhysicsObjectId id, std::uint32_t mask);
+    std::uint32_t GetCollisionLayer(PhysicsObjectId id) const;
+    std::uint32_t GetCollisionMask(PhysicsObjectId id) const;
+    void SetCollisionLayerValue(PhysicsObjectId id, int number, bool on);
+    void SetCollisionMaskValue(PhysicsObjectId id, int number, bool on);
+
+    // ---- shapes (ids are stable while the shape exists) ----
+    int AddShape(PhysicsObjectId id, const Shape2D& shape, const Transform2D& local = {}, bool disabled = false);
+    void RemoveShape(PhysicsObjectId id, int shape);
+    void SetShape(PhysicsObjectId id, int shape, const Shape2D& value);
+    void SetShapeTransform(PhysicsObjectId id, int shape, const Transform2D& local);
+    void SetShapeDisabled(PhysicsObjectId id, int shape, bool disabled);
+    bool IsShapeDisabled(PhysicsObjectId id, int shape) const;
+    const Shape2D* GetShape(PhysicsObjectId id, int shape) const;
+
+    // ---- kinematic bodies ----
+    void SetSafeMargin(PhysicsObjectId id, float margin);
+    float GetSafeMargin(PhysicsObjectId id) const;
+    void AddCollisionException(PhysicsObjectId id, PhysicsObjectId other);
+    void RemoveCollisionException(PhysicsObjectId id, PhysicsObjectId other);
+    void ClearCollisionExceptions(PhysicsObjectId id);
+
+    // Moves by `motion` and stops at the first body in the mask (kept a safe margin away).
+    // Returns whether it touched one; `testOnly` reports without moving.
+    bool MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision = nullptr,
+                        bool testOnly = false);
+    // Moves by velocity x delta, sliding along what it touches (up to MaxSlideCollisions
+    // times); returns the velocity with the parts into the touched surfaces removed.
+    Vector2 MoveAndSlide(PhysicsObjectId id, Vector2 velocity, float delta);
+    int GetSlideCollisionCount(PhysicsObjectId id) const;
+    KinematicCollision2D GetSlideCollision(PhysicsObjectId id, int index) const;
+
+    // ---- areas ----
+    void SetMonitoring(PhysicsObjectId id, bool on);
+    void SetMonitorable(PhysicsObjectId id, bool on);
+    bool IsMonitoring(PhysicsObjectId id) const;
+    bool IsMonitorable(PhysicsObjectId id) const;
+    void SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler);
+    // As of the last EndStep, in creation order.
+    void GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
+    void GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
+    bool OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const;
+    std::size_t GetOverlapPairCount() const { return _Pairs.size(); }
+
+    // ---- queries (results in creation order, one per object) ----
+    void QueryPoint(Vector2 point, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out);
+    void QueryCircle(Vector2 centre, float radius, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out);
+    void QueryRect(const Rect2& rect, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out);
+    void QueryShape(const Shape2D& shape, const Transform2D& xform, const PhysicsQueryFilter& filter,
+                    std::vector<PhysicsQueryHit>& out);
+    bool RayCast(Vector2 from, Vector2 to, const PhysicsQueryFilter& filter, PhysicsRayHit* hit = nullptr);
+
+    // ---- stepping ----
+    void BeginStep();
+    void EndStep();
+    bool IsInStep() const { return _InStep; }
+
+    // ---- pointer picking (areas only) ----
+    void SetInputPickable(PhysicsObjectId id, bool on);
+    bool IsInputPickable(PhysicsObjectId id) const;
+    // Higher is on top; equal priorities put the later-made object on top.
+    void SetPickPriority(PhysicsObjectId id, int priority);
+    void SetPickHandler(PhysicsObjectId id, PickHandler handler);
+    // Off (phones): the hovered areas get their exit and nothing more is picked.
+    void SetPickingEnabled(bool on);
+    bool IsPickingEnabled() const { return _PickingEnabled; }
+    // Pickable areas under the point, topmost first; `filter` may refuse some (paused ones).
+    void PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter = {});
+    // Updates the hovered set (exits, then entries) and sends the event to every area under
+    // it, topmost first.
+    void HandlePointerEvent(const PointerEvent& event, const PickFilter& filter = {});
+
+private:
+    struct ShapeSlot {
+        Shape2D shape;
+        Transform2D local;
+        ConvexShape2D world;
+        bool used = false;
+        bool disabled = false;
+    };
+    struct Slot {
+        PhysicsObjectKind kind = PhysicsObjectKind::StaticBody;
+        std::uint32_t generation = 0;
+        bool alive = false; // false once destroyed (kept as a zombie until the step ends)
+        bool inGrid = false;
+        std::uint64_t serial = 0;
+        Object* owner = nullptr;
+        std::weak_ptr<ObjectLife> ownerLife;
+        bool hasOwner = false;
+        Transform2D xform;
+        std::uint32_t layer = 1, mask = 1;
+        bool monitoring = true, monitorable = true, pickable = false;
+        int pickPriority = 0;
+        float margin = DefaultSafeMargin;
+        std::vector<ShapeSlot> shapes;
+        int enabledShapes = 0;
+        Rect2 bounds; // of the enabled shapes, at the current transform
+        Vector2 stepMotion; // kinematic travel since the last EndStep
+        std::vector<std::uint64_t> exceptions; // serials
+        KinematicCollision2D slides[MaxSlideCollisions];
+        int slideCount = 0;
+        std::shared_ptr<OverlapHandler> overlapHandler;
+        std::shared_ptr<PickHandler> pickHandler;
+        bool dirty = false; // changed during an EndStep handler
+    };
+    struct Pair {
+        std::uint64_t areaSerial, otherSerial;
+        std::uint32_t area, other;
+        bool operator<(const Pair& o) const {
+            return areaSerial < o.areaSerial || (areaSerial == o.areaSerial && otherSerial < o.otherSerial);
+        }
+        bool operator==(const Pair& o) const { return areaSerial == o.areaSerial && otherSerial == o.otherSerial; }
+    };
+    struct DeferredOp {
+        enum class Kind : std::uint8_t { Destroy, ShapeDisabled } kind;
+        PhysicsObjectId id;
+        int shape;
+        bool value;
+    };
+
+    void MarkDirty(Slot& s, std::uint32_t index) {
+        if (_Flushing && !s.dirty) {
+            s.dirty = true;
+            _Dirty.push_back(index);
+        }
+    }
+    Slot* Get(PhysicsObjectId id);
+    const Slot* Get(PhysicsObjectId id) const;
+    PhysicsObjectId IdOf(std::uint32_t index) const { return {index, _Slots[index]->generation}; }
+    Object* LiveOwner(const Slot& s) const;
+    void RefreshShapes(Slot& s);
+    void RefreshGrid(std::uint32_t index);
+    void DestroyNow(std::uint32_t index);
+    void ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled);
+    void ApplyDeferred();
+    bool Detects(const Slot& area, const Slot& other) const;
+    bool PairOverlaps(const Slot& area, const Slot& other) const;
+    void FindPairs(std::vector<Pair>& out);
+    void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
+    void Deliver(const Pair& p, bool entered);
+    void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
+    void Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
+               const Vector2* point);
+    bool Accepts(const Slot& s, const PhysicsQueryFilter& filter) const;
+    void SortBySerial(std::vector<std::uint32_t>& v) const;
+    void ReleaseZombies();
+    void ClearHover(bool notify);
+
+    BroadPhase2D& GridOf(const Slot& s) { return s.kind == PhysicsObjectKind::Area ? _AreaGrid : _BodyGrid; }
+
+    // Bodies and areas live in separate grids: a body's motion never wades through shots.
+    BroadPhase2D _BodyGrid, _AreaGrid;
+    std::uint32_t _BodyLayers = 0, _AreaLayers = 0; // every layer ever used, to skip a grid
+    std::vector<std::unique_ptr<Slot>> _Slots;
+    std::vector<std::uint32_t> _FreeSlots;
+    std::vector<std::uint32_t> _Zombies;
+    std::vector<std::uint32_t> _Areas; // alive areas by creation
+    std::vector<Pair> _Pairs, _NewPairs;
+    std::vector<DeferredOp> _Deferred;
+    std::vector<std::uint32_t> _Scratch, _Candidates;
+    std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
+    std::vector<PhysicsObjectId> _Hovered, _PickScratch, _PickOld;
+    std::uint64_t _NextSerial = 1;
+    std::size_t _LiveCount = 0;
+    bool _InStep = false;
+    bool _Flushing = false;
+    bool _PickingEnabled = true;
+};
+
+} // namespace Engine

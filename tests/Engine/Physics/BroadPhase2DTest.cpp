@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Engine/Physics/PhysicsWorld2D.h"
+
+using namespace Engine;
+
+namespace {
+struct RandomShape {
+    Shape2D shape;
+    Transform2D xform;
+};
+
+RandomShape MakeRandomShape(std::mt19937& rng) {
+    std::uniform_real_distribution<float> pos(-3000.0f, 3000.0f), size(2.0f, 60.0f), angle(-Pi, Pi), scale(0.3f, 3.0f);
+    RandomShape r;
+    switch (rng() % 4) {
+        case 0: r.shape = Shape2D::Circle(size(rng)); break;
+        case 1: r.shape = Shape2D::Rectangle({size(rng), size(rng)}); break;
+        case 2: r.shape = Shape2D::Capsule(size(rng) * 0.5f, size(rng) * 2.0f); break;
+        default: {
+            std::vector<Vector2> pts;
+            for (int i = 0; i < 6; ++i) pts.push_back(Vector2::FromAngle(angle(rng)) * size(rng));
+            r.shape = Shape2D::ConvexPolygon(pts);
+        }
+    }
+    // A few long ones that cross many cells, like beams.
+    const Vector2 s = (rng() % 50 == 0) ? Vector2{133.0f, 1.0f} : Vector2{scale(rng), scale(rng)};
+    r.xform = Transform2D::FromParts({pos(rng) * 0.3f, pos(rng) * 0.3f}, angle(rng), s);
+    return r;
+}
+
+using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
+
+PairSet BruteForce(const std::vector<RandomShape>& shapes) {
+    std::vector<ConvexShape2D> world(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i].shape.ToWorld(shapes[i].xform, world[i]);
+    PairSet out;
+    for (std::uint32_t i = 0; i < shapes.size(); ++i)
+        for (std::uint32_t j = 0; j < shapes.size(); ++j)
+            if (i != j && Geometry2D::Overlaps(world[i], world[j])) out.insert({i, j});
+    return out;
+}
+} // namespace
+
+TEST(BroadPhase2D, FindsExactlyTheBruteForcePairs) {
+    std::mt19937 rng(20261231);
+    constexpr int Count = 2000;
+    PhysicsWorld2D world(64.0f);
+    std::vector<RandomShape> shapes;
+    std::vector<PhysicsObjectId> ids;
+    for (int i = 0; i < Count; ++i) {
+        shapes.push_back(MakeRandomShape(rng));
+        ids.push_back(world.CreateObject(PhysicsObjectKind::Area));
+        world.AddShape(ids.back(), shapes.back().shape);
+        world.SetTransform(ids.back(), shapes.back().xform);
+    }
+    auto worldPairs = [&] {
+        PairSet out;
+        std::vector<PhysicsObjectId> inside;
+        for (std::uint32_t i = 0; i < Count; ++i) {
+            world.GetOverlappingAreas(ids[i], inside);
+            for (PhysicsObjectId o : inside) out.insert({i, static_cast<std::uint32_t>(std::find(ids.begin(), ids.end(), o) - ids.begin())});
+        }
+        return out;
+    };
+    for (int round = 0; round < 3; ++round) {
+        world.EndStep();
+        const PairSet expected = BruteForce(shapes);
+        EXPECT_GT(expected.size(), 200u) << "the fixture should be crowded enough to mean something";
+        EXPECT_EQ(worldPairs(), expected) << "round " << round;
+        EXPECT_EQ(world.GetOverlapPairCount(), expected.size());
+        // Move a third of them a little (most stay in their cells) and a few far.
+        for (int i = 0; i < Count; i += 3) {
+            const Vector2 by = (i % 30 == 0) ? Vector2{700.0f, -400.0f} : Vector2{float(rng() % 21) - 10.0f, float(rng() % 21) - 10.0f};
+            shapes[i].xform.origin += by;
+            world.SetTransform(ids[i], shapes[i].xform);
+        }
+    }
+}
+
+TEST(BroadPhase2D, GridQueryMatchesBoxTest) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-2000.0f, 2000.0f), size(0.0f, 300.0f);
+    BroadPhase2D grid(50.0f);
+    std::vector<Rect2> boxes;
+    for (std::uint32_t i = 0; i < 1500; ++i) {
+        boxes.emplace_back(pos(rng), pos(rng), size(rng), i % 100 == 1 ? 3000.0f : size(rng));
+        grid.Insert(i, boxes.back());
+    }
+    for (std::uint32_t i = 0; i < 1500; i += 2) grid.Remove(i);
+    for (std::uint32_t i = 1; i < 1500; i += 4) {
+        boxes[i].position += Vector2{pos(rng) * 0.1f, pos(rng) * 0.1f};
+        grid.Update(i, boxes[i]);
+    }
+    std::vector<std::uint32_t> got;
+    for (int q = 0; q < 200; ++q) {
+        const Rect2 query(pos(rng), pos(rng), size(rng), size(rng));
+        got.clear();
+        grid.Query(query, got);
+        std::sort(got.begin(), got.end());
+        std::vector<std::uint32_t> want;
+        for (std::uint32_t i = 1; i < 1500; i += 2) {
+            const Rect2& b = boxes[i];
+            if (b.position.x <= query.End().x && query.position.x <= b.End().x && b.position.y <= query.End().y &&
+                query.position.y <= b.End().y)
+                want.push_back(i);
+        }
+        ASSERT_EQ(got, want) << "query " << q;
+    }
+}

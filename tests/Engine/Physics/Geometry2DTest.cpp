@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Engine/Physics/Geometry2D.h"
+
+using namespace Engine;
+
+namespace {
+Transform2D At(Vector2 p, float rotation = 0.0f, Vector2 scale = {1, 1}) { return Transform2D::FromParts(p, rotation, scale); }
+
+ConvexShape2D World(const Shape2D& s, const Transform2D& xf) {
+    ConvexShape2D w;
+    s.ToWorld(xf, w);
+    return w;
+}
+
+const Vector2 Tri[] = {{0, 0}, {20, 0}, {0, 20}};
+} // namespace
+
+TEST(Geometry2D, SeparationOfEveryShapeKind) {
+    struct Case {
+        const char* name;
+        Shape2D a;
+        Transform2D at;
+        Shape2D b;
+        Transform2D bt;
+        float distance;
+        Vector2 normal;
+    };
+    const std::vector<Case> cases = {
+        {"circles apart", Shape2D::Circle(5), At({0, 0}), Shape2D::Circle(5), At({13, 0}), 3.0f, {-1, 0}},
+        {"circles deep", Shape2D::Circle(5), At({0, 0}), Shape2D::Circle(5), At({0, 4}), -6.0f, {0, -1}},
+        {"circle beside box", Shape2D::Circle(5), At({-20, 0}), Shape2D::Rectangle({20, 20}), At({0, 0}), 5.0f, {-1, 0}},
+        {"circle off a corner", Shape2D::Circle(1), At({13, 14}), Shape2D::Rectangle({20, 20}), At({0, 0}), 4.0f, {0.6f, 0.8f}},
+        {"circle centre inside box", Shape2D::Circle(2), At({8, 0}), Shape2D::Rectangle({20, 20}), At({0, 0}), -4.0f, {1, 0}},
+        {"boxes apart", Shape2D::Rectangle({10, 10}), At({0, -30}), Shape2D::Rectangle({20, 20}), At({0, 0}), 15.0f, {0, -1}},
+        {"boxes crossing", Shape2D::Rectangle({40, 4}), At({0, 1}), Shape2D::Rectangle({4, 40}), At({0, 0}), -21.0f, {0, 1}},
+        {"box turned 45 degrees", Shape2D::Rectangle({10, 10}), At({0, -20}, Pi / 4), Shape2D::Rectangle({20, 20}), At({0, 0}),
+         20.0f - 10.0f - 5.0f * std::sqrt(2.0f), {0, -1}},
+        {"capsule over box", Shape2D::Capsule(3, 20), At({0, -30}, Pi / 2), Shape2D::Rectangle({20, 20}), At({0, 0}), 17.0f, {0, -1}},
+        {"capsule ends", Shape2D::Capsule(2, 20), At({0, 0}), Shape2D::Circle(1), At({0, 14}), 3.0f, {0, -1}},
+        {"triangle hypotenuse", Shape2D::ConvexPolygon(Tri), At({0, 0}), Shape2D::Circle(1), At({20, 20}),
+         std::sqrt(2.0f) * 10.0f - 1.0f, {-std::sqrt(0.5f), -std::sqrt(0.5f)}},
+    };
+    for (const Case& c : cases) {
+        const auto sep = Geometry2D::Separate(World(c.a, c.at), World(c.b, c.bt));
+        EXPECT_NEAR(sep.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_TRUE(sep.normal.IsEqualApprox(c.normal, 1e-3f)) << c.name << " normal " << sep.normal.x << "," << sep.normal.y;
+        EXPECT_EQ(Geometry2D::Overlaps(World(c.a, c.at), World(c.b, c.bt)), c.distance < 0) << c.name;
+    }
+}
+
+TEST(Geometry2D, TouchingIsNotOverlapping) {
+    const auto a = World(Shape2D::Rectangle({10, 10}), At({0, 0}));
+    const auto b = World(Shape2D::Rectangle({10, 10}), At({10, 0}));
+    EXPECT_FALSE(Geometry2D::Overlaps(a, b));
+    EXPECT_TRUE(Geometry2D::Overlaps(a, World(Shape2D::Rectangle({10, 10}), At({9.99f, 0}))));
+}
+
+TEST(Geometry2D, MirroredPolygonKeepsItsInside) {
+    // A negative scale turns the winding over; the shape must still contain its own centre.
+    const auto w = World(Shape2D::ConvexPolygon(Tri), At({0, 0}, 0.0f, {-1, 1}));
+    EXPECT_TRUE(Geometry2D::ContainsPoint(w, {-5, 5}));
+    EXPECT_FALSE(Geometry2D::ContainsPoint(w, {5, 5}));
+}
+
+TEST(Geometry2D, BadPolygonsTouchNothing) {
+    const Vector2 line[] = {{0, 0}, {5, 5}, {10, 10}};
+    std::vector<Vector2> many(Shape2D::MaxPolygonPoints + 1);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = Vector2::FromAngle(Tau * float(i) / float(many.size())) * 10.0f;
+    for (const Shape2D& s : {Shape2D::ConvexPolygon(line), Shape2D::ConvexPolygon(many)}) {
+        const auto w = World(s, At({0, 0}));
+        EXPECT_EQ(w.count, 0);
+        EXPECT_FALSE(Geometry2D::Overlaps(w, World(Shape2D::Circle(100), At({0, 0}))));
+    }
+}
+
+TEST(Geometry2D, CastStopsAtFirstContact) {
+    struct Case {
+        const char* name;
+        Shape2D mover;
+        Transform2D from;
+        Vector2 motion;
+        bool hits;
+        float fraction;
+        Vector2 normal;
+    };
+    const Shape2D wall = Shape2D::Rectangle({20, 200}); // x from -10 to 10
+    const std::vector<Case> cases = {
+        {"circle head on", Shape2D::Circle(5), At({-100, 0}), {100, 0}, true, 0.85f, {-1, 0}},
+        {"circle falls short", Shape2D::Circle(5), At({-100, 0}), {80, 0}, false, 1, {}},
+        {"box at an angle", Shape2D::Rectangle({10, 10}), At({-100, 0}), {170, 85}, true, 85.0f / 170.0f, {-1, 0}},
+        {"fast thin shot passes nothing", Shape2D::Circle(1), At({-1000, 0}), {2000, 0}, true, (1000.0f - 11.0f) / 2000.0f, {-1, 0}},
+        {"misses above", Shape2D::Circle(5), At({-100, -120}), {200, 0}, false, 1, {}},
+        {"rotated box corner first", Shape2D::Rectangle({10, 10}), At({-100, 0}, Pi / 4), {100, 0}, true,
+         (90.0f - 5.0f * std::sqrt(2.0f)) / 100.0f, {-1, 0}},
+        {"moving away", Shape2D::Circle(5), At({-15, 0}), {-10, 0}, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        Geometry2D::CastHit hit;
+        const bool got = Geometry2D::Cast(World(c.mover, c.from), c.motion, World(wall, At({0, 0})), 0.0f, hit);
+        ASSERT_EQ(got, c.hits) << c.name;
+        if (!got) continue;
+        EXPECT_NEAR(hit.fraction, c.fraction, 1e-4f) << c.name;
+        EXPECT_TRUE(hit.normal.IsEqualApprox(c.normal, 1e-3f)) << c.name;
+        EXPECT_NEAR(hit.pointOnB.x, -10.0f, 1e-3f) << c.name;
+    }
+}
+
+TEST(Geometry2D, CastFromContactOnlyStopsWhenHeadingIn) {
+    const auto wall = World(Shape2D::Rectangle({20, 200}), At({0, 0}));
+    const auto touching = World(Shape2D::Circle(5), At({-15.05f, 0})); // inside the 0.1 band
+    Geometry2D::CastHit hit;
+    EXPECT_TRUE(Geometry2D::Cast(touching, {3, 0}, wall, 0.1f, hit));
+    EXPECT_EQ(hit.fraction, 0.0f);
+    EXPECT_FALSE(Geometry2D::Cast(touching, {0, 30}, wall, 0.1f, hit)) << "sliding along must stay free";
+    EXPECT_FALSE(Geometry2D::Cast(touching, {-3, 0}, wall, 0.1f, hit));
+}
+
+TEST(Geometry2D, RayFirstEntry) {
+    const auto box = World(Shape2D::Rectangle({20, 20}), At({0, 0}));
+    const auto ball = World(Shape2D::Circle(10), At({0, 0}));
+    Geometry2D::RayHit hit;
+    ASSERT_TRUE(Geometry2D::RayCast(box, {-50, 0}, {50, 0}, hit));
+    EXPECT_NEAR(hit.fraction, 0.4f, 1e-5f);
+    EXPECT_TRUE(hit.normal.IsEqualApprox({-1, 0}));
+    ASSERT_TRUE(Geometry2D::RayCast(ball, {0, 50}, {0, -50}, hit));
+    EXPECT_TRUE(hit.point.IsEqualApprox({0, 10}, 1e-4f));
+    EXPECT_TRUE(hit.normal.IsEqualApprox({0, 1}, 1e-4f));
+    EXPECT_FALSE(Geometry2D::RayCast(box, {0, 0}, {50, 0}, hit)) << "a start inside is no hit";
+    EXPECT_FALSE(Geometry2D::RayCast(box, {-50, 11}, {50, 11}, hit));
+}
