@@ -1,7 +1,7 @@
 // The match's spatial hash of creature ids. Nearest-style searches walk square rings of cells
 // outward (or inward, for the farthest) from their reference point and stop as soon as no
-// remaining cell can beat the best unit found; the clump search orders its candidate cells by how
-// many units could possibly surround them.
+// remaining cell can beat the best unit found; the clump search counts through a finer grid built
+// for the query, and only for the candidates whose bound can still beat the best count.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
