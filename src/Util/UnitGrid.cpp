@@ -531,6 +531,25 @@ UnitGrid::Box UnitGrid::BoxOfRect(double x0, double y0, double x1, double y1) co
 }
 
 namespace {
+// Units of a run surely within a squared radius and those within rounding of it, in single
+// precision. The loop is the clump search's inner loop; it is written so that it vectorizes, and
+// asks GCC to vectorize it at every optimization level.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("-ftree-vectorize", "-fvect-cost-model=dynamic")))
+#endif
+std::pair<int, int>
+CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx, float fy, float insideSq,
+                  float outsideSq) {
+    int inside = 0, unsure = 0;
+    for (std::size_t u = 0; u < count; ++u) {
+        const float dx = xs[u] - fx, dy = ys[u] - fy;
+        const float d = dx * dx + dy * dy;
+        inside += int(d <= insideSq);
+        unsure += int(d > insideSq) & int(d <= outsideSq);
+    }
+    return {inside, unsure};
+}
+
 // Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
 // NaN here. Offsetting into positive numbers makes the conversion a floor. Its rounding near an
 // integer is far below the slack every caller leaves.
@@ -606,8 +625,13 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     });
     for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
     _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
-    _SubPoints.resize(_Gathered.size());
-    for (std::size_t n = 0; n < _Gathered.size(); ++n) _SubPoints[_SubCursor[_SubKeys[n]]++] = _Gathered[n];
+    _SubXs.resize(_Gathered.size());
+    _SubYs.resize(_Gathered.size());
+    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
+        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
+        _SubXs[at] = _Gathered[n].x;
+        _SubYs[at] = _Gathered[n].y;
+    }
 
     // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
     // row: any unit of a row within the radius lies in that run of sub-cells around the
@@ -618,18 +642,32 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         const double dy = std::max(0.0, (k - 1) * h - slack);
         _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
-    const auto exactCount = [&](double cx, double cy) {
+    // Distances are first compared in single precision, which runs several units per step; the
+    // rare unit within rounding of the radius is decided by the double test every query uses.
+    const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
+    const auto countRun = [&](std::uint32_t from, std::uint32_t to, float fx, float fy) {
+        const float* xs = _SubXs.data() + from;
+        const float* ys = _SubYs.data() + from;
+        const std::size_t count = to - from;
+        const auto [inside, unsure] = CountInsideRadius(xs, ys, count, fx, fy, insideSq, outsideSq);
+        std::size_t n = std::size_t(inside);
+        if (unsure > 0)
+            for (std::size_t u = 0; u < count; ++u) {
+                const float dx = xs[u] - fx, dy = ys[u] - fy;
+                const float d = dx * dx + dy * dy;
+                n += d > insideSq && d <= outsideSq && DistSq(xs[u], ys[u], fx, fy) <= rr;
+            }
+        return n;
+    };
+    const auto exactCount = [&](float cx, float cy) {
         const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
         std::size_t n = 0;
         for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
             const int half = _ChordCells[std::size_t(std::abs(j - jc))];
             if (half < 0) continue;
             const std::size_t row = std::size_t(j) * W;
-            const Point* p = _SubPoints.data() + _SubStart[row + std::max(0, ic - half)];
-            const Point* end = _SubPoints.data() + _SubStart[row + std::min(W - 1, ic + half) + 1];
-            std::size_t inRow = 0; // a local count keeps the loop free of stores
-            for (; p < end; ++p) inRow += DistSq(p->x, p->y, cx, cy) <= rr;
-            n += inRow;
+            n += countRun(_SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1], cx,
+                          cy);
         }
         return n;
     };
