@@ -131,16 +131,23 @@ void AskEveryCarriage(const Match& m, Query q, Fn&& ask) {
     }
 }
 
+// Each iteration is one frame's questions. One creature steps first, as the physics step moves
+// the crowd before the carriages ask: the grid's caches start every frame stale.
 void BM_GridQueries(benchmark::State& state) {
-    const Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
+    Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
     const auto q = static_cast<Query>(state.range(0));
-    for (auto _ : state)
+    Creature& walker = m.creatures.front();
+    float step = 0.5f;
+    for (auto _ : state) {
+        walker.p.x += step = -step;
+        walker.cell = m.grid.UpdateUnitPosition(walker.cell, walker.id, walker.p);
         AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
             std::int64_t id = kind == Nearest    ? m.grid.GetNearestUnit(c.p, c.minRange, c.maxRange)
                               : kind == Farthest ? m.grid.GetFarthestUnit(c.p, c.minRange, c.maxRange)
                                                  : m.grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe);
             benchmark::DoNotOptimize(id);
         });
+    }
 }
 
 void BM_ScanQueries(benchmark::State& state) {

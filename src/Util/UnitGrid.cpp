@@ -127,6 +127,7 @@ void UnitGrid::Initialize(double cellSize) {
     _CellIndex.Clear();
     _Dense.clear();
     _DenseX = _DenseY = _DenseW = _DenseH = 0;
+    _SubValid = false;
     _Units.Clear();
     _UnitCount = 0;
     _MinX = _MinY = 0;
@@ -212,6 +213,7 @@ void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
     std::vector<Entry>& entries = _Cells[ci].entries;
     const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(entries.size());
     entries.push_back({p.x, p.y, id});
+    _SubValid = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
     else
@@ -237,6 +239,7 @@ void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
         *_Units.Find(entries[slot].id) = (std::uint64_t(cellIndex) << 32) | slot;
     }
     entries.pop_back();
+    _SubValid = false;
     if (entries.empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
         _BoundsDirty = true;
@@ -275,6 +278,7 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
         Entry& e = data.entries[slot];
         e.x = position.x;
         e.y = position.y;
+        _SubValid = false;
         return target;
     }
     Unlink(ci, slot);
@@ -516,20 +520,6 @@ std::vector<std::int64_t> UnitGrid::GetUnitsInRadius(Engine::Vector2 centre, dou
     return {_ScratchIds.begin(), _ScratchIds.end()};
 }
 
-UnitGrid::Box UnitGrid::BoxOfRect(double x0, double y0, double x1, double y1) const {
-    RefreshBounds();
-    const auto cell = [&](double v, int lo, int hi) {
-        const double q = std::floor(v * _InvCellSize);
-        return static_cast<int>(std::clamp(q, double(lo) - 1.0, double(hi) + 1.0));
-    };
-    Box b{cell(x0, _MinX, _MaxX), cell(y0, _MinY, _MaxY), cell(x1, _MinX, _MaxX), cell(y1, _MinY, _MaxY)};
-    b.x0 = std::max(b.x0, _MinX);
-    b.y0 = std::max(b.y0, _MinY);
-    b.x1 = std::min(b.x1, _MaxX);
-    b.y1 = std::min(b.y1, _MaxY);
-    return b;
-}
-
 namespace {
 // Units of a run surely within a squared radius and those within rounding of it, in single
 // precision. The loop is the clump search's inner loop; it is written so that it vectorizes, and
@@ -561,6 +551,56 @@ int CeilIndex(double v, int lo, int hi) {
     return int(IndexOffset) - static_cast<int>(IndexOffset - std::clamp(v, double(lo), double(hi)));
 }
 } // namespace
+
+// The finer grid of the clump search: every unit, grouped by sub-cells of an eighth of a cell,
+// row-major, with a summed-area table of their counts. Built by the first clump search after a
+// change, so all the searches of a frame share one build.
+void UnitGrid::BuildSubGrid() const {
+    RefreshBounds();
+    const double x0 = _MinX * _CellSize - _Slack, x1 = (_MaxX + 1) * _CellSize + _Slack;
+    const double y0 = _MinY * _CellSize - _Slack, y1 = (_MaxY + 1) * _CellSize + _Slack;
+    const double h = std::max(_CellSize / 8.0, std::max(x1 - x0, y1 - y0) / 512.0);
+    const double inv = 1.0 / h;
+    const int W = FloorIndex((x1 - x0) * inv, 0, 1 << 20) + 1;
+    const int H = FloorIndex((y1 - y0) * inv, 0, 1 << 20) + 1;
+    _SubX0 = x0;
+    _SubY0 = y0;
+    _SubStep = h;
+    _SubSlack = std::max(_Slack, h * 1e-6);
+    _SubW = W;
+    _SubH = H;
+    _SubStart.assign(std::size_t(W) * H + 1, 0);
+    _SubKeys.clear();
+    _Gathered.clear();
+    for (const CellData& c : _Cells)
+        for (const Entry& e : c.entries) {
+            const auto key = std::uint32_t(FloorIndex((e.y - y0) * inv, 0, H - 1) * W +
+                                           FloorIndex((e.x - x0) * inv, 0, W - 1));
+            _SubKeys.push_back(key);
+            _Gathered.push_back({e.x, e.y});
+            ++_SubStart[key + 1];
+        }
+    for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
+    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
+    _SubXs.resize(_Gathered.size());
+    _SubYs.resize(_Gathered.size());
+    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
+        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
+        _SubXs[at] = _Gathered[n].x;
+        _SubYs[at] = _Gathered[n].y;
+    }
+    const std::size_t stride = std::size_t(W) + 1;
+    _SubTable.assign(stride * (std::size_t(H) + 1), 0);
+    for (int j = 0; j < H; ++j) {
+        std::uint32_t row = 0;
+        for (int i = 0; i < W; ++i) {
+            const std::size_t k = std::size_t(j) * W + i;
+            row += _SubStart[k + 1] - _SubStart[k];
+            _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
+        }
+    }
+    _SubValid = true;
+}
 
 // The clump search counts, for each unit of the ring, the units within the radius around it.
 // Counting goes through a finer sub-grid built for the query over the area that can matter: per
@@ -600,38 +640,9 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return best;
     }
 
-    // The units that can lie within the radius of a candidate, grouped by sub-cell, row-major.
-    const double rx0 = std::max(bx0, win.x0 * _CellSize - radius - _Slack);
-    const double rx1 = std::min(bx1, (win.x1 + 1) * _CellSize + radius + _Slack);
-    const double ry0 = std::max(by0, win.y0 * _CellSize - radius - _Slack);
-    const double ry1 = std::min(by1, (win.y1 + 1) * _CellSize + radius + _Slack);
-    const double h = std::max({radius / 8.0, std::max(rx1 - rx0, ry1 - ry0) / 256.0, 1e-3});
-    const double inv = 1.0 / h;
-    const double slack = std::max(_Slack, h * 1e-6);
-    const int W = FloorIndex((rx1 - rx0) * inv, 0, 1 << 20) + 1;
-    const int H = FloorIndex((ry1 - ry0) * inv, 0, 1 << 20) + 1;
-    _SubStart.assign(std::size_t(W) * H + 1, 0);
-    _SubKeys.clear();
-    _Gathered.clear();
-    ForEachCell(BoxOfRect(rx0, ry0, rx1, ry1), [&](const CellData& c) {
-        for (const Entry& e : c.entries) {
-            if (e.x < rx0 || e.x > rx1 || e.y < ry0 || e.y > ry1) continue;
-            const auto key = std::uint32_t(FloorIndex((e.y - ry0) * inv, 0, H - 1) * W +
-                                           FloorIndex((e.x - rx0) * inv, 0, W - 1));
-            _SubKeys.push_back(key);
-            _Gathered.push_back({e.x, e.y});
-            ++_SubStart[key + 1];
-        }
-    });
-    for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
-    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
-    _SubXs.resize(_Gathered.size());
-    _SubYs.resize(_Gathered.size());
-    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
-        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
-        _SubXs[at] = _Gathered[n].x;
-        _SubYs[at] = _Gathered[n].y;
-    }
+    if (!_SubValid) BuildSubGrid();
+    const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
+    const int W = _SubW, H = _SubH;
 
     // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
     // row: any unit of a row within the radius lies in that run of sub-cells around the
@@ -672,17 +683,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return n;
     };
 
-    // Summed-area table of the sub-cell counts: any box of sub-cells counts in four reads.
     const std::size_t stride = std::size_t(W) + 1;
-    _SubTable.assign(stride * (std::size_t(H) + 1), 0);
-    for (int j = 0; j < H; ++j) {
-        std::uint32_t row = 0;
-        for (int i = 0; i < W; ++i) {
-            const std::size_t k = std::size_t(j) * W + i;
-            row += _SubStart[k + 1] - _SubStart[k];
-            _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
-        }
-    }
     const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
         if (ia > ib || ja > jb) return 0;
         return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -

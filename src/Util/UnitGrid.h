@@ -39,7 +39,7 @@ public:
     // Enters a unit and returns its cell; an id already held is moved instead of doubled.
     Cell AddUnit(std::int64_t id, Engine::Vector2 position);
     // Moves the unit's entry when it changed cell and returns its cell. Staying in the cell only
-    // stores the position.
+    // stores the position (and marks the clump search's finer grid for rebuilding).
     Cell UpdateUnitPosition(Cell cell, std::int64_t id, Engine::Vector2 position);
     // False when the unit is not in that cell; the unit then stays where it is.
     bool RemoveUnit(Cell cell, std::int64_t id);
@@ -127,7 +127,7 @@ private:
                         std::span<const std::int64_t> exclude, Order order) const;
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
-    Box BoxOfRect(double x0, double y0, double x1, double y1) const;
+    void BuildSubGrid() const;
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -151,7 +151,11 @@ private:
         float x;
         float y;
     };
-    mutable std::vector<Point> _Gathered;         // units of a clump search, in cell order
+    // The clump search's finer grid, valid until the next change of the grid.
+    mutable bool _SubValid = false;
+    mutable double _SubX0 = 0.0, _SubY0 = 0.0, _SubStep = 16.0, _SubSlack = 0.0;
+    mutable int _SubW = 0, _SubH = 0;
+    mutable std::vector<Point> _Gathered;         // every unit, in cell order
     mutable std::vector<std::uint32_t> _SubKeys;  // their sub-cells
     mutable std::vector<std::uint32_t> _SubStart; // first unit of each sub-cell, row-major, and the total
     mutable std::vector<std::uint32_t> _SubCursor;

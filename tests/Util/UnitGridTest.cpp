@@ -151,6 +151,10 @@ TEST_F(UnitGridTable, RadiusAndClump) {
     EXPECT_EQ(grid.FindLargestClump({0, 0}, 150, 250, 160), 9);
     EXPECT_EQ(grid.FindLargestClump({0, 0}, 500, 600, 160), -1);
     EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, 100, -1), -1);
+
+    // A step inside its cell brings 4 next to 7: the next search sees it.
+    EXPECT_EQ(grid.UpdateUnitPosition(cells[4], 4, {-10, -20}), cells[4]);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, NoBound, 120), 7);
 }
 
 TEST_F(UnitGridTable, MovingAcrossACellBoundaryMovesTheEntry) {
