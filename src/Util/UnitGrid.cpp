@@ -690,11 +690,9 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
     };
 
-    // Per candidate, five stacked boxes around the circle bound its count from above (a central
-    // band of full width, narrower bands above and below) and the square inside the circle bounds
-    // it from below. The best count is at least the largest lower bound, so only candidates whose
-    // upper bound reaches it are counted, the most promising first.
-    const double inner = radius * 0.7071067811 - slack;
+    // Per candidate, the square around the circle and then five stacked boxes (a central band of
+    // full width, narrower bands above and below) bound its count from above; a candidate is
+    // counted only when the bounds say it may beat the best so far.
     const double band0 = radius * 0.5, band1 = radius * 0.8;
     const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
     const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
@@ -710,48 +708,33 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
                boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
-    _Candidates.clear();
-    std::size_t floorCount = 0;
+    // Fullest cells first: the first counts are high and the bounds cut the rest short.
+    std::int64_t best = -1;
+    std::size_t bestCount = 0;
+    const auto beaten = [&](std::size_t bound, std::int64_t id) {
+        return best >= 0 && (bound < bestCount || (bound == bestCount && id > best));
+    };
     for (const auto& [size, index] : _ScratchCells) {
         // Every unit within the radius of any point of the cell: a bound for all its candidates.
         const CellData& cell = _Cells[index];
         const double x0 = cell.coords.x * _CellSize, y0 = cell.coords.y * _CellSize;
-        if (boxCount(colOf(x0 - radius - 2 * slack), rowOf(y0 - radius - 2 * slack),
-                     colOf(x0 + _CellSize + radius + 2 * slack), rowOf(y0 + _CellSize + radius + 2 * slack)) <
-            floorCount)
+        if (best >= 0 && boxCount(colOf(x0 - radius - 2 * slack), rowOf(y0 - radius - 2 * slack),
+                                  colOf(x0 + _CellSize + radius + 2 * slack),
+                                  rowOf(y0 + _CellSize + radius + 2 * slack)) < bestCount)
             continue;
         for (const Entry& e : cell.entries) {
             if (!inRing(e)) continue;
             const double cx = e.x, cy = e.y;
-            const std::size_t upper = upperBound(cx, cy);
-            if (upper < floorCount) continue;
-            if (inner > 0.0) {
-                const std::size_t lower = boxCount(CeilIndex((cx - inner + slack - rx0) * inv, 0, W),
-                                                   CeilIndex((cy - inner + slack - ry0) * inv, 0, H),
-                                                   FloorIndex((cx + inner - slack - rx0) * inv, -1, W) - 1,
-                                                   FloorIndex((cy + inner - slack - ry0) * inv, -1, H) - 1);
-                floorCount = std::max(floorCount, lower);
+            if (beaten(boxCount(colOf(cx - radius - slack), rowOf(cy - radius - slack), colOf(cx + radius + slack),
+                                rowOf(cy + radius + slack)),
+                       e.id))
+                continue;
+            if (beaten(upperBound(cx, cy), e.id)) continue;
+            const std::size_t count = exactCount(e.x, e.y);
+            if (best < 0 || count > bestCount || (count == bestCount && e.id < best)) {
+                best = e.id;
+                bestCount = count;
             }
-            _Candidates.push_back({upper, e.id, e.x, e.y});
-        }
-    }
-    std::erase_if(_Candidates, [&](const Candidate& c) { return c.bound < floorCount; });
-    std::sort(_Candidates.begin(), _Candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.bound != b.bound ? a.bound > b.bound : a.id < b.id;
-    });
-
-    std::int64_t best = -1;
-    std::size_t bestCount = 0;
-    for (const Candidate& c : _Candidates) {
-        if (c.bound < floorCount) break;
-        if (best >= 0 && (c.bound < bestCount || (c.bound == bestCount && c.id > best))) {
-            if (c.bound < bestCount) break;
-            continue;
-        }
-        const std::size_t count = exactCount(c.x, c.y);
-        if (best < 0 || count > bestCount || (count == bestCount && c.id < best)) {
-            best = c.id;
-            bestCount = count;
         }
     }
     return best;

@@ -161,12 +161,5 @@ private:
     mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
     mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
-    struct Candidate {
-        std::size_t bound;
-        std::int64_t id;
-        float x;
-        float y;
-    };
-    mutable std::vector<Candidate> _Candidates;
     mutable std::vector<int> _ChordCells;
 };
