@@ -32,8 +32,8 @@ public:
     UnitGrid(const UnitGrid&) = delete;
     UnitGrid& operator=(const UnitGrid&) = delete;
 
-    // Forgets every unit. A size that is not a positive finite number is refused (logged) and the
-    // grid keeps its previous size (128 until the first Initialize).
+    // Forgets every unit. A size below 1 or not finite is refused (logged) and the grid keeps its
+    // previous size (128 until the first Initialize).
     void Initialize(double cellSize);
 
     // Enters a unit and returns its cell; an id already held is moved instead of doubled.
