@@ -106,6 +106,28 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     std::erase(_Hovered, id);
     _Zombies.push_back(index);
     --_LiveCount;
+    if (!_InStep && !_Flushing) ReportDeparture(index);
+}
+
+void PhysicsWorld2D::ReportDeparture(std::uint32_t index) {
+    // Left between steps (freed at the end of a frame, say): the areas hear of it now, while
+    // its owner still exists, rather than at the next step when it may be gone.
+    const Slot& s = *_Slots[index];
+    std::vector<Pair> exits;
+    std::erase_if(_Pairs, [&](const Pair& p) {
+        if (p.area == index) return true;
+        if (p.other != index) return false;
+        exits.push_back(p);
+        return true;
+    });
+    (void)s;
+    const bool wasInStep = _InStep;
+    _InStep = true; // what the handlers change waits for the end of the step
+    _Flushing = true;
+    for (const Pair& p : exits) Deliver(p, false);
+    _Flushing = false;
+    _InStep = wasInStep;
+    ApplyDeferred();
 }
 
 void PhysicsWorld2D::ReleaseZombies() {
@@ -294,8 +316,6 @@ void PhysicsWorld2D::ApplyDeferred() {
     // Handlers run below may queue more; those wait for the next round.
     std::vector<DeferredOp> ops;
     ops.swap(_Deferred);
-    const bool wasInStep = _InStep;
-    _InStep = false;
     for (const DeferredOp& op : ops) {
         if (op.kind == DeferredOp::Kind::Destroy) {
             if (Get(op.id)) DestroyNow(op.id.index);
@@ -303,7 +323,6 @@ void PhysicsWorld2D::ApplyDeferred() {
             ApplyShapeDisabled(*s, op.id.index, op.shape, op.value);
         }
     }
-    _InStep = wasInStep;
     ops.clear();
     if (_Deferred.empty()) _Deferred.swap(ops); // keep the capacity
 }

@@ -9,7 +9,8 @@
 // overlaps, reports what changed (every exit first, then every entry, by area creation then
 // object creation) and applies what the handlers asked for. An object destroyed or switched
 // off inside a handler leaves at the end of that same step: the others get its exit, it gets
-// nothing more. A body counts as touching an area it passed through during the step, so a
+// nothing more. An object destroyed between steps reports its exits at once, while its owner
+// still exists. A body counts as touching an area it passed through during the step, so a
 // fast body never skips a thin area.
 #pragma once
 
@@ -187,6 +188,7 @@ private:
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
     void DestroyNow(std::uint32_t index);
+    void ReportDeparture(std::uint32_t index);
     void ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled);
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;

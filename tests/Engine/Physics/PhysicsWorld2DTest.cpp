@@ -263,11 +263,13 @@ TEST_F(World, DestroyedOutsideAStepReportsItsExit) {
     const auto area = Make("area", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
     const auto body = Make("body", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
     Step();
-    world.DestroyObject(body);
+    log.clear();
+    world.DestroyObject(body); // between steps: reported at once, while its owner still exists
+    EXPECT_EQ(log, Log{"-area:body"});
     std::vector<PhysicsQueryHit> hits;
     world.QueryPoint({0, 0}, {}, hits);
     EXPECT_TRUE(hits.empty()) << "gone from queries at once";
-    EXPECT_EQ(Step(), Log{"-area:body"});
+    EXPECT_EQ(Step(), Log{});
     world.DestroyObject(area);
     EXPECT_EQ(Step(), Log{});
 }
