@@ -597,11 +597,12 @@ void PhysicsWorld2D::Deliver(const Pair& p, bool entered) {
 }
 
 void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<Pair>& after) {
-    std::vector<Pair> exits, enters;
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(exits));
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(enters));
-    for (const Pair& p : exits) Deliver(p, false);
-    for (const Pair& p : enters) Deliver(p, true);
+    _Exits.clear();
+    _Enters.clear();
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(_Exits));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(_Enters));
+    for (const Pair& p : _Exits) Deliver(p, false);
+    for (const Pair& p : _Enters) Deliver(p, true);
 }
 
 void PhysicsWorld2D::BeginStep() { _InStep = true; }

@@ -213,7 +213,7 @@ private:
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
-    std::vector<Pair> _Pairs, _NewPairs;
+    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
