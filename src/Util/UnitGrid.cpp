@@ -10,9 +10,7 @@
 #include <limits>
 #include <string>
 
-#include <fmt/format.h>
-
-#include "Engine/Core/EngineLog.h"
+#include "Global/Log.h"
 
 namespace {
 
@@ -20,8 +18,9 @@ constexpr double WorldLimit = 1e9;
 constexpr int CoordLimit = (1 << 30) - 1;
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-void LogError(const std::string& message) {
-    Engine::EngineLog::Write(Engine::LogLevel::Error, "[ERR][UnitGrid]: " + message);
+const Log& Logger() {
+    static const Log log("UnitGrid");
+    return log;
 }
 
 inline double DistSq(float ax, float ay, double bx, double by) {
@@ -108,7 +107,7 @@ UnitGrid::UnitGrid() = default;
 
 void UnitGrid::Initialize(double cellSize) {
     if (!(cellSize >= 1.0) || !std::isfinite(cellSize)) {
-        LogError(fmt::format("Initialize: invalid cell size {}, keeping {}", cellSize, _CellSize));
+        Logger().Error("Initialize: invalid cell size {}, keeping {}", cellSize, _CellSize);
     } else {
         _CellSize = cellSize;
         _InvCellSize = 1.0 / cellSize;
@@ -201,11 +200,11 @@ void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
 
 UnitGrid::Cell UnitGrid::AddUnit(std::int64_t id, Engine::Vector2 position) {
     if (id < 0) {
-        LogError(fmt::format("AddUnit: invalid id {}", id));
+        Logger().Error("AddUnit: invalid id {}", id);
         return NoCell;
     }
     if (!ValidPosition(position)) {
-        LogError(fmt::format("AddUnit: unit #{} has an invalid position ({}, {})", id, position.x, position.y));
+        Logger().Error("AddUnit: unit #{} has an invalid position ({}, {})", id, position.x, position.y);
         return NoCell;
     }
     if (const std::uint64_t* v = _Units.Find(id))
@@ -223,8 +222,8 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
     const auto slot = static_cast<std::uint32_t>(*v);
     CellData& data = _Cells[ci];
     if (!ValidPosition(position)) {
-        LogError(fmt::format("UpdateUnitPosition: unit #{} has an invalid position ({}, {})", id, position.x,
-                             position.y));
+        Logger().Error("UpdateUnitPosition: unit #{} has an invalid position ({}, {})", id, position.x,
+                       position.y);
         return data.coords;
     }
     const Cell target = CellOf(position);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/Random.h"
+#include "Global/LogCapture.h"
 #include "Util/UnitGrid.h"
 
 using Engine::Vector2;
@@ -84,22 +84,6 @@ std::vector<std::int64_t> Sorted(std::vector<std::int64_t> v) {
     std::sort(v.begin(), v.end());
     return v;
 }
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        Engine::EngineLog::SetCaptureSink(
-            [](Engine::LogLevel, std::string_view line, void* self) {
-                static_cast<LogCapture*>(self)->lines.emplace_back(line);
-            },
-            this);
-        Engine::EngineLog::SetConsoleEnabled(false);
-    }
-    ~LogCapture() {
-        Engine::EngineLog::SetCaptureSink(nullptr, nullptr);
-        Engine::EngineLog::SetConsoleEnabled(true);
-    }
-};
 
 // Five units around the origin; the distances from (0, 0) are 50, 100 (twice), 200 and 400.
 class UnitGridTable : public ::testing::Test {
@@ -234,8 +218,9 @@ TEST(UnitGrid, RefusesBadInputWithALoggedError) {
     const UnitGrid::Cell c = grid.AddUnit(3, {10, 10});
     EXPECT_EQ(grid.UpdateUnitPosition(c, 3, {INFINITY, 0}), c);
     EXPECT_EQ(grid.GetNearestUnit({10, 10}, 0, 0), 3) << "a refused update keeps the last position";
-    ASSERT_EQ(log.lines.size(), 5u);
-    for (const std::string& line : log.lines) EXPECT_EQ(line.rfind("[ERR][UnitGrid]: ", 0), 0u) << line;
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("[ERR][UnitGrid]: ", 0), 0u) << line;
 }
 
 // 2,000 units over a map that spans negative cells, some on shared lattice points so that exact

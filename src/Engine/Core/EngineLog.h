@@ -3,6 +3,10 @@
 // Each line is written whole in one call under a lock, so lines of two threads never mix.
 #pragma once
 
+#include "Engine/Core/ErrorCode.h"
+
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace Engine {
@@ -21,6 +25,17 @@ using Sink = void (*)(LogLevel, std::string_view, void* user);
 void SetCaptureSink(Sink sink, void* user);
 // Silences standard output and error (the file still receives lines).
 void SetConsoleEnabled(bool enabled);
+
+// The log file of this start: a new file in "user://logs/" named
+// "clattermoor-<local date>T<hh-mm-ss>.log" ("-2", "-3" ... added when that name is taken),
+// flushed line by line so a crash loses nothing written. The oldest log files (by
+// modification time; only files named as above) are removed so at most `keep` remain, this
+// one included. On failure the log goes on without a file and the error is returned.
+inline constexpr std::size_t KeptLogFiles = 5;
+ErrorCode OpenLogFile(std::size_t keep = KeptLogFiles);
+void CloseLogFile();
+// The open log file's path, or "" when none is open.
+std::string GetLogFilePath();
 } // namespace EngineLog
 
 } // namespace Engine

@@ -1,11 +1,10 @@
 #include "Engine/Resources/ResourceLoader.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Files/FilePaths.h"
 #include "Engine/Resources/Layout.h"
 
 namespace fs = std::filesystem;
@@ -37,17 +36,7 @@ std::string ResourceLoader::Normalize(std::string_view path) {
     return std::string(path);
 }
 
-std::string ResourceLoader::DataDirectory() {
-    if (const char* env = std::getenv("CLATTERMOOR_DATA_DIR"); env && *env) return env;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const fs::path& candidate : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data"})
-            if (fs::is_directory(candidate / "translations", ec) || fs::is_directory(candidate / "Resources", ec))
-                return candidate.string();
-    }
-    return CLATTERMOOR_SOURCE_DATA_DIR;
-}
+std::string ResourceLoader::DataDirectory() { return FilePaths::DataDir().string(); }
 
 namespace {
 bool InsideRoot(const fs::path& root, const fs::path& candidate) {

@@ -44,8 +44,7 @@ public:
     ThreadedStatus LoadThreadedGetStatus(std::string_view path, double* progress = nullptr);
     ResourcePtr LoadThreadedGet(std::string_view path);
 
-    // Where the game's read-only data lives: $CLATTERMOOR_DATA_DIR, else data/ beside the
-    // executable, else the source tree's data/.
+    // Where the game's read-only data lives (FilePaths::DataDir).
     static std::string DataDirectory();
     static std::string Normalize(std::string_view path);
 
