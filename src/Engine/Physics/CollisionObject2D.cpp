@@ -6,17 +6,10 @@
 
 namespace Engine {
 
-namespace {
-const CollisionObject2D* PhysicsAncestor(const Node* node) {
-    for (const Node* n = node->GetParent(); n; n = n->GetParent())
-        if (const auto* o = dynamic_cast<const CollisionObject2D*>(n)) return o;
-    return nullptr;
-}
-} // namespace
-
-CollisionObject2D::CollisionObject2D(PhysicsObjectKind kind, std::string name) : Node(std::move(name)), _Kind(kind) {}
+CollisionObject2D::CollisionObject2D(PhysicsObjectKind kind, std::string name) : Node2D(std::move(name)), _Kind(kind) {}
 
 CollisionObject2D::~CollisionObject2D() {
+    if (PhysicsServer2D* server = _Server.Get()) server->Unregister(this);
     if (PhysicsWorld2D* world = GetWorld()) world->DestroyObject(_Id);
     // Deleted without leaving the tree: the shapes die after this part of us, so they must
     // not reach back into it.
@@ -42,6 +35,7 @@ void CollisionObject2D::EnterTree() {
     _Server = server;
     PhysicsWorld2D& world = server->GetWorld();
     _Id = world.CreateObject(_Kind, this);
+    server->Register(this);
     world.SetCollisionLayer(_Id, _Layer);
     world.SetCollisionMask(_Id, _Mask);
     world.SetTransform(_Id, GetGlobalTransform());
@@ -49,61 +43,33 @@ void CollisionObject2D::EnterTree() {
 }
 
 void CollisionObject2D::ExitTree() {
+    if (PhysicsServer2D* server = _Server.Get()) server->Unregister(this);
     if (PhysicsWorld2D* world = GetWorld()) world->DestroyObject(_Id);
     _Id = {};
     _Server.Reset();
 }
 
-Transform2D CollisionObject2D::GetGlobalTransform() const {
-    const CollisionObject2D* parent = PhysicsAncestor(this);
-    return parent ? parent->GetGlobalTransform() * GetTransform() : GetTransform();
-}
-
-void CollisionObject2D::SetGlobalPosition(Vector2 position) {
-    const CollisionObject2D* parent = PhysicsAncestor(this);
-    SetPosition(parent ? parent->GetGlobalTransform().XformInv(position) : position);
-}
-
-void CollisionObject2D::SetPosition(Vector2 position) {
-    if (_Position == position) return;
-    _Position = position;
-    TransformChanged();
-}
-
-void CollisionObject2D::SetRotation(float radians) {
-    if (_Rotation == radians) return;
-    _Rotation = radians;
-    TransformChanged();
-}
-
-void CollisionObject2D::SetScale(Vector2 scale) {
-    if (_Scale == scale) return;
-    _Scale = scale;
-    TransformChanged();
-}
-
 void CollisionObject2D::TransformChanged() {
-    if (PhysicsWorld2D* world = GetWorld()) world->SetTransform(_Id, GetGlobalTransform());
-    PropagateToDescendants(this);
+    // Physics nodes below this one catch up at the next sync (start or end of the step): a
+    // walk of the subtree on every move would cost more than every body's own motion.
+    if (!_FollowingWorld)
+        if (PhysicsWorld2D* world = GetWorld()) world->SetTransform(_Id, GetGlobalTransform());
 }
 
-void CollisionObject2D::PropagateToDescendants(Node* node) {
-    for (Node* child : node->GetChildren()) {
-        if (auto* o = dynamic_cast<CollisionObject2D*>(child)) {
-            o->TransformChanged(); // goes on below it
-            continue;
-        }
-        PropagateToDescendants(child);
-    }
+void CollisionObject2D::SyncTransform() {
+    PhysicsWorld2D* world = GetWorld();
+    if (!world) return;
+    const Transform2D mine = GetGlobalTransform();
+    // A body the world just moved reads back its place with rounding: that is no jump.
+    if (!world->GetTransform(_Id).IsEqualApprox(mine, 1e-3f)) world->SetTransform(_Id, mine);
 }
 
 void CollisionObject2D::TakeWorldPosition() {
     PhysicsWorld2D* world = GetWorld();
     if (!world) return;
-    const Vector2 global = world->GetTransform(_Id).origin;
-    const CollisionObject2D* parent = PhysicsAncestor(this);
-    _Position = parent ? parent->GetGlobalTransform().XformInv(global) : global;
-    PropagateToDescendants(this);
+    _FollowingWorld = true;
+    SetGlobalPosition(world->GetTransform(_Id).origin);
+    _FollowingWorld = false;
 }
 
 void CollisionObject2D::SetCollisionLayer(std::uint32_t layer) {

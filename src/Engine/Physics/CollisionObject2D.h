@@ -1,15 +1,15 @@
 // Base of the physics nodes (static bodies, kinematic bodies, areas): one object of the tree's
 // collision world (PhysicsServer2D) while the node is in the tree, made of the shapes of its
 // CollisionShape2D children, with a 32-bit collision layer and mask numbered 1..32.
-// The node carries its own position, rotation and scale; its global transform is that of the
-// nearest physics-node ancestor times its own, and every change is passed to the world at once.
+// Its own transform changes reach the world at once; moves of plain 2D ancestors are picked up
+// at the start and the end of every physics step (PhysicsServer2D::SyncTransforms).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Node.h"
+#include "Engine/Canvas/Node2D.h"
 #include "Engine/Physics/PhysicsTypes2D.h"
 
 namespace Engine {
@@ -18,21 +18,9 @@ class CollisionShape2D;
 class PhysicsServer2D;
 class PhysicsWorld2D;
 
-class CollisionObject2D : public Node {
+class CollisionObject2D : public Node2D {
 public:
     ~CollisionObject2D() override;
-
-    // ---- transform ----
-    void SetPosition(Vector2 position);
-    Vector2 GetPosition() const { return _Position; }
-    void SetRotation(float radians);
-    float GetRotation() const { return _Rotation; }
-    void SetScale(Vector2 scale);
-    Vector2 GetScale() const { return _Scale; }
-    Transform2D GetTransform() const { return Transform2D::FromParts(_Position, _Rotation, _Scale); }
-    Transform2D GetGlobalTransform() const;
-    Vector2 GetGlobalPosition() const { return GetGlobalTransform().origin; }
-    void SetGlobalPosition(Vector2 position);
 
     // ---- layers and masks ----
     void SetCollisionLayer(std::uint32_t layer);
@@ -60,18 +48,19 @@ protected:
     virtual void ConfigureWorldObject(PhysicsWorld2D&, PhysicsObjectId) {}
     // After the world moved the body (kinematic motion): follow it without pushing back.
     void TakeWorldPosition();
+    void TransformChanged() override;
 
 private:
     friend class CollisionShape2D;
-    void TransformChanged();
-    static void PropagateToDescendants(Node* node);
+    friend class PhysicsServer2D;
+    // Passes the node's global transform to the world when it differs (ancestors moved).
+    void SyncTransform();
 
     PhysicsObjectKind _Kind;
     PhysicsObjectId _Id{};
     WeakRef<PhysicsServer2D> _Server;
-    Vector2 _Position{};
-    float _Rotation = 0.0f;
-    Vector2 _Scale{1.0f, 1.0f};
+    bool _FollowingWorld = false;
+    std::size_t _RegistryIndex = 0; // place in the server's list
     std::uint32_t _Layer = 1;
     std::uint32_t _Mask = 1;
 };

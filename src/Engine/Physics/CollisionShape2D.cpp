@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-CollisionShape2D::CollisionShape2D(Shape2D shape, std::string name) : Node(std::move(name)), _Shape(shape) {}
+CollisionShape2D::CollisionShape2D(Shape2D shape, std::string name) : Node2D(std::move(name)), _Shape(shape) {}
 
 CollisionShape2D::~CollisionShape2D() { Detach(); }
 
@@ -42,24 +42,9 @@ void CollisionShape2D::SetDisabled(bool disabled) {
         if (PhysicsWorld2D* world = owner->GetWorld()) world->SetShapeDisabled(owner->GetPhysicsId(), _ShapeId, disabled);
 }
 
-void CollisionShape2D::PushTransform() {
+void CollisionShape2D::TransformChanged() {
     if (CollisionObject2D* owner = _Owner.Get(); owner && _ShapeId >= 0)
         if (PhysicsWorld2D* world = owner->GetWorld()) world->SetShapeTransform(owner->GetPhysicsId(), _ShapeId, GetTransform());
-}
-
-void CollisionShape2D::SetPosition(Vector2 position) {
-    _Position = position;
-    PushTransform();
-}
-
-void CollisionShape2D::SetRotation(float radians) {
-    _Rotation = radians;
-    PushTransform();
-}
-
-void CollisionShape2D::SetScale(Vector2 scale) {
-    _Scale = scale;
-    PushTransform();
 }
 
 } // namespace Engine

@@ -27,7 +27,10 @@ public:
 
 protected:
     void PhysicsProcess(double) override {
-        if (_Server) _Server->GetWorld().BeginStep();
+        if (PhysicsServer2D* server = _Server.Get()) {
+            server->SyncTransforms();
+            server->GetWorld().BeginStep();
+        }
     }
     void UnhandledInput(InputEvent& event) override {
         if (_Server) _Server->HandlePointer(event);
@@ -58,12 +61,32 @@ PhysicsServer2D* PhysicsServer2D::For(SceneTree* tree) {
 }
 
 PhysicsServer2D::PhysicsServer2D(SceneTree* tree) : _Tree(tree) {
-    tree->PhysicsTicked.Connect(this, [this](double) { _World.EndStep(); });
+    tree->PhysicsTicked.Connect(this, [this](double) {
+        SyncTransforms();
+        _World.EndStep();
+    });
     if (Node* root = tree->GetRoot()) _Stepper = root->AddChild(new PhysicsStepNode(this));
 }
 
 PhysicsServer2D::~PhysicsServer2D() {
     if (Node* stepper = _Stepper.Get()) stepper->QueueFree();
+}
+
+void PhysicsServer2D::Register(CollisionObject2D* object) {
+    object->_RegistryIndex = _Objects.size();
+    _Objects.push_back(object);
+}
+
+void PhysicsServer2D::Unregister(CollisionObject2D* object) {
+    const std::size_t i = object->_RegistryIndex;
+    if (i >= _Objects.size() || _Objects[i] != object) return;
+    _Objects[i] = _Objects.back();
+    _Objects[i]->_RegistryIndex = i;
+    _Objects.pop_back();
+}
+
+void PhysicsServer2D::SyncTransforms() {
+    for (CollisionObject2D* object : _Objects) object->SyncTransform();
 }
 
 void PhysicsServer2D::HandlePointer(InputEvent& event) {

@@ -1,12 +1,14 @@
 // The collision world of one scene tree and its link to the tree's frame: a PhysicsWorld2D
 // created on first use, stepped at the fixed physics rate (BeginStep at the front of every
-// physics tick, EndStep on the tree's PhysicsTicked), and pointer picking fed from the pointer
+// physics tick, EndStep on the tree's PhysicsTicked, the nodes' transforms synced before both),
+// and pointer picking fed from the pointer
 // events that the interface and the nodes' own input handlers left unhandled. The physics
 // nodes (CollisionObject2D and its kinds) find it through For().
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Engine/Core/InputEvent.h"
 #include "Engine/Core/Object.h"
@@ -14,6 +16,7 @@
 
 namespace Engine {
 
+class CollisionObject2D;
 class Node;
 class SceneTree;
 
@@ -34,9 +37,17 @@ public:
     // The engine event being picked, for the areas' input signal.
     InputEvent* GetCurrentPointerEvent() const { return _CurrentEvent; }
 
+    // Passes the global transforms of physics nodes whose 2D ancestors moved. Run at the start
+    // and the end of every physics step.
+    void SyncTransforms();
+
     ~PhysicsServer2D() override;
 
 private:
+    friend class CollisionObject2D;
+    void Register(CollisionObject2D* object);
+    void Unregister(CollisionObject2D* object);
+
     explicit PhysicsServer2D(SceneTree* tree);
 
     PhysicsWorld2D _World;
@@ -44,6 +55,7 @@ private:
     WeakRef<Node> _Stepper;
     std::function<Vector2(Vector2)> _ScreenToWorld;
     InputEvent* _CurrentEvent = nullptr;
+    std::vector<CollisionObject2D*> _Objects;
 };
 
 } // namespace Engine

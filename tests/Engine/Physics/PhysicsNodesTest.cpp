@@ -75,8 +75,8 @@ TEST(PhysicsNodes, CreatureWalksPastACarriageIntoTheObjective) {
 
 TEST(PhysicsNodes, ShapesFollowTheirNodesTransforms) {
     SceneTree tree;
-    // A beam scaled 133 times along its length, as a child of a turning carrier.
-    auto* carrier = tree.GetRoot()->AddNew<KinematicBody2D>("Carrier");
+    // A beam scaled 133 times along its length, under a plain 2D node that turns (a turret top).
+    auto* carrier = tree.GetRoot()->AddNew<Node2D>("Carrier");
     carrier->SetPosition({100, 100});
     auto* beam = carrier->AddNew<Area2D>("Beam");
     auto* shape = beam->AddNew<CollisionShape2D>(Shape2D::Rectangle({2, 1}));
