@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/SceneTree.h"
@@ -143,7 +144,7 @@ BENCHMARK(BM_PhysicsStep_BaselineBruteForceBoxes)->Unit(benchmark::kMicrosecond)
 namespace {
 class BenchCreature : public KinematicBody2D {
 public:
-    BenchCreature() : KinematicBody2D("Creature") { SetPhysicsProcess(true); }
+    explicit BenchCreature(int i) : KinematicBody2D("Creature" + std::to_string(i)) { SetPhysicsProcess(true); }
     std::mt19937* rng = nullptr;
     Vector2 spawn;
 
@@ -155,7 +156,7 @@ protected:
 
 class BenchShot : public Area2D {
 public:
-    BenchShot() : Area2D("Shot") { SetPhysicsProcess(true); }
+    explicit BenchShot(int i) : Area2D("Shot" + std::to_string(i)) { SetPhysicsProcess(true); }
     Vector2 velocity, home;
 
 protected:
@@ -178,7 +179,7 @@ static void BM_PhysicsStep_NodesInATree(benchmark::State& state) {
     objective->SetCollisionMask(0);
     std::size_t events = 0;
     for (int i = 0; i < Creatures; ++i) {
-        auto* c = world->AddNew<BenchCreature>();
+        auto* c = world->AddNew<BenchCreature>(i);
         c->rng = &rng;
         c->spawn = layout.SpawnPoint();
         c->SetPosition(layout.world.GetTransform(layout.creatures[i]).origin);
@@ -187,7 +188,7 @@ static void BM_PhysicsStep_NodesInATree(benchmark::State& state) {
     }
     std::vector<Area2D*> carriages;
     for (int i = 0; i < Carriages; ++i) {
-        auto* a = world->AddNew<Area2D>("Carriage");
+        auto* a = world->AddNew<Area2D>("Carriage" + std::to_string(i));
         a->AddNew<CollisionShape2D>(Shape2D::Rectangle({56.0f, 36.0f}));
         a->SetCollisionLayer(CollisionLayerBit(3));
         a->SetCollisionMask(CollisionLayerBit(1));
@@ -196,7 +197,7 @@ static void BM_PhysicsStep_NodesInATree(benchmark::State& state) {
         carriages.push_back(a);
     }
     for (int i = 0; i < Shots; ++i) {
-        auto* s = world->AddNew<BenchShot>();
+        auto* s = world->AddNew<BenchShot>(i);
         s->AddNew<CollisionShape2D>(Shape2D::Circle(4.0f));
         s->SetCollisionLayer(CollisionLayerBit(5));
         s->SetCollisionMask(CollisionLayerBit(1));
@@ -206,7 +207,7 @@ static void BM_PhysicsStep_NodesInATree(benchmark::State& state) {
         s->BodyEntered.Connect([&](CollisionObject2D*) { ++events; });
     }
     for (int i = 0; i < Gems; ++i) {
-        auto* g = world->AddNew<Area2D>("Gem");
+        auto* g = world->AddNew<Area2D>("Gem" + std::to_string(i));
         g->AddNew<CollisionShape2D>(Shape2D::Rectangle({16.0f, 16.0f}));
         g->SetCollisionLayer(CollisionLayerBit(6));
         g->SetCollisionMask(0);

@@ -9,8 +9,8 @@ namespace Engine {
 CollisionObject2D::CollisionObject2D(PhysicsObjectKind kind, std::string name) : Node2D(std::move(name)), _Kind(kind) {}
 
 CollisionObject2D::~CollisionObject2D() {
-    if (PhysicsServer2D* server = _Server.Get()) server->Unregister(this);
-    if (PhysicsWorld2D* world = GetWorld()) world->DestroyObject(_Id);
+    if (_Server) _Server->Unregister(this);
+    if (_World) _World->DestroyObject(_Id);
     // Deleted without leaving the tree: the shapes die after this part of us, so they must
     // not reach back into it.
     for (Node* child : GetChildren())
@@ -18,11 +18,6 @@ CollisionObject2D::~CollisionObject2D() {
             shape->_Owner.Reset();
             shape->_ShapeId = -1;
         }
-}
-
-PhysicsWorld2D* CollisionObject2D::GetWorld() const {
-    PhysicsServer2D* server = _Server.Get();
-    return (server && !_Id.IsNull()) ? &server->GetWorld() : nullptr;
 }
 
 CollisionObject2D* CollisionObject2D::FromId(PhysicsWorld2D& world, PhysicsObjectId id) {
@@ -34,41 +29,43 @@ void CollisionObject2D::EnterTree() {
     if (!server) return;
     _Server = server;
     PhysicsWorld2D& world = server->GetWorld();
+    _World = &world;
     _Id = world.CreateObject(_Kind, this);
     server->Register(this);
     world.SetCollisionLayer(_Id, _Layer);
     world.SetCollisionMask(_Id, _Mask);
-    world.SetTransform(_Id, GetGlobalTransform());
+    const CanvasItem* parent = GetParentItem();
+    _ParentGlobal = parent ? parent->GetGlobalTransform() : Transform2D{};
+    world.SetTransform(_Id, GlobalFromParent());
     ConfigureWorldObject(world, _Id);
 }
 
 void CollisionObject2D::ExitTree() {
-    if (PhysicsServer2D* server = _Server.Get()) server->Unregister(this);
-    if (PhysicsWorld2D* world = GetWorld()) world->DestroyObject(_Id);
+    if (_Server) _Server->Unregister(this);
+    if (_World) _World->DestroyObject(_Id);
     _Id = {};
-    _Server.Reset();
+    _Server = nullptr;
+    _World = nullptr;
 }
 
 void CollisionObject2D::TransformChanged() {
-    // Physics nodes below this one catch up at the next sync (start or end of the step): a
-    // walk of the subtree on every move would cost more than every body's own motion.
-    if (!_FollowingWorld)
-        if (PhysicsWorld2D* world = GetWorld()) world->SetTransform(_Id, GetGlobalTransform());
+    // Physics nodes below this one catch up at the next sync (before the step ends): a walk of
+    // the subtree on every move would cost more than every body's own motion.
+    if (!_FollowingWorld && _World) _World->SetTransform(_Id, GlobalFromParent());
 }
 
-void CollisionObject2D::SyncTransform() {
-    PhysicsWorld2D* world = GetWorld();
-    if (!world) return;
-    const Transform2D mine = GetGlobalTransform();
-    // A body the world just moved reads back its place with rounding: that is no jump.
-    if (!world->GetTransform(_Id).IsEqualApprox(mine, 1e-3f)) world->SetTransform(_Id, mine);
+void CollisionObject2D::SyncParent(const Transform2D& parentGlobal) {
+    const Transform2D& old = _ParentGlobal;
+    if (old.x == parentGlobal.x && old.y == parentGlobal.y && old.origin == parentGlobal.origin) return;
+    _ParentGlobal = parentGlobal;
+    if (_World) _World->SetTransform(_Id, GlobalFromParent());
 }
 
 void CollisionObject2D::TakeWorldPosition() {
-    PhysicsWorld2D* world = GetWorld();
-    if (!world) return;
+    if (!_World) return;
+    const Vector2 global = _World->GetTransform(_Id).origin;
     _FollowingWorld = true;
-    SetGlobalPosition(world->GetTransform(_Id).origin);
+    SetPosition(IsTopLevel() ? global : _ParentGlobal.XformInv(global));
     _FollowingWorld = false;
 }
 

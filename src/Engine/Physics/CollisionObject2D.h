@@ -2,7 +2,8 @@
 // collision world (PhysicsServer2D) while the node is in the tree, made of the shapes of its
 // CollisionShape2D children, with a 32-bit collision layer and mask numbered 1..32.
 // Its own transform changes reach the world at once; moves of plain 2D ancestors are picked up
-// at the start and the end of every physics step (PhysicsServer2D::SyncTransforms).
+// before the end of every physics step (PhysicsServer2D::SyncTransforms), so a body under a
+// moving plain node is found where it was at the last step by motions of the next tick.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ public:
     PhysicsObjectKind GetKind() const { return _Kind; }
     // Null handle and no world outside the tree.
     PhysicsObjectId GetPhysicsId() const { return _Id; }
-    PhysicsWorld2D* GetWorld() const;
+    PhysicsWorld2D* GetWorld() const { return _World; }
     // The node behind a world handle, or null.
     static CollisionObject2D* FromId(PhysicsWorld2D& world, PhysicsObjectId id);
 
@@ -53,13 +54,20 @@ protected:
 private:
     friend class CollisionShape2D;
     friend class PhysicsServer2D;
-    // Passes the node's global transform to the world when it differs (ancestors moved).
-    void SyncTransform();
+    // Takes the parent's global transform as of this step; passes the node's own global
+    // transform to the world when it changed (a 2D ancestor moved).
+    void SyncParent(const Transform2D& parentGlobal);
+    Transform2D GlobalFromParent() const { return IsTopLevel() ? GetTransform() : _ParentGlobal * GetTransform(); }
 
     PhysicsObjectKind _Kind;
     PhysicsObjectId _Id{};
-    WeakRef<PhysicsServer2D> _Server;
+    // Set while in the tree; the server outlives every node of its tree.
+    PhysicsServer2D* _Server = nullptr;
+    PhysicsWorld2D* _World = nullptr;
     bool _FollowingWorld = false;
+    // The parent item's global transform when last looked at: reading it afresh on every move
+    // (a walk up the tree) would cost more than the move.
+    Transform2D _ParentGlobal;
     std::size_t _RegistryIndex = 0; // place in the server's list
     std::uint32_t _Layer = 1;
     std::uint32_t _Mask = 1;

@@ -1,7 +1,9 @@
 // One collision world per scene tree, stepped with the tree's physics ticks.
 #include "Engine/Physics/PhysicsServer2D.h"
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "Engine/Core/Node.h"
@@ -27,10 +29,7 @@ public:
 
 protected:
     void PhysicsProcess(double) override {
-        if (PhysicsServer2D* server = _Server.Get()) {
-            server->SyncTransforms();
-            server->GetWorld().BeginStep();
-        }
+        if (PhysicsServer2D* server = _Server.Get()) server->GetWorld().BeginStep();
     }
     void UnhandledInput(InputEvent& event) override {
         if (_Server) _Server->HandlePointer(event);
@@ -86,7 +85,23 @@ void PhysicsServer2D::Unregister(CollisionObject2D* object) {
 }
 
 void PhysicsServer2D::SyncTransforms() {
-    for (CollisionObject2D* object : _Objects) object->SyncTransform();
+    // Most physics nodes share a few parents (the game world, a carriage): each parent's
+    // global transform is read once per sync through a small cache.
+    struct Entry {
+        const Node* parent = nullptr;
+        Transform2D global;
+    };
+    std::array<Entry, 16> cache{};
+    for (CollisionObject2D* object : _Objects) {
+        if (object->IsTopLevel()) continue;
+        const Node* parent = object->GetParent();
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(parent) >> 4) % cache.size()];
+        if (e.parent != parent) {
+            const auto* item = dynamic_cast<const CanvasItem*>(parent);
+            e = {parent, item ? item->GetGlobalTransform() : Transform2D{}};
+        }
+        object->SyncParent(e.global);
+    }
 }
 
 void PhysicsServer2D::HandlePointer(InputEvent& event) {

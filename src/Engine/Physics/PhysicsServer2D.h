@@ -1,6 +1,6 @@
 // The collision world of one scene tree and its link to the tree's frame: a PhysicsWorld2D
 // created on first use, stepped at the fixed physics rate (BeginStep at the front of every
-// physics tick, EndStep on the tree's PhysicsTicked, the nodes' transforms synced before both),
+// physics tick, EndStep on the tree's PhysicsTicked with the nodes' transforms synced first),
 // and pointer picking fed from the pointer
 // events that the interface and the nodes' own input handlers left unhandled. The physics
 // nodes (CollisionObject2D and its kinds) find it through For().
@@ -37,8 +37,8 @@ public:
     // The engine event being picked, for the areas' input signal.
     InputEvent* GetCurrentPointerEvent() const { return _CurrentEvent; }
 
-    // Passes the global transforms of physics nodes whose 2D ancestors moved. Run at the start
-    // and the end of every physics step.
+    // Passes the global transforms of physics nodes whose 2D ancestors moved. Run before the
+    // end of every physics step.
     void SyncTransforms();
 
     ~PhysicsServer2D() override;

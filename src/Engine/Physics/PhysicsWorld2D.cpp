@@ -71,7 +71,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
         s.hasOwner = true;
     }
     if (kind == PhysicsObjectKind::Area) _Areas.push_back(index);
-    (kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers) |= s.layer;
+    CountLayers(kind, s.layer, 1);
     ++_LiveCount;
     return {index, generation};
 }
@@ -102,6 +102,7 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
         s.inGrid = false;
     }
     if (s.kind == PhysicsObjectKind::Area) _Areas.erase(std::find(_Areas.begin(), _Areas.end(), index));
+    CountLayers(s.kind, s.layer, -1);
     const PhysicsObjectId id{index, s.generation};
     std::erase(_Hovered, id);
     _Zombies.push_back(index);
@@ -144,6 +145,17 @@ void PhysicsWorld2D::ReleaseZombies() {
     _Zombies.clear();
     // Lowest slots first, so a rerun of the same events reuses slots in the same order.
     std::sort(_FreeSlots.begin(), _FreeSlots.end(), std::greater<>());
+}
+
+void PhysicsWorld2D::CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by) {
+    auto& use = kind == PhysicsObjectKind::Area ? _AreaLayerUse : _BodyLayerUse;
+    std::uint32_t& inUse = kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(layers & (1u << bit))) continue;
+        use[bit] = static_cast<std::uint32_t>(static_cast<int>(use[bit]) + by);
+        if (use[bit] == 0) inUse &= ~(1u << bit);
+        else inUse |= 1u << bit;
+    }
 }
 
 bool PhysicsWorld2D::IsAlive(PhysicsObjectId id) const { return Get(id) != nullptr; }
@@ -199,8 +211,9 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
 
 void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
     if (Slot* s = Get(id)) {
+        CountLayers(s->kind, s->layer, -1);
         s->layer = layer;
-        (s->kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers) |= layer;
+        CountLayers(s->kind, layer, 1);
         if (s->inGrid) GridOf(*s).SetLayers(id.index, layer);
         MarkDirty(*s, id.index);
     }

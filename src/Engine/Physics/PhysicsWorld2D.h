@@ -14,6 +14,7 @@
 // fast body never skips a thin area.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -208,7 +209,10 @@ private:
 
     // Bodies and areas live in separate grids: a body's motion never wades through shots.
     BroadPhase2D _BodyGrid, _AreaGrid;
-    std::uint32_t _BodyLayers = 0, _AreaLayers = 0; // every layer ever used, to skip a grid
+    // How many live bodies and areas use each layer, and the layers in use, to skip a grid.
+    std::array<std::uint32_t, 32> _BodyLayerUse{}, _AreaLayerUse{};
+    std::uint32_t _BodyLayers = 0, _AreaLayers = 0;
+    void CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by);
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
