@@ -10,7 +10,11 @@ CollisionObject2D::CollisionObject2D(PhysicsObjectKind kind, std::string name) :
 
 CollisionObject2D::~CollisionObject2D() {
     if (_Server) _Server->Unregister(this);
-    if (_World) _World->DestroyObject(_Id);
+    if (_World) {
+        // Deleted without leaving the tree: the exits reported now must not name a half-gone node.
+        _World->ClearOwner(_Id);
+        _World->DestroyObject(_Id);
+    }
     // Deleted without leaving the tree: the shapes die after this part of us, so they must
     // not reach back into it.
     for (Node* child : GetChildren())

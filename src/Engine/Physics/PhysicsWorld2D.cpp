@@ -170,6 +170,14 @@ Object* PhysicsWorld2D::GetOwner(PhysicsObjectId id) const {
     return s ? LiveOwner(*s) : nullptr;
 }
 
+void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
+    if (Slot* s = Get(id)) {
+        s->owner = nullptr;
+        s->ownerLife.reset();
+        s->hasOwner = false;
+    }
+}
+
 void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) {
     Slot* s = Get(id);
     if (!s || SameTransform(s->xform, xform)) return;

@@ -50,6 +50,8 @@ public:
     bool IsAlive(PhysicsObjectId id) const;
     PhysicsObjectKind GetKind(PhysicsObjectId id) const;
     Object* GetOwner(PhysicsObjectId id) const;
+    // From now on results and events name no owner (it is being destroyed).
+    void ClearOwner(PhysicsObjectId id);
     std::size_t GetObjectCount() const { return _LiveCount; }
 
     void SetTransform(PhysicsObjectId id, const Transform2D& xform);

@@ -181,3 +181,41 @@ TEST(PhysicsNodes, PickingReachesOnlyAreasThatRunWhilePaused) {
     tree.PushInput(click);
     EXPECT_EQ(log, (std::vector<std::string>{"exit:Gem", "exit:Shell"}));
 }
+
+TEST(PhysicsNodes, BodiesUnderAMovedParent) {
+    SceneTree tree;
+    auto* group = tree.GetRoot()->AddNew<Node2D>("Group");
+    group->SetPosition({1000, 0});
+    group->SetScale({2, 2});
+    auto* gate = AddBody<Area2D>(tree.GetRoot(), Shape2D::Rectangle({2, 100}), {1100, 0}, "Gate");
+    auto* shot = AddBody<KinematicBody2D>(group, Shape2D::Circle(1), {0, 0}, "Shot");
+    Recorder rec;
+    rec.Watch(gate);
+    tree.Step(Tick);
+    KinematicCollision2D hit;
+    EXPECT_FALSE(shot->MoveAndCollide({300, 0}, &hit));
+    EXPECT_TRUE(shot->GetPosition().IsEqualApprox({150, 0}, 1e-3f)) << "local units are half the world's";
+    EXPECT_TRUE(shot->GetGlobalPosition().IsEqualApprox({1300, 0}, 1e-3f));
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"+Gate:Shot"}) << "swept through the gate in one motion";
+    group->SetPosition({0, 0}); // the shot is carried along to (300, 0)
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"+Gate:Shot", "-Gate:Shot"}));
+    std::vector<PhysicsQueryHit> hits;
+    shot->GetWorld()->QueryPoint({300, 0}, {}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, shot);
+}
+
+TEST(PhysicsNodes, DeletedWhileInTheTree) {
+    SceneTree tree;
+    auto* zone = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, "Zone");
+    auto* creature = AddBody<KinematicBody2D>(tree.GetRoot(), Shape2D::Circle(5), {5, 0}, "Creature");
+    Recorder rec;
+    rec.Watch(zone);
+    tree.Step(Tick);
+    delete creature; // not through Free: no exit notification from the tree
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"+Zone:Creature"}) << "no signal names the deleted node";
+    EXPECT_TRUE(zone->GetOverlappingBodies().empty());
+}
