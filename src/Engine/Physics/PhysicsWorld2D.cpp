@@ -132,6 +132,7 @@ void PhysicsWorld2D::ReportDeparture(std::uint32_t index) {
 }
 
 void PhysicsWorld2D::ReleaseZombies() {
+    if (_Zombies.empty()) return;
     for (std::uint32_t index : _Zombies) {
         Slot& s = *_Slots[index];
         ++s.generation;
