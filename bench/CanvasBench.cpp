@@ -37,14 +37,14 @@ SpriteFramesPtr CreatureFrames() {
 }
 
 // The battlefield: creatures under a units node, emitters above them, damage numbers on top;
-// a tenth of the creatures stand outside the view.
+// a tenth of the creatures stand outside the view. Unique names keep the set-up quick.
 void BuildScene(Node* root) {
     RandomGenerator random(5);
     SpriteFramesPtr frames = CreatureFrames();
     auto* units = root->AddNew<Node2D>("Units");
     units->SetZIndex(4);
     for (int i = 0; i < Sprites; ++i) {
-        auto* s = units->AddNew<AnimatedSprite2D>();
+        auto* s = units->AddNew<AnimatedSprite2D>("Creature" + std::to_string(i));
         s->SetSpriteFrames(frames);
         const bool outside = i % 10 == 0;
         s->SetPosition({float(random.RandfRange(outside ? 1800 : 0, outside ? 3000 : 1680)), float(random.RandfRange(0, 900))});
@@ -54,7 +54,7 @@ void BuildScene(Node* root) {
     auto* effects = root->AddNew<Node2D>("Effects");
     effects->SetZIndex(5);
     for (int i = 0; i < Emitters; ++i) {
-        auto* e = effects->AddNew<CpuParticles2D>();
+        auto* e = effects->AddNew<CpuParticles2D>("Emitter" + std::to_string(i));
         e->SetAmount(ParticlesPerEmitter);
         e->SetSeed(std::uint64_t(i + 1));
         e->SetPosition({float(80 + (i % 10) * 160), float(200 + (i / 10) * 400)});
@@ -70,7 +70,7 @@ void BuildScene(Node* root) {
     auto* numbers = root->AddNew<Node2D>("DamageNumbers");
     numbers->SetZIndex(25);
     for (int i = 0; i < Labels; ++i) {
-        auto* l = numbers->AddNew<Label2D>();
+        auto* l = numbers->AddNew<Label2D>("Number" + std::to_string(i));
         l->SetText(std::to_string(100 + i * 37));
         l->SetFontSize(18);
         l->SetOutline(1, Colors::Black);
