@@ -5,6 +5,12 @@
 
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Train/Train.h"
+#include "Engine/Input/InputMap.h"
+#include "Global/DefaultInputMap.h"
+#include "Global/GameConfig.h"
+#include "Global/InputConfig.h"
+#include "Global/Loader.h"
+#include "Global/MetaData.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/Effects/DamageReportManager.h"
@@ -62,6 +68,48 @@ Global& Global::Signals() {
     static Global instance;
     return instance;
 }
+
+GameConfig& Global::Config() {
+    Signals();
+    static GameConfig config;
+    return config;
+}
+
+namespace {
+// The bindings take their defaults from the project's input map, so it is filled first.
+InputConfig& MakeInputs() {
+    DefaultInputMap::Install(Engine::InputMap::Get());
+    static InputConfig inputs(Engine::InputMap::Get());
+    return inputs;
+}
+} // namespace
+
+InputConfig& Global::Inputs() {
+    Config();
+    static InputConfig& inputs = MakeInputs();
+    return inputs;
+}
+
+Loader& Global::Resources() {
+    Inputs();
+    // The shell attaches the cache to the tree; it stays alive for the whole process, so the
+    // tree only borrows it.
+    static Loader* loader = [] {
+        auto* l = new Loader();
+        l->SetPooled(true);
+        return l;
+    }();
+    return *loader;
+}
+
+MetaData& Global::Meta() {
+    Resources();
+    static MetaData meta;
+    return meta;
+}
+
+// Always the profile's own seen-file, never a second object.
+SeenFile& Global::Seen() { return Meta().Seen; }
 
 void Global::SetGameSpeed(double speed) {
     if (!std::isfinite(speed)) speed = 1.0;

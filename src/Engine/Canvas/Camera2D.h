@@ -46,6 +46,7 @@ public:
     Variant GetProperty(std::string_view name) const override;
 
 protected:
+    bool DrawsItself() const override { return false; }
     void EnterTree() override;
     void ExitTree() override;
 

@@ -1,7 +1,10 @@
 #include "Engine/Canvas/CanvasItem.h"
 
+#include <typeinfo>
+
 #include "Engine/Canvas/Camera2D.h"
 #include "Engine/Canvas/CanvasLayer.h"
+#include "Engine/Canvas/Node2D.h"
 #include "Engine/Canvas/Painter.h"
 
 namespace Engine {
@@ -95,6 +98,8 @@ CanvasLayer* CanvasItem::GetCanvasLayer() const {
 Transform2D CanvasItem::GetGlobalTransformWithCanvas() const {
     return Camera2D::CanvasTransformFor(GetCanvasLayer(), GetTree()) * GetGlobalTransform();
 }
+
+bool CanvasItem::DrawsItself() const { return typeid(*this) != typeid(CanvasItem) && typeid(*this) != typeid(Node2D); }
 
 void CanvasItem::DrawItem(Painter& painter) {
     Draw(painter);

@@ -80,6 +80,9 @@ public:
         return r;
     }
 
+    // Whether the renderer needs to call this item at all: false for plain containers and for
+    // nodes that only place things (cameras, paths, followers), unless a callback is set.
+    bool IsDrawing() const { return _DrawCallback != nullptr || DrawsItself(); }
     // Called by the canvas renderer with the painter set up for this item.
     void DrawItem(Painter& painter);
 
@@ -90,6 +93,9 @@ public:
 
 protected:
     virtual void Draw(Painter& /*painter*/) {}
+    // Plain CanvasItem and Node2D objects draw nothing; every subclass is assumed to draw
+    // unless it says otherwise.
+    virtual bool DrawsItself() const;
     // Called when the transform changes, for derived items that follow it.
     virtual void TransformChanged() {}
 

@@ -62,8 +62,9 @@ void CanvasRenderer::VisitItem(CanvasItem* item, const Context& parent) {
         if (auto* c = dynamic_cast<CanvasItem*>(child); c && c->IsShowBehindParent()) VisitItem(c, ctx);
 
     Bucket& bucket = _Buckets[std::size_t(ctx.bucket)];
-    bool visible = true;
-    if (const std::optional<Rect2> rect = item->GetDrawRect()) {
+    bool visible = item->IsDrawing();
+    const std::optional<Rect2> rect = visible ? item->GetDrawRect() : std::nullopt;
+    if (rect) {
         if (rect->size.x <= 0.0f && rect->size.y <= 0.0f) {
             visible = false;
         } else {

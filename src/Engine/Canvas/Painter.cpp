@@ -65,6 +65,7 @@ Painter::Painter(RenderDevice& device) : _Device(device) {
 void Painter::BeginFrame(Color clear) {
     _Device.Clear(clear);
     _Device.ResetStats();
+    _Device.ClearRecorded();
     _Batches = 0;
     _Hash = 0xcbf29ce484222325ull;
     _Transform = {};

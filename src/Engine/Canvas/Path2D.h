@@ -16,6 +16,9 @@ public:
     // Never null: a path starts with an empty curve.
     const std::shared_ptr<Curve2D>& GetCurve() const { return _Curve; }
 
+protected:
+    bool DrawsItself() const override { return false; }
+
 private:
     std::shared_ptr<Curve2D> _Curve = std::make_shared<Curve2D>();
 };

@@ -36,6 +36,7 @@ public:
     Variant GetProperty(std::string_view name) const override;
 
 protected:
+    bool DrawsItself() const override { return false; }
     void EnterTree() override { UpdatePosition(); }
 
 private:

@@ -20,6 +20,7 @@ public:
     void ForceUpdate();
 
 protected:
+    bool DrawsItself() const override { return false; }
     void EnterTree() override { SetProcess(true); }
     void Process(double) override { ForceUpdate(); }
 

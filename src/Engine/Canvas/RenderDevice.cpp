@@ -76,6 +76,9 @@ void RenderDevice::DrawGeometry(Texture* texture, const SDL_Vertex* vertices, in
     ++_Stats.drawCalls;
     _Stats.vertices += vertexCount;
     _Stats.indices += indexCount;
+    if (_Recording)
+        _Recorded.push_back({texture, blend, clip != nullptr, std::vector<SDL_Vertex>(vertices, vertices + vertexCount),
+                             std::vector<int>(indices, indices + indexCount)});
     if (!_Renderer) {
         if (texture) texture->_Dirty = false;
         return;

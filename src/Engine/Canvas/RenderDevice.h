@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <unordered_set>
+#include <vector>
 
 #include "Engine/Canvas/Image.h"
 #include "Engine/Core/Math.h"
@@ -47,6 +48,18 @@ public:
     const RenderStats& Stats() const { return _Stats; }
     void ResetStats() { _Stats = {}; }
 
+    // Tests: keep a copy of every submitted batch (any back-end).
+    struct RecordedCall {
+        Texture* texture = nullptr;
+        BlendMode blend = BlendMode::Mix;
+        bool clipped = false;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    void SetRecording(bool on) { _Recording = on; _Recorded.clear(); }
+    const std::vector<RecordedCall>& Recorded() const { return _Recorded; }
+    void ClearRecorded() { _Recorded.clear(); }
+
     // Called by a texture that dies while uploaded.
     void Release(Texture* texture);
 
@@ -57,6 +70,8 @@ private:
     RenderStats _Stats;
     std::unordered_set<Texture*> _Uploaded;
     bool _ClipOn = false;
+    bool _Recording = false;
+    std::vector<RecordedCall> _Recorded;
 };
 
 } // namespace Engine

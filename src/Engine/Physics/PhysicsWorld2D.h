@@ -35,7 +35,7 @@ public:
     static constexpr float DefaultSafeMargin = 0.08f;
     static constexpr int MaxSlideCollisions = 4;
 
-    explicit PhysicsWorld2D(float cellSize = 128.0f);
+    explicit PhysicsWorld2D(float cellSize = 64.0f);
     ~PhysicsWorld2D();
     PhysicsWorld2D(const PhysicsWorld2D&) = delete;
     PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
@@ -174,6 +174,12 @@ private:
         bool value;
     };
 
+    void MarkDirty(Slot& s, std::uint32_t index) {
+        if (_Flushing && !s.dirty) {
+            s.dirty = true;
+            _Dirty.push_back(index);
+        }
+    }
     Slot* Get(PhysicsObjectId id);
     const Slot* Get(PhysicsObjectId id) const;
     PhysicsObjectId IdOf(std::uint32_t index) const { return {index, _Slots[index]->generation}; }
@@ -188,6 +194,7 @@ private:
     void FindPairs(std::vector<Pair>& out);
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     void Deliver(const Pair& p, bool entered);
+    void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
     void Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
                const Vector2* point);
     bool Accepts(const Slot& s, const PhysicsQueryFilter& filter) const;
@@ -195,7 +202,11 @@ private:
     void ReleaseZombies();
     void ClearHover(bool notify);
 
-    BroadPhase2D _Grid;
+    BroadPhase2D& GridOf(const Slot& s) { return s.kind == PhysicsObjectKind::Area ? _AreaGrid : _BodyGrid; }
+
+    // Bodies and areas live in separate grids: a body's motion never wades through shots.
+    BroadPhase2D _BodyGrid, _AreaGrid;
+    std::uint32_t _BodyLayers = 0, _AreaLayers = 0; // every layer ever used, to skip a grid
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
@@ -203,6 +214,7 @@ private:
     std::vector<Pair> _Pairs, _NewPairs;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
+    std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
     std::vector<PhysicsObjectId> _Hovered, _PickScratch, _PickOld;
     std::uint64_t _NextSerial = 1;
     std::size_t _LiveCount = 0;

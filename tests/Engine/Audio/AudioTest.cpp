@@ -243,3 +243,30 @@ TEST_F(AudioFixture, NoDeviceRunsSilentAfterOneWarning) {
 }
 
 } // namespace
+
+#include "Engine/Resources/ResourceLoader.h"
+
+namespace {
+
+TEST_F(AudioFixture, ResourceLoaderDecodesShortSoundsAndStreamsLongOnes) {
+    const char* old = std::getenv("CLATTERMOOR_DATA_DIR");
+    const std::string keep = old ? old : "";
+    const std::string shortSound = WriteSound("click.wav", 0.1, 8000);
+    const std::string longSound = WriteSound("song.wav", 11.0, 1000);
+    setenv("CLATTERMOOR_DATA_DIR", TestDir().string().c_str(), 1);
+    AudioStream::RegisterFormats();
+    auto click = std::dynamic_pointer_cast<AudioStream>(ResourceLoader::Get().Load("res://click.wav"));
+    auto song = std::dynamic_pointer_cast<AudioStream>(ResourceLoader::Get().Load("res://song.wav"));
+    if (old) setenv("CLATTERMOOR_DATA_DIR", keep.c_str(), 1);
+    else unsetenv("CLATTERMOOR_DATA_DIR");
+    ASSERT_TRUE(click);
+    ASSERT_TRUE(song);
+    EXPECT_FALSE(click->IsStreamed());
+    EXPECT_EQ(click->GetPcm().size(), 800u);
+    EXPECT_TRUE(song->IsStreamed());
+    EXPECT_TRUE(song->GetPcm().empty());
+    EXPECT_TRUE(AudioStream::Load("user://audio/click.wav"));
+    EXPECT_FALSE(AudioStream::Load("user://../outside.wav"));
+}
+
+} // namespace

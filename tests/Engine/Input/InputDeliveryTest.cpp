@@ -84,6 +84,7 @@ TEST_F(InputDelivery, WatcherThenInterfaceThenInputThenUnhandledStoppingWhenHand
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tree->Shutdown();
+        tree.reset(); // trees must go before the next one comes: the current-tree pointer is a stack
         tree = std::make_unique<SceneTree>();
         Deferred::Restart();
         log.clear();

@@ -85,6 +85,20 @@ TEST(InputMapMatch, EqualityComparesKindCodesModifiersAndDirection) {
     EXPECT_FALSE(InputMap::EventsEqual(*Mouse(1), *Pad(1, -1)));
 }
 
+TEST(InputMapMatch, StoredFormRoundTripsEveryBindableKind) {
+    const std::shared_ptr<InputEvent> events[] = {KeyEv(A, Ctrl | Shift), PhysEv(0, SDL_SCANCODE_W), Mouse(MouseButton::Right),
+                                                  Pad(JoyButton::Start, -1), Axis(JoyAxis::LeftY, -1.0f)};
+    for (const auto& e : events) {
+        const InputEventData data = InputMap::ToData(*e);
+        ASSERT_NE(data.kind, InputEventData::Kind::None) << InputMap::ToText(*e);
+        const auto back = InputMap::FromData(data);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(InputMap::EventsEqual(*e, *back)) << InputMap::ToText(*e);
+    }
+    EXPECT_EQ(InputMap::FromData(InputEventData{}), nullptr);
+    EXPECT_DOUBLE_EQ(InputMap::ToData(*Axis(JoyAxis::LeftY, -1.0f)).axisValue, -1.0);
+}
+
 class InputFixture : public ::testing::Test {
 protected:
     void SetUp() override {

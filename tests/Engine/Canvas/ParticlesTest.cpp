@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "CanvasTestSupport.h"
+#include "Engine/Canvas/CpuParticles2D.h"
+#include "Engine/Canvas/ParticleSimulation.h"
+
+using namespace Engine;
+using namespace CanvasTest;
+
+TEST(Particles, EmissionIsSpreadOverTheLifetimeByExplosiveness) {
+    struct Case {
+        float explosiveness;
+        float after;
+        int active;
+    };
+    // 10 particles over a 1 s cycle: one every 0.1 s, or all at once
+    const Case cases[] = {{0.0f, 0.05f, 1}, {0.0f, 0.35f, 4}, {0.0f, 0.95f, 10}, {1.0f, 0.01f, 10},
+                          {0.5f, 0.26f, 6}, {0.0f, 1.45f, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.explosiveness << " @ " << c.after);
+        ParticleSimulation sim(10);
+        sim.Params().gravity = {};
+        sim.Params().explosiveness = c.explosiveness;
+        sim.Update(c.after, {});
+        EXPECT_EQ(sim.ActiveCount(), c.active);
+    }
+}
+
+TEST(Particles, OneShotBurstFinishesOnceAndStopsEmitting) {
+    ParticleSimulation sim(20);
+    sim.Params().oneShot = true;
+    sim.Params().explosiveness = 1.0f;
+    sim.Params().lifetime = 0.5f;
+    int finished = 0;
+    for (int i = 0; i < 120; ++i) finished += sim.Update(1.0f / 60.0f, {}) ? 1 : 0;
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(sim.ActiveCount(), 0);
+    EXPECT_FALSE(sim.IsEmitting());
+    sim.Restart();
+    sim.Update(0.01f, {});
+    EXPECT_EQ(sim.ActiveCount(), 20);
+}
+
+TEST(Particles, MotionFollowsVelocityGravityAndDamping) {
+    ParticleSimulation sim(1);
+    auto& p = sim.Params();
+    p.explosiveness = 1.0f;
+    p.spreadDegrees = 0.0f;
+    p.direction = {1, 0};
+    p.velocityMin = p.velocityMax = 100.0f;
+    p.gravity = {0, 0};
+    p.dampingMin = p.dampingMax = 50.0f;
+    p.lifetime = 10.0f;
+    const Transform2D emitter = Transform2D::FromParts({10, 20}, Pi / 2, {1, 1}); // turned to +y
+    for (int i = 0; i < 60; ++i) sim.Update(1.0f / 60.0f, emitter);
+    const Particle& q = sim.Particles()[0];
+    // speed falls 100 -> 50 over the second: 75 px travelled along +y
+    EXPECT_NEAR(q.velocity.Length(), 50.0f, 0.5f);
+    EXPECT_NEAR(q.position.x, 10.0f, 0.5f);
+    EXPECT_NEAR(q.position.y, 20.0f + 75.0f, 1.5f);
+}
+
+TEST(Particles, SameSeedSameBurstAndNoGrowthOfThePool) {
+    auto run = [](std::uint64_t seed) {
+        ParticleSimulation sim(50);
+        sim.SetSeed(seed);
+        sim.Params().shape = EmissionShape::Circle;
+        sim.Params().circleRadius = 30.0f;
+        sim.Params().velocityMin = 10;
+        sim.Params().velocityMax = 200;
+        sim.Params().spreadDegrees = 180;
+        for (int i = 0; i < 30; ++i) sim.Update(1.0f / 60.0f, {});
+        std::vector<Vector2> out;
+        for (const Particle& p : sim.Particles()) out.push_back(p.position);
+        return out;
+    };
+    EXPECT_EQ(run(7), run(7));
+    EXPECT_NE(run(7), run(8));
+
+    ParticleSimulation sim(50);
+    const Particle* pool = sim.Particles().data();
+    for (int i = 0; i < 600; ++i) sim.Update(1.0f / 60.0f, {});
+    EXPECT_EQ(sim.Particles().data(), pool);
+    EXPECT_EQ(sim.GetAmount(), 50);
+}
+
+TEST(Particles, ScaleAndColourOverLife) {
+    ParticleSimulation sim(1);
+    sim.Params().scaleCurve = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+    sim.Params().colorRamp = {{0.0f, Colors::White}, {0.5f, Colors::Red}};
+    sim.Params().color = Color(1, 1, 1, 0.5f);
+    Particle p;
+    p.lifetime = 2.0f;
+    p.age = 0.5f;
+    EXPECT_NEAR(sim.ScaleAt(p), 0.75f, 1e-5f);
+    EXPECT_TRUE(sim.ColorAt(p).IsEqualApprox(Color(1, 0.5f, 0.5f, 0.5f)));
+    p.age = 1.5f;
+    EXPECT_TRUE(sim.ColorAt(p).IsEqualApprox(Color(1, 0, 0, 0.5f)));
+}
+
+TEST(Particles, RunningEmitterTakesNewAmountLifetimeScaleAndAlpha) {
+    HeadlessCanvas canvas;
+    Node root("Root");
+    auto* emitter = root.AddNew<CpuParticles2D>();
+    emitter->SetPosition({400, 400});
+    emitter->Params().gravity = {};
+    emitter->SetAmount(10);
+    emitter->Advance(0.5);
+    emitter->SetAmount(40);
+    emitter->SetLifetime(2.0f);
+    emitter->SetProperty("scale_amount", 3.0);
+    emitter->SetProperty("color:a", 0.5);
+    emitter->Advance(1.0);
+    EXPECT_EQ(emitter->GetAmount(), 40);
+    EXPECT_GT(emitter->Simulation().ActiveCount(), 10);
+    canvas.renderer.Draw(&root);
+    ASSERT_EQ(canvas.device.Recorded().size(), 1u);
+    const auto& call = canvas.device.Recorded()[0];
+    ASSERT_FALSE(call.vertices.empty());
+    EXPECT_EQ(int(call.vertices[0].color.a), 128);
+    // a square of side scale x 1 px (no texture)
+    EXPECT_NEAR(call.vertices[1].position.x - call.vertices[0].position.x, 3.0f, 1e-3f);
+}
+
+TEST(Particles, WorldCoordinatesStayBehindAMovingEmitterLocalOnesFollowIt) {
+    for (const bool local : {false, true}) {
+        CpuParticles2D emitter;
+        emitter.Params().gravity = {};
+        emitter.Params().explosiveness = 1.0f;
+        emitter.Params().lifetime = 10.0f;
+        emitter.SetAmount(1);
+        emitter.SetLocalCoords(local);
+        emitter.SetPosition({100, 0});
+        emitter.Advance(0.1);
+        emitter.SetPosition({500, 0});
+        emitter.Advance(0.1);
+        const Vector2 drawnAt = emitter.GetGlobalTransform().Xform(emitter.Simulation().Particles()[0].position);
+        const Vector2 expected = local ? Vector2(500, 0) : Vector2(100, 0);
+        EXPECT_TRUE((local ? drawnAt : emitter.Simulation().Particles()[0].position).IsEqualApprox(expected, 1e-3f));
+    }
+}
