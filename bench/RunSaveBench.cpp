@@ -175,17 +175,17 @@ void BM_RunLoad(benchmark::State& state) {
 BENCHMARK(BM_RunLoad)->Unit(benchmark::kMillisecond);
 
 // The crash-safe write of the same file alone.
-void BM_BaselineCrashSafeWrite(benchmark::State& state) {
+void BM_RunSave_BaselineCrashSafeWrite(benchmark::State& state) {
     BenchWorld world;
     std::vector<std::uint8_t> bytes;
     Engine::FileSystem::ReadBytes(GameSaveFile::Path, bytes);
     for (auto _ : state) Engine::FileSystem::WriteBytes("user://save/baseline.bin", bytes);
     Engine::FileSystem::Remove("user://save/baseline.bin");
 }
-BENCHMARK(BM_BaselineCrashSafeWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSave_BaselineCrashSafeWrite)->Unit(benchmark::kMillisecond);
 
 // Reading and decompressing the same file alone.
-void BM_BaselineReadAndDecode(benchmark::State& state) {
+void BM_RunLoad_BaselineReadAndDecode(benchmark::State& state) {
     BenchWorld world;
     for (auto _ : state) {
         Engine::BinaryReader r;
@@ -193,5 +193,5 @@ void BM_BaselineReadAndDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(r.GetLength());
     }
 }
-BENCHMARK(BM_BaselineReadAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunLoad_BaselineReadAndDecode)->Unit(benchmark::kMillisecond);
 } // namespace
