@@ -1,13 +1,29 @@
-// The lasting profile, reduced for now to what the run statistics read: the player's level
-// and the experience constant of the beginner bonus. The profile's own issue fills it in.
+// The lasting profile: experience and level, unlocks, records, tickets and boons, kept in
+// "save/meta.sav". For now the surface the run statistics and the shell use; the profile
+// itself grows here.
 #pragma once
 
 #include <cstdint>
 
-class MetaData {
+#include "Engine/Core/ErrorCode.h"
+#include "Engine/Core/Object.h"
+#include "Global/SeenFile.h"
+
+using Engine::ErrorCode;
+
+class MetaData : public Engine::Object {
 public:
+    static constexpr const char* Directory = "user://save/";
     static constexpr double BaseExp = 40.0;
 
     // The player's level; 0 for a new profile.
     std::int64_t Level = 0;
+
+    ErrorCode Load() { return ErrorCode::FileNotFound; }
+    ErrorCode Save() { return ErrorCode::Ok; }
+    void Reset(bool /*save*/) {}
+    void UnlockThingsForCurrentLevel() {}
+    void ShowAllDelayedAchievements() {}
+
+    SeenFile Seen;
 };

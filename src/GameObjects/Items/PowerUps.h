@@ -8,4 +8,11 @@ public:
     static inline double GemValueBonusPercent = 0.0;
     static inline double BonusCritChance = 0.0;
     static inline double CarriageCritDamageBonusPercent = 0.0;
+
+    // Every run-wide power-up bonus back to 0.
+    static void Reset() {
+        GemValueBonusPercent = 0.0;
+        BonusCritChance = 0.0;
+        CarriageCritDamageBonusPercent = 0.0;
+    }
 };
