@@ -7,10 +7,19 @@
 #include "Engine/Input/InputEventMouseButton.h"
 #include "Engine/Input/InputMap.h"
 #include "Engine/Input/KeyCodes.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/SettingsEnvironment.h"
 
 InputHandler::Hooks& InputHandler::GetHooks() {
-    static Hooks hooks;
+    static Hooks hooks = [] {
+        Hooks h;
+        h.ShouldIgnoreInputs = [] { return PlatformAPI::GetShouldIgnoreInputs(); };
+        h.OnGuideButtonPressed = [] {
+            if (PlatformAPI* platform = PlatformAPI::Instance()) platform->OnGuideButtonPressed();
+        };
+        h.TrackedController = [] { return PlatformAPI::Instance() ? PlatformAPI::GetCurrentControllerDevice() : -1; };
+        return h;
+    }();
     return hooks;
 }
 

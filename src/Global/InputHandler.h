@@ -11,9 +11,10 @@
 
 class InputHandler : public Engine::Node {
 public:
-    // Where the handler reaches the rest of the game; the shell connects them at start-up
-    // (the platform layer's input filter, guide-button hook and tracked controller, and the
-    // music skip of the game). Unset hooks do nothing, ignore nothing and track no controller.
+    // Where the handler reaches the rest of the game. The first three start bound to the
+    // platform layer (its input filter, guide-button hook and tracked controller); the shell
+    // connects the music skip of the game. Cleared hooks do nothing, ignore nothing and track
+    // no controller (tests).
     struct Hooks {
         std::function<bool()> ShouldIgnoreInputs;
         std::function<void()> SkipSong;

@@ -24,7 +24,14 @@ public:
     void DimMusic(double /*factor*/ = DefaultDimFactor) {}
     void ResetMusicVolume(double /*fade_in_time*/ = 0.0) {}
     void InitializePlayOrder() {}
-    std::string CurrentlyPlayingSongTitle() const { return _CurrentlyPlaying; }
+    std::string CurrentlyPlayingSongTitle() const { return Title(_CurrentlyPlaying); }
+    // A track's title: its file name without folder and extension.
+    static std::string Title(const std::string& path) {
+        const auto slash = path.find_last_of('/');
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const auto dot = name.find_last_of('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }
 
     Engine::Signal<const std::string&> SongChanged;
 

@@ -31,13 +31,14 @@ protected:
         Input::Get().Reset();
         Engine::InputMap::Get().Clear();
         DefaultInputMap::Install(Engine::InputMap::Get());
+        saved = InputHandler::GetHooks();
         InputHandler::GetHooks() = {};
         auto& hooks = InputHandler::GetHooks();
         hooks.SkipSong = [this] { ++skips; };
         hooks.OnGuideButtonPressed = [this] { ++guides; };
     }
     void TearDown() override {
-        InputHandler::GetHooks() = {};
+        InputHandler::GetHooks() = saved;
         Input::Get().Reset();
         Engine::InputMap::Get().Clear();
     }
@@ -46,6 +47,7 @@ protected:
         Input::Get().ParseInputEvent(e);
     }
 
+    InputHandler::Hooks saved;
     int skips = 0, guides = 0;
 };
 

@@ -270,3 +270,45 @@ TEST_F(AudioFixture, ResourceLoaderDecodesShortSoundsAndStreamsLongOnes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioData, EveryGameSoundLoads) {
+    AudioStream::RegisterFormats();
+    const std::filesystem::path data = std::getenv("CLATTERMOOR_DATA_DIR");
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".wav" && ext != ".ogg") continue;
+        ++count;
+        const std::string path = "res://" + std::filesystem::relative(entry.path(), data).generic_string();
+        auto sound = std::dynamic_pointer_cast<AudioStream>(ResourceLoader::Get().Load(path));
+        ASSERT_TRUE(sound) << path;
+        EXPECT_GT(sound->GetLength(), 0.0) << path;
+        EXPECT_EQ(sound->IsStreamed(), sound->GetLength() > AudioStream::StreamAboveSeconds) << path;
+    }
+    SUCCEED() << count << " sounds";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AudioFixture, PlayingAgainFromFinishedLoopsTheSound) {
+    AudioServer::Get().Init(AudioMode::Silent);
+    AudioStreamPlayer* p = NewPlayer(AudioStream::Load(WriteSound("loop.wav", 0.5, 8000)));
+    int loops = 0;
+    p->Finished.Connect([&] {
+        ++loops;
+        p->Play();
+    });
+    p->Play();
+    for (int i = 0; i < 4; ++i) tree->Step(0.25);
+    EXPECT_EQ(loops, 2);
+    EXPECT_TRUE(p->IsPlaying());
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.0, 1e-9);
+    tree->Step(0.25);
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.25, 1e-9);
+}
+
+} // namespace

@@ -182,6 +182,34 @@ TEST_F(InputFixture, ActionStaysPressedWhileAnyBindingHoldsIt) {
     EXPECT_FALSE(Input::Get().IsActionPressed("left"));
 }
 
+TEST_F(InputFixture, RebindingWhileAKeyIsHeldStillLetsGoOnRelease) {
+    InputMap& map = InputMap::Get();
+    map.AddAction("open_chest");
+    map.ActionAddEvent("open_chest", InputEventKey(Key::Letter('c'), false));
+    map.ActionAddEvent("open_chest", InputEventKey(Key::Letter('x'), false));
+    Key(Key::Letter('x'), true);
+    map.ActionEraseEvent("open_chest", InputEventKey(Key::Letter('c'), false)); // the held key moves up the list
+    Key(Key::Letter('x'), false);
+    EXPECT_FALSE(Input::Get().IsActionPressed("open_chest"));
+}
+
+TEST_F(InputFixture, TwoPadsHoldAnActionApart) {
+    InputMap::Get().AddAction("ui_accept");
+    InputMap::Get().ActionAddEvent("ui_accept", InputEventJoypadButton(JoyButton::A, false));
+    Input& in = Input::Get();
+    in.JoyConnected(1, "one");
+    in.JoyConnected(2, "two");
+    InputEventJoypadButton first(JoyButton::A, true, 1), second(JoyButton::A, true, 2);
+    Send(first);
+    Send(second);
+    first.Pressed = false;
+    Send(first);
+    EXPECT_TRUE(in.IsActionPressed("ui_accept"));
+    second.Pressed = false;
+    Send(second);
+    EXPECT_FALSE(in.IsActionPressed("ui_accept"));
+}
+
 TEST_F(InputFixture, ExactMatchQueriesIgnorePressesWithOtherModifiers) {
     InputMap::Get().AddAction("skip_song");
     InputMap::Get().ActionAddEvent("skip_song", InputEventKey(L, false));
