@@ -55,7 +55,7 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     if (auto world = std::make_unique<GameScene>()) gameCanvas->AddChild(std::move(world));
     auto* clouds = gameCanvas->AddNew<Engine::Node2D>("CloudBoxContainer");
     auto* cloudRect = FullScreenRect(clouds, "CloudTextureRect", Engine::Color(0.85f, 0.88f, 0.95f, 1.0f));
-    (void)cloudRect;
+    cloudRect->SetSelfModulate(Engine::Color(1, 1, 1, CloudOpacity));
     canvas->AddNew<MainMenu>();
     FullScreenRect(canvas, "ModalBackground", Engine::Color(0, 0, 0, 0.5f))->Hide();
     canvas->AddNew<ToastRunner>();
