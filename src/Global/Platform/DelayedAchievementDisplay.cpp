@@ -70,3 +70,22 @@ std::vector<std::shared_ptr<DelayedAchievementDisplay>> DelayedAchievementDispla
     for (const auto& item : json) awards.push_back(FromJSON(item));
     return awards;
 }
+
+void DelayedAchievementDisplay::ApplyAll(Queue& queue) {
+    // Taken out first: an award may lead to code that queues another.
+    const Queue awards = std::move(queue);
+    queue.clear();
+    for (const auto& award : awards)
+        if (award) award->Set();
+}
+
+bool DelayedAchievementDisplay::ApplyNewestOfGroup(Queue& queue, const std::string& group_key) {
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+        if (!*it || !(*it)->IsGroup || (*it)->Key != group_key) continue;
+        const std::shared_ptr<DelayedAchievementDisplay> award = *it;
+        queue.erase(std::next(it).base());
+        award->Set();
+        return true;
+    }
+    return false;
+}

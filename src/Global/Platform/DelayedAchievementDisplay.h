@@ -29,4 +29,12 @@ public:
     static std::shared_ptr<DelayedAchievementDisplay> FromJSON(const nlohmann::ordered_json& json);
     // The records of an array of objects, in array order; anything else gives none.
     static std::vector<std::shared_ptr<DelayedAchievementDisplay>> FromJSONArray(const nlohmann::ordered_json& json);
+
+    // The profile's queue, oldest first. ApplyAll applies every award in that order and empties
+    // the queue (once the platform's achievements are ready, and after the level-up animation).
+    using Queue = std::vector<std::shared_ptr<DelayedAchievementDisplay>>;
+    static void ApplyAll(Queue& queue);
+    // Applies and removes the newest group award of the group (one animated level); false when
+    // the queue holds none.
+    static bool ApplyNewestOfGroup(Queue& queue, const std::string& group_key);
 };

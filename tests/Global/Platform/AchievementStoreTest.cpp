@@ -375,3 +375,18 @@ TEST_F(AchievementStoreTest, EveryAchievementHasAnEnglishNameAndDescription) {
         EXPECT_FALSE(a->Description().starts_with("ACHIEVEMENT_DESC_"));
     }
 }
+
+TEST_F(AchievementStoreTest, TheQueueAppliesAllOldestFirstOrTheNewestGroupAwardAlone) {
+    Global::Meta().Level = 20;
+    DelayedAchievementDisplay::Queue queue = {DelayedAchievementDisplay::FromAchievementGroup("PlayerLevel", 1),
+                                              DelayedAchievementDisplay::FromJSON({{"Key", "electriccoil"}}),
+                                              DelayedAchievementDisplay::FromAchievementGroup("PlayerLevel", 2)};
+    EXPECT_TRUE(DelayedAchievementDisplay::ApplyNewestOfGroup(queue, "PlayerLevel"));
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(platform->GetAchievement("level10")->Progress(), 2);
+    EXPECT_FALSE(DelayedAchievementDisplay::ApplyNewestOfGroup(queue, "BossesDefeated"));
+    DelayedAchievementDisplay::ApplyAll(queue);
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(platform->GetAchievement("level10")->Progress(), 3);
+    EXPECT_TRUE(platform->IsAchieved("electriccoil"));
+}
