@@ -355,3 +355,11 @@ TEST_F(DeviceTrackingTest, APhoneStartsInTouchAndFallsBackToTouchWhenThePadsAreG
     Input::Get().JoyDisconnected(1);
     EXPECT_EQ(platform->GetCurrentInputDeviceType(), InputDeviceType::Touch);
 }
+
+TEST_F(DeviceTrackingTest, EventsReachTheTrackingThroughThePausedTree) {
+    tree->SetPaused(true);
+    InputEventJoypadButton press(JoyButton::Start, true, 6);
+    tree->PushInput(press);
+    EXPECT_EQ(PlatformAPI::GetCurrentControllerDevice(), 6);
+    EXPECT_FALSE(press.IsHandled()); // the tracking only watches
+}
