@@ -272,7 +272,9 @@ void Game::Preload() {
         BossTag::BossTagSceneResourcePath, GameScene::LayoutPath});
     EndLoadTime = static_cast<std::int64_t>(Engine::Clock::TicksUsec());
     _logger.Info("Took {:.4f} ms to load items.", (EndLoadTime - StartLoadTime) / 1000.0);
-    _StartupMs = (Engine::Clock::TicksUsec() - _StartUsec) / 1000.0;
+    // The process clock starts with the process, so this is the time to the menu's first frame.
+    _StartupMs = Engine::Clock::TicksUsec() / 1000.0;
+    _logger.Info("Start-up took {:.1f} ms.", _StartupMs);
 }
 
 void Game::Process(double) {
