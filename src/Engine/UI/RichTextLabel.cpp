@@ -4,6 +4,7 @@
 
 #include "Engine/Canvas/FontCache.h"
 #include "Engine/Canvas/FontFace.h"
+#include "Engine/Canvas/GlyphAtlas.h"
 #include "Engine/Canvas/Painter.h"
 #include "Engine/Canvas/TextureCache.h"
 #include "Engine/Input/InputEventMouseButton.h"
@@ -305,7 +306,7 @@ void RichTextLabel::DrawPiece(Painter& painter, const Piece& piece, Color base, 
     const bool fauxBold = style && style->bold && GetThemeFont("bold_font") == GetThemeFont("normal_font");
     const bool effects = style && !style->effects.empty();
     auto drawGlyphs = [&](const std::vector<LaidGlyph>& glyphs, Color tint, bool isOutline) {
-        const float inv = 1.0f / float(FontFace::PageSize);
+        const float inv = 1.0f / float(GlyphAtlas::PageSize);
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const LaidGlyph& g = glyphs[i];
             CharFx fx;
