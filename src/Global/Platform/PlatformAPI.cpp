@@ -41,6 +41,13 @@ ErrorCode ReadCompressed(std::string_view path, std::string& text) {
     return ErrorCode::Ok;
 }
 
+// Whether the text is what LoadFromFile accepts: a JSON object with at least one member.
+bool HoldsRecords(const std::string& text) {
+    if (text.empty()) return false;
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    return !parsed.is_discarded() && parsed.is_object() && !parsed.empty();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -409,9 +416,10 @@ ErrorCode PlatformAPI::SaveToFile() {
     if (exists) {
         std::string previous;
         const ErrorCode readErr = ReadCompressed(AchievementsFile, previous);
-        if (readErr != ErrorCode::Ok || previous.empty()) {
-            // A damaged or empty file would replace a good backup.
-            _Log.Warn("Not backing up '{}': it does not open or is empty ({}).", file, Log::ErrorCodeToString(readErr));
+        if (readErr != ErrorCode::Ok || !HoldsRecords(previous)) {
+            // A damaged or empty file would replace a good backup (one a failed restore left).
+            _Log.Warn("Not backing up '{}': it does not open, is empty or holds no records ({}).", file,
+                      Log::ErrorCodeToString(readErr));
         } else if (const ErrorCode err = Engine::FileSystem::Copy(AchievementsFile, AchievementsBackupFile); err != ErrorCode::Ok) {
             _Log.Error("Could not back up '{}' to '{}'! Error: {} - {}", file, FileName(AchievementsBackupFile),
                        static_cast<int>(err), Log::ErrorCodeToString(err));

@@ -16,7 +16,7 @@
 //   "Progress" number (real), "MaximumValue" number (real), "Achieved" boolean,
 //   "DateTimeUnlocked" number (Unix seconds, 0 = never), "IsHidden" boolean.
 // Whole reals may be written with or without a fraction; readers accept both. Before every
-// write the previous file, when it opens and is not empty, is copied to "user://ach.dat.bak",
+// write the previous file, when it opens and holds records, is copied to "user://ach.dat.bak",
 // so the backup holds the state of the write before last. Writes are crash-safe.
 #pragma once
 

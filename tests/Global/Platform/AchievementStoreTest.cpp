@@ -347,9 +347,12 @@ TEST_F(AchievementStoreTest, ADamagedFileNeverReplacesAGoodBackup) {
     platform->SetAchievementValue("allboons", 3);
     ASSERT_EQ(platform->SaveToFile(), ErrorCode::Ok);
     ASSERT_EQ(platform->SaveToFile(), ErrorCode::Ok); // the backup now holds allboons 3
-    for (const bool zeroBytes : {true, false}) {
-        if (zeroBytes) ASSERT_EQ(FileSystem::WriteBytes(PlatformAPI::AchievementsFile, {}), ErrorCode::Ok);
-        else ASSERT_EQ(FileSystem::WriteBytes(PlatformAPI::AchievementsFile, Bytes("junk")), ErrorCode::Ok);
+    for (const int damage : {0, 1, 2, 3}) {
+        SCOPED_TRACE(damage);
+        if (damage == 0) FileSystem::WriteBytes(PlatformAPI::AchievementsFile, {});
+        if (damage == 1) FileSystem::WriteBytes(PlatformAPI::AchievementsFile, Bytes("junk"));
+        if (damage == 2) WriteCompressed(PlatformAPI::AchievementsFile, "{}");
+        if (damage == 3) WriteCompressed(PlatformAPI::AchievementsFile, R"({"allboons":{"Progr)");
         ASSERT_EQ(platform->SaveToFile(), ErrorCode::Ok);
         EXPECT_EQ(nlohmann::ordered_json::parse(ReadCompressed(PlatformAPI::AchievementsBackupFile))["allboons"]["Progress"], 3.0);
     }
