@@ -19,6 +19,13 @@
 #include "Global/GameStats.h"
 #include "Global/MetaData.h"
 
+// A run worth tenthsOfExp / 10 EXP before any bonus: 0.1 EXP per upgraded carriage at 0 s on Easy.
+inline GameStats RunWorth(std::int64_t tenthsOfExp) {
+    GameStats s;
+    s.CarriagesUpgraded = tenthsOfExp;
+    return s;
+}
+
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,13 +66,6 @@ protected:
         nlohmann::ordered_json json;
         Engine::Json::Parse(ReadText(path), json);
         return json;
-    }
-
-    // A run worth tenthsOfExp / 10 EXP before any bonus: 0.1 EXP per upgraded carriage at 0 s on Easy.
-    static GameStats RunWorth(std::int64_t tenthsOfExp) {
-        GameStats s;
-        s.CarriagesUpgraded = tenthsOfExp;
-        return s;
     }
 
     std::vector<std::string> Toasts;
