@@ -1,13 +1,21 @@
 // One physics step of a late-game crowd: 2,000 creatures walking into the objective with
 // move-and-collide past 40 carriage areas on the track, 1,500 shots and 500 gems as areas.
-// The baseline is the brute-force box test of the same crowd that a world without a broad
+// The same crowd as nodes of a scene tree shows what the node layer adds (transform syncs,
+// signals). The baseline is the brute-force box test of the same crowd that a world without a broad
 // phase would pay for its area overlaps alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
+#include "Engine/Core/SceneTree.h"
+#include "Engine/Physics/Area2D.h"
+#include "Engine/Physics/CollisionShape2D.h"
+#include "Engine/Physics/KinematicBody2D.h"
+#include "Engine/Physics/PhysicsServer2D.h"
 #include "Engine/Physics/PhysicsWorld2D.h"
+#include "Engine/Physics/StaticBody2D.h"
 
 using namespace Engine;
 
@@ -132,3 +140,97 @@ static void BM_PhysicsStep_BaselineBruteForceBoxes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhysicsStep_BaselineBruteForceBoxes)->Unit(benchmark::kMicrosecond);
+
+namespace {
+class BenchCreature : public KinematicBody2D {
+public:
+    explicit BenchCreature(int i) : KinematicBody2D("Creature" + std::to_string(i)) { SetPhysicsProcess(true); }
+    std::mt19937* rng = nullptr;
+    Vector2 spawn;
+
+protected:
+    void PhysicsProcess(double delta) override {
+        if (MoveAndCollide((-GetPosition()).Normalized() * (90.0f * float(delta))) && (*rng)() % 64 == 0) SetPosition(spawn);
+    }
+};
+
+class BenchShot : public Area2D {
+public:
+    explicit BenchShot(int i) : Area2D("Shot" + std::to_string(i)) { SetPhysicsProcess(true); }
+    Vector2 velocity, home;
+
+protected:
+    void PhysicsProcess(double delta) override {
+        Vector2 p = GetPosition() + velocity * float(delta);
+        if (p.LengthSquared() > 2500.0f * 2500.0f) p = home;
+        SetPosition(p);
+    }
+};
+} // namespace
+
+static void BM_PhysicsStep_NodesInATree(benchmark::State& state) {
+    SceneTree tree;
+    Node* world = tree.GetRoot()->AddNew<Node2D>("World");
+    Scene layout(false); // only for its seeded positions
+    std::mt19937 rng(77);
+    auto* objective = world->AddNew<StaticBody2D>("Objective");
+    objective->AddNew<CollisionShape2D>(Shape2D::Circle(150.0f));
+    objective->SetCollisionLayer(CollisionLayerBit(2));
+    objective->SetCollisionMask(0);
+    std::size_t events = 0;
+    for (int i = 0; i < Creatures; ++i) {
+        auto* c = world->AddNew<BenchCreature>(i);
+        c->rng = &rng;
+        c->spawn = layout.SpawnPoint();
+        c->SetPosition(layout.world.GetTransform(layout.creatures[i]).origin);
+        c->SetCollisionMask(CollisionLayerBit(2));
+        c->AddNew<CollisionShape2D>(Shape2D::Rectangle({32.0f, 32.0f}));
+    }
+    std::vector<Area2D*> carriages;
+    for (int i = 0; i < Carriages; ++i) {
+        auto* a = world->AddNew<Area2D>("Carriage" + std::to_string(i));
+        a->AddNew<CollisionShape2D>(Shape2D::Rectangle({56.0f, 36.0f}));
+        a->SetCollisionLayer(CollisionLayerBit(3));
+        a->SetCollisionMask(CollisionLayerBit(1));
+        a->BodyEntered.Connect([&](CollisionObject2D*) { ++events; });
+        a->BodyExited.Connect([&](CollisionObject2D*) { ++events; });
+        carriages.push_back(a);
+    }
+    for (int i = 0; i < Shots; ++i) {
+        auto* s = world->AddNew<BenchShot>(i);
+        s->AddNew<CollisionShape2D>(Shape2D::Circle(4.0f));
+        s->SetCollisionLayer(CollisionLayerBit(5));
+        s->SetCollisionMask(CollisionLayerBit(1));
+        s->home = layout.TrackPoint(float(i));
+        s->SetPosition(layout.world.GetTransform(layout.shots[i]).origin);
+        s->velocity = layout.shotVelocity[i];
+        s->BodyEntered.Connect([&](CollisionObject2D*) { ++events; });
+    }
+    for (int i = 0; i < Gems; ++i) {
+        auto* g = world->AddNew<Area2D>("Gem" + std::to_string(i));
+        g->AddNew<CollisionShape2D>(Shape2D::Rectangle({16.0f, 16.0f}));
+        g->SetCollisionLayer(CollisionLayerBit(6));
+        g->SetCollisionMask(0);
+        g->SetPosition(layout.world.GetTransform(layout.gems[i]).origin);
+    }
+    float angle = 0.0f;
+    auto step = [&] {
+        angle += 0.2f * Tick;
+        for (int i = 0; i < Carriages; ++i) {
+            const float a = angle - 0.1f * float(i);
+            carriages[i]->SetPosition(layout.TrackPoint(a));
+            carriages[i]->SetRotation(a + Pi / 2);
+        }
+        tree.Step(Tick);
+    };
+    for (int i = 0; i < 120; ++i) step();
+    events = 0;
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        step();
+        ++steps;
+    }
+    state.counters["pairs"] = double(PhysicsServer2D::For(&tree)->GetWorld().GetOverlapPairCount());
+    state.counters["events/step"] = double(events) / double(std::max<std::size_t>(1, steps));
+}
+BENCHMARK(BM_PhysicsStep_NodesInATree)->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,7 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     if (auto world = std::make_unique<GameScene>()) gameCanvas->AddChild(std::move(world));
     auto* clouds = gameCanvas->AddNew<Engine::Node2D>("CloudBoxContainer");
     auto* cloudRect = FullScreenRect(clouds, "CloudTextureRect", Engine::Color(0.85f, 0.88f, 0.95f, 1.0f));
-    (void)cloudRect;
+    cloudRect->SetSelfModulate(Engine::Color(1, 1, 1, CloudOpacity));
     canvas->AddNew<MainMenu>();
     FullScreenRect(canvas, "ModalBackground", Engine::Color(0, 0, 0, 0.5f))->Hide();
     canvas->AddNew<ToastRunner>();
@@ -272,7 +272,9 @@ void Game::Preload() {
         BossTag::BossTagSceneResourcePath, GameScene::LayoutPath});
     EndLoadTime = static_cast<std::int64_t>(Engine::Clock::TicksUsec());
     _logger.Info("Took {:.4f} ms to load items.", (EndLoadTime - StartLoadTime) / 1000.0);
-    _StartupMs = (Engine::Clock::TicksUsec() - _StartUsec) / 1000.0;
+    // The process clock starts with the process, so this is the time to the menu's first frame.
+    _StartupMs = Engine::Clock::TicksUsec() / 1000.0;
+    _logger.Info("Start-up took {:.1f} ms.", _StartupMs);
 }
 
 void Game::Process(double) {

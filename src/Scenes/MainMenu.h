@@ -6,7 +6,7 @@
 
 class MainMenu : public Engine::Node2D {
 public:
-    MainMenu() : Engine::Node2D("MainMenu") {}
+    MainMenu();
     // Gives the first button focus (continue when a run save exists); none in touch mode.
     void FocusFirstButton(bool /*has_saved_game*/, bool /*is_phone*/) {}
     // Opens the collection screens on the boons.

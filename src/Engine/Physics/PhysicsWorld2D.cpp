@@ -71,7 +71,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
         s.hasOwner = true;
     }
     if (kind == PhysicsObjectKind::Area) _Areas.push_back(index);
-    (kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers) |= s.layer;
+    CountLayers(kind, s.layer, 1);
     ++_LiveCount;
     return {index, generation};
 }
@@ -102,13 +102,37 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
         s.inGrid = false;
     }
     if (s.kind == PhysicsObjectKind::Area) _Areas.erase(std::find(_Areas.begin(), _Areas.end(), index));
+    CountLayers(s.kind, s.layer, -1);
     const PhysicsObjectId id{index, s.generation};
     std::erase(_Hovered, id);
     _Zombies.push_back(index);
     --_LiveCount;
+    if (!_InStep && !_Flushing) ReportDeparture(index);
+}
+
+void PhysicsWorld2D::ReportDeparture(std::uint32_t index) {
+    // Left between steps (freed at the end of a frame, say): the areas hear of it now, while
+    // its owner still exists, rather than at the next step when it may be gone.
+    const Slot& s = *_Slots[index];
+    std::vector<Pair> exits;
+    std::erase_if(_Pairs, [&](const Pair& p) {
+        if (p.area == index) return true;
+        if (p.other != index) return false;
+        exits.push_back(p);
+        return true;
+    });
+    (void)s;
+    const bool wasInStep = _InStep;
+    _InStep = true; // what the handlers change waits for the end of the step
+    _Flushing = true;
+    for (const Pair& p : exits) Deliver(p, false);
+    _Flushing = false;
+    _InStep = wasInStep;
+    ApplyDeferred();
 }
 
 void PhysicsWorld2D::ReleaseZombies() {
+    if (_Zombies.empty()) return;
     for (std::uint32_t index : _Zombies) {
         Slot& s = *_Slots[index];
         ++s.generation;
@@ -124,6 +148,17 @@ void PhysicsWorld2D::ReleaseZombies() {
     std::sort(_FreeSlots.begin(), _FreeSlots.end(), std::greater<>());
 }
 
+void PhysicsWorld2D::CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by) {
+    auto& use = kind == PhysicsObjectKind::Area ? _AreaLayerUse : _BodyLayerUse;
+    std::uint32_t& inUse = kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(layers & (1u << bit))) continue;
+        use[bit] = static_cast<std::uint32_t>(static_cast<int>(use[bit]) + by);
+        if (use[bit] == 0) inUse &= ~(1u << bit);
+        else inUse |= 1u << bit;
+    }
+}
+
 bool PhysicsWorld2D::IsAlive(PhysicsObjectId id) const { return Get(id) != nullptr; }
 
 PhysicsObjectKind PhysicsWorld2D::GetKind(PhysicsObjectId id) const {
@@ -134,6 +169,14 @@ PhysicsObjectKind PhysicsWorld2D::GetKind(PhysicsObjectId id) const {
 Object* PhysicsWorld2D::GetOwner(PhysicsObjectId id) const {
     const Slot* s = Get(id);
     return s ? LiveOwner(*s) : nullptr;
+}
+
+void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
+    if (Slot* s = Get(id)) {
+        s->owner = nullptr;
+        s->ownerLife.reset();
+        s->hasOwner = false;
+    }
 }
 
 void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) {
@@ -177,8 +220,9 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
 
 void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
     if (Slot* s = Get(id)) {
+        CountLayers(s->kind, s->layer, -1);
         s->layer = layer;
-        (s->kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers) |= layer;
+        CountLayers(s->kind, layer, 1);
         if (s->inGrid) GridOf(*s).SetLayers(id.index, layer);
         MarkDirty(*s, id.index);
     }
@@ -294,8 +338,6 @@ void PhysicsWorld2D::ApplyDeferred() {
     // Handlers run below may queue more; those wait for the next round.
     std::vector<DeferredOp> ops;
     ops.swap(_Deferred);
-    const bool wasInStep = _InStep;
-    _InStep = false;
     for (const DeferredOp& op : ops) {
         if (op.kind == DeferredOp::Kind::Destroy) {
             if (Get(op.id)) DestroyNow(op.id.index);
@@ -303,7 +345,6 @@ void PhysicsWorld2D::ApplyDeferred() {
             ApplyShapeDisabled(*s, op.id.index, op.shape, op.value);
         }
     }
-    _InStep = wasInStep;
     ops.clear();
     if (_Deferred.empty()) _Deferred.swap(ops); // keep the capacity
 }
@@ -578,11 +619,12 @@ void PhysicsWorld2D::Deliver(const Pair& p, bool entered) {
 }
 
 void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<Pair>& after) {
-    std::vector<Pair> exits, enters;
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(exits));
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(enters));
-    for (const Pair& p : exits) Deliver(p, false);
-    for (const Pair& p : enters) Deliver(p, true);
+    _Exits.clear();
+    _Enters.clear();
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(_Exits));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(_Enters));
+    for (const Pair& p : _Exits) Deliver(p, false);
+    for (const Pair& p : _Enters) Deliver(p, true);
 }
 
 void PhysicsWorld2D::BeginStep() { _InStep = true; }

@@ -9,10 +9,12 @@
 // overlaps, reports what changed (every exit first, then every entry, by area creation then
 // object creation) and applies what the handlers asked for. An object destroyed or switched
 // off inside a handler leaves at the end of that same step: the others get its exit, it gets
-// nothing more. A body counts as touching an area it passed through during the step, so a
+// nothing more. An object destroyed between steps reports its exits at once, while its owner
+// still exists. A body counts as touching an area it passed through during the step, so a
 // fast body never skips a thin area.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,6 +50,8 @@ public:
     bool IsAlive(PhysicsObjectId id) const;
     PhysicsObjectKind GetKind(PhysicsObjectId id) const;
     Object* GetOwner(PhysicsObjectId id) const;
+    // From now on results and events name no owner (it is being destroyed).
+    void ClearOwner(PhysicsObjectId id);
     std::size_t GetObjectCount() const { return _LiveCount; }
 
     void SetTransform(PhysicsObjectId id, const Transform2D& xform);
@@ -187,6 +191,7 @@ private:
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
     void DestroyNow(std::uint32_t index);
+    void ReportDeparture(std::uint32_t index);
     void ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled);
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
@@ -206,12 +211,15 @@ private:
 
     // Bodies and areas live in separate grids: a body's motion never wades through shots.
     BroadPhase2D _BodyGrid, _AreaGrid;
-    std::uint32_t _BodyLayers = 0, _AreaLayers = 0; // every layer ever used, to skip a grid
+    // How many live bodies and areas use each layer, and the layers in use, to skip a grid.
+    std::array<std::uint32_t, 32> _BodyLayerUse{}, _AreaLayerUse{};
+    std::uint32_t _BodyLayers = 0, _AreaLayers = 0;
+    void CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by);
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
-    std::vector<Pair> _Pairs, _NewPairs;
+    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
