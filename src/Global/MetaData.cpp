@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "Engine/Compression/CompressedFile.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Deferred.h"
+#include "Engine/Files/FilePaths.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/Json.h"
 #include "Engine/Translation/TranslationServer.h"
@@ -139,6 +141,17 @@ ErrorCode WriteCompressed(const std::string& path, const std::string& text, cons
     log.Error("Failed to open '{}' for writing: {}", path, Log::ErrorCodeToString(err));
     MetaData::ShowFileToast(ToastOpenWrite, WithoutExtension(path), ErrorText(err));
     return err;
+}
+
+ErrorCode LinkOrCopy(const std::string& from, const std::string& to) {
+    std::filesystem::path a, b;
+    if (Engine::FilePaths::Resolve(from, a) == ErrorCode::Ok && Engine::FilePaths::Resolve(to, b) == ErrorCode::Ok) {
+        std::error_code ec;
+        std::filesystem::remove(b, ec);
+        std::filesystem::create_hard_link(a, b, ec);
+        if (!ec) return ErrorCode::Ok;
+    }
+    return Engine::FileSystem::Copy(from, to);
 }
 
 struct LevelRow {
@@ -1036,14 +1049,20 @@ ErrorCode MetaData::CreateBackup(const std::string& full_file_path) {
     if (!Engine::FileSystem::IsDirectory(folder))
         if (const ErrorCode err = Engine::FileSystem::MakePath(folder); err != ErrorCode::Ok)
             Logger().Error("Failed to create back-up directory at '{}': {}", folder, Log::ErrorCodeToString(err));
+    // The older backups move up one place by renaming; the profile itself is linked as backup
+    // 0 where the file system allows it. Every write of the profile puts a new file in its
+    // place (Engine::FileSystem::WriteBytes), so the link keeps the old content without a copy.
     ErrorCode last = ErrorCode::Ok;
-    for (int i = BackupCount - 1; i >= 0; --i) {
-        const std::string from = i == 0 ? full_file_path : BackupPath(full_file_path, i - 1);
+    for (int i = BackupCount - 1; i >= 1; --i) {
+        const std::string from = BackupPath(full_file_path, i - 1);
         const std::string to = BackupPath(full_file_path, i);
         if (!Engine::FileSystem::Exists(from)) continue;
-        last = Engine::FileSystem::Copy(from, to);
+        last = Engine::FileSystem::Rename(from, to);
         if (last != ErrorCode::Ok) Logger().Error("Failed to copy {} => {}: {}", from, to, Log::ErrorCodeToString(last));
     }
+    const std::string newest = BackupPath(full_file_path, 0);
+    last = LinkOrCopy(full_file_path, newest);
+    if (last != ErrorCode::Ok) Logger().Error("Failed to copy {} => {}: {}", full_file_path, newest, Log::ErrorCodeToString(last));
     Logger().Info("CreateBackup finished: err = {} (took {:.4f} ms)", Log::ErrorCodeToString(last),
                   static_cast<double>(Engine::Clock::TicksUsec() - start) / 1000.0);
     return last;
