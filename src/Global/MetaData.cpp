@@ -729,15 +729,15 @@ bool MetaData::ShowOneDelayedAchievementInGroup(const std::string& group_key) {
 // ---------------------------------------------------------------------------------------
 // Files
 
-ErrorCode MetaData::ReadJsonFile(const std::string& path, std::string_view noun, const Log& log, json& out) {
+ErrorCode MetaData::ReadJsonFile(const std::string& path, std::string_view file_word, std::string_view content_word,
+                                 const Log& log, json& out) {
     const std::string folder = Folder(path);
-    const bool isProfile = noun == "metadata";
     if (!folder.empty() && !Engine::FileSystem::IsDirectory(folder)) {
-        log.Info("Load(): Save directory '{}' does not exist; no {} to load.", folder, noun);
+        log.Info("Load(): Save directory '{}' does not exist; no {} to load.", folder, content_word);
         return ErrorCode::FileNotFound;
     }
     if (!Engine::FileSystem::Exists(path)) {
-        log.Info("Load(): {} '{}' does not exist; no {} to load.", isProfile ? "Metadata file" : "Seen file", path, noun);
+        log.Info("Load(): {} '{}' does not exist; no {} to load.", file_word, path, content_word);
         return ErrorCode::FileNotFound;
     }
     std::vector<std::uint8_t> bytes, content;
@@ -819,7 +819,7 @@ void MetaData::_LoadLegacyScores(const json& object) {
 ErrorCode MetaData::Load(const std::string& full_file_path) {
     Seen.Load();
     json object;
-    if (const ErrorCode err = ReadJsonFile(full_file_path, "metadata", Logger(), object); err != ErrorCode::Ok) {
+    if (const ErrorCode err = ReadJsonFile(full_file_path, "Metadata file", "metadata", Logger(), object); err != ErrorCode::Ok) {
         // A file that is there but could not be read is kept aside before it is replaced.
         if (err != ErrorCode::FileNotFound || Engine::FileSystem::Exists(full_file_path)) _KeepDamagedFile = true;
         return err;

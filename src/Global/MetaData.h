@@ -270,9 +270,11 @@ public:
     void MarkChanges() { _Changed = true; }
     bool HasChanges() const { return _Changed; }
 
-    // The compressed JSON object files of the profile and the seen-file. `noun` names the
-    // file in log lines ("metadata", "seen file"). Errors are logged and toasted.
-    static ErrorCode ReadJsonFile(const std::string& path, std::string_view noun, const Log& log, nlohmann::ordered_json& out);
+    // The compressed JSON object files of the profile and the seen-file. `file_word` and
+    // `content_word` name them in log lines ("Metadata file", "metadata"). Errors are logged
+    // and toasted.
+    static ErrorCode ReadJsonFile(const std::string& path, std::string_view file_word, std::string_view content_word,
+                                  const Log& log, nlohmann::ordered_json& out);
     static ErrorCode WriteJsonFile(const std::string& path, const nlohmann::ordered_json& object, const Log& log);
 
     // Emitted once per level gained while a run is recorded (not for a gain of 100,000 or more).

@@ -96,7 +96,7 @@ ErrorCode SeenFile::Reset(bool auto_save) {
 
 ErrorCode SeenFile::Load(const std::string& file_path) {
     nlohmann::ordered_json json;
-    if (const ErrorCode err = MetaData::ReadJsonFile(file_path, "seen file", Logger(), json); err != ErrorCode::Ok) return err;
+    if (const ErrorCode err = MetaData::ReadJsonFile(file_path, "Seen file", "seen file", Logger(), json); err != ErrorCode::Ok) return err;
     _SeenRelics = ReadKeys(json, "SeenRelics");
     _SeenBosses = ReadKeys(json, "SeenBosses");
     _FirstSuperBossSeen = ReadFlag(json, "FirstSuperBossSeen");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -68,6 +69,8 @@ T Member(const nlohmann::ordered_json& json, const char* key, T fallback) {
     } else if constexpr (std::is_same_v<T, double>) {
         if (it->is_number()) return it->get<double>();
     } else {
+        if (it->is_number_unsigned())
+            return static_cast<T>(std::min<std::uint64_t>(it->get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()));
         if (it->is_number_integer()) return it->get<T>();
         if (it->is_number_float()) {
             const double d = it->get<double>();
