@@ -332,3 +332,24 @@ TEST_F(MetaDataFileTest, ResetKeepsModeSettingsAndInsaneBest) {
     EXPECT_EQ(ExpIn(Profile), 0);
     EXPECT_TRUE(ReadJson(SeenPath)["SeenRelics"].empty());
 }
+
+TEST_F(MetaDataFileTest, BoonsKeepTheirOrderAndSurviveWithoutTheTable) {
+    WriteText(Profile, R"({"Boons": {"zeta_boon": 3, "alpha_boon": 1}, "Tickets": 10})");
+    MetaData meta;
+    ASSERT_EQ(meta.Load(), ErrorCode::Ok);
+    meta.SetEXP(1);
+    ASSERT_EQ(meta.Save(), ErrorCode::Ok);
+    EXPECT_EQ(ReadJson(Profile)["Boons"].dump(), R"({"zeta_boon":3,"alpha_boon":1})");
+
+    // With the boon table connected it reads and writes them, and prices a refund.
+    nlohmann::ordered_json given;
+    MetaData::Links().BoonsLoadFromJSON = [&](const nlohmann::ordered_json& boons) { given = boons; };
+    MetaData::Links().BoonsToJSON = [] { return nlohmann::ordered_json{{"zeta_boon", 0}, {"alpha_boon", 0}}; };
+    MetaData::Links().ResetAllBoons = [] { return std::int64_t{35}; };
+    MetaData linked;
+    ASSERT_EQ(linked.Load(), ErrorCode::Ok);
+    EXPECT_EQ(given.begin().key(), "zeta_boon");
+    EXPECT_EQ(linked.ResetBoons(true, true), 35);
+    EXPECT_EQ(linked.GetTickets(), 45);
+    EXPECT_EQ(ReadJson(Profile)["Boons"].dump(), R"({"zeta_boon":0,"alpha_boon":0})");
+}
