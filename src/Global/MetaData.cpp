@@ -16,6 +16,8 @@
 #include "Global/GameConfig.h"
 #include "Global/GameStats.h"
 #include "Global/Log.h"
+#include "Global/Platform/AchievementDb.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Relics/CogWheelRelic.h"
 #include "UI/Components/ToastRunner.h"
 #include "Util/NumberFormat.h"
@@ -221,6 +223,17 @@ MetaData::Services& MetaData::Links() {
     static Services services = [] {
         Services s;
         s.ShowToast = [](const std::string& text) { ToastRunner::Show(text); };
+        s.IsPlatformInstalled = [] { return PlatformAPI::Instance() != nullptr; };
+        s.IsAchieved = [](const std::string& key) {
+            const PlatformAPI* platform = PlatformAPI::Instance();
+            return platform && platform->IsAchieved(key);
+        };
+        s.SetAchievementValue = [](const std::string& key, std::int64_t value) {
+            if (PlatformAPI* platform = PlatformAPI::Instance()) platform->SetAchievementValue(key, value);
+        };
+        s.SetAchievementGroupValue = [](const std::string& group, std::int64_t value) {
+            if (PlatformAPI* platform = PlatformAPI::Instance()) platform->SetAchievementGroupValue(group, value);
+        };
         return s;
     }();
     return services;
@@ -228,34 +241,6 @@ MetaData::Services& MetaData::Links() {
 
 void MetaData::ShowFileToast(const char* key, const std::string& file, const std::string& error) {
     if (const auto& show = Links().ShowToast) show(Engine::TrFormat(key, {{"file", file}, {"error", error}}));
-}
-
-void MetaData::DelayedAchievement::Set() const {
-    const Services& links = Links();
-    if (IsGroup) {
-        if (links.IncrementAchievementGroup) links.IncrementAchievementGroup(Key, Increment);
-        Logger().Debug("Set: increment '{}' by {}", Key, Increment);
-    } else {
-        if (links.SetAchieved) links.SetAchieved(Key);
-        Logger().Debug("Set: set '{}' to achieved", Key);
-    }
-}
-
-json MetaData::DelayedAchievement::ToJSON() const {
-    json object = json::object();
-    object["Key"] = Key;
-    object["IsGroup"] = IsGroup;
-    object["Increment"] = Increment;
-    return object;
-}
-
-MetaData::DelayedAchievement MetaData::DelayedAchievement::FromJSON(const json& object) {
-    DelayedAchievement d;
-    if (!object.is_object()) return d;
-    if (const auto it = object.find("Key"); it != object.end() && it->is_string()) d.Key = it->get<std::string>();
-    if (const auto it = object.find("IsGroup"); it != object.end() && it->is_boolean()) d.IsGroup = it->get<bool>();
-    d.Increment = ReadInt(object, "Increment", 1, "a delayed achievement");
-    return d;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -453,7 +438,7 @@ void MetaData::CheckUnlockRightHandMan() {
 
 void MetaData::CheckUnlockDifficulties() {
     const Services& links = Links();
-    if (!links.HasPlatform()) return;
+    if (!links.HasPlatform() || !links.IsAchieved) return;
     if (!IsFeatureUnlocked(Feature_Insane)) {
         for (const char* achievement : {"superbosshardwerebear", "superbosshardsatyr", "superbosshardpriest",
                                         "superbosshardsplitter", "superbosshardnecromancer"}) {
@@ -639,7 +624,8 @@ GameRecords MetaData::RecordSession(GameStats& stats) {
         const std::int64_t gained = levelAfter - levelBefore;
         const bool huge = gained >= 100000;
         const bool large = huge || gained >= 10000 || levelAfter >= 9999;
-        if (large && Links().SetAchievementGroupValue) Links().SetAchievementGroupValue("PlayerLevel", levelAfter);
+        if (large && Links().SetAchievementGroupValue)
+            Links().SetAchievementGroupValue(AchievementDb::Group_PlayerLevel, levelAfter);
         UnlockableNotification combined = UnlockableNotification::FromTickets(0, -1);
         if (huge) {
             const std::int64_t bonus = gained > Int64Max / LevelUpBonusTickets ? Int64Max : gained * LevelUpBonusTickets;
@@ -649,17 +635,15 @@ GameRecords MetaData::RecordSession(GameStats& stats) {
                           NumberFormat::FormatNumberWithSeparators(static_cast<double>(gained), false),
                           NumberFormat::FormatNumberWithSeparators(static_cast<double>(bonus), false));
         } else {
-            const auto& isGroup = Links().IsAchievementGroup;
             for (std::int64_t level = levelBefore + 1; level <= levelAfter; ++level) {
                 if (!large) Logger().Info("Leveled from {} to {}!", level - 1, level);
                 if (level == 1 || level > MaxLevelForUnlockableItems()) {
                     AddTicketsSaturated(LevelUpBonusTickets);
                     combined.Amount = SaturatedAdd(combined.Amount, LevelUpBonusTickets);
                 }
-                if (!large) {
-                    if (isGroup && !isGroup("PlayerLevel")) Logger().Error("Bad achievement group key: {}", "PlayerLevel");
-                    else _DelayShowAchievement.push_back({"PlayerLevel", true, 1});
-                }
+                if (!large)
+                    if (auto award = DelayedAchievementDisplay::FromAchievementGroup(AchievementDb::Group_PlayerLevel))
+                        _DelayShowAchievement.push_back(std::move(award));
                 LeveledUp.Emit(level);
             }
         }
@@ -710,20 +694,14 @@ void MetaData::ShowAllDelayedAchievements() {
     if (_DelayShowAchievement.empty()) return;
     // Without the achievement store the awards would be lost; they wait for it.
     if (!Links().HasPlatform()) return;
-    for (const DelayedAchievement& award : _DelayShowAchievement) award.Set();
-    _DelayShowAchievement.clear();
+    DelayedAchievementDisplay::ApplyAll(_DelayShowAchievement);
     MarkChanges();
 }
 
 bool MetaData::ShowOneDelayedAchievementInGroup(const std::string& group_key) {
-    for (auto it = _DelayShowAchievement.rbegin(); it != _DelayShowAchievement.rend(); ++it) {
-        if (!it->IsGroup || it->Key != group_key) continue;
-        it->Set();
-        _DelayShowAchievement.erase(std::next(it).base());
-        MarkChanges();
-        return true;
-    }
-    return false;
+    if (!DelayedAchievementDisplay::ApplyNewestOfGroup(_DelayShowAchievement, group_key)) return false;
+    MarkChanges();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -880,7 +858,7 @@ ErrorCode MetaData::Load(const std::string& full_file_path) {
     if (const auto it = object.find("DelayShowAchievement"); it != object.end()) {
         if (it->is_array()) {
             for (const auto& entry : *it) {
-                if (entry.is_object()) _DelayShowAchievement.push_back(DelayedAchievement::FromJSON(entry));
+                if (entry.is_object()) _DelayShowAchievement.push_back(DelayedAchievementDisplay::FromJSON(entry));
                 else Logger().Error("Bad delayed achievement skipped: {}", entry.dump());
             }
         } else {
@@ -972,7 +950,8 @@ json MetaData::ToJSON() const {
     object["PendingUnlockableNotifications"] = UnlockableNotification::ToJSONArray(_PendingUnlockableNotifications);
     object["UnlockedItems"] = UnlockableNotification::ToJSONArray(_UnlockedItems);
     json delayed = json::array();
-    for (const DelayedAchievement& d : _DelayShowAchievement) delayed.push_back(d.ToJSON());
+    for (const auto& award : _DelayShowAchievement)
+        if (award) delayed.push_back(award->ToJSON());
     object["DelayShowAchievement"] = std::move(delayed);
     json levels = json::object();
     for (const auto& [key, level] : _CarriageLevels) levels[key] = level;

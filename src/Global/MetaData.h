@@ -48,6 +48,7 @@
 #include "Engine/Core/Signal.h"
 #include "Global/GameModeSettings.h"
 #include "Global/GameRecords.h"
+#include "Global/Platform/DelayedAchievementDisplay.h"
 #include "Global/Global.h"
 #include "Global/SeenFile.h"
 #include "Global/UnlockableNotification.h"
@@ -94,24 +95,12 @@ public:
     };
     static const std::vector<std::string>& RecordScoreKeys();
 
-    // An achievement award held back until the player sees it (a level-up) or until the
-    // platform's achievements are loaded: a group award increments its group, any other
-    // sets the achievement achieved.
-    struct DelayedAchievement {
-        std::string Key;
-        bool IsGroup = false;
-        std::int64_t Increment = 1;
-        void Set() const;
-        nlohmann::ordered_json ToJSON() const;
-        static DelayedAchievement FromJSON(const nlohmann::ordered_json& json);
-        bool operator==(const DelayedAchievement&) const = default;
-    };
-
     // What the profile needs of services that live elsewhere: toasts and prompts, the
     // achievement store, the carriage, relic and power-up tables, the boon table and the
-    // tutorial bubbles. Each service connects its entry when it exists; an empty entry means
-    // "not there": no toast or prompt, no platform layer, every table key accepted, boons
-    // kept as read from the file, no tutorial shown.
+    // tutorial bubbles. Toasts and the achievement store are connected from the start (to
+    // ToastRunner and the installed PlatformAPI); the other services connect their entry when
+    // they exist. An empty entry means "not there": no toast or prompt, no platform layer,
+    // every table key accepted, boons kept as read from the file, no tutorial shown.
     struct CarriageKind {
         std::string Key;
         bool MergeOnly = false;
@@ -121,12 +110,10 @@ public:
         std::function<void(const std::string& text, std::function<void(bool yes)> answered)> PromptYesNo;
         std::function<void(const std::string& text)> ShowQuickInfo;
 
+        std::function<bool()> IsPlatformInstalled;
         std::function<bool(const std::string& key)> IsAchieved;
-        std::function<void(const std::string& key)> SetAchieved;
         std::function<void(const std::string& key, std::int64_t value)> SetAchievementValue;
         std::function<void(const std::string& group, std::int64_t value)> SetAchievementGroupValue;
-        std::function<void(const std::string& group, std::int64_t by)> IncrementAchievementGroup;
-        std::function<bool(const std::string& group)> IsAchievementGroup;
 
         std::function<bool(const std::string& key)> HasCarriage;
         std::function<std::vector<CarriageKind>()> CarriageKinds;
@@ -141,7 +128,7 @@ public:
 
         std::function<void(const std::string& key)> ShowTutorial;
 
-        bool HasPlatform() const { return static_cast<bool>(IsAchieved); }
+        bool HasPlatform() const { return IsPlatformInstalled && IsPlatformInstalled(); }
     };
     static Services& Links();
     // The profile's and the seen-file's error toasts, filled with {file} and {error}.
@@ -249,7 +236,7 @@ public:
     void ShowTutorial(const std::string& key, bool mark_as_seen = true);
     void MarkTutorialAsSeen(const std::string& key, bool is_seen = true);
     void MarkAllTutorialsAsNotSeen();
-    const std::vector<DelayedAchievement>& DelayShowAchievement() const { return _DelayShowAchievement; }
+    const DelayedAchievementDisplay::Queue& DelayShowAchievement() const { return _DelayShowAchievement; }
     void ShowAllDelayedAchievements();
     bool ShowOneDelayedAchievementInGroup(const std::string& group_key);
 
@@ -306,7 +293,7 @@ private:
     std::int64_t _TotalBossesKilled = 0;
     std::int64_t _Tickets = 0;
     std::map<std::string, bool> _Tutorials;
-    std::vector<DelayedAchievement> _DelayShowAchievement;
+    DelayedAchievementDisplay::Queue _DelayShowAchievement;
     // The boons as read, written back unchanged while no boon table is connected.
     nlohmann::ordered_json _StoredBoons;
 

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Global/LogCapture.h"
+#include "Global/Platform/Achievement.h"
+#include "Global/Platform/PlatformAPI.h"
+#include "Global/Platform/PlatformAPITestAccess.h"
 #include "Global/ProfileTestSupport.h"
 
 namespace {
@@ -204,6 +208,7 @@ TEST_F(MetaDataTest, DifficultiesUnlockOneAtATime) {
     meta.CheckUnlockDifficulties(); // no platform layer: nothing
     EXPECT_FALSE(meta.IsFeatureUnlocked(MetaData::Feature_Insane));
 
+    MetaData::Links().IsPlatformInstalled = [] { return true; };
     MetaData::Links().IsAchieved = [](const std::string& key) { return key == "superbosshardpriest" || key == "superbossinsane"; };
     meta.CheckUnlockDifficulties();
     EXPECT_TRUE(meta.IsFeatureUnlocked(MetaData::Feature_Insane));
@@ -230,23 +235,29 @@ TEST_F(MetaDataTest, TutorialsShowOnceUnlessAsked) {
     EXPECT_FALSE(meta.Tutorials().at("TUTORIAL_GEM"));
 }
 
-TEST_F(MetaDataTest, DelayedAwardsWaitForThePlatformAndGoNewestFirst) {
-    std::vector<std::string> calls;
+TEST_F(MetaDataTest, DelayedAwardsWaitForThePlatform) {
+    PlatformAPITestAccess::Uninstall();
+    MetaData::Links().IsPlatformInstalled = [] { return PlatformAPI::Instance() != nullptr; };
     MetaData meta;
     GameStats run = RunWorth(1700); // levels 1 and 2: two awards
     meta.RecordSession(run);
     ASSERT_EQ(meta.DelayShowAchievement().size(), 2u);
+    EXPECT_EQ(meta.DelayShowAchievement()[0]->Key, "PlayerLevel");
     meta.ShowAllDelayedAchievements(); // no achievement store yet: they wait
     EXPECT_EQ(meta.DelayShowAchievement().size(), 2u);
 
-    MetaData::Links().IsAchieved = [](const std::string&) { return false; };
-    MetaData::Links().IncrementAchievementGroup = [&](const std::string& group, std::int64_t by) {
-        calls.push_back(group + "+" + std::to_string(by));
-    };
+    PlatformAPI* platform = PlatformAPI::SetPlatformAPI(std::make_unique<PlatformAPI>());
+    ASSERT_TRUE(platform);
+    platform->Initialize();
+    const std::vector<std::shared_ptr<Achievement>>& members = platform->AchievementGroups.at("PlayerLevel");
+    ASSERT_FALSE(members.empty());
     EXPECT_TRUE(meta.ShowOneDelayedAchievementInGroup("PlayerLevel"));
-    EXPECT_FALSE(meta.ShowOneDelayedAchievementInGroup("TimeSurvived"));
+    EXPECT_FALSE(meta.ShowOneDelayedAchievementInGroup("EnemiesKilled"));
     EXPECT_EQ(meta.DelayShowAchievement().size(), 1u);
+    ASSERT_EQ(meta.Save(), ErrorCode::Ok);
     meta.ShowAllDelayedAchievements();
     EXPECT_TRUE(meta.DelayShowAchievement().empty());
-    EXPECT_EQ(calls, (std::vector<std::string>{"PlayerLevel+1", "PlayerLevel+1"}));
+    EXPECT_TRUE(meta.HasChanges());
+    EXPECT_EQ(members.front()->Progress(), 2); // the game's level (5) lets both steps through
+    PlatformAPITestAccess::Uninstall();
 }

@@ -33,6 +33,9 @@ protected:
         MetaData::Links() = MetaData::Services{};
         MetaData::Links().ShowToast = [this](const std::string& text) { Toasts.push_back(text); };
         RemoveSaves();
+        // A scene tree shut down by an earlier test closes the queue of deferred calls; the
+        // profile's load posts one.
+        Engine::Deferred::Restart();
         // The run's EXP carries a beginner bonus below level 5 of the game's own profile.
         Global::Meta().Level = 5;
     }

@@ -18,7 +18,7 @@ class SeenFileTest : public ProfileTest {};
 
 TEST_F(SeenFileTest, RelicsAreMarkedOnceAndReported) {
     std::vector<std::pair<std::string, std::int64_t>> reported;
-    MetaData::Links().IsAchieved = [](const std::string&) { return false; };
+    MetaData::Links().IsPlatformInstalled = [] { return true; };
     MetaData::Links().SetAchievementValue = [&](const std::string& key, std::int64_t value) { reported.emplace_back(key, value); };
     SeenFile seen;
     seen.MarkRelicAsSeen("frenzy");
