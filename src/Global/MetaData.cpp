@@ -20,6 +20,7 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Relics/CogWheelRelic.h"
 #include "UI/Components/ToastRunner.h"
+#include "UI/Game/TutorialRunner.h"
 #include "Util/NumberFormat.h"
 
 using json = nlohmann::ordered_json;
@@ -223,6 +224,7 @@ MetaData::Services& MetaData::Links() {
     static Services services = [] {
         Services s;
         s.ShowToast = [](const std::string& text) { ToastRunner::Show(text); };
+        s.ShowTutorial = [](const std::string& key) { TutorialRunner::Show(key); };
         s.IsPlatformInstalled = [] { return PlatformAPI::Instance() != nullptr; };
         s.IsAchieved = [](const std::string& key) {
             const PlatformAPI* platform = PlatformAPI::Instance();

@@ -97,8 +97,8 @@ public:
 
     // What the profile needs of services that live elsewhere: toasts and prompts, the
     // achievement store, the carriage, relic and power-up tables, the boon table and the
-    // tutorial bubbles. Toasts and the achievement store are connected from the start (to
-    // ToastRunner and the installed PlatformAPI); the other services connect their entry when
+    // tutorial bubbles. Toasts, tutorial bubbles and the achievement store are connected from
+    // the start (ToastRunner, TutorialRunner, the installed PlatformAPI); the other services connect their entry when
     // they exist. An empty entry means "not there": no toast or prompt, no platform layer,
     // every table key accepted, boons kept as read from the file, no tutorial shown.
     struct CarriageKind {
