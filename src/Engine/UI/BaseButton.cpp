@@ -89,6 +89,10 @@ void BaseButton::End(bool activate) {
     if (self.IsValid() && activate && _ActionMode == ActionMode::ButtonRelease) Activate();
 }
 
+void BaseButton::OnInputCancelled() {
+    if (_Holding && !_HeldByKey) End(false);
+}
+
 void BaseButton::Activate() {
     if (_Disabled) return;
     WeakRef<BaseButton> self(this);

@@ -49,6 +49,7 @@ public:
 protected:
     void GuiInput(InputEvent& event) override;
     void OnMouseHoverChanged() override { QueueRedraw(); }
+    void OnInputCancelled() override;
     virtual void OnPressed() {}
     virtual void OnToggled(bool /*pressed*/) {}
 

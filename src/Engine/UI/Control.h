@@ -217,6 +217,10 @@ protected:
     virtual void OnMouseHoverChanged() {}
     virtual void OnVisibilityChanged() {}
     virtual void OnEnterTree() {}
+    // The press this control was tracking was taken over by another control (a drag).
+    virtual void OnInputCancelled() {}
+    // Whether this control sees finger touches and drags that a control inside it took.
+    virtual bool WatchesChildTouches() const { return false; }
     virtual void OnExitTree() {}
     // The default theme's type names of this control kind: own and the one it falls back to.
     void SetThemeTypes(const char* own, const char* fallback = nullptr) {

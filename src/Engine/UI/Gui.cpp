@@ -87,6 +87,12 @@ void RelayoutRoots(Node* node) {
 }
 } // namespace
 
+void Gui::StealTouch(Control* by) {
+    Control* old = _TouchCapture.Get();
+    _TouchCapture = WeakRef<Control>(by);
+    if (old && old != by) old->OnInputCancelled();
+}
+
 void Gui::ReanchorRoot(Control* control) { control->UpdateRectFromAnchors(); }
 
 void Gui::SetViewportSize(Vector2 size) {
@@ -224,6 +230,10 @@ bool Gui::Deliver(Control* target, InputEvent& event, Vector2 design) {
     _CurrentEvent = &event;
     WeakRef<Control> ref(target);
     bool handled = false;
+    const auto* wheel = dynamic_cast<const InputEventMouseButton*>(&event);
+    const bool passesStop = (wheel && IsWheel(wheel->ButtonIndex)) || dynamic_cast<const InputEventScreenDrag*>(&event) ||
+                            dynamic_cast<const InputEventScreenTouch*>(&event);
+    Control* stopper = nullptr;
     for (Control* c = target; c; c = c->GetParentControl()) {
         ref = WeakRef<Control>(c);
         if (c->GetMouseFilter() == MouseFilter::Ignore && c != target) continue;
@@ -236,10 +246,25 @@ bool Gui::Deliver(Control* target, InputEvent& event, Vector2 design) {
         }
         if (!ref.IsValid()) break;
         if (c->GetMouseFilter() == MouseFilter::Stop) {
-            event.SetHandled();
-            handled = true;
-            break;
+            if (!passesStop) {
+                event.SetHandled();
+                handled = true;
+                break;
+            }
+            stopper = c;
         }
+    }
+    // Scroll views above the control that took a touch still watch it, to start a drag.
+    if (handled && (dynamic_cast<const InputEventScreenDrag*>(&event) || dynamic_cast<const InputEventScreenTouch*>(&event))) {
+        for (Control* c = ref.Get() ? ref.Get()->GetParentControl() : nullptr; c; c = c->GetParentControl()) {
+            if (!c->WatchesChildTouches()) continue;
+            if (pos) *pos = ToLocal(c, design);
+            c->GuiInput(event);
+        }
+    }
+    if (!handled && stopper) {
+        event.SetHandled();
+        handled = true;
     }
     _CurrentEvent = previous;
     return handled;

@@ -79,6 +79,9 @@ public:
     void HandleInput(InputEvent& event);
     void ControlExiting(Control* control);
     static void ReanchorRoot(Control* control);
+    // A control (a scroll view starting a drag) takes over the first finger: the control that
+    // had it is told its input was cancelled.
+    void StealTouch(Control* by);
     // Marks the event being delivered as handled (Control::AcceptEvent).
     void AcceptCurrentEvent() {
         if (_CurrentEvent) _CurrentEvent->SetHandled();
