@@ -186,7 +186,10 @@ void Jukebox::LoadMusicFiles() {
     lib.music.clear();
     lib.loaded = false;
     lib.filesToLoad = 0;
-    lib.rare = Global::Resources().GetAs<Engine::AudioStream>(RareSong);
+    lib.rare = nullptr;
+    Global::Resources().Stream(RareSong, [generation](const Engine::ResourcePtr& resource) {
+        if (generation == Lib().generation) Lib().rare = std::dynamic_pointer_cast<Engine::AudioStream>(resource);
+    });
 
     if (LoadCustomMusic() > 0) {
         lib.loaded = true;

@@ -76,7 +76,7 @@ public:
     // Removes banned tracks from the pending playlist.
     void InitializePlayOrder();
 
-    JukeboxState GetState() const { return _State; }
+    JukeboxState State() const { return _State; }
     void SetState(JukeboxState state);
     bool IsPlaying() const { return _State == JukeboxState::Playing; }
     bool IsDimmed() const { return _MusicDimmed; }

@@ -188,7 +188,7 @@ TEST_F(JukeboxTest, EveryTrackBannedStopsWithAWarning) {
     jukebox->Next();
     // The rare track may still come: it is not part of the library.
     while (jukebox->CurrentlyPlayingSongTitle() == "Phantom Whistle") jukebox->Next();
-    EXPECT_EQ(jukebox->GetState(), JukeboxState::Stopped);
+    EXPECT_EQ(jukebox->State(), JukeboxState::Stopped);
     EXPECT_FALSE(jukebox->GetMusicStream()->IsPlaying());
     EXPECT_GE(log.Count("Not able to play right now (no music available)."), 1);
 }
@@ -270,17 +270,17 @@ TEST_F(JukeboxTest, StatesFollowPauseResumeAndStop) {
     Engine::AudioStreamPlayer* stream = jukebox->GetMusicStream();
     jukebox->PlayTitleTheme();
     EXPECT_EQ(jukebox->CurrentlyPlayingSongTitle(), "Clattermoor Title");
-    EXPECT_EQ(jukebox->GetState(), JukeboxState::Playing);
+    EXPECT_EQ(jukebox->State(), JukeboxState::Playing);
 
     // Without force, a playing stream is left alone.
     jukebox->Play();
     EXPECT_EQ(jukebox->CurrentlyPlayingSongTitle(), "Clattermoor Title");
 
     jukebox->Pause();
-    EXPECT_EQ(jukebox->GetState(), JukeboxState::Paused);
+    EXPECT_EQ(jukebox->State(), JukeboxState::Paused);
     EXPECT_FALSE(stream->IsPlaying());
     jukebox->Resume();
-    EXPECT_EQ(jukebox->GetState(), JukeboxState::Playing);
+    EXPECT_EQ(jukebox->State(), JukeboxState::Playing);
     EXPECT_TRUE(stream->IsPlaying());
 
     // Play on a paused stream goes on with it, and the player counts as playing again.
@@ -290,11 +290,11 @@ TEST_F(JukeboxTest, StatesFollowPauseResumeAndStop) {
     EXPECT_TRUE(jukebox->IsPlaying());
 
     jukebox->Stop();
-    EXPECT_EQ(jukebox->GetState(), JukeboxState::Stopped);
+    EXPECT_EQ(jukebox->State(), JukeboxState::Stopped);
     EXPECT_EQ(jukebox->CurrentlyPlayingSongTitle(), "");
     // Resume only acts on a paused player; the state property starts the playlist.
     jukebox->Resume();
-    EXPECT_EQ(jukebox->GetState(), JukeboxState::Stopped);
+    EXPECT_EQ(jukebox->State(), JukeboxState::Stopped);
     jukebox->SetState(JukeboxState::Playing);
     EXPECT_TRUE(stream->IsPlaying());
     EXPECT_NE(jukebox->CurrentlyPlayingSongTitle(), "Clattermoor Title");
