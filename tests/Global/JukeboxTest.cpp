@@ -347,3 +347,17 @@ TEST_F(JukeboxTest, WithoutAnAudioDeviceTheMusicPlaysOnInSilence) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JukeboxTest, ASongThatDoesNotLoadFallsBackToOnePlaylistPick) {
+    LogCapture log;
+    Start(&log);
+    jukebox->Play("Resources/Music/No Such Song.ogg", true);
+    EXPECT_TRUE(jukebox->IsPlaying());
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs[0], jukebox->CurrentlyPlayingSongTitle());
+    EXPECT_NE(songs[0], "No Such Song");
+}
+
+} // namespace
