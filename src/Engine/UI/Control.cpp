@@ -333,9 +333,15 @@ void CollectFocusable(const Node* node, std::vector<Control*>& out) {
 
 Control* Control::FindFocusNeighbor(Side side) const {
     if (!_FocusNeighbors[side].empty()) {
-        auto* n = dynamic_cast<Control*>(GetNode(_FocusNeighbors[side], true));
-        if (n && n != this && CanTakeKeyFocus(n)) return n;
-        if (n) return n->FindFocusNeighbor(side) == this ? nullptr : n->FindFocusNeighbor(side);
+        // An explicit neighbour that cannot take the focus hands the move on to its own
+        // explicit neighbour; a chain that loops or ends gives no move.
+        const Control* from = this;
+        for (int hops = 0; hops < 16 && !from->_FocusNeighbors[side].empty(); ++hops) {
+            auto* n = dynamic_cast<Control*>(from->GetNode(from->_FocusNeighbors[side], true));
+            if (!n || n == this) return nullptr;
+            if (CanTakeKeyFocus(n)) return n;
+            from = n;
+        }
         return nullptr;
     }
     std::vector<Control*> candidates;

@@ -311,3 +311,17 @@ TEST_F(UiFixture, CustomTooltipControlIsBuiltOnDemand) {
     EXPECT_EQ(c->built, 1);
     EXPECT_EQ(static_cast<Label*>(gui.GetTooltip())->GetText(), "<x>");
 }
+
+TEST_F(GridOfButtons, AnUnfocusableNeighbourPassesTheMoveOnAndALoopEndsIt) {
+    b[1]->SetFocusMode(FocusMode::None);
+    b[4]->SetFocusNeighbor(SideTop, "../B1");
+    b[1]->SetFocusNeighbor(SideTop, "../B8");
+    b[4]->GrabFocus();
+    Key(Key::Up);
+    EXPECT_EQ(Focused(), 8);
+    b[8]->SetFocusMode(FocusMode::None);
+    b[8]->SetFocusNeighbor(SideTop, "../B1"); // B1 -> B8 -> B1: nothing can take it
+    b[4]->GrabFocus();
+    Key(Key::Up);
+    EXPECT_EQ(Focused(), 4);
+}
