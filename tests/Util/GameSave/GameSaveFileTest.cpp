@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Object.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
+#include "Engine/Files/FilePaths.h"
 #include "Engine/Files/FileSystem.h"
 #include "Global/GameVars.h"
 #include "Global/LogCapture.h"
@@ -64,6 +66,7 @@ protected:
 } // namespace
 
 TEST_F(GameSaveFileTest, FirstSaveCreatesTheFolderWithoutBackupAndTheSecondKeepsTheFirst) {
+    std::filesystem::remove_all(Engine::FilePaths::Globalize(GameSaveFile::Directory));
     ASSERT_FALSE(FileSystem::Exists(GameSaveFile::Directory));
     LogCapture log;
     GameVars::GoldCount = N(111);
@@ -215,9 +218,13 @@ TEST_F(GameSaveFileTest, AFailingBlockLeavesThePreviousSaveAndBackupWhole) {
     // The backup was refreshed from the good file, never from a partial one.
     EXPECT_EQ(FileBytes(GameSaveFile::BackupPath), save);
 
+    // No partial or temporary run save is left behind.
     std::vector<Engine::DirEntry> entries;
     ASSERT_EQ(FileSystem::List(GameSaveFile::Directory, entries), ErrorCode::Ok);
-    EXPECT_EQ(entries.size(), 2u);
+    std::vector<std::string> runSaves;
+    for (const Engine::DirEntry& e : entries)
+        if (e.name.rfind("game.sav", 0) == 0) runSaves.push_back(e.name);
+    EXPECT_EQ(runSaves, (std::vector<std::string>{"game.sav", "game.sav.bak"}));
 }
 
 TEST_F(GameSaveFileTest, MissingFileIsNotFound) {
