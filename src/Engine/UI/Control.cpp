@@ -120,20 +120,19 @@ void Control::UpdateRectFromAnchors() {
     SetSizeInternal(rb - lt, area.position + lt);
 }
 
+// The offsets keep the size that was asked for, not the size after the minimum clamped it,
+// so a control grows back down when its minimum shrinks (a label that stops wrapping).
 void Control::SetPosition(Vector2 p) {
-    const Rect2 area = GetParentAreaRect();
-    const Vector2 rel = p - area.position;
-    _Offsets[SideLeft] = rel.x - _Anchors[SideLeft] * area.size.x;
-    _Offsets[SideTop] = rel.y - _Anchors[SideTop] * area.size.y;
-    _Offsets[SideRight] = rel.x + _Size.x - _Anchors[SideRight] * area.size.x;
-    _Offsets[SideBottom] = rel.y + _Size.y - _Anchors[SideBottom] * area.size.y;
+    const Vector2 delta = p - _Position;
+    _Offsets[SideLeft] += delta.x;
+    _Offsets[SideRight] += delta.x;
+    _Offsets[SideTop] += delta.y;
+    _Offsets[SideBottom] += delta.y;
     SetSizeInternal(_Size, p);
 }
 
 void Control::SetSize(Vector2 s) {
     const Rect2 area = GetParentAreaRect();
-    const Vector2 min = GetCombinedMinimumSize();
-    s = {std::max(s.x, min.x), std::max(s.y, min.y)};
     const Vector2 rel = _Position - area.position;
     _Offsets[SideRight] = rel.x + s.x - _Anchors[SideRight] * area.size.x;
     _Offsets[SideBottom] = rel.y + s.y - _Anchors[SideBottom] * area.size.y;
