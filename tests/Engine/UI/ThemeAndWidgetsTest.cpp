@@ -159,4 +159,12 @@ TEST_F(UiFixture, LabelAndButtonMinimumSizes) {
     EXPECT_NEAR(button->GetCombinedMinimumSize().x, textOnly + 64 + 6, 0.5f) << "icon and separation";
     button->SetIconMaxWidth(20);
     EXPECT_NEAR(button->GetCombinedMinimumSize().x, textOnly + 20 + 6, 0.5f) << "the icon is scaled to its maximum width";
+    // the remembered minimum follows the text and the theme
+    const float before = button->GetCombinedMinimumSize().x;
+    button->SetText("Go further");
+    const float longer = button->GetCombinedMinimumSize().x;
+    EXPECT_GT(longer, before);
+    button->AddThemeFontSizeOverride("font_size", 32);
+    EXPECT_GT(button->GetCombinedMinimumSize().x, longer);
+    EXPECT_GT(button->GetCombinedMinimumSize().y, line * 1.5f);
 }
