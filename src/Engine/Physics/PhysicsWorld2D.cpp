@@ -769,7 +769,8 @@ void PhysicsWorld2D::SetPickHandler(PhysicsObjectId id, PickHandler handler) {
     if (Slot* s = Get(id)) s->pickHandler = handler ? std::make_shared<PickHandler>(std::move(handler)) : nullptr;
 }
 
-void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter) {
+void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter,
+                               const PickOrder& order) {
     out.clear();
     if (!_PickingEnabled) return;
     GatherCandidates(Rect2(point, {}), false, true, 0xffffffffu);
@@ -781,11 +782,21 @@ void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out,
             if (sh.used && !sh.disabled && Geometry2D::ContainsPoint(sh.world, point)) inside = true;
         if (inside && (!filter || filter(IdOf(c)))) out.push_back(IdOf(c));
     }
-    std::sort(out.begin(), out.end(), [this](PhysicsObjectId a, PhysicsObjectId b) {
-        const Slot& sa = *_Slots[a.index];
-        const Slot& sb = *_Slots[b.index];
-        return sa.pickPriority != sb.pickPriority ? sa.pickPriority > sb.pickPriority : sa.serial > sb.serial;
+    struct Key {
+        int order, priority;
+        std::uint64_t serial;
+        PhysicsObjectId id;
+    };
+    std::vector<Key> keys;
+    for (PhysicsObjectId id : out) {
+        const Slot& s = *_Slots[id.index];
+        keys.push_back({order ? order(id) : 0, s.pickPriority, s.serial, id});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.order != b.order) return a.order > b.order;
+        return a.priority != b.priority ? a.priority > b.priority : a.serial > b.serial;
     });
+    for (std::size_t i = 0; i < keys.size(); ++i) out[i] = keys[i].id;
 }
 
 void PhysicsWorld2D::ClearHover(bool notify) {
@@ -805,10 +816,10 @@ void PhysicsWorld2D::SetPickingEnabled(bool on) {
     if (!on) ClearHover(true);
 }
 
-void PhysicsWorld2D::HandlePointerEvent(const PointerEvent& event, const PickFilter& filter) {
+void PhysicsWorld2D::HandlePointerEvent(const PointerEvent& event, const PickFilter& filter, const PickOrder& order) {
     if (!_PickingEnabled) return;
     std::vector<PhysicsObjectId> under;
-    PickPoint(event.position, under, filter);
+    PickPoint(event.position, under, filter, order);
     auto send = [this](PhysicsObjectId id, PickEventKind kind, int shape, const PointerEvent* pointer) {
         Slot* s = Get(id);
         if (!s || !s->pickHandler) return;

@@ -33,6 +33,7 @@ public:
     using OverlapHandler = std::function<void(const AreaOverlapEvent&)>;
     using PickHandler = std::function<void(const PickEvent&)>;
     using PickFilter = std::function<bool(PhysicsObjectId)>;
+    using PickOrder = std::function<int(PhysicsObjectId)>; // the draw order: higher is on top
 
     static constexpr float DefaultSafeMargin = 0.08f;
     static constexpr int MaxSlideCollisions = 4;
@@ -124,11 +125,13 @@ public:
     // Off (phones): the hovered areas get their exit and nothing more is picked.
     void SetPickingEnabled(bool on);
     bool IsPickingEnabled() const { return _PickingEnabled; }
-    // Pickable areas under the point, topmost first; `filter` may refuse some (paused ones).
-    void PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter = {});
+    // Pickable areas under the point, topmost first: by `order` (the draw order, when given),
+    // then pick priority, then the later-made first. `filter` may refuse some (paused ones).
+    void PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter = {},
+                   const PickOrder& order = {});
     // Updates the hovered set (exits, then entries) and sends the event to every area under
     // it, topmost first.
-    void HandlePointerEvent(const PointerEvent& event, const PickFilter& filter = {});
+    void HandlePointerEvent(const PointerEvent& event, const PickFilter& filter = {}, const PickOrder& order = {});
 
 private:
     struct ShapeSlot {
