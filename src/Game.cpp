@@ -27,6 +27,7 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Scenes/MainMenu.h"
 #include "UI/Components/ToastRunner.h"
+#include "UI/Game/TutorialRunner.h"
 #include "UI/Dialog/NewRollDialog.h"
 #include "UI/Dialog/UpgradeDialog.h"
 #include "UI/Scenes/UnlockDisplay.h"
@@ -58,6 +59,8 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     cloudRect->SetSelfModulate(Engine::Color(1, 1, 1, CloudOpacity));
     canvas->AddNew<MainMenu>();
     FullScreenRect(canvas, "ModalBackground", Engine::Color(0, 0, 0, 0.5f))->Hide();
+    // Unlock cards show above the dialogs and below the toasts.
+    canvas->AddNew<Engine::CanvasLayer>("UnlockOverlay");
     canvas->AddNew<ToastRunner>();
     canvas->AddNew<Engine::CanvasLayer>("NotificationCanvas");
     auto* reset = canvas->AddNew<Engine::Node2D>("ResetButton");
@@ -67,6 +70,9 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     game->AddNew<UISFXCollection>();
     game->AddNew<Jukebox>();
     game->AddNew<InputHandler>();
+    game->AddNew<TutorialRunner>();
+    // The hidden cheat-menu opener listens to input from here in developer builds.
+    game->AddNew<Engine::Node>("CheatInputSlot");
     return game;
 }
 CLATTERMOOR_REGISTER_LAYOUT(Game::MainLayoutPath, BuildMainLayout);
@@ -272,7 +278,9 @@ void Game::Preload() {
         BossTag::BossTagSceneResourcePath, GameScene::LayoutPath});
     EndLoadTime = static_cast<std::int64_t>(Engine::Clock::TicksUsec());
     _logger.Info("Took {:.4f} ms to load items.", (EndLoadTime - StartLoadTime) / 1000.0);
-    _StartupMs = (Engine::Clock::TicksUsec() - _StartUsec) / 1000.0;
+    // The process clock starts with the process, so this is the time to the menu's first frame.
+    _StartupMs = Engine::Clock::TicksUsec() / 1000.0;
+    _logger.Info("Start-up took {:.1f} ms.", _StartupMs);
 }
 
 void Game::Process(double) {

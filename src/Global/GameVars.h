@@ -7,38 +7,67 @@
 // LargeNumber as uint32 byte length + base-10 digits with a leading "-"; uint64 holding a
 // signed value = its two's complement; 8-bit fields are written clamped to 0..255, the 32-bit
 // ChestPriceIncreaseFactor clamped to 0..2^32-1 with a warning):
-//    1 SessionId of Global uint64        32 IncreaseChestPriceExponentEveryChests uint8
-//    2 GameSpeed real                    33 IncreaseChestPriceExponentAmount real
-//    3 CriticalHitBonusFactor real       34 NumberOfCardsInRollDialog uint8
-//    4 BonusCriticalStrikeChance real    35 PowerUpBonusSpawnFrequency real
-//    5 BaseGoldRequiredToOpenChest uint8 36 PowerUpBonusDuration real
-//    6 StartingGoldRequiredToOpenChest u8 37 PowerUpBonusPercentDuration real
-//    7 GoldRequiredIncreaseFactor real   38 CorePercentChanceForEnemiesToMiss real
-//    8 ChestsOpened text (v1: uint64)    39 PityChance real
-//    9 ChestsSkipped text (v1: uint64)   40 DifficultyLevel uint8
-//   10 ChestSkipPenaltyFactor real       41 RelicsOffered uint8
-//   11 IncreaseOpenedChestsEverySkippedChests uint8 (absent in v1)
-//   12 ChestSkipCounter uint8 (absent in v1)
-//   13 GemValue text                     42 RelicsDropEveryBossSpawns uint8
-//   14 BonusGemValue text                43 BossSpawnCounter uint64
-//   15 Score text                        44 RelicRerolls uint8 (clamped 0..255)
-//   16 GoldCount text                    45 SuperBossEveryBossSpawns uint8
-//   17 FreeRolls text (v1: uint64)       46 TotalCarriagesDestroyed uint64
-//   18 Banishes uint8                    47 AllInCooldownSeconds real
-//   19 CreaturesKilled uint64            48 AllInCooldownRemainingSeconds real
-//   20 BaseDamage real                   49 SuperBossesKilled uint64
-//   21 BonusPercentTrainSpeed real       50 ChestPriceFraction real
-//   22 BonusPercentTrainDamage real      51 ShopLevel uint8
-//   23 BonusPercentTrainAttackSpeed real 52 ChestPriceIncreaseFactor uint32
-//   24 BonusPercentTrainKnockback real   53 BasicIncome real
-//   25 CoreBonusMaxHealth real           54 BasicIncomeIntervalSeconds real
-//   26 CoreBonusHealthRegeneration real  55 BonusBossDamagePercent real
-//   27 Miners text                       56 TotalGoldCollected text
-//   28 OtherMiners text                  57 BoonCritChance real
-//   29 ElapsedTimeSeconds real           58 BoonCritDamage real
-//   30 ChestPriceExponent real           59 GoldRequiredToOpenChest text
-//   31 MaxChestPriceExponent real        60 LootFairiesKilled uint64 (from v5)
-//                                        61 AutoOpenRelicChests uint8 1/0 (from v7)
+//    1 SessionId of Global uint64
+//    2 GameSpeed real
+//    3 CriticalHitBonusFactor real
+//    4 BonusCriticalStrikeChance real
+//    5 BaseGoldRequiredToOpenChest uint8
+//    6 StartingGoldRequiredToOpenChest uint8
+//    7 GoldRequiredIncreaseFactor real
+//    8 ChestsOpened text (version 1: uint64)
+//    9 ChestsSkipped text (version 1: uint64)
+//   10 ChestSkipPenaltyFactor real
+//   11 IncreaseOpenedChestsEverySkippedChests uint8 (absent in version 1)
+//   12 ChestSkipCounter uint8 (absent in version 1)
+//   13 GemValue text
+//   14 BonusGemValue text
+//   15 Score text
+//   16 GoldCount text
+//   17 FreeRolls text (version 1: uint64)
+//   18 Banishes uint8
+//   19 CreaturesKilled uint64
+//   20 BaseDamage real
+//   21 BonusPercentTrainSpeed real
+//   22 BonusPercentTrainDamage real
+//   23 BonusPercentTrainAttackSpeed real
+//   24 BonusPercentTrainKnockback real
+//   25 CoreBonusMaxHealth real
+//   26 CoreBonusHealthRegeneration real
+//   27 Miners text
+//   28 OtherMiners text
+//   29 ElapsedTimeSeconds real
+//   30 ChestPriceExponent real
+//   31 MaxChestPriceExponent real
+//   32 IncreaseChestPriceExponentEveryChests uint8
+//   33 IncreaseChestPriceExponentAmount real
+//   34 NumberOfCardsInRollDialog uint8
+//   35 PowerUpBonusSpawnFrequency real
+//   36 PowerUpBonusDuration real
+//   37 PowerUpBonusPercentDuration real
+//   38 CorePercentChanceForEnemiesToMiss real
+//   39 PityChance real
+//   40 DifficultyLevel uint8
+//   41 RelicsOffered uint8
+//   42 RelicsDropEveryBossSpawns uint8
+//   43 BossSpawnCounter uint64
+//   44 RelicRerolls uint8, clamped 0..255
+//   45 SuperBossEveryBossSpawns uint8
+//   46 TotalCarriagesDestroyed uint64
+//   47 AllInCooldownSeconds real
+//   48 AllInCooldownRemainingSeconds real
+//   49 SuperBossesKilled uint64
+//   50 ChestPriceFraction real
+//   51 ShopLevel uint8
+//   52 ChestPriceIncreaseFactor uint32
+//   53 BasicIncome real
+//   54 BasicIncomeIntervalSeconds real
+//   55 BonusBossDamagePercent real
+//   56 TotalGoldCollected text
+//   57 BoonCritChance real
+//   58 BoonCritDamage real
+//   59 GoldRequiredToOpenChest text
+//   60 LootFairiesKilled uint64 (from version 5)
+//   61 AutoOpenRelicChests uint8 1/0 (from version 7)
 // Fields absent from an older file keep their values.
 #pragma once
 

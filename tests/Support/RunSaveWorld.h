@@ -48,6 +48,7 @@ public:
     static void RemoveSaves() {
         Engine::FileSystem::Remove(GameSaveFile::Path);
         Engine::FileSystem::Remove(GameSaveFile::BackupPath);
+        Engine::FileSystem::Remove(GameSaveFile::Directory); // only when nothing else is left in it
     }
 
 private:

@@ -82,7 +82,10 @@ public:
 
     // Whether the renderer needs to call this item at all: false for plain containers and for
     // nodes that only place things (cameras, paths, followers), unless a callback is set.
-    bool IsDrawing() const { return _DrawCallback != nullptr || DrawsItself(); }
+    bool IsDrawing() const {
+        if (_DrawsSelf < 0) _DrawsSelf = DrawsItself() ? 1 : 0; // the class never changes
+        return _DrawsSelf > 0 || _DrawCallback != nullptr;
+    }
     // Called by the canvas renderer with the painter set up for this item.
     void DrawItem(Painter& painter);
 
@@ -105,6 +108,7 @@ private:
     bool _BehindParent = false;
     bool _TopLevel = false;
     bool _RedrawRequested = true;
+    mutable signed char _DrawsSelf = -1;
     int _ZIndex = 0;
     Color _Modulate = Colors::White;
     Color _SelfModulate = Colors::White;

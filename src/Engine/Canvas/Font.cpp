@@ -41,6 +41,7 @@ std::shared_ptr<Font> Font::Open(const std::string& path) {
     if (!probe) return nullptr;
     std::shared_ptr<Font> font(new Font());
     font->_Path = path;
+    font->SetPath(path);
     font->_Probe = probe;
     return font;
 }

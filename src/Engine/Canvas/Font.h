@@ -12,6 +12,7 @@
 
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Canvas/TextureVariants.h"
+#include "Engine/Resources/Resource.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -43,11 +44,11 @@ struct TextLayout {
 
 class FontFace;
 
-class Font {
+class Font : public Resource {
 public:
     // Opens a font file; null when it cannot be opened (FontCache logs and falls back).
     static std::shared_ptr<Font> Open(const std::string& path);
-    ~Font();
+    ~Font() override;
 
     const std::string& Path() const { return _Path; }
     void AddFallback(std::shared_ptr<Font> fallback);

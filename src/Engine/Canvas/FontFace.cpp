@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "Engine/Canvas/GlyphAtlas.h"
+
 namespace Engine {
 
 std::unique_ptr<FontFace> FontFace::Open(const std::string& path, int size, int outline) {
@@ -39,23 +41,6 @@ const GlyphInfo& FontFace::Metrics(char32_t cp) {
     return g;
 }
 
-bool FontFace::Pack(int w, int h, PixelRect& where) {
-    if (w > PageSize || h > PageSize) return false;
-    if (_Pages.empty() || _PenX + w > PageSize) {
-        _PenX = 0;
-        _PenY += _RowHeight + 1;
-        _RowHeight = 0;
-    }
-    if (_Pages.empty() || _PenY + h > PageSize) {
-        _Pages.push_back(Texture::FromImage(Image(PageSize, PageSize, Color(1, 1, 1, 0)), "<glyph atlas>"));
-        _PenX = _PenY = _RowHeight = 0;
-    }
-    where = {_PenX, _PenY, w, h};
-    _PenX += w + 1;
-    _RowHeight = std::max(_RowHeight, h);
-    return true;
-}
-
 const GlyphInfo& FontFace::Rendered(char32_t cp) {
     Metrics(cp);
     GlyphInfo& g = _Glyphs[cp];
@@ -69,13 +54,13 @@ const GlyphInfo& FontFace::Rendered(char32_t cp) {
     SDL_FreeSurface(surface);
     if (!rgba) return g;
     PixelRect where;
-    if (rgba->w > 0 && rgba->h > 0 && Pack(rgba->w, rgba->h, where)) {
-        Texture* page = _Pages.back().get();
+    Texture* page = GlyphAtlas::Global().Pack(rgba->w, rgba->h, where);
+    if (page) {
         Image& image = page->EditImage();
         SDL_LockSurface(rgba);
         for (int y = 0; y < rgba->h; ++y) {
             const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-            std::uint8_t* dst = image.Data() + (std::size_t(where.y + y) * PageSize + where.x) * 4;
+            std::uint8_t* dst = image.Data() + (std::size_t(where.y + y) * GlyphAtlas::PageSize + where.x) * 4;
             for (int x = 0; x < rgba->w; ++x) {
                 dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
                 dst[x * 4 + 3] = src[x * 4 + 3];

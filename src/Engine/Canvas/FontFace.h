@@ -1,6 +1,5 @@
 // One font file at one pixel size and outline width: the SDL2_ttf handle, glyph metrics and
-// the atlas pages (1024 x 1024 RGBA, white glyphs with coverage in alpha, tinted when drawn)
-// that rendered glyphs are packed into, row by row. Owned by its Font.
+// the places of its rendered glyphs in the shared GlyphAtlas. Owned by its Font.
 #pragma once
 
 #include <memory>
@@ -25,7 +24,6 @@ struct GlyphInfo {
 
 class FontFace {
 public:
-    static constexpr int PageSize = 1024;
     // Null when the file cannot be opened at that size.
     static std::unique_ptr<FontFace> Open(const std::string& path, int size, int outline);
     ~FontFace();
@@ -39,18 +37,13 @@ public:
     float LineSkip() const { return _LineSkip; }
     float Height() const { return _Height; }
     int Outline() const { return _Outline; }
-    std::size_t PageCount() const { return _Pages.size(); }
 
 private:
     FontFace() = default;
-    bool Pack(int w, int h, PixelRect& where);
-
     TTF_Font* _Font = nullptr;
     int _Outline = 0;
     float _Ascent = 0, _LineSkip = 0, _Height = 0;
     std::unordered_map<char32_t, GlyphInfo> _Glyphs;
-    std::vector<TexturePtr> _Pages;
-    int _PenX = 0, _PenY = 0, _RowHeight = 0;
 };
 
 } // namespace Engine

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Canvas/FontFace.h"
+#include "Engine/Canvas/GlyphAtlas.h"
 #include "Engine/Canvas/TextureVariants.h"
 
 namespace Engine {
@@ -358,7 +358,7 @@ void Painter::DrawText(const TextLayout& layout, Vector2 position, Color color, 
         if (c.a == 0) return;
         for (const LaidGlyph& g : glyphs) {
             Use(g.page, _Blend);
-            const float inv = 1.0f / float(FontFace::PageSize);
+            const float inv = 1.0f / float(GlyphAtlas::PageSize);
             const Vector2 p0 = position + g.position;
             const Vector2 p1 = p0 + Vector2(float(g.source.w), float(g.source.h));
             const float u0 = float(g.source.x) * inv, v0 = float(g.source.y) * inv;

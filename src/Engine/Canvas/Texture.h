@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/Canvas/Image.h"
+#include "Engine/Resources/Resource.h"
 
 struct SDL_Texture;
 
@@ -15,10 +16,10 @@ namespace Engine {
 
 class RenderDevice;
 
-class Texture : public std::enable_shared_from_this<Texture> {
+class Texture : public Resource, public std::enable_shared_from_this<Texture> {
 public:
     static std::shared_ptr<Texture> FromImage(Image image, std::string path = {});
-    ~Texture();
+    ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -31,7 +32,7 @@ public:
         _Dirty = true;
         return _Image;
     }
-    const std::string& Path() const { return _Path; }
+    const std::string& Path() const { return GetPath(); }
     std::uint64_t Id() const { return _Id; }
     // The magenta square drawn in place of a picture that could not be loaded.
     bool IsPlaceholder() const { return _Placeholder; }
@@ -42,7 +43,6 @@ private:
     Texture() = default;
 
     Image _Image;
-    std::string _Path;
     std::uint64_t _Id = 0;
     bool _Placeholder = false;
     bool _Dirty = true;

@@ -135,6 +135,12 @@ void Window::SetTitle(const std::string& title) {
     if (_Window) SDL_SetWindowTitle(_Window, title.c_str());
 }
 
+ErrorCode Window::SaveScreenshot(const std::string& path) {
+    Image frame;
+    if (!Capture(frame)) return ErrorCode::Unavailable;
+    return frame.SavePng(path);
+}
+
 void Window::Present() { _Device->Present(); }
 
 } // namespace Engine

@@ -63,6 +63,9 @@ public:
     VSyncMode GetVSync() const { return _VSync; }
     void SetTitle(const std::string& title);
 
+    // Draw the frame, then capture it before Present. Headless: false / Unavailable.
+    bool Capture(Image& out) { return _Device->ReadPixels(out); }
+    ErrorCode SaveScreenshot(const std::string& path);
     void Present();
 
 private:

@@ -124,6 +124,9 @@ WorkerPool& WorkerPool::Instance() {
 }
 
 WorkerPool::WorkerPool(unsigned threads) {
+    // The deferred queue must outlive the pool, which reports ends into it while it goes
+    // away: made first, it is destroyed after a process-wide pool.
+    (void)Deferred::PendingCount();
     _ThreadCount = std::max(2u, threads ? threads : std::thread::hardware_concurrency());
     _Executor = std::make_unique<Executor>(*this, _ThreadCount);
 }

@@ -5,8 +5,10 @@
 //
 // Waiting never deadlocks, also on one core: Wait runs the awaited task on the waiting thread
 // when no worker has taken it yet, so a task may wait for tasks it submitted (and they for
-// theirs). A task that waits for another task must use Wait, not a polling loop. The pool
-// has at least two threads whatever the machine.
+// theirs). A task that waits for another task should use Wait rather than a polling loop;
+// the pool has at least two threads whatever the machine, so one poller still leaves a
+// thread for the work it waits on. The main thread should not Wait: it would stall the frame
+// (and run queued tasks itself); it learns of ends through the Finished callbacks.
 //
 // A cancelled task still ends: one cancelled before it starts is not run, one cancelled
 // while it runs stops when it next polls; either way its waiters wake and its end (with

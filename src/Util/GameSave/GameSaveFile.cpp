@@ -1,6 +1,7 @@
 #include "Util/GameSave/GameSaveFile.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
@@ -21,6 +22,29 @@ const Log& Logger() {
 }
 
 std::string Absolute(std::string_view path) { return Engine::FilePaths::Globalize(path); }
+
+// The run save is never changed in place (every save renames a new file over it), so the
+// backup can be a second name for the last good file: no copy and no second sync of its bytes.
+// The new name is put in place by a rename, so a crash leaves the old backup or the new one.
+// Where links are not supported the caller copies instead.
+bool LinkBackup(std::string_view from, std::string_view to) {
+    namespace fs = std::filesystem;
+    fs::path source, target;
+    if (Engine::FilePaths::Resolve(from, source) != ErrorCode::Ok || Engine::FilePaths::Resolve(to, target) != ErrorCode::Ok)
+        return false;
+    fs::path temp = target;
+    temp += ".new";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::create_hard_link(source, temp, ec);
+    if (ec) return false;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
 
 std::int64_t NowMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -145,7 +169,7 @@ ErrorCode GameSaveFile::CreateBackup() {
         Logger().Warn("Cannot create back-up: file not found.");
         return ErrorCode::FileNotFound;
     }
-    const ErrorCode err = FileSystem::Copy(Path, BackupPath);
+    const ErrorCode err = LinkBackup(Path, BackupPath) ? ErrorCode::Ok : FileSystem::Copy(Path, BackupPath);
     if (err != ErrorCode::Ok)
         Logger().Error("Failed to create back-up file '{}': {}", Absolute(BackupPath), Log::ErrorCodeToString(err));
     else Logger().Info("Game data successfully backed up to '{}'.", Absolute(BackupPath));

@@ -1,7 +1,9 @@
 // The run save: the whole state of the running run in "save/game.sav" of the user folder,
 // with one backup "save/game.sav.bak" refreshed from the last good file before every write.
 // Saving builds the whole content in memory and writes it crash-safely (temporary file, then
-// rename), so a crash or a failed block leaves the previous file whole.
+// rename), so a crash or a failed block leaves the previous file whole. The backup is made a
+// second name (hard link) of the last good file where the file system allows it, else a copy:
+// nothing may ever write "save/game.sav" in place.
 //
 // File: the engine's compressed container (FastLZ blocks with a CRC over the content; see
 // Engine/Compression/CompressedFile.h). Content, little-endian:

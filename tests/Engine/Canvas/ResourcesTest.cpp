@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "CanvasTestSupport.h"
+#include "Engine/Canvas/CanvasFormats.h"
+#include "Engine/Canvas/FontCache.h"
 #include "Engine/Canvas/Image.h"
 #include "Engine/Canvas/Material.h"
 #include "Engine/Canvas/Painter.h"
@@ -211,4 +213,51 @@ TEST(Painter, ClipAndBlendChangesStartNewBatches) {
     // the bar's fill is a quarter of its width
     const auto& fill = calls[2].vertices;
     EXPECT_NEAR(fill[fill.size() - 3].position.x - fill[fill.size() - 4].position.x, 25.0f, 1e-3f);
+}
+
+
+
+TEST(Pictures, ResourcePathsGoThroughTheLoaderWithTheCanvasFallbacks) {
+    LogCatcher log;
+    TexturePtr missing = CanvasFormats::LoadTexture("Resources/Sprites/NoSuchPicture.png");
+    TexturePtr again = CanvasFormats::LoadTexture("Resources/Sprites/NoSuchPicture.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->IsPlaceholder());
+    EXPECT_EQ(again, missing);
+    EXPECT_EQ(log.Count(LogLevel::Error, "NoSuchPicture.png"), 1);
+
+    FontPtr font = CanvasFormats::LoadFont("fonts/NotoSans-Regular.ttf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font->MeasureString("ok", 12).x, 0.0f);
+    EXPECT_EQ(CanvasFormats::LoadFont("fonts/NoSuchFont.ttf"), FontCache::Global().Default());
+}
+
+TEST(Effects, ColourParameterAndShockwaveRing) {
+    RenderDevice device;
+    device.SetRecording(true);
+    Painter painter(device);
+    painter.BeginFrame(Colors::Black);
+    Material clouds(Material::ModulatePath);
+    clouds.SetShaderParameter("modulate_color", Color(1, 1, 1, 0.65f));
+    painter.SetMaterial(&clouds);
+    painter.DrawTextureRect(SolidTexture(4, 4, Colors::White), Rect2(0, 0, 100, 100));
+    Material wave(Material::ShockwavePath);
+    wave.SetShaderParameter("global_position", Vector2(300, 200));
+    wave.SetShaderParameter("screen_size", Vector2(1680, 900));
+    wave.SetShaderParameter("opacity", 1.0f);
+    wave.SetShaderParameter("radius", 80.0f);
+    wave.SetShaderParameter("width", 20.0f);
+    painter.SetMaterial(&wave);
+    painter.DrawRect(Rect2(0, 0, 1680, 900), Colors::White); // the rectangle itself is not drawn
+    wave.SetShaderParameter("opacity", 0.0f);
+    painter.DrawRect(Rect2(0, 0, 1680, 900), Colors::White); // invisible: nothing at all
+    painter.EndFrame();
+    const auto& calls = device.Recorded();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(int(calls[0].vertices[0].color.a), 166);
+    EXPECT_EQ(calls[1].blend, BlendMode::Add);
+    for (const SDL_Vertex& v : calls[1].vertices) {
+        const float r = Vector2(v.position.x - 300, v.position.y - 200).Length();
+        EXPECT_TRUE(r > 69.9f && r < 90.1f) << r;
+    }
 }

@@ -109,13 +109,15 @@ TEST(Text, OutlineGlyphsAreLargerAndDrawnFirst) {
     label->SetOutline(2, Colors::Black);
     label->SetPosition({100, 100});
     canvas.renderer.Draw(&root);
-    // one page per face: the outline face's quads, then the plain ones
+    // all faces share the atlas: one batch, the outline quads of both letters first
     const auto& calls = canvas.device.Recorded();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(int(calls[0].vertices[0].color.r), 0);
-    EXPECT_EQ(int(calls[1].vertices[0].color.r), 255);
-    const float outlineWidth = calls[0].vertices[1].position.x - calls[0].vertices[0].position.x;
-    const float plainWidth = calls[1].vertices[1].position.x - calls[1].vertices[0].position.x;
+    ASSERT_EQ(calls.size(), 1u);
+    const auto& v = calls[0].vertices;
+    ASSERT_EQ(v.size(), 16u);
+    EXPECT_EQ(int(v[0].color.r), 0);
+    EXPECT_EQ(int(v[8].color.r), 255);
+    const float outlineWidth = v[1].position.x - v[0].position.x;
+    const float plainWidth = v[9].position.x - v[8].position.x;
     EXPECT_NEAR(outlineWidth - plainWidth, 4.0f, 1.0f);
 }
 
