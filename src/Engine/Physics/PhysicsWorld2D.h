@@ -146,6 +146,7 @@ private:
         std::uint32_t generation = 0;
         bool alive = false; // false once destroyed (kept as a zombie until the step ends)
         bool inGrid = false;
+        std::uint16_t grid = 0; // index in _Grids while inGrid
         std::uint64_t serial = 0;
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
@@ -210,14 +211,16 @@ private:
     void ReleaseZombies();
     void ClearHover(bool notify);
 
-    BroadPhase2D& GridOf(const Slot& s) { return s.kind == PhysicsObjectKind::Area ? _AreaGrid : _BodyGrid; }
-
-    // Bodies and areas live in separate grids: a body's motion never wades through shots.
-    BroadPhase2D _BodyGrid, _AreaGrid;
-    // How many live bodies and areas use each layer, and the layers in use, to skip a grid.
-    std::array<std::uint32_t, 32> _BodyLayerUse{}, _AreaLayerUse{};
-    std::uint32_t _BodyLayers = 0, _AreaLayers = 0;
-    void CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by);
+    // Objects sit in one grid per kind and layer value: a creature's motion, whose mask leaves
+    // out the creatures, never wades through them, nor any body through the shots.
+    struct Grid {
+        bool areas;
+        std::uint32_t layer;
+        std::unique_ptr<BroadPhase2D> grid;
+    };
+    std::uint16_t GridIndex(bool areas, std::uint32_t layer);
+    float _CellSize;
+    std::vector<Grid> _Grids;
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
