@@ -84,12 +84,11 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
         }
 }
 
-void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds, std::uint32_t layers) {
+void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds) {
     if (proxy >= _Proxies.size()) {
         _Proxies.resize(proxy + 1);
         _Hot.resize(proxy + 1);
     }
-    _Hot[proxy].layers = layers;
     if (_Proxies[proxy].active) {
         Update(proxy, bounds);
         return;
@@ -111,10 +110,6 @@ void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     Link(proxy);
 }
 
-void BroadPhase2D::SetLayers(std::uint32_t proxy, std::uint32_t layers) {
-    if (Contains(proxy)) _Hot[proxy].layers = layers;
-}
-
 void BroadPhase2D::Remove(std::uint32_t proxy) {
     if (!Contains(proxy)) return;
     Unlink(proxy);
@@ -122,7 +117,7 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     --_ActiveCount;
 }
 
-void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out, std::uint32_t mask) {
+void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     if (++_Stamp == 0) { // wrapped: old stamps could match again
         for (Hot& h : _Hot) h.stamp = 0;
         _Stamp = 1;
@@ -130,7 +125,7 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out, s
     const std::uint32_t stamp = _Stamp;
     auto visit = [&](std::uint32_t id) {
         Hot& h = _Hot[id];
-        if (!(h.layers & mask) || h.stamp == stamp) return;
+        if (h.stamp == stamp) return;
         h.stamp = stamp;
         if (Touches(h.bounds, bounds)) out.push_back(id);
     };
