@@ -76,6 +76,7 @@ void Painter::BeginFrame(Color clear) {
     _Vertices.clear();
     _Indices.clear();
     _BatchTexture = nullptr;
+    _BatchTextureHold.reset();
 }
 
 void Painter::EndFrame() { Flush(); }
@@ -101,6 +102,7 @@ void Painter::Use(Texture* texture, BlendMode blend) {
     if (texture != _BatchTexture || blend != _BatchBlend) {
         Flush();
         _BatchTexture = texture;
+        _BatchTextureHold = texture ? texture->shared_from_this() : nullptr;
         _BatchBlend = blend;
     }
 }
