@@ -1,6 +1,8 @@
-// The creature grid under a heavy match: 2,000 creatures walking toward the objective (part of
-// them in dense packs), 40 carriages on a track around it asking their targeting questions, and
-// the same questions answered by a linear scan of the same creatures in the same run.
+// The creature grid under a heavy match: 2,000 creatures walking toward the objective, 40
+// carriages on a track around it asking their targeting questions, and the same questions
+// answered by a linear scan of the same creatures in the same run. Two crowds: "packs" puts two
+// fifths of the creatures into eight dense packs closing in on the objective (the hard case for
+// the clump search), "spread" scatters all of them over the map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,12 +77,12 @@ struct Match {
     LinearScan scan;
     Vector2 objective{840, 450};
 
-    Match() {
+    explicit Match(bool packs) {
         Engine::RandomGenerator rng(77);
         grid.Initialize(128.0);
         for (std::int64_t id = 0; id < 2000; ++id) {
             Vector2 p;
-            if (id % 5 < 3) {
+            if (!packs || id % 5 < 3) {
                 p = {float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))};
             } else { // eight packs closing in on the objective
                 const double a = (id % 8) * (Engine::Tau / 8.0);
@@ -110,9 +112,12 @@ struct Match {
     }
 };
 
-Match& TheMatch() {
-    static Match match;
-    return match;
+enum Crowd { Packs, Spread };
+
+Match& TheMatch(Crowd crowd) {
+    static Match packs(true);
+    static Match spread(false);
+    return crowd == Packs ? packs : spread;
 }
 
 enum Query { Nearest, Farthest, Clump, All };
@@ -126,20 +131,27 @@ void AskEveryCarriage(const Match& m, Query q, Fn&& ask) {
     }
 }
 
+// Each iteration is one frame's questions. One creature steps first, as the physics step moves
+// the crowd before the carriages ask: the grid's caches start every frame stale.
 void BM_GridQueries(benchmark::State& state) {
-    const Match& m = TheMatch();
+    Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
     const auto q = static_cast<Query>(state.range(0));
-    for (auto _ : state)
+    Creature& walker = m.creatures.front();
+    float step = 0.5f;
+    for (auto _ : state) {
+        walker.p.x += step = -step;
+        walker.cell = m.grid.UpdateUnitPosition(walker.cell, walker.id, walker.p);
         AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
             std::int64_t id = kind == Nearest    ? m.grid.GetNearestUnit(c.p, c.minRange, c.maxRange)
                               : kind == Farthest ? m.grid.GetFarthestUnit(c.p, c.minRange, c.maxRange)
                                                  : m.grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe);
             benchmark::DoNotOptimize(id);
         });
+    }
 }
 
 void BM_ScanQueries(benchmark::State& state) {
-    const Match& m = TheMatch();
+    const Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
     const auto q = static_cast<Query>(state.range(0));
     for (auto _ : state)
         AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
@@ -153,7 +165,7 @@ void BM_ScanQueries(benchmark::State& state) {
 // One physics step: every creature walks 1/60 s and hands its cell back. The walk turns round
 // every 120 steps so the crowd stays on the map however long the benchmark runs.
 void BM_GridPhysicsStep(benchmark::State& state) {
-    Match& m = TheMatch();
+    Match& m = TheMatch(Packs);
     int step = 0;
     for (auto _ : state) {
         const float dir = (step++ / 120) % 2 ? -1.0f : 1.0f;
@@ -168,7 +180,7 @@ void BM_GridPhysicsStep(benchmark::State& state) {
 
 // The same walk stored into the scan's flat array: the floor any update scheme pays.
 void BM_ScanPhysicsStep(benchmark::State& state) {
-    Match& m = TheMatch();
+    Match& m = TheMatch(Packs);
     int step = 0;
     for (auto _ : state) {
         const float dir = (step++ / 120) % 2 ? -1.0f : 1.0f;
@@ -185,7 +197,8 @@ void BM_ScanPhysicsStep(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GridQueries)->ArgName("query")->Arg(Nearest)->Arg(Farthest)->Arg(Clump)->Arg(All)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScanQueries)->ArgName("query")->Arg(Nearest)->Arg(Farthest)->Arg(Clump)->Arg(All)->Unit(benchmark::kMicrosecond);
+// query: 0 nearest, 1 farthest, 2 largest clump, 3 all three; crowd: 0 packs, 1 spread.
+BENCHMARK(BM_GridQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridPhysicsStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanPhysicsStep)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,25 @@
-// Clattermoor's entry point: reads the command line and runs the game's loop.
+// Clattermoor's entry point: reads the command line, opens the window (or none, headless),
+// starts the platform services, builds the main layout and runs the game's loop.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <string>
 
 #include "Engine/App/Application.h"
+#include "Engine/Canvas/CanvasRenderer.h"
+#include "Engine/Canvas/FramePacer.h"
+#include "Engine/Canvas/Window.h"
+#include "Engine/Core/EngineLog.h"
+#include "Engine/Files/FilePaths.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/OS/PlatformServices.h"
+#include "Engine/Resources/Layout.h"
+#include "Engine/Translation/TranslationServer.h"
+#include "Game.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+#include "Global/Rand.h"
+#include "Global/SettingsEnvironment.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Clattermoor: a train of carriages defends the power source against endless creatures."};
@@ -12,7 +27,8 @@ int main(int argc, char** argv) {
     std::int64_t quitAfter = -1;
     std::uint64_t seed = 0;
     cli.add_flag("--headless", options.headless, "Run with no window and no audio device");
-    cli.add_option("--quit-after-frames", quitAfter, "Close the game after N frames (exit code 0)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--quit-after-frames", quitAfter, "Close the game after N frames, as the window's close button does")
+        ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed the random generators (reproducible runs)");
 #ifdef CLATTERMOOR_DEVELOPER_BUILD
     std::string devScene;
@@ -20,8 +36,48 @@ int main(int argc, char** argv) {
 #endif
     CLI11_PARSE(cli, argc, argv);
     options.quitAfterFrames = quitAfter;
-    if (*seedOption) options.seed = seed;
+    if (*seedOption) {
+        options.seed = seed;
+        Rand::Init(seed);
+    }
+
+    // A first start has no user folder yet; every lasting file lives under it.
+    Engine::FileSystem::MakePath("user://");
+    Engine::EngineLog::OpenLogFile();
 
     Engine::Application app(options);
-    return app.Run();
+    Engine::PlatformServices::Start(app);
+    Engine::TranslationServer::Get().LoadFolder((Engine::FilePaths::DataDir() / "translations").string());
+
+    Engine::Window window;
+    Engine::WindowOptions windowOptions;
+    windowOptions.title = "Clattermoor";
+    windowOptions.headless = options.headless;
+    windowOptions.size = {1260, 675};
+    if (window.Open(windowOptions) != Engine::ErrorCode::Ok) {
+        windowOptions.headless = true; // no display: the game still runs, headless
+        window.Open(windowOptions);
+    }
+    Engine::CanvasRenderer renderer(window);
+    renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+    Engine::FramePacer pacer;
+    // Applying the settings reaches the window and the frame cap through these.
+    SettingsEnvironment::Get().SetWindow(&window);
+    SettingsEnvironment::Get().SetFramePacer(&pacer);
+    if (!window.IsHeadless()) {
+        app.Render = [&] {
+            renderer.Draw(app.GetTree().GetRoot());
+            window.Present();
+            pacer.EndFrame(renderer.FrameChanged());
+        };
+    }
+
+    auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+    std::unique_ptr<Engine::Node> root = layout ? layout->Instantiate() : nullptr;
+    if (!root) return 1;
+    app.GetTree().GetRoot()->AddChild(std::move(root));
+    const int code = app.Run();
+    Engine::PlatformServices::Stop();
+    Engine::EngineLog::CloseLogFile();
+    return code;
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "Engine/Translation/TranslationServer.h"
 #include "Global/Log.h"
 
 namespace {
@@ -20,7 +21,9 @@ std::string Upper(std::string_view s) {
 
 void SetConfigTranslator(ConfigTranslator translator) { Translator() = std::move(translator); }
 
-std::string TranslateConfigText(const std::string& key) { return Translator() ? Translator()(key) : key; }
+std::string TranslateConfigText(const std::string& key) {
+    return Translator() ? Translator()(key) : Engine::TranslationServer::Get().Translate(key);
+}
 
 std::string ConfigDisplayName(std::string_view prefix, std::string_view key) {
     const std::string full = std::string(prefix) + Upper(key);

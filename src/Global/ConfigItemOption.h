@@ -11,8 +11,8 @@
 
 // The translation of a key: the table's text, or the key itself when the table has none.
 using ConfigTranslator = std::function<std::string(const std::string&)>;
-// Installed by the game once the translation tables are up; until then keys stand for
-// themselves (and names fall back to the key's words).
+// The engine's translation tables serve unless another translator is installed (tests);
+// null puts the tables back.
 void SetConfigTranslator(ConfigTranslator translator);
 std::string TranslateConfigText(const std::string& key);
 // The translation of prefix + upper-case key; when untranslated, the key's words ("vsync_mailbox"

@@ -4,7 +4,20 @@
 #include <optional>
 
 #include "Engine/Core/SceneTree.h"
+#include "GameObjects/Creatures/BossTag.h"
+#include "GameObjects/Creatures/CreatureDb.h"
+#include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainDb.h"
+#include "Global/GameVars.h"
+#include "Global/Upgrades/EliteUpgrades.h"
+#include "Global/Upgrades/Upgrades.h"
+#include "Engine/Input/InputMap.h"
+#include "Global/DefaultInputMap.h"
+#include "Global/GameConfig.h"
+#include "Global/InputConfig.h"
+#include "Global/Loader.h"
+#include "Global/MetaData.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/Effects/DamageReportManager.h"
@@ -63,6 +76,48 @@ Global& Global::Signals() {
     return instance;
 }
 
+GameConfig& Global::Config() {
+    Signals();
+    static GameConfig config;
+    return config;
+}
+
+namespace {
+// The bindings take their defaults from the project's input map, so it is filled first.
+InputConfig& MakeInputs() {
+    DefaultInputMap::Install(Engine::InputMap::Get());
+    static InputConfig inputs(Engine::InputMap::Get());
+    return inputs;
+}
+} // namespace
+
+InputConfig& Global::Inputs() {
+    Config();
+    static InputConfig& inputs = MakeInputs();
+    return inputs;
+}
+
+Loader& Global::Resources() {
+    Inputs();
+    // The shell attaches the cache to the tree; it stays alive for the whole process, so the
+    // tree only borrows it.
+    static Loader* loader = [] {
+        auto* l = new Loader();
+        l->SetPooled(true);
+        return l;
+    }();
+    return *loader;
+}
+
+MetaData& Global::Meta() {
+    Resources();
+    static MetaData meta;
+    return meta;
+}
+
+// Always the profile's own seen-file, never a second object.
+SeenFile& Global::Seen() { return Meta().Seen; }
+
 void Global::SetGameSpeed(double speed) {
     if (!std::isfinite(speed)) speed = 1.0;
     speed = std::clamp(speed, 0.01, 15.0);
@@ -83,3 +138,24 @@ RelicManager* Global::Relics() { return Read<RelicManager>(World().relics, World
 void Global::SetRelics(RelicManager* relics) { Write(World().relics, World().relicsPtr, relics, relics); }
 DamageReportManager* Global::Reports() { return Read<DamageReportManager>(World().reports, World().reportsPtr); }
 void Global::SetReports(DamageReportManager* reports) { Write(World().reports, World().reportsPtr, reports, reports); }
+
+void Global::InitializeGame(GameScene* game_state, const std::map<std::string, Engine::Variant>& default_game_vars) {
+    SetGameState(game_state);
+    GameVars::NewGame(default_game_vars);
+    Upgrades::NewGame();
+    EliteUpgrades::NewGame();
+    PowerUps::Reset();
+    CreatureDb::NewGame();
+    TrainDb::NewGame();
+    SessionId += 1;
+    Signals().NewGameStarted.Emit();
+}
+
+void Global::ResetGame() {
+    if (Train* train = Player()) {
+        train->QueueFree();
+        SetPlayer(nullptr);
+    }
+    BossTag::RemoveAllBossTags();
+    SetGameState(nullptr);
+}

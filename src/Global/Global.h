@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Signal.h"
+#include "Engine/Core/Variant.h"
 #include "Util/LargeNumber.h"
 
 class GameConfig;
@@ -80,6 +83,12 @@ public:
     static inline std::int64_t SessionId = -1;
 
     // ---- operations ----
+    // Starts the run state of a new world (every world does, the menu world too): run
+    // variables, upgrades, power-ups, creature and carriage tables back to their start, the
+    // session number raised, NewGameStarted emitted.
+    static void InitializeGame(GameScene* game_state, const std::map<std::string, Engine::Variant>& default_game_vars = {});
+    // Clears the current world's shared objects before the world is freed.
+    static void ResetGame();
     // Sets the global time scale to speed clamped to 0.01..15 (a non-finite speed counts as 1)
     // and emits GameSpeedChanged, on every call.
     static void SetGameSpeed(double speed);

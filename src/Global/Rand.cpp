@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "Global/Log.h"
 
 namespace {
@@ -36,6 +38,24 @@ void Rand::Restore(std::uint64_t seed, std::uint64_t state) {
     auto& generator = Generator();
     generator.SetSeed(seed);
     generator.SetState(state);
+}
+
+void Rand::SaveState(Engine::BinaryWriter& file) {
+    file.WriteU64(GetSeed());
+    file.WriteU64(GetState());
+}
+
+Engine::ErrorCode Rand::LoadState(Engine::BinaryReader& file) {
+    const std::uint64_t seed = file.ReadU64();
+    const std::uint64_t state = file.ReadU64();
+    if (file.HasFailed()) {
+        Logger().Error("Can't read the random generator's seed and state: {}; using a fresh seed",
+                       Log::ErrorCodeToString(file.GetError()));
+        Init();
+        return Engine::ErrorCode::FileCorrupt;
+    }
+    Restore(seed, state);
+    return Engine::ErrorCode::Ok;
 }
 
 bool Rand::Chance(double p) {

@@ -1,6 +1,7 @@
 // The run's one seeded random generator and every gameplay draw made through it. Seed and
 // state are saved with the run, so a continued run draws exactly what it would have drawn.
 // Which calls consume a draw is fixed (see each call): changing it changes every saved run.
+// Run-save block (first inside the match block): uint64 seed, then uint64 state.
 // RandomColor and RandomPointInPlayableArea use the process-wide generator instead.
 #pragma once
 
@@ -11,8 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ErrorCode.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Random.h"
+
+namespace Engine {
+class BinaryReader;
+class BinaryWriter;
+} // namespace Engine
 
 class Rand {
 public:
@@ -22,6 +29,9 @@ public:
     static void Init(std::uint64_t seed = 0, std::uint64_t state = 0);
     // Continues a saved run: seed and state are taken as they were stored.
     static void Restore(std::uint64_t seed, std::uint64_t state);
+    // The run-save block. A block cut short gives FileCorrupt, an error line and a fresh seed.
+    static void SaveState(Engine::BinaryWriter& file);
+    static Engine::ErrorCode LoadState(Engine::BinaryReader& file);
     static std::uint64_t GetSeed() { return Generator().GetSeed(); }
     static std::uint64_t GetState() { return Generator().GetState(); }
 

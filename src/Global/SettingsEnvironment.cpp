@@ -4,6 +4,8 @@
 #include "Engine/Canvas/FramePacer.h"
 #include "Engine/Canvas/Window.h"
 #include "Engine/OS/OS.h"
+#include "Engine/Translation/TranslationServer.h"
+#include "Util/NumberFormat.h"
 
 namespace {
 std::unique_ptr<SettingsEnvironment>& Current() {
@@ -41,12 +43,18 @@ void SettingsEnvironment::SetMaxFps(int fps) {
     if (_Pacer) _Pacer->SetMaxFps(fps);
 }
 
-std::string SettingsEnvironment::GetLocale() const { return _Locale; }
+std::string SettingsEnvironment::GetLocale() const { return Engine::TranslationServer::Get().GetLocale(); }
 
-void SettingsEnvironment::SetLocale(const std::string& locale) { _Locale = locale; }
+void SettingsEnvironment::SetLocale(const std::string& locale) { Engine::TranslationServer::Get().SetLocale(locale); }
 
-std::string SettingsEnvironment::GetLocaleName(const std::string& locale) const { return locale; }
+std::string SettingsEnvironment::GetLocaleName(const std::string& locale) const {
+    return Engine::TranslationServer::Get().GetLocaleName(locale);
+}
 
-std::vector<std::string> SettingsEnvironment::GetLoadedLocales() const { return {}; }
+std::vector<std::string> SettingsEnvironment::GetLoadedLocales() const {
+    std::vector<std::string> codes;
+    for (const auto& [code, name] : Engine::TranslationServer::Get().GetLoadedLocales()) codes.push_back(code);
+    return codes;
+}
 
-void SettingsEnvironment::SetNumberFormatLocale(const std::string&) {}
+void SettingsEnvironment::SetNumberFormatLocale(const std::string& locale) { NumberFormat::SetLocale(locale); }

@@ -2,6 +2,7 @@
 // system's name and locale text, the window's mode and vertical sync, the frame-rate cap, the
 // translation locale and the number-formatting locale. The default binds the engine's services;
 // the shell hands it the window and frame pacer once they exist, and tests install a fake.
+// Main thread only.
 #pragma once
 
 #include <memory>
@@ -50,5 +51,4 @@ private:
     Engine::Window* _Window = nullptr;
     Engine::FramePacer* _Pacer = nullptr;
     int _Mode = 0;
-    std::string _Locale = "en";
 };

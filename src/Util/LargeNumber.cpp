@@ -107,7 +107,9 @@ LargeNumber& LargeNumber::operator=(const LargeNumber& other) {
 }
 
 LargeNumber& LargeNumber::operator=(LargeNumber&& other) noexcept {
-    if (this != &other && CanChange()) _Value = std::move(other._Value);
+    if (this == &other || !CanChange()) return *this;
+    if (other._Mutable) _Value = std::move(other._Value);
+    else _Value = other._Value;
     return *this;
 }
 

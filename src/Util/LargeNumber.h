@@ -19,9 +19,12 @@ public:
     // line): the shared constants and the gold cap are built so.
     explicit LargeNumber(mpz_class value, bool is_mutable = true);
 
-    // Copies are independent, changeable values whatever the source was.
+    // Copies are independent, changeable values whatever the source was. A move relocates
+    // the number with its flag (the gold cap stays unchangeable when it is stored away) and
+    // leaves an unchangeable source as it was.
     LargeNumber(const LargeNumber& other) : _Value(other._Value) {}
-    LargeNumber(LargeNumber&& other) noexcept : _Value(std::move(other._Value)) {}
+    LargeNumber(LargeNumber&& other) noexcept
+        : _Value(other._Mutable ? mpz_class(std::move(other._Value)) : other._Value), _Mutable(other._Mutable) {}
     // Assigning over an unchangeable number is refused like any other in-place change.
     LargeNumber& operator=(const LargeNumber& other);
     LargeNumber& operator=(LargeNumber&& other) noexcept;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "Global/GameConfig.h"
 #include "Global/Log.h"
 #include "Util/FastNumberFormat.h"
 #include "Util/TrainMath.h"
@@ -58,11 +59,19 @@ const LargeNumber& NumberFormat::LargeNumber1_000() {
     return n;
 }
 
-void NumberFormat::Init(std::string_view language, bool scientificNotation, std::string_view systemLocale) {
+void NumberFormat::Init(GameConfig& config) {
     State& s = GetState();
     if (s.initialized) return;
     s.initialized = true;
-    ApplySettings(language, scientificNotation, systemLocale);
+    config.ConfigUpdated.Connect(&config, [&config] { OnConfigUpdated(config); });
+    OnConfigUpdated(config);
+}
+
+void NumberFormat::OnConfigUpdated(const GameConfig& config) {
+    const std::string language = config.GetValue("language", "Display").AsString();
+    const bool scientific = config.GetValue("scientific_notation", "Display").AsBool();
+    // The platform layer's locale is the same system locale text, read the same way.
+    ApplySettings(language, scientific, language.empty() ? GameConfig::GetSystemLocale() : std::string());
 }
 
 bool NumberFormat::IsInitialized() { return GetState().initialized; }

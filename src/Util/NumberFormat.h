@@ -12,6 +12,8 @@
 
 #include "Util/LargeNumber.h"
 
+class GameConfig;
+
 // One row of the locale table. The first suffix is the empty one for units; each further
 // suffix stands for the next power of 1,000, or of 10,000 in the eastern locales.
 struct NumberLocale {
@@ -32,10 +34,12 @@ public:
     // The chest-count limit of rounded prices and of the all-in opener's direct simulation.
     static const LargeNumber& LargeNumber1_000();
 
-    // Once per process (later calls do nothing): applies the settings now. The settings model
-    // calls ApplySettings again on every change.
-    static void Init(std::string_view language, bool scientificNotation, std::string_view systemLocale);
-    // The settings handler: an empty language takes the system locale.
+    // Once per process (later calls do nothing): follows ConfigUpdated of the settings model
+    // (the shell passes Global::Config()) and applies the settings now.
+    static void Init(GameConfig& config);
+    // The settings handler: language and scientific_notation of the Display section; an
+    // empty language takes the system locale.
+    static void OnConfigUpdated(const GameConfig& config);
     static void ApplySettings(std::string_view language, bool scientificNotation, std::string_view systemLocale);
     static bool IsInitialized();
 

@@ -1,7 +1,7 @@
 // The match's spatial hash of creature ids. Nearest-style searches walk square rings of cells
 // outward (or inward, for the farthest) from their reference point and stop as soon as no
-// remaining cell can beat the best unit found; the clump search orders its candidate cells by how
-// many units could possibly surround them.
+// remaining cell can beat the best unit found; the clump search counts through a finer grid built
+// for the query, and only for the candidates whose bound can still beat the best count.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
@@ -27,6 +27,16 @@ inline double DistSq(float ax, float ay, double bx, double by) {
     const double dx = double(ax) - bx;
     const double dy = double(ay) - by;
     return dx * dx + dy * dy;
+}
+
+// floor and ceil of a value already clamped into int range: plain conversions, no library call.
+inline int FloorInt(double v) {
+    const int i = static_cast<int>(v);
+    return i - (static_cast<double>(i) > v);
+}
+inline int CeilInt(double v) {
+    const int i = static_cast<int>(v);
+    return i + (static_cast<double>(i) < v);
 }
 
 inline bool Excluded(std::span<const std::int64_t> exclude, std::int64_t id) {
@@ -115,6 +125,9 @@ void UnitGrid::Initialize(double cellSize) {
     }
     _Cells.clear();
     _CellIndex.Clear();
+    _Dense.clear();
+    _DenseX = _DenseY = _DenseW = _DenseH = 0;
+    _SubValid = false;
     _Units.Clear();
     _UnitCount = 0;
     _MinX = _MinY = 0;
@@ -143,23 +156,55 @@ bool UnitGrid::MakeRing(double minRange, double maxRange, Ring& ring) {
 }
 
 int UnitGrid::CellCoord(float v) const {
-    const double q = std::floor(double(v) * _InvCellSize);
-    return static_cast<int>(std::clamp(q, double(-CoordLimit), double(CoordLimit)));
+    return FloorInt(std::clamp(double(v) * _InvCellSize, double(-CoordLimit), double(CoordLimit)));
 }
 
 const UnitGrid::CellData* UnitGrid::FindCell(int cx, int cy) const {
+    const long long dx = (long long)cx - _DenseX, dy = (long long)cy - _DenseY;
+    if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH) {
+        const std::uint32_t v = _Dense[std::size_t(dy * _DenseW + dx)];
+        return v ? &_Cells[v - 1] : nullptr;
+    }
     const std::uint64_t* index = _CellIndex.Find(Key(cx, cy));
     return index ? &_Cells[*index] : nullptr;
 }
 
+void UnitGrid::CoverWithDenseWindow(Cell c) {
+    // Grow with a margin so that a crowd spreading out rebuilds the window only now and then.
+    constexpr int Margin = 8;
+    long long x0 = (long long)c.x - Margin, y0 = (long long)c.y - Margin;
+    long long x1 = (long long)c.x + Margin, y1 = (long long)c.y + Margin;
+    if (_DenseW > 0) {
+        x0 = std::min<long long>(x0, _DenseX);
+        y0 = std::min<long long>(y0, _DenseY);
+        x1 = std::max<long long>(x1, (long long)_DenseX + _DenseW - 1);
+        y1 = std::max<long long>(y1, (long long)_DenseY + _DenseH - 1);
+    }
+    const long long w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w * h > DenseCellLimit) return; // a far outlier: its cells stay in the hash alone
+    _DenseX = int(x0);
+    _DenseY = int(y0);
+    _DenseW = int(w);
+    _DenseH = int(h);
+    _Dense.assign(std::size_t(w * h), 0);
+    for (std::size_t i = 0; i < _Cells.size(); ++i) {
+        const long long dx = (long long)_Cells[i].coords.x - _DenseX, dy = (long long)_Cells[i].coords.y - _DenseY;
+        if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH) _Dense[std::size_t(dy * _DenseW + dx)] = std::uint32_t(i + 1);
+    }
+}
+
 std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
-    const std::int64_t key = Key(c.x, c.y);
-    if (const std::uint64_t* index = _CellIndex.Find(key)) return static_cast<std::uint32_t>(*index);
+    if (const CellData* found = FindCell(c.x, c.y)) return static_cast<std::uint32_t>(found - _Cells.data());
     const auto index = static_cast<std::uint32_t>(_Cells.size());
     CellData& data = _Cells.emplace_back();
     data.coords = c;
     data.entries.reserve(16);
-    _CellIndex.Insert(key, index);
+    _CellIndex.Insert(Key(c.x, c.y), index);
+    const long long dx = (long long)c.x - _DenseX, dy = (long long)c.y - _DenseY;
+    if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH)
+        _Dense[std::size_t(dy * _DenseW + dx)] = index + 1;
+    else
+        CoverWithDenseWindow(c);
     return index;
 }
 
@@ -168,6 +213,7 @@ void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
     std::vector<Entry>& entries = _Cells[ci].entries;
     const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(entries.size());
     entries.push_back({p.x, p.y, id});
+    _SubValid = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
     else
@@ -193,6 +239,7 @@ void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
         *_Units.Find(entries[slot].id) = (std::uint64_t(cellIndex) << 32) | slot;
     }
     entries.pop_back();
+    _SubValid = false;
     if (entries.empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
         _BoundsDirty = true;
@@ -231,6 +278,7 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
         Entry& e = data.entries[slot];
         e.x = position.x;
         e.y = position.y;
+        _SubValid = false;
         return target;
     }
     Unlink(ci, slot);
@@ -350,6 +398,18 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         if (best >= 0) {
             if (nearest ? CellMinSq(c, qx, qy) > bestSq : CellMaxSq(c, qx, qy) < bestSq) return;
         }
+        if (nearest && exclude.empty() && sameRef) {
+            // The common case, written as selects so the loop runs without unpredictable branches.
+            for (const Entry& e : c.entries) {
+                const double d = DistSq(e.x, e.y, px, py);
+                const bool inRing = (d >= ring.minSq) & (d <= ring.maxSq);
+                const bool closer = nearest ? d < bestSq : d > bestSq;
+                const bool better = inRing & (closer | ((d == bestSq) & (e.id < best)));
+                best = better ? e.id : best;
+                bestSq = better ? d : bestSq;
+            }
+            return;
+        }
         for (const Entry& e : c.entries) {
             const double dp = DistSq(e.x, e.y, px, py);
             if (dp < ring.minSq || dp > ring.maxSq) continue;
@@ -460,52 +520,217 @@ std::vector<std::int64_t> UnitGrid::GetUnitsInRadius(Engine::Vector2 centre, dou
     return {_ScratchIds.begin(), _ScratchIds.end()};
 }
 
-std::size_t UnitGrid::CountWithin(double cx, double cy, double radius, double radiusSq) const {
-    std::size_t n = 0;
-    ForEachCell(BoxAround(cx, cy, radius), [&](const CellData& c) {
-        if (CellMinSq(c, cx, cy) > radiusSq) return;
-        if (CellMaxSq(c, cx, cy) <= radiusSq) {
-            n += c.entries.size();
-            return;
-        }
-        for (const Entry& e : c.entries) n += DistSq(e.x, e.y, cx, cy) <= radiusSq;
-    });
-    return n;
+namespace {
+// Units of a run surely within a squared radius and those within rounding of it, in single
+// precision. The loop is the clump search's inner loop; it is written so that it vectorizes, and
+// asks GCC to vectorize it at every optimization level.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("-ftree-vectorize", "-fvect-cost-model=dynamic")))
+#endif
+std::pair<int, int>
+CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx, float fy, float insideSq,
+                  float outsideSq) {
+    int inside = 0, unsure = 0;
+    for (std::size_t u = 0; u < count; ++u) {
+        const float dx = xs[u] - fx, dy = ys[u] - fy;
+        const float d = dx * dx + dy * dy;
+        inside += int(d <= insideSq);
+        unsure += int(d > insideSq) & int(d <= outsideSq);
+    }
+    return {inside, unsure};
 }
 
+// Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
+// NaN here. Offsetting into positive numbers makes the conversion a floor. Its rounding near an
+// integer is far below the slack every caller leaves.
+constexpr double IndexOffset = 1048576.0;
+int FloorIndex(double v, int lo, int hi) {
+    return static_cast<int>(std::clamp(v, double(lo), double(hi)) + IndexOffset) - int(IndexOffset);
+}
+int CeilIndex(double v, int lo, int hi) {
+    return int(IndexOffset) - static_cast<int>(IndexOffset - std::clamp(v, double(lo), double(hi)));
+}
+} // namespace
+
+// The finer grid of the clump search: every unit, grouped by sub-cells of an eighth of a cell,
+// row-major, with a summed-area table of their counts. Built by the first clump search after a
+// change, so all the searches of a frame share one build.
+void UnitGrid::BuildSubGrid() const {
+    RefreshBounds();
+    const double x0 = _MinX * _CellSize - _Slack, x1 = (_MaxX + 1) * _CellSize + _Slack;
+    const double y0 = _MinY * _CellSize - _Slack, y1 = (_MaxY + 1) * _CellSize + _Slack;
+    const double h = std::max(_CellSize / 8.0, std::max(x1 - x0, y1 - y0) / 512.0);
+    const double inv = 1.0 / h;
+    const int W = FloorIndex((x1 - x0) * inv, 0, 1 << 20) + 1;
+    const int H = FloorIndex((y1 - y0) * inv, 0, 1 << 20) + 1;
+    _SubX0 = x0;
+    _SubY0 = y0;
+    _SubStep = h;
+    _SubSlack = std::max(_Slack, h * 1e-6);
+    _SubW = W;
+    _SubH = H;
+    _SubStart.assign(std::size_t(W) * H + 1, 0);
+    _SubKeys.clear();
+    _Gathered.clear();
+    for (const CellData& c : _Cells)
+        for (const Entry& e : c.entries) {
+            const auto key = std::uint32_t(FloorIndex((e.y - y0) * inv, 0, H - 1) * W +
+                                           FloorIndex((e.x - x0) * inv, 0, W - 1));
+            _SubKeys.push_back(key);
+            _Gathered.push_back({e.x, e.y});
+            ++_SubStart[key + 1];
+        }
+    for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
+    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
+    _SubXs.resize(_Gathered.size());
+    _SubYs.resize(_Gathered.size());
+    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
+        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
+        _SubXs[at] = _Gathered[n].x;
+        _SubYs[at] = _Gathered[n].y;
+    }
+    const std::size_t stride = std::size_t(W) + 1;
+    _SubTable.assign(stride * (std::size_t(H) + 1), 0);
+    for (int j = 0; j < H; ++j) {
+        std::uint32_t row = 0;
+        for (int i = 0; i < W; ++i) {
+            const std::size_t k = std::size_t(j) * W + i;
+            row += _SubStart[k + 1] - _SubStart[k];
+            _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
+        }
+    }
+    _SubValid = true;
+}
+
+// The clump search counts, for each unit of the ring, the units within the radius around it.
+// Counting goes through a finer sub-grid built for the query over the area that can matter: per
+// row of sub-cells, the run of sub-cells wholly inside the circle is counted at once from the
+// sorted offsets, and only the sub-cells on the circle's edge test their units one by one. A cheap
+// upper bound (every sub-cell the circle touches) skips candidates that cannot beat the best.
 std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRange, double maxRange,
                                         double radius) const {
     Ring ring;
     if (!MakeRing(minRange, maxRange, ring) || !(radius >= 0.0) || !ValidPosition(position)) return -1;
     const double px = position.x, py = position.y, rr = radius * radius;
     const Box win = BoxAround(px, py, std::sqrt(ring.maxSq));
+    if (win.Empty()) return -1;
 
-    // Candidate cells with the most units that a circle around any of their units could reach.
+    // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
     _ScratchCells.clear();
     ForEachCell(win, [&](const CellData& c) {
-        if (!CellMayHoldRing(c, px, py, ring)) return;
-        const double mx = (c.coords.x + 0.5) * _CellSize, my = (c.coords.y + 0.5) * _CellSize;
-        const double half = 0.5 * _CellSize;
-        std::size_t bound = 0;
-        ForEachCell(BoxAround(mx, my, radius + half), [&](const CellData& n) {
-            const double gx = std::max(0.0, std::fabs(double(n.coords.x - c.coords.x)) - 1.0) * _CellSize;
-            const double gy = std::max(0.0, std::fabs(double(n.coords.y - c.coords.y)) - 1.0) * _CellSize;
-            const double gap = std::max(0.0, std::sqrt(gx * gx + gy * gy) - 2 * _Slack);
-            if (gap <= radius) bound += n.entries.size();
-        });
-        _ScratchCells.emplace_back(bound, static_cast<std::uint32_t>(&c - _Cells.data()));
+        if (CellMayHoldRing(c, px, py, ring))
+            _ScratchCells.emplace_back(c.entries.size(), static_cast<std::uint32_t>(&c - _Cells.data()));
     });
+    if (_ScratchCells.empty()) return -1;
     std::sort(_ScratchCells.begin(), _ScratchCells.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto inRing = [&](const Entry& e) {
+        const double dp = DistSq(e.x, e.y, px, py);
+        return dp >= ring.minSq && dp <= ring.maxSq;
+    };
 
+    // A radius across the whole occupied area holds every unit around every candidate.
+    const double bx0 = _MinX * _CellSize - _Slack, bx1 = (_MaxX + 1) * _CellSize + _Slack;
+    const double by0 = _MinY * _CellSize - _Slack, by1 = (_MaxY + 1) * _CellSize + _Slack;
+    if (rr >= (bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0)) {
+        std::int64_t best = -1;
+        for (const auto& [size, index] : _ScratchCells)
+            for (const Entry& e : _Cells[index].entries)
+                if ((best < 0 || e.id < best) && inRing(e)) best = e.id;
+        return best;
+    }
+
+    if (!_SubValid) BuildSubGrid();
+    const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
+    const int W = _SubW, H = _SubH;
+
+    // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
+    // row: any unit of a row within the radius lies in that run of sub-cells around the
+    // candidate's column, so a candidate's count is one branch-free pass per row.
+    const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
+    _ChordCells.resize(std::size_t(reach) + 1);
+    for (int k = 0; k <= reach; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    // Distances are first compared in single precision, which runs several units per step; the
+    // rare unit within rounding of the radius is decided by the double test every query uses.
+    const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
+    const auto countRun = [&](std::uint32_t from, std::uint32_t to, float fx, float fy) {
+        const float* xs = _SubXs.data() + from;
+        const float* ys = _SubYs.data() + from;
+        const std::size_t count = to - from;
+        const auto [inside, unsure] = CountInsideRadius(xs, ys, count, fx, fy, insideSq, outsideSq);
+        std::size_t n = std::size_t(inside);
+        if (unsure > 0)
+            for (std::size_t u = 0; u < count; ++u) {
+                const float dx = xs[u] - fx, dy = ys[u] - fy;
+                const float d = dx * dx + dy * dy;
+                n += d > insideSq && d <= outsideSq && DistSq(xs[u], ys[u], fx, fy) <= rr;
+            }
+        return n;
+    };
+    const auto exactCount = [&](float cx, float cy) {
+        const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
+        std::size_t n = 0;
+        for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
+            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
+            if (half < 0) continue;
+            const std::size_t row = std::size_t(j) * W;
+            n += countRun(_SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1], cx,
+                          cy);
+        }
+        return n;
+    };
+
+    const std::size_t stride = std::size_t(W) + 1;
+    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
+        if (ia > ib || ja > jb) return 0;
+        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
+               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
+    };
+
+    // Per candidate, the square around the circle and then five stacked boxes (a central band of
+    // full width, narrower bands above and below) bound its count from above; a candidate is
+    // counted only when the bounds say it may beat the best so far.
+    const double band0 = radius * 0.5, band1 = radius * 0.8;
+    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
+    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
+    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
+    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
+    const auto upperBound = [&](double cx, double cy) {
+        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
+        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
+        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
+        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
+        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
+        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
+        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
+               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
+    };
+    // Fullest cells first: the first counts are high and the bounds cut the rest short.
     std::int64_t best = -1;
     std::size_t bestCount = 0;
-    for (const auto& [bound, index] : _ScratchCells) {
-        if (best >= 0 && bound < bestCount) break;
-        for (const Entry& e : _Cells[index].entries) {
-            const double dp = DistSq(e.x, e.y, px, py);
-            if (dp < ring.minSq || dp > ring.maxSq) continue;
-            const std::size_t count = CountWithin(e.x, e.y, radius, rr);
+    const auto beaten = [&](std::size_t bound, std::int64_t id) {
+        return best >= 0 && (bound < bestCount || (bound == bestCount && id > best));
+    };
+    for (const auto& [size, index] : _ScratchCells) {
+        // Every unit within the radius of any point of the cell: a bound for all its candidates.
+        const CellData& cell = _Cells[index];
+        const double x0 = cell.coords.x * _CellSize, y0 = cell.coords.y * _CellSize;
+        if (best >= 0 && boxCount(colOf(x0 - radius - 2 * slack), rowOf(y0 - radius - 2 * slack),
+                                  colOf(x0 + _CellSize + radius + 2 * slack),
+                                  rowOf(y0 + _CellSize + radius + 2 * slack)) < bestCount)
+            continue;
+        for (const Entry& e : cell.entries) {
+            if (!inRing(e)) continue;
+            const double cx = e.x, cy = e.y;
+            if (beaten(boxCount(colOf(cx - radius - slack), rowOf(cy - radius - slack), colOf(cx + radius + slack),
+                                rowOf(cy + radius + slack)),
+                       e.id))
+                continue;
+            if (beaten(upperBound(cx, cy), e.id)) continue;
+            const std::size_t count = exactCount(e.x, e.y);
             if (best < 0 || count > bestCount || (count == bestCount && e.id < best)) {
                 best = e.id;
                 bestCount = count;

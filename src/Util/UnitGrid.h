@@ -32,14 +32,14 @@ public:
     UnitGrid(const UnitGrid&) = delete;
     UnitGrid& operator=(const UnitGrid&) = delete;
 
-    // Forgets every unit. A size that is not a positive finite number is refused (logged) and the
-    // grid keeps its previous size (128 until the first Initialize).
+    // Forgets every unit. A size below 1 or not finite is refused (logged) and the grid keeps its
+    // previous size (128 until the first Initialize).
     void Initialize(double cellSize);
 
     // Enters a unit and returns its cell; an id already held is moved instead of doubled.
     Cell AddUnit(std::int64_t id, Engine::Vector2 position);
     // Moves the unit's entry when it changed cell and returns its cell. Staying in the cell only
-    // stores the position.
+    // stores the position (and marks the clump search's finer grid for rebuilding).
     Cell UpdateUnitPosition(Cell cell, std::int64_t id, Engine::Vector2 position);
     // False when the unit is not in that cell; the unit then stays where it is.
     bool RemoveUnit(Cell cell, std::int64_t id);
@@ -111,6 +111,7 @@ private:
     Cell CellOf(Engine::Vector2 p) const { return {CellCoord(p.x), CellCoord(p.y)}; }
     const CellData* FindCell(int cx, int cy) const;
     std::uint32_t FindOrCreateCell(Cell c);
+    void CoverWithDenseWindow(Cell c);
     void Place(std::int64_t id, Engine::Vector2 p, Cell c);
     void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
     void RefreshBounds() const;
@@ -126,13 +127,17 @@ private:
                         std::span<const std::int64_t> exclude, Order order) const;
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
-    std::size_t CountWithin(double cx, double cy, double radius, double radiusSq) const;
+    void BuildSubGrid() const;
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
     double _Slack = 128.0 * 1e-6;
     std::vector<CellData> _Cells; // never shrinks: an emptied cell keeps its storage for the next unit
     IndexMap _CellIndex;           // cell key -> index in _Cells
+    // The same for the cells of a window around the crowd, as a plain array: index + 1, 0 = none.
+    static constexpr long long DenseCellLimit = 1 << 20;
+    std::vector<std::uint32_t> _Dense;
+    int _DenseX = 0, _DenseY = 0, _DenseW = 0, _DenseH = 0;
     IndexMap _Units;               // id -> (cell index << 32) | slot in that cell
     std::size_t _UnitCount = 0;
 
@@ -142,4 +147,19 @@ private:
     // Scratch of the queries, reused so that a query allocates nothing but its result.
     mutable std::vector<std::int64_t> _ScratchIds;
     mutable std::vector<std::pair<std::size_t, std::uint32_t>> _ScratchCells;
+    struct Point {
+        float x;
+        float y;
+    };
+    // The clump search's finer grid, valid until the next change of the grid.
+    mutable bool _SubValid = false;
+    mutable double _SubX0 = 0.0, _SubY0 = 0.0, _SubStep = 16.0, _SubSlack = 0.0;
+    mutable int _SubW = 0, _SubH = 0;
+    mutable std::vector<Point> _Gathered;         // every unit, in cell order
+    mutable std::vector<std::uint32_t> _SubKeys;  // their sub-cells
+    mutable std::vector<std::uint32_t> _SubStart; // first unit of each sub-cell, row-major, and the total
+    mutable std::vector<std::uint32_t> _SubCursor;
+    mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
+    mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
+    mutable std::vector<int> _ChordCells;
 };

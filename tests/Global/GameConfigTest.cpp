@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Canvas/FramePacer.h"
+#include "Engine/Canvas/Window.h"
 #include "Engine/Core/Deferred.h"
 #include "Engine/Files/ConfigFile.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/TextFile.h"
+#include "Engine/Translation/TranslationServer.h"
 #include "Global/GameConfig.h"
 #include "Global/LogCapture.h"
 #include "Global/SettingsEnvironment.h"
@@ -531,6 +534,42 @@ TEST_F(GameConfigTest, SaveFailureIsReportedAndTheModelKept) {
     EXPECT_NE(config.Save(), ErrorCode::Ok);
     EXPECT_EQ(capture.Count("[ERR][Config]: Unable to save config file '"), 1);
     EXPECT_EQ(config.GetValue("fps_cap"), ConfigValue(30));
+    Engine::Deferred::FlushDeferred();
+    Engine::FileSystem::Remove(CfgPath);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameConfigEngineTest, ApplyingReachesTheWindowPacerAndTranslations) {
+    Engine::Window window;
+    Engine::WindowOptions options;
+    options.headless = true;
+    ASSERT_EQ(window.Open(options), ErrorCode::Ok);
+    Engine::FramePacer pacer;
+    SettingsEnvironment::Install(nullptr);
+    SettingsEnvironment::Get().SetWindow(&window);
+    SettingsEnvironment::Get().SetFramePacer(&pacer);
+    auto& translations = Engine::TranslationServer::Get();
+    const std::string before = translations.GetLocale();
+
+    {
+        GameConfig config;
+        config.SetValue("display_mode", 4);
+        config.SetValue("vsync", 3);
+        config.SetValue("fps_cap", 30);
+        config.SetValue("language", "de_DE");
+        config.ApplyConfigSettings();
+        EXPECT_EQ(window.GetMode(), Engine::WindowMode::Fullscreen);
+        EXPECT_EQ(window.GetVSync(), Engine::VSyncMode::Mailbox);
+        EXPECT_EQ(pacer.GetMaxFps(), 30);
+        EXPECT_EQ(translations.GetLocale(), "de_DE");
+    }
+
+    SettingsEnvironment::Get().SetWindow(nullptr);
+    SettingsEnvironment::Get().SetFramePacer(nullptr);
+    translations.SetLocale(before);
     Engine::Deferred::FlushDeferred();
     Engine::FileSystem::Remove(CfgPath);
 }

@@ -92,6 +92,10 @@ TEST(LogTest, FormattedLinesUseTheGameTextFormAndSkipWorkWhenFiltered) {
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"[INF][Fmt]: 1.0 0.1 1.50 true -12345678901234567890",
                                                           "[INF][Fmt]: counted", "[INF][Fmt]: 2.5",
                                                           "[INF][Fmt]: [1, 2]"}));
+    capture.Clear();
+    const char* path = "save/game.sav";
+    log.Info("{} {} {} {}", "lit", std::string("s"), path, std::string_view("v"));
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"[INF][Fmt]: lit s save/game.sav v"}));
     // A message that merely contains braces is written as it stands.
     capture.Clear();
     log.Info("{not a format}");

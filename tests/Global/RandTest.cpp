@@ -5,6 +5,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "Global/LogCapture.h"
 #include "Global/Rand.h"
 
@@ -207,6 +209,38 @@ TEST(RandTest, RestoringContinuesTheSameSequence) {
         for (int i = 0; i < 20; ++i) restored.push_back(Rand::FloatRange(0.0, 100.0));
         EXPECT_EQ(restored, uninterrupted) << seed;
     }
+}
+
+TEST(RandTest, SaveBlockHoldsSeedThenStateAndContinuesTheSequence) {
+    const std::uint64_t seed = 0xC0FFEE0000000001ULL;
+    Rand::Init(seed);
+    for (int i = 0; i < 7; ++i) Rand::Float();
+    Engine::BinaryWriter writer;
+    Rand::SaveState(writer);
+    ASSERT_EQ(writer.GetLength(), 16u);
+    Engine::BinaryReader fields(writer.GetBuffer());
+    EXPECT_EQ(fields.ReadU64(), seed);
+    EXPECT_EQ(fields.ReadU64(), Rand::GetState());
+    std::vector<std::int64_t> expected;
+    for (int i = 0; i < 10; ++i) expected.push_back(Rand::IntRange(0, 1 << 30));
+
+    Rand::Init();
+    Engine::BinaryReader reader(writer.GetBuffer());
+    EXPECT_EQ(Rand::LoadState(reader), Engine::ErrorCode::Ok);
+    std::vector<std::int64_t> drawn;
+    for (int i = 0; i < 10; ++i) drawn.push_back(Rand::IntRange(0, 1 << 30));
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST(RandTest, ShortSaveBlockGivesAFreshSeedAndAnError) {
+    LogCapture capture;
+    Engine::BinaryWriter writer;
+    writer.WriteU64(12345); // the state is missing
+    Engine::BinaryReader reader(writer.GetBuffer());
+    EXPECT_EQ(Rand::LoadState(reader), Engine::ErrorCode::FileCorrupt);
+    EXPECT_NE(Rand::GetSeed(), 12345u);
+    EXPECT_NE(Rand::GetSeed(), 0u);
+    EXPECT_EQ(capture.Count("[ERR][Rand]: Can't read the random generator's seed and state"), 1);
 }
 
 TEST(RandTest, ProcessWideDrawsLeaveTheRunSequenceAlone) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "Global/LogCapture.h"
 #include "Util/LargeNumber.h"
@@ -248,6 +249,19 @@ TEST(LargeNumberTest, UnchangeableNumbersRefuseInPlaceChanges) {
     const LargeNumber cap = LargeNumber::from_exponent(5, 9, false);
     EXPECT_EQ(cap.to_string(), "999999");
     EXPECT_FALSE(cap.is_mutable());
+    // Stored away by a move, the cap keeps its flag; a moved-from fixed number keeps its value.
+    std::optional<LargeNumber> stored;
+    stored.emplace(LargeNumber::from_exponent(2, 9, false));
+    EXPECT_FALSE(stored->is_mutable());
+    LargeNumber source = LargeNumber::from_int(77, false);
+    const LargeNumber moved = std::move(source);
+    EXPECT_EQ(source.to_int(), 77);
+    EXPECT_EQ(moved.to_int(), 77);
+    LargeNumber target;
+    target = std::move(source);
+    EXPECT_EQ(source.to_int(), 77);
+    EXPECT_EQ(target.to_int(), 77);
+    EXPECT_TRUE(target.is_mutable());
 }
 
 TEST(LargeNumberTest, TextInAndOut) {

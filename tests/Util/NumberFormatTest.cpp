@@ -2,6 +2,7 @@
 // settings handler of NumberFormat.
 #include <gtest/gtest.h>
 
+#include "Global/GameConfig.h"
 #include "Global/LogCapture.h"
 #include "Util/FastNumberFormat.h"
 #include "Util/NumberFormat.h"
@@ -124,15 +125,28 @@ TEST_F(NumberFormatTest, SettingsHandlerTakesTheSystemLocaleForAnEmptyLanguage) 
     NumberFormat::ApplySettings("pt", false, "ja_JP");
     EXPECT_EQ(NumberFormat::GetLocale(), "pt");
     EXPECT_FALSE(FastNumberFormat::get_use_scientific_notation());
-    // Init applies once per process.
-    NumberFormat::Init("de", false, "");
-    const bool applied = NumberFormat::GetLocale() == "de";
-    NumberFormat::Init("ko", true, "");
+}
+
+TEST_F(NumberFormatTest, FollowsTheSettings) {
+    GameConfig config(true); // a scratch copy: nothing is written to disk
+    ASSERT_TRUE(config.SetValue("language", std::string("de_DE"), "Display"));
+    NumberFormat::Init(config);
+    GameConfig other(true);
+    NumberFormat::Init(other); // once per process: a second call connects nothing more
     EXPECT_TRUE(NumberFormat::IsInitialized());
-    if (applied) {
-        EXPECT_EQ(NumberFormat::GetLocale(), "de");
-    }
-    EXPECT_NE(NumberFormat::GetLocale(), "ko");
+    EXPECT_EQ(NumberFormat::GetLocale(), "de_DE");
+    ASSERT_TRUE(config.SetValue("language", std::string("ko"), "Display"));
+    ASSERT_TRUE(config.SetValue("scientific_notation", true, "Display"));
+    EXPECT_EQ(NumberFormat::GetLocale(), "ko");
+    EXPECT_TRUE(FastNumberFormat::get_use_scientific_notation());
+    _Log.Clear();
+    config.ConfigUpdated.Emit();
+    EXPECT_EQ(_Log.Count("Using locale"), 0); // same locale, no second switch
+    ASSERT_TRUE(config.SetValue("language", std::string(""), "Display"));
+    EXPECT_EQ(NumberFormat::GetLocale(), GameConfig::GetSystemLocale());
+    _Log.Clear();
+    other.SetValue("language", std::string("fr"), "Display");
+    EXPECT_EQ(_Log.Count("Using locale"), 0);
 }
 
 TEST_F(NumberFormatTest, TidyRoundings) {

@@ -151,6 +151,10 @@ TEST_F(UnitGridTable, RadiusAndClump) {
     EXPECT_EQ(grid.FindLargestClump({0, 0}, 150, 250, 160), 9);
     EXPECT_EQ(grid.FindLargestClump({0, 0}, 500, 600, 160), -1);
     EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, 100, -1), -1);
+
+    // A step inside its cell brings 4 next to 7: the next search sees it.
+    EXPECT_EQ(grid.UpdateUnitPosition(cells[4], 4, {-10, -20}), cells[4]);
+    EXPECT_EQ(grid.FindLargestClump({0, 0}, 0, NoBound, 120), 7);
 }
 
 TEST_F(UnitGridTable, MovingAcrossACellBoundaryMovesTheEntry) {
@@ -241,6 +245,12 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
         scan.units.push_back({id, p});
         cellOf.push_back(grid.AddUnit(id, p));
     }
+    // A few units flung far off the map stretch the searched area to millions of cells.
+    for (std::int64_t id = 2000; id < 2004; ++id) {
+        const Vector2 p{id % 2 ? 4e8f : -3e8f, id < 2002 ? 5e7f : -2e8f};
+        scan.units.push_back({id, p});
+        cellOf.push_back(grid.AddUnit(id, p));
+    }
     const auto randomRange = [&](double& minR, double& maxR) {
         minR = rng.Randf() < 0.5 ? 0.0 : rng.RandfRange(0, 300);
         const double roll = rng.Randf();
@@ -301,14 +311,14 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
             ++answered;
         }
         // Walk everyone a step (many cross cells), and take a tenth of the units out.
-        for (std::size_t i = 0; i < scan.units.size(); ++i) {
+        for (std::size_t i = 0; i + 4 < scan.units.size(); ++i) {
             Scan::Unit& u = scan.units[i];
             u.p = rng.Randf() < 0.05 ? randomPoint()
                                      : Vector2{u.p.x + float(rng.RandfRange(-60, 60)), u.p.y + float(rng.RandfRange(-60, 60))};
             cellOf[u.id] = grid.UpdateUnitPosition(cellOf[u.id], u.id, u.p);
         }
         for (int i = 0; i < 200 && !scan.units.empty(); ++i) {
-            const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 1));
+            const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 5));
             const std::int64_t id = scan.units[k].id;
             if (i % 2)
                 EXPECT_TRUE(grid.RemoveUnit(cellOf[id], id));

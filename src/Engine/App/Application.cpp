@@ -1,7 +1,5 @@
 #include "Engine/App/Application.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <thread>
 
@@ -25,7 +23,6 @@ Application::Application(ApplicationOptions options) : _Options(options) {
 Application::~Application() {
     if (_Tree) _Tree->Shutdown();
     _Tree.reset();
-    CloseFallbackWindow();
     if (g_App == this) g_App = _Previous;
 }
 
@@ -41,42 +38,7 @@ void Application::RequestClose() {
     else CloseRequested.Emit();
 }
 
-void Application::OpenFallbackWindow() {
-    if (_Options.headless || _Window || Render) return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        EngineLog::Warn("Application", std::string("no video device, running without a window: ") + SDL_GetError());
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow(_Options.windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1260, 675,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        EngineLog::Warn("Application", std::string("cannot open a window: ") + SDL_GetError());
-        return;
-    }
-    _Window = window;
-    _Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-}
-
-void Application::CloseFallbackWindow() {
-    if (_Renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(_Renderer));
-    if (_Window) SDL_DestroyWindow(static_cast<SDL_Window*>(_Window));
-    _Renderer = nullptr;
-    _Window = nullptr;
-}
-
-void Application::RenderFallback() {
-    if (!_Renderer) return;
-    auto* r = static_cast<SDL_Renderer*>(_Renderer);
-    SDL_SetRenderDrawColor(r, 24, 26, 33, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) RequestClose();
-}
-
 int Application::Run() {
-    OpenFallbackWindow();
     std::uint64_t last = Clock::TicksUsec();
     std::int64_t frames = 0;
     bool limitSignalled = false;
@@ -91,15 +53,14 @@ int Application::Run() {
         }
         _Tree->Step(delta);
         if (Render) Render();
-        else if (!_Options.headless) RenderFallback();
         ++frames;
         if (_Options.quitAfterFrames >= 0 && frames >= _Options.quitAfterFrames && !limitSignalled) {
             limitSignalled = true;
             if (FrameLimitReached.GetConnectionCount() == 0) Quit(0);
             else FrameLimitReached.Emit();
         }
-        if (!_Options.headless && !_Renderer && !Render)
-            std::this_thread::sleep_for(std::chrono::milliseconds(16)); // no vsync to pace us
+        if (!_Options.headless && !Render)
+            std::this_thread::sleep_for(std::chrono::milliseconds(16)); // nothing else paces us
     }
     return _ExitCode;
 }

@@ -52,16 +52,10 @@ public:
     void RequestClose();
 
 private:
-    void OpenFallbackWindow();
-    void CloseFallbackWindow();
-    void RenderFallback();
-
     ApplicationOptions _Options;
     std::unique_ptr<SceneTree> _Tree;
     bool _Quitting = false;
     int _ExitCode = 0;
-    void* _Window = nullptr;   // SDL_Window*, until the canvas provides its own window
-    void* _Renderer = nullptr; // SDL_Renderer*
     Application* _Previous = nullptr;
 };
 

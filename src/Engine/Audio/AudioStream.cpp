@@ -4,15 +4,46 @@
 #include <AL/al.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 #include <sndfile.h>
 
 #include "Engine/Audio/AudioServer.h"
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Files/FilePaths.h"
+#include "Engine/Resources/ResourceLoader.h"
 
 namespace Engine {
 
-std::shared_ptr<AudioStream> AudioStream::Load(const std::string& path, bool streamed) {
+namespace {
+// Length in seconds from the file's header, or a negative number when it cannot be read.
+double ProbeLength(const std::string& file) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+    if (!f) return -1.0;
+    sf_close(f);
+    return info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : -1.0;
+}
+} // namespace
+
+void AudioStream::RegisterFormats() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    ResourceLoader::Get().RegisterFormat({"wav", "ogg"}, [](const std::string& file, ErrorCode& error) -> ResourcePtr {
+        auto stream = Load(file, ProbeLength(file) > StreamAboveSeconds);
+        if (!stream) error = ErrorCode::FileCantOpen;
+        return stream;
+    });
+}
+
+std::shared_ptr<AudioStream> AudioStream::Load(const std::string& givenPath, bool streamed) {
+    std::filesystem::path resolved;
+    if (FilePaths::Resolve(givenPath, resolved) != ErrorCode::Ok) {
+        EngineLog::Error("Audio", fmt::format("Refused sound path '{}'", givenPath));
+        return nullptr;
+    }
+    const std::string path = resolved.string();
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
@@ -26,6 +57,7 @@ std::shared_ptr<AudioStream> AudioStream::Load(const std::string& path, bool str
     }
     std::shared_ptr<AudioStream> s(new AudioStream());
     s->_Path = path;
+    s->SetPath(givenPath);
     s->_Streamed = streamed;
     s->_Channels = info.channels;
     s->_SampleRate = info.samplerate;

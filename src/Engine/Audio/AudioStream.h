@@ -1,7 +1,9 @@
 // A sound resource read from a WAV or Ogg Vorbis file (libsndfile). A sound effect is decoded
 // to memory once and shared by every player; a streamed one (music) keeps only its path and
-// facts, and each player reads it in chunks while it plays. Paths are file-system paths; the
-// resource cache resolves "res://" and "user://" before it gets here.
+// facts, and each player reads it in chunks while it plays. Paths are "res://", "user://" or
+// plain file-system paths (FilePaths::Resolve).
+// Through the resource loader (RegisterFormats: "wav", "ogg"), sounds up to
+// StreamAboveSeconds long are decoded and longer ones streamed.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Resources/Resource.h"
+
 namespace Engine {
 
-class AudioStream {
+class AudioStream : public Resource {
 public:
+    static constexpr double StreamAboveSeconds = 10.0;
+    // Registers the loaders for "wav" and "ogg" with the resource loader (once).
+    static void RegisterFormats();
+
     // Null (logged) when the file is missing, unreadable, or has more than two channels.
     static std::shared_ptr<AudioStream> Load(const std::string& path, bool streamed = false);
     // A decoded sound made from samples in memory (interleaved, 1 or 2 channels, -1..1).
     static std::shared_ptr<AudioStream> FromSamples(const std::vector<float>& samples, int channels, int sampleRate);
-    ~AudioStream();
+    ~AudioStream() override;
 
-    const std::string& GetPath() const { return _Path; }
+    // The file the sound was read from, resolved.
+    const std::string& GetFilePath() const { return _Path; }
     bool IsStreamed() const { return _Streamed; }
     int GetChannels() const { return _Channels; }
     int GetSampleRate() const { return _SampleRate; }

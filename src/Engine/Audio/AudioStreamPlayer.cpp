@@ -171,9 +171,9 @@ void AudioStreamPlayer::StartSource(double from) {
     ApplyGainAndPitch();
     if (_Stream->IsStreamed()) {
         SF_INFO info{};
-        _File = sf_open(_Stream->GetPath().c_str(), SFM_READ, &info);
+        _File = sf_open(_Stream->GetFilePath().c_str(), SFM_READ, &info);
         if (!_File) {
-            EngineLog::Error("Audio", fmt::format("Cannot stream '{}': {}", _Stream->GetPath(), sf_strerror(nullptr)));
+            EngineLog::Error("Audio", fmt::format("Cannot stream '{}': {}", _Stream->GetFilePath(), sf_strerror(nullptr)));
             _Playing = false;
             return;
         }

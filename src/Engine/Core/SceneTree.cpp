@@ -10,12 +10,15 @@
 namespace Engine {
 
 namespace {
-SceneTree* g_Instance = nullptr;
+// Live trees, newest last; Instance() is the newest that still exists.
+std::vector<SceneTree*>& LiveTrees() {
+    static std::vector<SceneTree*> trees;
+    return trees;
 }
+} // namespace
 
 SceneTree::SceneTree() : _Root(std::make_unique<Node>("root")) {
-    _PreviousInstance = g_Instance;
-    g_Instance = this;
+    LiveTrees().push_back(this);
     Deferred::Restart();
     _Root->PropagateEnterTree(this);
     _Root->PropagateReady();
@@ -23,10 +26,10 @@ SceneTree::SceneTree() : _Root(std::make_unique<Node>("root")) {
 
 SceneTree::~SceneTree() {
     Shutdown();
-    if (g_Instance == this) g_Instance = _PreviousInstance;
+    std::erase(LiveTrees(), this);
 }
 
-SceneTree* SceneTree::Instance() { return g_Instance; }
+SceneTree* SceneTree::Instance() { return LiveTrees().empty() ? nullptr : LiveTrees().back(); }
 
 void SceneTree::Shutdown() {
     if (!_Root) return;
@@ -38,8 +41,8 @@ void SceneTree::Shutdown() {
     _ProcessList.clear();
     _PhysicsList.clear();
     _FreeQueue.clear();
-    // Calls posted for a tree that is gone are dropped.
-    Deferred::Shutdown();
+    // Calls posted once the last tree is gone are dropped.
+    if (LiveTrees().size() <= 1) Deferred::Shutdown();
 }
 
 bool SceneTree::SetPhysicsTicksPerSecond(int ticks) {

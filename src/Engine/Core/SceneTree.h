@@ -151,7 +151,6 @@ private:
     std::vector<std::shared_ptr<Tween>> _Tweens;
     std::function<void(InputEvent&)> _GuiInput;
     Signal<const InputEvent&> _InputWatchers;
-    SceneTree* _PreviousInstance = nullptr;
 };
 
 } // namespace Engine

@@ -43,6 +43,11 @@ public:
     void Seek(std::size_t position);
     bool IsEof() const { return _Position >= _Bytes.size(); }
     bool HasFailed() const { return _Error != ErrorCode::Ok; }
+    // For a block's own checks (a field out of its range): fails the reader like a read past
+    // the end, with this code; the first failure's code is kept.
+    void MarkFailed(ErrorCode code = ErrorCode::InvalidData) {
+        if (_Error == ErrorCode::Ok) _Error = code;
+    }
     ErrorCode GetError() const { return _Error; }
     const std::vector<std::uint8_t>& GetBytes() const { return _Bytes; }
 

@@ -94,6 +94,14 @@ ErrorCode FilePaths::Resolve(std::string_view path, fs::path& out) {
     return ErrorCode::Ok;
 }
 
+ErrorCode FilePaths::EnsureUserDir() {
+    std::error_code ec;
+    const fs::path dir = UserDir();
+    if (fs::is_directory(dir, ec)) return ErrorCode::Ok;
+    fs::create_directories(dir, ec);
+    return ec ? ErrorCode::CantCreate : ErrorCode::Ok;
+}
+
 std::string FilePaths::Globalize(std::string_view path) {
     fs::path out;
     if (Resolve(path, out) != ErrorCode::Ok) return {};

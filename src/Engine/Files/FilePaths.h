@@ -25,6 +25,10 @@ public:
     // symbolic link that points outside the root gives InvalidParameter.
     static ErrorCode Resolve(std::string_view path, std::filesystem::path& out);
 
+    // Creates the user data folder when it does not exist yet (the first start on a machine);
+    // the file services call it before writing into "user://".
+    static ErrorCode EnsureUserDir();
+
     // The resolved path as text, or "" when Resolve refuses it (for log lines and dialogs).
     static std::string Globalize(std::string_view path);
 };

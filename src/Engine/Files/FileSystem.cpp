@@ -94,8 +94,7 @@ ErrorCode FileSystem::FromErrno(int error, ErrorCode fallback) {
         case ELOOP: return ErrorCode::FileBadPath;
         case EBUSY:
         case ETXTBSY: return ErrorCode::FileAlreadyInUse;
-        case EEXIST:
-        case ENOTEMPTY: return ErrorCode::AlreadyExists;
+        case EEXIST: return ErrorCode::AlreadyExists;
         case ENOMEM: return ErrorCode::OutOfMemory;
         case ENOSPC:
         case EFBIG:
@@ -218,6 +217,7 @@ ErrorCode FileSystem::ReadBytes(std::string_view path, std::vector<std::uint8_t>
 ErrorCode FileSystem::WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes) {
     fs::path target;
     if (ErrorCode e = FilePaths::Resolve(path, target); e != ErrorCode::Ok) return e;
+    if (path.starts_with("user://")) FilePaths::EnsureUserDir();
     if (target.filename().empty()) return ErrorCode::FileBadPath;
     std::error_code ec;
     if (fs::is_directory(target, ec)) return ErrorCode::FileCantOpen;

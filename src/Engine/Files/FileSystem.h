@@ -40,7 +40,8 @@ public:
     // Crash-safe: the bytes go to a temporary file beside the target, are synced, and the
     // temporary is renamed over the target (then the folder is synced). After a crash, power
     // cut or full disk the target holds its old or its new content, never a mix; a failed
-    // write leaves the old file as it was. The target's folder must exist.
+    // write leaves the old file as it was. The target's folder must exist (the user data
+    // folder itself is made when missing).
     static ErrorCode WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes);
 
     // The code for an errno value from a failed open, read or write.

@@ -39,6 +39,7 @@ ErrorCode ZipWriter::Open(std::string_view path) {
     if (_Archive) return ErrorCode::AlreadyInUse;
     std::filesystem::path target;
     if (ErrorCode e = FilePaths::Resolve(path, target); e != ErrorCode::Ok) return e;
+    if (path.starts_with("user://")) FilePaths::EnsureUserDir();
     std::error_code ec;
     if (!std::filesystem::is_directory(target.parent_path().empty() ? "." : target.parent_path(), ec))
         return ErrorCode::FileNotFound;

@@ -27,9 +27,26 @@ void SetHeld(std::vector<int>& held, int code, bool down) {
 }
 bool IsHeld(const std::vector<int>& held, int code) { return std::find(held.begin(), held.end(), code) != held.end(); }
 
-int EventDevice(const InputEvent& e) {
-    if (auto* j = dynamic_cast<const InputEventJoypadButton*>(&e)) return j->Device;
-    if (auto* j = dynamic_cast<const InputEventJoypadMotion*>(&e)) return j->Device;
+// What holds an action down: the key, button or axis direction of the event, and the pad.
+// Named by the input rather than by the binding's place in the list, so a binding list that
+// changes while a key is held still lets go when the key comes up.
+std::uint64_t SourceId(const InputEvent& binding, const InputEvent& event) {
+    auto pack = [](std::uint64_t kind, int device, std::uint32_t code) {
+        return kind << 60 | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(device)) << 32) | code;
+    };
+    if (auto* k = dynamic_cast<const InputEventKey*>(&event)) {
+        auto* b = dynamic_cast<const InputEventKey*>(&binding);
+        return b && b->Keycode != Key::None ? pack(1, 0, static_cast<std::uint32_t>(k->Keycode))
+                                            : pack(2, 0, static_cast<std::uint32_t>(k->PhysicalKeycode));
+    }
+    if (auto* m = dynamic_cast<const InputEventMouseButton*>(&event)) return pack(3, 0, static_cast<std::uint32_t>(m->ButtonIndex));
+    if (auto* j = dynamic_cast<const InputEventJoypadButton*>(&event))
+        return pack(4, j->Device, static_cast<std::uint32_t>(j->ButtonIndex));
+    if (auto* j = dynamic_cast<const InputEventJoypadMotion*>(&event)) {
+        auto* b = dynamic_cast<const InputEventJoypadMotion*>(&binding);
+        const std::uint32_t negative = b && b->AxisValue < 0.0f ? 1u : 0u;
+        return pack(5, j->Device, static_cast<std::uint32_t>(j->Axis) * 2u + negative);
+    }
     return 0;
 }
 
@@ -84,7 +101,6 @@ void Input::UpdateState(const InputEvent& event) {
 void Input::UpdateActions(const InputEvent& event) {
     if (InputMap::IsEcho(event)) return;
     const InputMap& map = InputMap::Get();
-    const int device = EventDevice(event);
     for (const InputMap::Action& actionRef : map.GetActionList()) {
         const InputMap::Action* action = &actionRef;
         const std::string& name = action->name;
@@ -95,8 +111,7 @@ void Input::UpdateActions(const InputEvent& event) {
             if (!any.Matched) continue;
             if (!state) state = &_Actions[name];
             const ActionMatch exact = InputMap::Match(*action->events[i], event, true, action->deadzone);
-            // One source per binding and device, so two pads or two keys hold an action apart.
-            const std::uint64_t id = (static_cast<std::uint64_t>(i) << 32) | static_cast<std::uint32_t>(device);
+            const std::uint64_t id = SourceId(*action->events[i], event);
             if (any.Pressed) state->sources[id] = Source{true, exact.Pressed, any.Strength};
             else state->sources.erase(id);
             touched = true;

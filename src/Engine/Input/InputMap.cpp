@@ -232,6 +232,52 @@ std::string InputMap::ToText(const InputEvent& event) {
     return "Input Event";
 }
 
+InputEventData InputMap::ToData(const InputEvent& event) {
+    InputEventData d;
+    if (auto* k = dynamic_cast<const InputEventKey*>(&event)) {
+        d.kind = InputEventData::Kind::Key;
+        d.keycode = k->Keycode;
+        d.physicalKeycode = k->PhysicalKeycode;
+        d.alt = k->AltPressed;
+        d.shift = k->ShiftPressed;
+        d.ctrl = k->CtrlPressed;
+        d.meta = k->MetaPressed;
+    } else if (auto* m = dynamic_cast<const InputEventMouseButton*>(&event)) {
+        d.kind = InputEventData::Kind::MouseButton;
+        d.buttonIndex = m->ButtonIndex;
+    } else if (auto* j = dynamic_cast<const InputEventJoypadButton*>(&event)) {
+        d.kind = InputEventData::Kind::JoyButton;
+        d.buttonIndex = j->ButtonIndex;
+    } else if (auto* j = dynamic_cast<const InputEventJoypadMotion*>(&event)) {
+        d.kind = InputEventData::Kind::JoyMotion;
+        d.axis = j->Axis;
+        d.axisValue = j->AxisValue;
+    }
+    return d;
+}
+
+std::shared_ptr<InputEvent> InputMap::FromData(const InputEventData& d) {
+    switch (d.kind) {
+        case InputEventData::Kind::Key: {
+            auto k = std::make_shared<InputEventKey>(static_cast<int>(d.keycode), false);
+            k->PhysicalKeycode = static_cast<int>(d.physicalKeycode);
+            k->AltPressed = d.alt;
+            k->ShiftPressed = d.shift;
+            k->CtrlPressed = d.ctrl;
+            k->MetaPressed = d.meta;
+            return k;
+        }
+        case InputEventData::Kind::MouseButton:
+            return std::make_shared<InputEventMouseButton>(static_cast<int>(d.buttonIndex), false);
+        case InputEventData::Kind::JoyButton:
+            return std::make_shared<InputEventJoypadButton>(static_cast<int>(d.buttonIndex), false);
+        case InputEventData::Kind::JoyMotion:
+            return std::make_shared<InputEventJoypadMotion>(static_cast<int>(d.axis), static_cast<float>(d.axisValue));
+        case InputEventData::Kind::None: break;
+    }
+    return nullptr;
+}
+
 bool InputMap::IsPressed(const InputEvent& event) {
     if (auto* e = dynamic_cast<const InputEventKey*>(&event)) return e->Pressed;
     if (auto* e = dynamic_cast<const InputEventMouseButton*>(&event)) return e->Pressed;

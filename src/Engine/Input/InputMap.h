@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Engine/Core/InputEvent.h"
+#include "Engine/Files/InputEventData.h"
 
 namespace Engine {
 
@@ -66,6 +67,9 @@ public:
     // Readable form for logs and for key hints: "Ctrl+Shift+A", "Joypad Button 0",
     // "Joypad Axis 1 -", "Mouse Button 1".
     static std::string ToText(const InputEvent& event);
+    // The stored form of a bindable event (Kind::None for others) and back (null for None).
+    static InputEventData ToData(const InputEvent& event);
+    static std::shared_ptr<InputEvent> FromData(const InputEventData& data);
     static bool IsPressed(const InputEvent& event);
     static bool IsEcho(const InputEvent& event);
 

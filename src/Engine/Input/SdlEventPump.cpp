@@ -28,6 +28,9 @@ struct PumpState {
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     // SDL's finger ids are large and arbitrary; the game sees small indices, lowest free first.
     std::map<SDL_FingerID, int> fingers;
+    // Phones report leaving as a window focus loss and as the app going to the background;
+    // the game hears of it once.
+    bool focused = true;
 };
 PumpState& State() {
     static PumpState s;
@@ -85,6 +88,13 @@ void Wheel(int button, float factor) {
     InputEventMouseButton release(button, false, input.GetMousePosition());
     release.Factor = factor;
     input.ParseInputEvent(release);
+}
+
+void SetFocus(bool focused) {
+    if (State().focused == focused) return;
+    State().focused = focused;
+    if (!focused) Input::Get().ReleaseAll(); // keys let go while away would otherwise stay held
+    OS::Get().FocusChanged.Emit(focused);
 }
 
 void ControllerAdded(int deviceIndex) {
@@ -251,15 +261,12 @@ void SdlEventPump::Translate(const SDL_Event& e) {
         // SDL turns the last window's close button into SDL_QUIT, so this is the one close request.
         case SDL_QUIT: os.NotifyCloseRequest(); break;
         case SDL_APP_LOWMEMORY: os.LowMemory.Emit(); break;
-        case SDL_APP_WILLENTERBACKGROUND: os.FocusChanged.Emit(false); break;
-        case SDL_APP_DIDENTERFOREGROUND: os.FocusChanged.Emit(true); break;
+        case SDL_APP_WILLENTERBACKGROUND: SetFocus(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: os.FocusChanged.Emit(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    input.ReleaseAll(); // keys let go while away would otherwise stay held
-                    os.FocusChanged.Emit(false);
-                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: os.WindowResized.Emit(e.window.data1, e.window.data2); break;
                 default: break;
             }

@@ -3,6 +3,7 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Audio/AudioServer.h"
+#include "Engine/Audio/AudioStream.h"
 #include "Engine/Input/SdlEventPump.h"
 #include "Engine/OS/OS.h"
 
@@ -12,6 +13,7 @@ void PlatformServices::Start(Application& app) {
     OS::Get().InstallCrashHandler();
     SdlEventPump::Init();
     app.PollEvents = [] { SdlEventPump::PollEvents(); };
+    AudioStream::RegisterFormats();
     AudioServer::Get().Init(app.IsHeadless() ? AudioMode::Silent : AudioMode::Device);
 }
 

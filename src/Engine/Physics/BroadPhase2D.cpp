@@ -1,4 +1,4 @@
-// Uniform-grid broad phase.
+// Uniform-grid broad phase over a dense, growing cell array.
 #include "Engine/Physics/BroadPhase2D.h"
 
 #include <algorithm>
@@ -8,9 +8,12 @@ namespace Engine {
 
 namespace {
 constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
+constexpr int GrowMargin = 8;
 
 int CellOf(float v, float inv) {
-    return static_cast<int>(std::floor(std::clamp(v, -CoordLimit, CoordLimit) * inv));
+    const float f = std::clamp(v, -CoordLimit, CoordLimit) * inv;
+    const int i = static_cast<int>(f);
+    return i - (f < static_cast<float>(i) ? 1 : 0);
 }
 
 bool Touches(const Rect2& a, const Rect2& b) {
@@ -29,29 +32,50 @@ void BroadPhase2D::CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1)
     y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
 }
 
+bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1, std::uint32_t except) {
+    const long long nx0 = std::min<long long>(_GridW ? _GridX : x0, x0) - GrowMargin;
+    const long long ny0 = std::min<long long>(_GridH ? _GridY : y0, y0) - GrowMargin;
+    const long long nx1 = std::max<long long>(_GridW ? _GridX + _GridW - 1 : x1, x1) + GrowMargin;
+    const long long ny1 = std::max<long long>(_GridH ? _GridY + _GridH - 1 : y1, y1) + GrowMargin;
+    if (nx1 - nx0 + 1 > MaxGridSide || ny1 - ny0 + 1 > MaxGridSide) return false;
+    // Rare (the first objects, or the crowd spreading): relink everything into a new array.
+    _GridX = static_cast<int>(nx0);
+    _GridY = static_cast<int>(ny0);
+    _GridW = static_cast<int>(nx1 - nx0 + 1);
+    _GridH = static_cast<int>(ny1 - ny0 + 1);
+    _Cells.assign(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH), {});
+    for (std::uint32_t id = 0; id < _Proxies.size(); ++id) {
+        Proxy& p = _Proxies[id];
+        if (!p.active || p.loose || id == except) continue;
+        for (int y = p.y0; y <= p.y1; ++y)
+            for (int x = p.x0; x <= p.x1; ++x) Cell(x, y).push_back(id);
+    }
+    return true;
+}
+
 void BroadPhase2D::Link(std::uint32_t proxy) {
     Proxy& p = _Proxies[proxy];
-    CellRange(p.bounds, p.x0, p.y0, p.x1, p.y1);
+    CellRange(_Bounds[proxy], p.x0, p.y0, p.x1, p.y1);
     const long long cells = (static_cast<long long>(p.x1) - p.x0 + 1) * (static_cast<long long>(p.y1) - p.y0 + 1);
-    p.large = cells > MaxCellsPerProxy;
-    if (p.large) {
-        _Large.push_back(proxy);
+    p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1, proxy));
+    if (p.loose) {
+        _Loose.push_back(proxy);
         return;
     }
     for (int y = p.y0; y <= p.y1; ++y)
-        for (int x = p.x0; x <= p.x1; ++x) _Cells[Key(x, y)].push_back(proxy);
+        for (int x = p.x0; x <= p.x1; ++x) Cell(x, y).push_back(proxy);
 }
 
 void BroadPhase2D::Unlink(std::uint32_t proxy) {
     Proxy& p = _Proxies[proxy];
-    if (p.large) {
+    if (p.loose) {
         // Keep the list in insertion order so queries stay repeatable.
-        _Large.erase(std::find(_Large.begin(), _Large.end(), proxy));
+        _Loose.erase(std::find(_Loose.begin(), _Loose.end(), proxy));
         return;
     }
     for (int y = p.y0; y <= p.y1; ++y)
         for (int x = p.x0; x <= p.x1; ++x) {
-            auto& cell = _Cells[Key(x, y)];
+            auto& cell = Cell(x, y);
             const auto it = std::find(cell.begin(), cell.end(), proxy);
             if (it != cell.end()) {
                 *it = cell.back();
@@ -60,28 +84,37 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
         }
 }
 
-void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds) {
-    if (proxy >= _Proxies.size()) _Proxies.resize(proxy + 1);
+void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds, std::uint32_t layers) {
+    if (proxy >= _Proxies.size()) {
+        _Proxies.resize(proxy + 1);
+        _Bounds.resize(proxy + 1);
+        _Stamps.resize(proxy + 1, 0);
+        _Layers.resize(proxy + 1, 0);
+    }
+    _Layers[proxy] = layers;
     if (_Proxies[proxy].active) {
         Update(proxy, bounds);
         return;
     }
-    Proxy& p = _Proxies[proxy];
-    p.bounds = bounds;
-    p.active = true;
+    _Bounds[proxy] = bounds;
+    _Proxies[proxy].active = true;
     ++_ActiveCount;
     Link(proxy);
 }
 
 void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     if (!Contains(proxy)) return;
+    _Bounds[proxy] = bounds;
     Proxy& p = _Proxies[proxy];
-    p.bounds = bounds;
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
     if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) return;
     Unlink(proxy);
     Link(proxy);
+}
+
+void BroadPhase2D::SetLayers(std::uint32_t proxy, std::uint32_t layers) {
+    if (Contains(proxy)) _Layers[proxy] = layers;
 }
 
 void BroadPhase2D::Remove(std::uint32_t proxy) {
@@ -91,33 +124,35 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     --_ActiveCount;
 }
 
-void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
+void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out, std::uint32_t mask) {
     if (++_Stamp == 0) { // wrapped: old stamps could match again
-        for (auto& p : _Proxies) p.stamp = 0;
+        std::fill(_Stamps.begin(), _Stamps.end(), 0u);
         _Stamp = 1;
     }
+    const std::uint32_t stamp = _Stamp;
     auto visit = [&](std::uint32_t id) {
-        Proxy& p = _Proxies[id];
-        if (p.stamp == _Stamp) return;
-        p.stamp = _Stamp;
-        if (Touches(p.bounds, bounds)) out.push_back(id);
+        if (!(_Layers[id] & mask) || _Stamps[id] == stamp) return;
+        _Stamps[id] = stamp;
+        if (Touches(_Bounds[id], bounds)) out.push_back(id);
     };
-    for (std::uint32_t id : _Large) visit(id);
+    for (std::uint32_t id : _Loose) visit(id);
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
+    x0 = std::max(x0, _GridX);
+    y0 = std::max(y0, _GridY);
+    x1 = std::min(x1, _GridX + _GridW - 1);
+    y1 = std::min(y1, _GridY + _GridH - 1);
+    if (x0 > x1 || y0 > y1) return;
     const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
     if (cells > static_cast<long long>(_ActiveCount) + 16) {
         // A query bigger than the crowd: looking at every proxy is cheaper than every cell.
         for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
-            if (_Proxies[id].active) visit(id);
+            if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
         return;
     }
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const auto it = _Cells.find(Key(x, y));
-            if (it == _Cells.end()) continue;
-            for (std::uint32_t id : it->second) visit(id);
-        }
+        for (int x = x0; x <= x1; ++x)
+            for (std::uint32_t id : Cell(x, y)) visit(id);
 }
 
 } // namespace Engine

@@ -223,9 +223,10 @@ bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {
     return best < s.radius * s.radius;
 }
 
-bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, CastHit& hit) {
-    if (a.count == 0 || b.count == 0) return false;
-    const Separation sep = Separate(a, b);
+namespace {
+// The cast once the starting separation is known.
+bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, const Separation& sep,
+              CastHit& hit) {
     if (sep.distance < inflate) {
         // Distance along a straight motion is convex: if it does not fall now, it never will.
         if (motion.Dot(sep.normal) >= -1e-7f * motion.Length()) return false;
@@ -265,14 +266,21 @@ bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float 
     hit.pointOnB = onB;
     return true;
 }
+} // namespace
+
+bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, CastHit& hit) {
+    if (a.count == 0 || b.count == 0) return false;
+    return CastFrom(a, motion, b, inflate, Separate(a, b), hit);
+}
 
 bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b) {
     if (a.count == 0 || b.count == 0) return false;
     Rect2 swept = a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size));
     if (!swept.Intersects(b.bounds)) return false;
-    if (Separate(a, b).distance < 0.0f) return true;
+    const Separation sep = Separate(a, b);
+    if (sep.distance < 0.0f) return true;
     CastHit hit;
-    return motion.LengthSquared() > 0.0f && Cast(a, motion, b, 0.0f, hit);
+    return motion.LengthSquared() > 0.0f && CastFrom(a, motion, b, 0.0f, sep, hit);
 }
 
 bool RayCast(const ConvexShape2D& s, Vector2 from, Vector2 to, RayHit& hit) {

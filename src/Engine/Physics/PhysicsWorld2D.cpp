@@ -22,7 +22,7 @@ bool SameTransform(const Transform2D& a, const Transform2D& b) {
 }
 } // namespace
 
-PhysicsWorld2D::PhysicsWorld2D(float cellSize) : _Grid(cellSize) {}
+PhysicsWorld2D::PhysicsWorld2D(float cellSize) : _BodyGrid(cellSize), _AreaGrid(cellSize) {}
 PhysicsWorld2D::~PhysicsWorld2D() = default;
 
 // ---------------------------------------------------------------- objects
@@ -71,6 +71,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
         s.hasOwner = true;
     }
     if (kind == PhysicsObjectKind::Area) _Areas.push_back(index);
+    CountLayers(kind, s.layer, 1);
     ++_LiveCount;
     return {index, generation};
 }
@@ -97,17 +98,41 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     s.overlapHandler.reset();
     s.pickHandler.reset();
     if (s.inGrid) {
-        _Grid.Remove(index);
+        GridOf(s).Remove(index);
         s.inGrid = false;
     }
     if (s.kind == PhysicsObjectKind::Area) _Areas.erase(std::find(_Areas.begin(), _Areas.end(), index));
+    CountLayers(s.kind, s.layer, -1);
     const PhysicsObjectId id{index, s.generation};
     std::erase(_Hovered, id);
     _Zombies.push_back(index);
     --_LiveCount;
+    if (!_InStep && !_Flushing) ReportDeparture(index);
+}
+
+void PhysicsWorld2D::ReportDeparture(std::uint32_t index) {
+    // Left between steps (freed at the end of a frame, say): the areas hear of it now, while
+    // its owner still exists, rather than at the next step when it may be gone.
+    const Slot& s = *_Slots[index];
+    std::vector<Pair> exits;
+    std::erase_if(_Pairs, [&](const Pair& p) {
+        if (p.area == index) return true;
+        if (p.other != index) return false;
+        exits.push_back(p);
+        return true;
+    });
+    (void)s;
+    const bool wasInStep = _InStep;
+    _InStep = true; // what the handlers change waits for the end of the step
+    _Flushing = true;
+    for (const Pair& p : exits) Deliver(p, false);
+    _Flushing = false;
+    _InStep = wasInStep;
+    ApplyDeferred();
 }
 
 void PhysicsWorld2D::ReleaseZombies() {
+    if (_Zombies.empty()) return;
     for (std::uint32_t index : _Zombies) {
         Slot& s = *_Slots[index];
         ++s.generation;
@@ -123,6 +148,17 @@ void PhysicsWorld2D::ReleaseZombies() {
     std::sort(_FreeSlots.begin(), _FreeSlots.end(), std::greater<>());
 }
 
+void PhysicsWorld2D::CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by) {
+    auto& use = kind == PhysicsObjectKind::Area ? _AreaLayerUse : _BodyLayerUse;
+    std::uint32_t& inUse = kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(layers & (1u << bit))) continue;
+        use[bit] = static_cast<std::uint32_t>(static_cast<int>(use[bit]) + by);
+        if (use[bit] == 0) inUse &= ~(1u << bit);
+        else inUse |= 1u << bit;
+    }
+}
+
 bool PhysicsWorld2D::IsAlive(PhysicsObjectId id) const { return Get(id) != nullptr; }
 
 PhysicsObjectKind PhysicsWorld2D::GetKind(PhysicsObjectId id) const {
@@ -135,6 +171,14 @@ Object* PhysicsWorld2D::GetOwner(PhysicsObjectId id) const {
     return s ? LiveOwner(*s) : nullptr;
 }
 
+void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
+    if (Slot* s = Get(id)) {
+        s->owner = nullptr;
+        s->ownerLife.reset();
+        s->hasOwner = false;
+    }
+}
+
 void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) {
     Slot* s = Get(id);
     if (!s || SameTransform(s->xform, xform)) return;
@@ -142,7 +186,7 @@ void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) 
     s->stepMotion = {}; // a jump, not a sweep
     RefreshShapes(*s);
     RefreshGrid(id.index);
-    if (_Flushing) s->dirty = true;
+    MarkDirty(*s, id.index);
 }
 
 Transform2D PhysicsWorld2D::GetTransform(PhysicsObjectId id) const {
@@ -166,25 +210,28 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
     if (s.alive && s.enabledShapes > 0) {
         Rect2 b = s.bounds;
         if (s.stepMotion != Vector2{}) b = b.Merge(Rect2(b.position - s.stepMotion, b.size));
-        _Grid.Insert(index, b);
+        GridOf(s).Insert(index, b, s.layer);
         s.inGrid = true;
     } else if (s.inGrid) {
-        _Grid.Remove(index);
+        GridOf(s).Remove(index);
         s.inGrid = false;
     }
 }
 
 void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
     if (Slot* s = Get(id)) {
+        CountLayers(s->kind, s->layer, -1);
         s->layer = layer;
-        if (_Flushing) s->dirty = true;
+        CountLayers(s->kind, layer, 1);
+        if (s->inGrid) GridOf(*s).SetLayers(id.index, layer);
+        MarkDirty(*s, id.index);
     }
 }
 
 void PhysicsWorld2D::SetCollisionMask(PhysicsObjectId id, std::uint32_t mask) {
     if (Slot* s = Get(id)) {
         s->mask = mask;
-        if (_Flushing) s->dirty = true;
+        MarkDirty(*s, id.index);
     }
 }
 
@@ -225,7 +272,7 @@ int PhysicsWorld2D::AddShape(PhysicsObjectId id, const Shape2D& shape, const Tra
     sh.disabled = disabled;
     RefreshShapes(*s);
     RefreshGrid(id.index);
-    if (_Flushing) s->dirty = true;
+    MarkDirty(*s, id.index);
     return static_cast<int>(i);
 }
 
@@ -235,7 +282,7 @@ void PhysicsWorld2D::RemoveShape(PhysicsObjectId id, int shape) {
     s->shapes[static_cast<std::size_t>(shape)].used = false;
     RefreshShapes(*s);
     RefreshGrid(id.index);
-    if (_Flushing) s->dirty = true;
+    MarkDirty(*s, id.index);
 }
 
 void PhysicsWorld2D::SetShape(PhysicsObjectId id, int shape, const Shape2D& value) {
@@ -244,7 +291,7 @@ void PhysicsWorld2D::SetShape(PhysicsObjectId id, int shape, const Shape2D& valu
     s->shapes[static_cast<std::size_t>(shape)].shape = value;
     RefreshShapes(*s);
     RefreshGrid(id.index);
-    if (_Flushing) s->dirty = true;
+    MarkDirty(*s, id.index);
 }
 
 void PhysicsWorld2D::SetShapeTransform(PhysicsObjectId id, int shape, const Transform2D& local) {
@@ -253,7 +300,7 @@ void PhysicsWorld2D::SetShapeTransform(PhysicsObjectId id, int shape, const Tran
     s->shapes[static_cast<std::size_t>(shape)].local = local;
     RefreshShapes(*s);
     RefreshGrid(id.index);
-    if (_Flushing) s->dirty = true;
+    MarkDirty(*s, id.index);
 }
 
 void PhysicsWorld2D::SetShapeDisabled(PhysicsObjectId id, int shape, bool disabled) {
@@ -272,7 +319,7 @@ void PhysicsWorld2D::ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape,
     sh.disabled = disabled;
     RefreshShapes(s);
     RefreshGrid(index);
-    if (_Flushing) s.dirty = true;
+    MarkDirty(s, index);
 }
 
 bool PhysicsWorld2D::IsShapeDisabled(PhysicsObjectId id, int shape) const {
@@ -291,8 +338,6 @@ void PhysicsWorld2D::ApplyDeferred() {
     // Handlers run below may queue more; those wait for the next round.
     std::vector<DeferredOp> ops;
     ops.swap(_Deferred);
-    const bool wasInStep = _InStep;
-    _InStep = false;
     for (const DeferredOp& op : ops) {
         if (op.kind == DeferredOp::Kind::Destroy) {
             if (Get(op.id)) DestroyNow(op.id.index);
@@ -300,7 +345,6 @@ void PhysicsWorld2D::ApplyDeferred() {
             ApplyShapeDisabled(*s, op.id.index, op.shape, op.value);
         }
     }
-    _InStep = wasInStep;
     ops.clear();
     if (_Deferred.empty()) _Deferred.swap(ops); // keep the capacity
 }
@@ -351,7 +395,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         const Rect2 from = self->bounds;
         const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
         _Candidates.clear();
-        _Grid.Query(sweep, _Candidates);
+        _BodyGrid.Query(sweep, _Candidates, self->mask);
         _Scratch.clear();
         for (std::uint32_t c : _Candidates) {
             if (c == id.index) continue;
@@ -422,7 +466,10 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         for (ShapeSlot& sh : self->shapes)
             if (sh.used) sh.world.Translate(travel);
         self->bounds.position += travel;
-        if (self->kind == PhysicsObjectKind::KinematicBody) self->stepMotion += travel;
+        if (self->kind == PhysicsObjectKind::KinematicBody) {
+            if (self->stepMotion == Vector2{}) _Moved.push_back(id.index);
+            self->stepMotion += travel;
+        }
         RefreshGrid(id.index);
     }
     if (collision) *collision = result;
@@ -462,14 +509,14 @@ KinematicCollision2D PhysicsWorld2D::GetSlideCollision(PhysicsObjectId id, int i
 void PhysicsWorld2D::SetMonitoring(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitoring = on;
-        if (_Flushing) s->dirty = true;
+        MarkDirty(*s, id.index);
     }
 }
 
 void PhysicsWorld2D::SetMonitorable(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitorable = on;
-        if (_Flushing) s->dirty = true;
+        MarkDirty(*s, id.index);
     }
 }
 
@@ -526,15 +573,17 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     const bool swept = other.kind == PhysicsObjectKind::KinematicBody && other.stepMotion != Vector2{};
     for (const ShapeSlot& o : other.shapes) {
         if (!o.used || o.disabled || o.world.count == 0) continue;
-        ConvexShape2D start;
-        if (swept) {
-            start = o.world;
-            start.Translate(-other.stepMotion);
-        }
+        Rect2 reach = o.world.bounds;
+        if (swept) reach = reach.Merge(Rect2(reach.position - other.stepMotion, reach.size));
         for (const ShapeSlot& a : area.shapes) {
-            if (!a.used || a.disabled) continue;
-            if (swept ? Geometry2D::SweepOverlaps(start, other.stepMotion, a.world) : Geometry2D::Overlaps(o.world, a.world))
-                return true;
+            if (!a.used || a.disabled || !reach.Intersects(a.world.bounds)) continue;
+            if (!swept) {
+                if (Geometry2D::Overlaps(o.world, a.world)) return true;
+                continue;
+            }
+            ConvexShape2D start = o.world;
+            start.Translate(-other.stepMotion);
+            if (Geometry2D::SweepOverlaps(start, other.stepMotion, a.world)) return true;
         }
     }
     return false;
@@ -545,8 +594,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         if (!a.monitoring || a.enabledShapes == 0) continue;
-        _Candidates.clear();
-        _Grid.Query(a.bounds, _Candidates);
+        GatherCandidates(a.bounds, (a.mask & _BodyLayers) != 0, (a.mask & _AreaLayers) != 0, a.mask);
         _Scratch.clear();
         for (std::uint32_t c : _Candidates)
             if (c != ai && PairOverlaps(a, *_Slots[c])) _Scratch.push_back(c);
@@ -571,11 +619,12 @@ void PhysicsWorld2D::Deliver(const Pair& p, bool entered) {
 }
 
 void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<Pair>& after) {
-    std::vector<Pair> exits, enters;
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(exits));
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(enters));
-    for (const Pair& p : exits) Deliver(p, false);
-    for (const Pair& p : enters) Deliver(p, true);
+    _Exits.clear();
+    _Enters.clear();
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(_Exits));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(_Enters));
+    for (const Pair& p : _Exits) Deliver(p, false);
+    for (const Pair& p : _Enters) Deliver(p, true);
 }
 
 void PhysicsWorld2D::BeginStep() { _InStep = true; }
@@ -598,9 +647,7 @@ void PhysicsWorld2D::EndStep() {
 
     // What handlers switched off or destroyed leaves in this same step.
     for (int round = 0; round < 8; ++round) {
-        bool anyDirty = !_Deferred.empty();
-        for (const auto& s : _Slots) anyDirty = anyDirty || s->dirty;
-        if (!anyDirty) break;
+        if (_Deferred.empty() && _Dirty.empty()) break;
         ApplyDeferred();
         _NewPairs.clear();
         for (const Pair& p : _Pairs) {
@@ -608,25 +655,29 @@ void PhysicsWorld2D::EndStep() {
             const Slot& o = *_Slots[p.other];
             if ((a.alive && !a.dirty && o.alive && !o.dirty) || PairOverlaps(a, o)) _NewPairs.push_back(p);
         }
-        for (const auto& s : _Slots) s->dirty = false;
+        for (std::uint32_t i : _Dirty) _Slots[i]->dirty = false;
+        _Dirty.clear();
         _Pairs.swap(_NewPairs);
         Report(_NewPairs, _Pairs);
     }
-    for (const auto& s : _Slots) s->dirty = false;
+    for (std::uint32_t i : _Dirty) _Slots[i]->dirty = false;
+    _Dirty.clear();
 
-    for (std::uint32_t i = 0; i < _Slots.size(); ++i) {
-        Slot& s = *_Slots[i];
-        if (s.alive && s.stepMotion != Vector2{}) {
-            s.stepMotion = {};
-            RefreshGrid(i);
-        }
-    }
+    // The grid keeps the swept boxes until the next move: a little too big is still right.
+    for (std::uint32_t i : _Moved) _Slots[i]->stepMotion = {};
+    _Moved.clear();
     _Flushing = false;
     _InStep = false;
     ReleaseZombies();
 }
 
 // ---------------------------------------------------------------- queries
+
+void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
+    _Candidates.clear();
+    if (bodies) _BodyGrid.Query(bounds, _Candidates, mask);
+    if (areas) _AreaGrid.Query(bounds, _Candidates, mask);
+}
 
 bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {
     if (!s.alive || s.enabledShapes == 0 || !(s.layer & filter.mask)) return false;
@@ -636,8 +687,7 @@ bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) co
 void PhysicsWorld2D::Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
                            const Vector2* point) {
     out.clear();
-    _Candidates.clear();
-    _Grid.Query(shape.bounds, _Candidates);
+    GatherCandidates(shape.bounds, filter.bodies, filter.areas, filter.mask);
     SortBySerial(_Candidates);
     for (std::uint32_t c : _Candidates) {
         const Slot& s = *_Slots[c];
@@ -680,8 +730,7 @@ void PhysicsWorld2D::QueryShape(const Shape2D& shape, const Transform2D& xform, 
 
 bool PhysicsWorld2D::RayCast(Vector2 from, Vector2 to, const PhysicsQueryFilter& filter, PhysicsRayHit* hit) {
     const Rect2 box = Rect2(from, {}).Expand(to);
-    _Candidates.clear();
-    _Grid.Query(box, _Candidates);
+    GatherCandidates(box, filter.bodies, filter.areas, filter.mask);
     SortBySerial(_Candidates);
     bool found = false;
     PhysicsRayHit best;
@@ -723,8 +772,7 @@ void PhysicsWorld2D::SetPickHandler(PhysicsObjectId id, PickHandler handler) {
 void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter) {
     out.clear();
     if (!_PickingEnabled) return;
-    _Candidates.clear();
-    _Grid.Query(Rect2(point, {}), _Candidates);
+    GatherCandidates(Rect2(point, {}), false, true, 0xffffffffu);
     for (std::uint32_t c : _Candidates) {
         const Slot& s = *_Slots[c];
         if (!s.alive || s.kind != PhysicsObjectKind::Area || !s.pickable) continue;

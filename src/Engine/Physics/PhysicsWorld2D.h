@@ -9,10 +9,12 @@
 // overlaps, reports what changed (every exit first, then every entry, by area creation then
 // object creation) and applies what the handlers asked for. An object destroyed or switched
 // off inside a handler leaves at the end of that same step: the others get its exit, it gets
-// nothing more. A body counts as touching an area it passed through during the step, so a
+// nothing more. An object destroyed between steps reports its exits at once, while its owner
+// still exists. A body counts as touching an area it passed through during the step, so a
 // fast body never skips a thin area.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +37,7 @@ public:
     static constexpr float DefaultSafeMargin = 0.08f;
     static constexpr int MaxSlideCollisions = 4;
 
-    explicit PhysicsWorld2D(float cellSize = 128.0f);
+    explicit PhysicsWorld2D(float cellSize = 64.0f);
     ~PhysicsWorld2D();
     PhysicsWorld2D(const PhysicsWorld2D&) = delete;
     PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
@@ -48,6 +50,8 @@ public:
     bool IsAlive(PhysicsObjectId id) const;
     PhysicsObjectKind GetKind(PhysicsObjectId id) const;
     Object* GetOwner(PhysicsObjectId id) const;
+    // From now on results and events name no owner (it is being destroyed).
+    void ClearOwner(PhysicsObjectId id);
     std::size_t GetObjectCount() const { return _LiveCount; }
 
     void SetTransform(PhysicsObjectId id, const Transform2D& xform);
@@ -174,6 +178,12 @@ private:
         bool value;
     };
 
+    void MarkDirty(Slot& s, std::uint32_t index) {
+        if (_Flushing && !s.dirty) {
+            s.dirty = true;
+            _Dirty.push_back(index);
+        }
+    }
     Slot* Get(PhysicsObjectId id);
     const Slot* Get(PhysicsObjectId id) const;
     PhysicsObjectId IdOf(std::uint32_t index) const { return {index, _Slots[index]->generation}; }
@@ -181,6 +191,7 @@ private:
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
     void DestroyNow(std::uint32_t index);
+    void ReportDeparture(std::uint32_t index);
     void ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled);
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
@@ -188,6 +199,7 @@ private:
     void FindPairs(std::vector<Pair>& out);
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     void Deliver(const Pair& p, bool entered);
+    void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
     void Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
                const Vector2* point);
     bool Accepts(const Slot& s, const PhysicsQueryFilter& filter) const;
@@ -195,14 +207,22 @@ private:
     void ReleaseZombies();
     void ClearHover(bool notify);
 
-    BroadPhase2D _Grid;
+    BroadPhase2D& GridOf(const Slot& s) { return s.kind == PhysicsObjectKind::Area ? _AreaGrid : _BodyGrid; }
+
+    // Bodies and areas live in separate grids: a body's motion never wades through shots.
+    BroadPhase2D _BodyGrid, _AreaGrid;
+    // How many live bodies and areas use each layer, and the layers in use, to skip a grid.
+    std::array<std::uint32_t, 32> _BodyLayerUse{}, _AreaLayerUse{};
+    std::uint32_t _BodyLayers = 0, _AreaLayers = 0;
+    void CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by);
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
-    std::vector<Pair> _Pairs, _NewPairs;
+    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
+    std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
     std::vector<PhysicsObjectId> _Hovered, _PickScratch, _PickOld;
     std::uint64_t _NextSerial = 1;
     std::size_t _LiveCount = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Files/FilePaths.h"
 
 namespace Engine {
 
@@ -90,13 +91,7 @@ bool ParseCsv(std::string_view text, std::vector<Row>& rows, int& badLine) {
     return true;
 }
 
-std::string DefaultFolder() {
-    if (const char* dir = std::getenv("CLATTERMOOR_DATA_DIR"); dir && *dir)
-        return (std::filesystem::path(dir) / "translations").string();
-    std::error_code ec;
-    if (std::filesystem::is_directory("data/translations", ec)) return "data/translations";
-    return (std::filesystem::path(CLATTERMOOR_SOURCE_DATA_DIR) / "translations").string();
-}
+std::string DefaultFolder() { return (FilePaths::DataDir() / "translations").string(); }
 } // namespace
 
 TranslationServer& TranslationServer::Get() {

@@ -44,8 +44,7 @@ class TranslationServer : public Object {
 public:
     static constexpr const char* FallbackLocale = "en_US";
 
-    // On first use it loads the folder "translations" of $CLATTERMOOR_DATA_DIR (or of the
-    // game's data folder in the source tree).
+    // On first use it loads the folder "translations" of the game's data (FilePaths::DataDir).
     static TranslationServer& Get();
 
     // Loads every "*.csv" of the folder; a file's locale is its name. Adds to what is loaded.

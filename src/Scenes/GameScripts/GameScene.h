@@ -1,13 +1,40 @@
-// The game world of one run (the match). For now an empty world: the menu shows it under the
-// clouds and a run starts in it; the match's own rules grow here.
+// The game world of one run (the match). For now the world's frame: it registers itself with
+// the registry when built, resets the run state when it enters the tree, and can be started;
+// the match's own rules grow here. The menu shows a world that has not been started.
 #pragma once
 
-#include "Engine/Core/Node.h"
+#include "Engine/Canvas/Node2D.h"
+#include "Engine/Core/Signal.h"
+#include "Global/GameStats.h"
 
-class GameScene : public Engine::Node {
+class GameScene : public Engine::Node2D {
 public:
-    GameScene() : Engine::Node("GameScene") {}
+    static constexpr const char* LayoutPath = "Scenes/GameScene";
+
+    GameScene();
+    ~GameScene() override;
+
+    static GameScene* Instance();
+    // True from the first step of every end of a run; run saves are refused meanwhile.
     static inline bool IsGameOver = false;
+    // The director's enemy scaling and the score multiplier of a long train.
+    static inline double Scaling = 1.0;
+    static inline double CarriageCountHarshnessMultiplier = 1.0;
+
+    // Starts the run in this world; a loaded run reads the run save first.
+    void StartGame(bool play_animation = true, bool load_game = false);
+
     // True once the run has started (the first chest bought, or a loaded run).
     bool started = false;
+    // The run's statistics, written first in the run save.
+    GameStats stats;
+    // A live boss is among the match's creatures. Until creatures exist the flag stands in.
+    bool HasBoss() const { return BossActive; }
+    bool BossActive = false;
+
+    Engine::Signal<> GameStarted;
+    Engine::Signal<> ObjectiveKilled;
+
+protected:
+    void Ready() override;
 };

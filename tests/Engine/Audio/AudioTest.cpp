@@ -243,3 +243,72 @@ TEST_F(AudioFixture, NoDeviceRunsSilentAfterOneWarning) {
 }
 
 } // namespace
+
+#include "Engine/Resources/ResourceLoader.h"
+
+namespace {
+
+TEST_F(AudioFixture, ResourceLoaderDecodesShortSoundsAndStreamsLongOnes) {
+    const char* old = std::getenv("CLATTERMOOR_DATA_DIR");
+    const std::string keep = old ? old : "";
+    const std::string shortSound = WriteSound("click.wav", 0.1, 8000);
+    const std::string longSound = WriteSound("song.wav", 11.0, 1000);
+    setenv("CLATTERMOOR_DATA_DIR", TestDir().string().c_str(), 1);
+    AudioStream::RegisterFormats();
+    auto click = std::dynamic_pointer_cast<AudioStream>(ResourceLoader::Get().Load("res://click.wav"));
+    auto song = std::dynamic_pointer_cast<AudioStream>(ResourceLoader::Get().Load("res://song.wav"));
+    if (old) setenv("CLATTERMOOR_DATA_DIR", keep.c_str(), 1);
+    else unsetenv("CLATTERMOOR_DATA_DIR");
+    ASSERT_TRUE(click);
+    ASSERT_TRUE(song);
+    EXPECT_FALSE(click->IsStreamed());
+    EXPECT_EQ(click->GetPcm().size(), 800u);
+    EXPECT_TRUE(song->IsStreamed());
+    EXPECT_TRUE(song->GetPcm().empty());
+    EXPECT_TRUE(AudioStream::Load("user://audio/click.wav"));
+    EXPECT_FALSE(AudioStream::Load("user://../outside.wav"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioData, EveryGameSoundLoads) {
+    AudioStream::RegisterFormats();
+    const std::filesystem::path data = std::getenv("CLATTERMOOR_DATA_DIR");
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".wav" && ext != ".ogg") continue;
+        ++count;
+        const std::string path = "res://" + std::filesystem::relative(entry.path(), data).generic_string();
+        auto sound = std::dynamic_pointer_cast<AudioStream>(ResourceLoader::Get().Load(path));
+        ASSERT_TRUE(sound) << path;
+        EXPECT_GT(sound->GetLength(), 0.0) << path;
+        EXPECT_EQ(sound->IsStreamed(), sound->GetLength() > AudioStream::StreamAboveSeconds) << path;
+    }
+    SUCCEED() << count << " sounds";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AudioFixture, PlayingAgainFromFinishedLoopsTheSound) {
+    AudioServer::Get().Init(AudioMode::Silent);
+    AudioStreamPlayer* p = NewPlayer(AudioStream::Load(WriteSound("loop.wav", 0.5, 8000)));
+    int loops = 0;
+    p->Finished.Connect([&] {
+        ++loops;
+        p->Play();
+    });
+    p->Play();
+    for (int i = 0; i < 4; ++i) tree->Step(0.25);
+    EXPECT_EQ(loops, 2);
+    EXPECT_TRUE(p->IsPlaying());
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.0, 1e-9);
+    tree->Step(0.25);
+    EXPECT_NEAR(p->GetPlaybackPosition(), 0.25, 1e-9);
+}
+
+} // namespace

@@ -109,6 +109,48 @@ TEST(FastLZ, RoundTripsAreExactAndReadableByAPlainDecoder) {
     EXPECT_LT(FastLZ::Compress(Mixed(1 << 20)).size(), (1u << 20) / 3);
 }
 
+// Blocks another encoder may write: 3-byte matches, literal runs back to back, near and far
+// references, long matches; long enough to run through the decoder's fast path.
+TEST(FastLZ, ConformingBlocksOfAnyShapeDecodeLikeThePlainDecoder) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        Bytes block;
+        std::size_t produced = 0;
+        const int instructions = 1 + static_cast<int>(rng() % 600);
+        for (int i = 0; i < instructions; ++i) {
+            const unsigned pick = rng() % 10;
+            if (i == 0 || produced == 0 || pick < 3) {
+                const std::size_t run = 1 + rng() % 32;
+                block.push_back(static_cast<std::uint8_t>(run - 1));
+                for (std::size_t k = 0; k < run; ++k) block.push_back(static_cast<std::uint8_t>(rng()));
+                produced += run;
+                continue;
+            }
+            const std::size_t maxBack = std::min<std::size_t>(produced, 8192);
+            // Mostly near references, which overlap what they write.
+            const std::size_t distance = pick < 6 ? 1 + rng() % std::min<std::size_t>(maxBack, 20) : 1 + rng() % maxBack;
+            const std::size_t offset = distance - 1;
+            if (pick < 8) {
+                const std::size_t length = 3 + rng() % 6;
+                block.push_back(static_cast<std::uint8_t>(((length - 2) << 5) | (offset >> 8)));
+                block.push_back(static_cast<std::uint8_t>(offset & 0xFF));
+                produced += length;
+            } else {
+                const std::size_t length = 9 + rng() % 256;
+                block.push_back(static_cast<std::uint8_t>((7u << 5) | (offset >> 8)));
+                block.push_back(static_cast<std::uint8_t>(length - 9));
+                block.push_back(static_cast<std::uint8_t>(offset & 0xFF));
+                produced += length;
+            }
+        }
+        Bytes expected, out;
+        ASSERT_TRUE(ReferenceDecode(block, expected));
+        ASSERT_EQ(expected.size(), produced);
+        ASSERT_TRUE(FastLZ::Decompress(block, produced, out)) << round;
+        ASSERT_EQ(out, expected) << round;
+    }
+}
+
 TEST(FastLZ, CorruptBlocksAreRefused) {
     struct Case {
         const char* what;
@@ -150,6 +192,16 @@ TEST(FastLZ, RandomGarbageNeverEscapesItsBuffers) {
         Bytes out;
         if (FastLZ::Decompress(block, 4000, out)) {
             EXPECT_EQ(out.size(), 4000u);
+        }
+    }
+    // Wholly random blocks with a valid tag, decoded into outputs of many sizes.
+    for (int i = 0; i < 500; ++i) {
+        Bytes block = Random(1 + rng() % 3000, static_cast<std::uint32_t>(i));
+        block[0] &= 31;
+        Bytes out;
+        const std::size_t expected = rng() % 20000;
+        if (FastLZ::Decompress(block, expected, out)) {
+            EXPECT_EQ(out.size(), expected);
         }
     }
 }

@@ -353,3 +353,17 @@ TEST(DeferredConcurrency, CallsFromEightThreadsRunOnTheMainThreadAtFrameEnd) {
     EXPECT_EQ(ran, 800);
     EXPECT_TRUE(allOnMain);
 }
+
+TEST(SceneTreeInstance, NewestLiveTreeWhateverTheOrderOfDestruction) {
+    auto a = std::make_unique<SceneTree>();
+    auto b = std::make_unique<SceneTree>();
+    EXPECT_EQ(SceneTree::Instance(), b.get());
+    a.reset(); // the older one goes first
+    EXPECT_EQ(SceneTree::Instance(), b.get());
+    int ran = 0;
+    CallDeferred([&] { ++ran; });
+    b->Step(1.0 / 60); // b's queue survived a's shutdown
+    EXPECT_EQ(ran, 1);
+    b.reset();
+    EXPECT_EQ(SceneTree::Instance(), nullptr);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/Core/Signal.h"
 
 using namespace Engine;
@@ -63,6 +64,7 @@ TEST(Signal, EmitterDestroyedDuringEmission) {
 }
 
 TEST(Signal, OneShotAndDeferredFlags) {
+    SceneTree tree; // deferred calls run while a tree exists
     Signal<int> signal;
     std::vector<std::string> log;
     signal.Connect([&](int v) { log.push_back("once" + std::to_string(v)); }, ConnectOneShot);

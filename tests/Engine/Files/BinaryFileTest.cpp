@@ -109,6 +109,11 @@ TEST(BinaryFile, ReadPastTheEndGivesZeroAndFailsOnce) {
     EXPECT_TRUE(r2.ReadBytes(1).empty());
     EXPECT_EQ(r2.ReadDouble(), 0.0);
     EXPECT_EQ(r2.GetPosition(), 0u);
+    BinaryReader marked(std::vector<std::uint8_t>{1, 2, 3});
+    marked.MarkFailed();
+    marked.MarkFailed(ErrorCode::FileCorrupt);
+    EXPECT_EQ(marked.GetError(), ErrorCode::InvalidData);
+    EXPECT_EQ(marked.ReadU8(), 0u);
     BinaryReader r3(std::vector<std::uint8_t>{1, 2, 3});
     r3.Seek(3);
     EXPECT_TRUE(r3.IsEof());

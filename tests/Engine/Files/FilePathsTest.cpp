@@ -60,6 +60,12 @@ TEST(FilePaths, UserFolderFollowsTheEnvironment) {
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", getenv("HOME") ? getenv("HOME") : "/root", 1);
     EXPECT_EQ(FilePaths::UserDir(), fs::path(getenv("HOME")) / ".local/share/Clattermoor");
+    // The first start on a machine: the folder is made by the first write into it.
+    const fs::path fresh = fs::path(saved) / "fresh" / "Clattermoor";
+    setenv("CLATTERMOOR_USER_DIR", fresh.c_str(), 1);
+    EXPECT_EQ(Engine::FileSystem::WriteBytes("user://game.cfg", {}), ErrorCode::Ok);
+    EXPECT_TRUE(fs::exists(fresh / "game.cfg"));
+    EXPECT_EQ(Engine::FileSystem::WriteBytes("user://save/game.sav", {}), ErrorCode::FileNotFound);
     setenv("CLATTERMOOR_USER_DIR", saved.c_str(), 1);
     if (!savedXdg.empty()) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     EXPECT_EQ(FilePaths::UserDir(), fs::path(saved));

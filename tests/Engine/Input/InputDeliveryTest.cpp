@@ -64,6 +64,10 @@ protected:
         Input::Get().Reset();
         g_Log = nullptr;
     }
+    static void Key(int key, bool pressed) {
+        InputEventKey k(key, pressed);
+        Input::Get().ParseInputEvent(k);
+    }
     std::vector<std::string> log;
     std::unique_ptr<SceneTree> tree;
 };
@@ -84,6 +88,7 @@ TEST_F(InputDelivery, WatcherThenInterfaceThenInputThenUnhandledStoppingWhenHand
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tree->Shutdown();
+        tree.reset(); // trees must go before the next one comes: the current-tree pointer is a stack
         tree = std::make_unique<SceneTree>();
         Deferred::Restart();
         log.clear();
@@ -199,6 +204,67 @@ TEST_F(InputDelivery, QuitEventIsACloseRequestThatAReceiverCanTakeOver) {
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(os.GetQuitRequest().has_value()); // taken over: nothing quits by itself
     c.Disconnect();
+}
+
+TEST_F(InputDelivery, SdlWindowAndAppEventsBecomeOSSignals) {
+    OS& os = OS::Get();
+    std::vector<std::string> seen;
+    os.FocusChanged.Connect([&](bool in) { seen.push_back(in ? "focus in" : "focus out"); });
+    os.LowMemory.Connect([&] { seen.push_back("low memory"); });
+    os.BackRequested.Connect([&] { seen.push_back("back"); });
+    os.WindowResized.Connect([&](int w, int h) { seen.push_back("size " + std::to_string(w) + "x" + std::to_string(h)); });
+    Key(Key::Space, true);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SdlEventPump::Translate(e);
+    EXPECT_FALSE(Input::Get().IsKeyPressed(Key::Space)); // a key let go while away does not stay held
+    e.type = SDL_APP_WILLENTERBACKGROUND; // the same loss, told twice on a phone
+    SdlEventPump::Translate(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SdlEventPump::Translate(e);
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 1680;
+    e.window.data2 = 900;
+    SdlEventPump::Translate(e);
+    e = SDL_Event{};
+    e.type = SDL_APP_LOWMEMORY;
+    SdlEventPump::Translate(e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SdlEventPump::Translate(e);
+    e.type = SDL_KEYUP;
+    SdlEventPump::Translate(e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"focus out", "focus in", "size 1680x900", "low memory", "back"}));
+    os.FocusChanged.DisconnectAll();
+    os.LowMemory.DisconnectAll();
+    os.BackRequested.DisconnectAll();
+    os.WindowResized.DisconnectAll();
+}
+
+TEST_F(InputDelivery, SdlFingersGetTheLowestFreeIndex) {
+    std::vector<std::pair<int, bool>> touches;
+    tree->AddInputWatcher([&](const InputEvent& ev) {
+        if (auto* t = dynamic_cast<const InputEventScreenTouch*>(&ev)) touches.emplace_back(t->Index, t->Pressed);
+    });
+    auto finger = [](Uint32 type, SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        SdlEventPump::Translate(e);
+    };
+    finger(SDL_FINGERDOWN, 9001);
+    finger(SDL_FINGERDOWN, 42);
+    finger(SDL_FINGERUP, 9001);
+    finger(SDL_FINGERDOWN, 7);
+    finger(SDL_FINGERUP, 12345); // never went down: ignored
+    finger(SDL_FINGERUP, 42);
+    finger(SDL_FINGERUP, 7);
+    const std::vector<std::pair<int, bool>> expected{{0, true}, {1, true}, {0, false}, {0, true}, {1, false}, {0, false}};
+    EXPECT_EQ(touches, expected);
 }
 
 // A virtual controller goes through SDL's real hot-plug path: added, pressed, removed.

@@ -85,6 +85,20 @@ TEST(InputMapMatch, EqualityComparesKindCodesModifiersAndDirection) {
     EXPECT_FALSE(InputMap::EventsEqual(*Mouse(1), *Pad(1, -1)));
 }
 
+TEST(InputMapMatch, StoredFormRoundTripsEveryBindableKind) {
+    const std::shared_ptr<InputEvent> events[] = {KeyEv(A, Ctrl | Shift), PhysEv(0, SDL_SCANCODE_W), Mouse(MouseButton::Right),
+                                                  Pad(JoyButton::Start, -1), Axis(JoyAxis::LeftY, -1.0f)};
+    for (const auto& e : events) {
+        const InputEventData data = InputMap::ToData(*e);
+        ASSERT_NE(data.kind, InputEventData::Kind::None) << InputMap::ToText(*e);
+        const auto back = InputMap::FromData(data);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(InputMap::EventsEqual(*e, *back)) << InputMap::ToText(*e);
+    }
+    EXPECT_EQ(InputMap::FromData(InputEventData{}), nullptr);
+    EXPECT_DOUBLE_EQ(InputMap::ToData(*Axis(JoyAxis::LeftY, -1.0f)).axisValue, -1.0);
+}
+
 class InputFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -166,6 +180,34 @@ TEST_F(InputFixture, ActionStaysPressedWhileAnyBindingHoldsIt) {
     EXPECT_TRUE(Input::Get().IsActionPressed("left"));
     Key(Key::Letter('a'), false);
     EXPECT_FALSE(Input::Get().IsActionPressed("left"));
+}
+
+TEST_F(InputFixture, RebindingWhileAKeyIsHeldStillLetsGoOnRelease) {
+    InputMap& map = InputMap::Get();
+    map.AddAction("open_chest");
+    map.ActionAddEvent("open_chest", InputEventKey(Key::Letter('c'), false));
+    map.ActionAddEvent("open_chest", InputEventKey(Key::Letter('x'), false));
+    Key(Key::Letter('x'), true);
+    map.ActionEraseEvent("open_chest", InputEventKey(Key::Letter('c'), false)); // the held key moves up the list
+    Key(Key::Letter('x'), false);
+    EXPECT_FALSE(Input::Get().IsActionPressed("open_chest"));
+}
+
+TEST_F(InputFixture, TwoPadsHoldAnActionApart) {
+    InputMap::Get().AddAction("ui_accept");
+    InputMap::Get().ActionAddEvent("ui_accept", InputEventJoypadButton(JoyButton::A, false));
+    Input& in = Input::Get();
+    in.JoyConnected(1, "one");
+    in.JoyConnected(2, "two");
+    InputEventJoypadButton first(JoyButton::A, true, 1), second(JoyButton::A, true, 2);
+    Send(first);
+    Send(second);
+    first.Pressed = false;
+    Send(first);
+    EXPECT_TRUE(in.IsActionPressed("ui_accept"));
+    second.Pressed = false;
+    Send(second);
+    EXPECT_FALSE(in.IsActionPressed("ui_accept"));
 }
 
 TEST_F(InputFixture, ExactMatchQueriesIgnorePressesWithOtherModifiers) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,11 +264,13 @@ TEST_F(World, DestroyedOutsideAStepReportsItsExit) {
     const auto area = Make("area", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
     const auto body = Make("body", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
     Step();
-    world.DestroyObject(body);
+    log.clear();
+    world.DestroyObject(body); // between steps: reported at once, while its owner still exists
+    EXPECT_EQ(log, Log{"-area:body"});
     std::vector<PhysicsQueryHit> hits;
     world.QueryPoint({0, 0}, {}, hits);
     EXPECT_TRUE(hits.empty()) << "gone from queries at once";
-    EXPECT_EQ(Step(), Log{"-area:body"});
+    EXPECT_EQ(Step(), Log{});
     world.DestroyObject(area);
     EXPECT_EQ(Step(), Log{});
 }
@@ -366,4 +369,51 @@ TEST_F(World, PickingOrderAndHover) {
     world.PickPoint({5, 0}, under);
     EXPECT_TRUE(under.empty());
     EXPECT_EQ(log, Log{"exit:low"});
+}
+
+TEST(WorldDeterminism, ASeededRunRepeatsExactly) {
+    auto run = [] {
+        PhysicsWorld2D world;
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<float> pos(-400.0f, 400.0f);
+        std::vector<PhysicsObjectId> bodies, areas;
+        std::string trace;
+        const auto wall = world.CreateObject(PhysicsObjectKind::StaticBody);
+        world.AddShape(wall, Shape2D::Circle(60));
+        world.SetCollisionLayer(wall, CollisionLayerBit(2));
+        for (int i = 0; i < 40; ++i) {
+            const auto a = world.CreateObject(PhysicsObjectKind::Area);
+            world.AddShape(a, i % 2 ? Shape2D::Circle(30) : Shape2D::Rectangle({50, 20}));
+            world.SetTransform(a, Transform2D::FromParts({pos(rng), pos(rng)}, pos(rng), {1, 1}));
+            world.SetOverlapHandler(a, [&trace, &world](const AreaOverlapEvent& e) {
+                trace += (e.entered ? "+" : "-") + std::to_string(e.area.index) + ":" + std::to_string(e.other.index) + " ";
+                if (e.entered && e.other.index % 7 == 0) world.DestroyObject(e.other);
+            });
+            areas.push_back(a);
+        }
+        for (int i = 0; i < 200; ++i) {
+            const auto b = world.CreateObject(PhysicsObjectKind::KinematicBody);
+            world.AddShape(b, Shape2D::Rectangle({12, 12}));
+            world.SetTransform(b, Transform2D::FromParts({pos(rng), pos(rng)}, 0, {1, 1}));
+            world.SetCollisionMask(b, CollisionLayerBit(1) | CollisionLayerBit(2));
+            bodies.push_back(b);
+        }
+        for (int step = 0; step < 60; ++step) {
+            world.BeginStep();
+            KinematicCollision2D hit;
+            for (auto b : bodies)
+                if (world.IsAlive(b) && world.MoveAndCollide(b, -world.GetTransform(b).origin.Normalized() * 6.0f, &hit))
+                    trace += "c" + std::to_string(hit.collider.index) + " ";
+            world.EndStep();
+        }
+        for (auto b : bodies)
+            if (world.IsAlive(b)) {
+                const Vector2 p = world.GetTransform(b).origin;
+                trace += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+            }
+        return trace;
+    };
+    const std::string first = run();
+    EXPECT_GT(first.size(), 2000u);
+    EXPECT_EQ(run(), first);
 }

@@ -3,10 +3,10 @@
 // TRKEY in src/ (the engine aside), and quoted KEY_WORDS strings in data/ (its tables aside).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -29,7 +29,49 @@ std::string ReadAll(const fs::path& p) {
 
 bool LooksBinary(const std::string& text) { return text.substr(0, 4096).find('\0') != std::string::npos; }
 
-void Scan(const fs::path& root, const fs::path& skip, const std::regex& pattern, bool codeOnly, KeyUses& uses) {
+bool IsKeyChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool IsIdentChar(char c) { return IsKeyChar(c) || (c >= 'a' && c <= 'z'); }
+
+// A quoted key starting at text[at] == '"': its end (after the closing quote), or npos.
+std::size_t QuotedKeyEnd(const std::string& text, std::size_t at, bool needsWords) {
+    std::size_t i = at + 1;
+    while (i < text.size() && IsKeyChar(text[i])) ++i;
+    if (i == at + 1 || i >= text.size() || text[i] != '"') return std::string::npos;
+    if (needsWords) {
+        const std::string key = text.substr(at + 1, i - at - 1);
+        // Upper-case words joined by '_': starts with a letter, no empty word, at least two words.
+        if (key[0] < 'A' || key[0] > 'Z' || key.back() == '_' || key.find("__") != std::string::npos ||
+            key.find('_') == std::string::npos)
+            return std::string::npos;
+    }
+    return i + 1;
+}
+
+// Positions of the keys given as the literal first argument of the translation calls.
+void FindCodeKeys(const std::string& text, std::vector<std::pair<std::size_t, std::size_t>>& found) {
+    for (const std::string name : {"Tr", "TrFormat", "Translate", "TRKEY"}) {
+        for (std::size_t p = text.find(name); p != std::string::npos; p = text.find(name, p + 1)) {
+            if (p > 0 && IsIdentChar(text[p - 1])) continue;
+            std::size_t i = p + name.size();
+            while (i < text.size() && text[i] == ' ') ++i;
+            if (i >= text.size() || text[i] != '(') continue;
+            ++i;
+            while (i < text.size() && text[i] == ' ') ++i;
+            if (i >= text.size() || text[i] != '"') continue;
+            if (const std::size_t end = QuotedKeyEnd(text, i, false); end != std::string::npos) found.emplace_back(i, end);
+        }
+    }
+}
+
+void FindDataKeys(const std::string& text, std::vector<std::pair<std::size_t, std::size_t>>& found) {
+    for (std::size_t i = text.find('"'); i != std::string::npos;) {
+        const std::size_t end = QuotedKeyEnd(text, i, true);
+        if (end != std::string::npos) found.emplace_back(i, end);
+        i = text.find('"', end != std::string::npos ? end : i + 1);
+    }
+}
+
+void Scan(const fs::path& root, const fs::path& skip, bool code, KeyUses& uses) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return;
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it) {
@@ -39,23 +81,24 @@ void Scan(const fs::path& root, const fs::path& skip, const std::regex& pattern,
         }
         if (!it->is_regular_file()) continue;
         const std::string ext = it->path().extension().string();
-        if (codeOnly && ext != ".cpp" && ext != ".h") continue;
+        if (code && ext != ".cpp" && ext != ".h") continue;
         const std::string text = ReadAll(it->path());
         if (LooksBinary(text)) continue;
-        for (auto m = std::sregex_iterator(text.begin(), text.end(), pattern); m != std::sregex_iterator(); ++m) {
-            const std::string key = (*m)[1].str();
-            const auto line = 1 + std::count(text.begin(), text.begin() + m->position(), '\n');
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        if (code) FindCodeKeys(text, found);
+        else FindDataKeys(text, found);
+        for (auto [begin, end] : found) {
+            const std::string key = text.substr(begin + 1, end - begin - 2);
+            const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin), '\n');
             uses.emplace(key, fs::relative(it->path(), root.parent_path()).string() + ":" + std::to_string(line));
         }
     }
 }
 
 KeyUses FindKeys(const fs::path& projectRoot) {
-    static const std::regex code(R"re(\b(?:Tr|TrFormat|Translate|TRKEY)\s*\(\s*"([A-Z0-9_]+)")re");
-    static const std::regex data(R"re("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)")re");
     KeyUses uses;
-    Scan(projectRoot / "src", projectRoot / "src" / "Engine", code, true, uses);
-    Scan(projectRoot / "data", projectRoot / "data" / "translations", data, false, uses);
+    Scan(projectRoot / "src", projectRoot / "src" / "Engine", true, uses);
+    Scan(projectRoot / "data", projectRoot / "data" / "translations", false, uses);
     return uses;
 }
 
@@ -71,7 +114,8 @@ TEST(TranslationKeys, ScannerFindsKeysTheDocumentedWayOnly) {
                                                    "auto s = TrFormat( \"BUG_REPORT\", values);\n"
                                                    "Tr(prefix + key);\n";
     std::ofstream(root / "src/Engine/Thing.cpp") << "Tr(\"ENGINE_ONLY\");\n";
-    std::ofstream(root / "data/layouts/Menu.json") << "{\"text\": \"MAIN_MENU_PLAY\", \"name\": \"PLAY\", \"id\": \"play_button\"}\n";
+    std::ofstream(root / "data/layouts/Menu.json")
+        << "{\"text\": \"MAIN_MENU_PLAY\", \"name\": \"PLAY\", \"id\": \"play_button\", \"odd\": \"_A_B\", \"x\": \"A__B\"}\n";
     std::ofstream(root / "data/translations/en_US.csv") << "key,text\n\"SHOULD_NOT\",count\n";
     const KeyUses uses = FindKeys(root);
     std::set<std::string> keys;

@@ -1,0 +1,59 @@
+// An area (carriages, beams, flames, mines, gems, the objective's zone): reports the bodies
+// and areas that enter and leave it, once per pair at the end of each physics step, and, when
+// input-pickable, the pointer entering, leaving and acting on it (topmost area first).
+// Bodies are seen when their layer is in its mask; areas also must be monitorable.
+#pragma once
+
+#include <vector>
+
+#include "Engine/Core/InputEvent.h"
+#include "Engine/Core/Signal.h"
+#include "Engine/Physics/CollisionObject2D.h"
+
+namespace Engine {
+
+class Area2D : public CollisionObject2D {
+public:
+    explicit Area2D(std::string name = "Area2D");
+
+    void SetMonitoring(bool on);
+    bool IsMonitoring() const { return _Monitoring; }
+    void SetMonitorable(bool on);
+    bool IsMonitorable() const { return _Monitorable; }
+    void SetInputPickable(bool on);
+    bool IsInputPickable() const { return _Pickable; }
+    // Higher is picked first; equal priorities pick the later-made area first.
+    void SetPickPriority(int priority);
+
+    // As of the end of the last physics step, in the order the objects entered the world.
+    std::vector<CollisionObject2D*> GetOverlappingBodies() const;
+    std::vector<Area2D*> GetOverlappingAreas() const;
+    bool HasOverlappingBodies() const;
+    bool OverlapsBody(const CollisionObject2D* body) const;
+    bool OverlapsArea(const Area2D* area) const;
+
+    // An object freed before the step that would report its exit is not reported (weak
+    // handles to it have already gone invalid).
+    Signal<CollisionObject2D*> BodyEntered;
+    Signal<CollisionObject2D*> BodyExited;
+    Signal<Area2D*> AreaEntered;
+    Signal<Area2D*> AreaExited;
+    Signal<> MouseEntered;
+    Signal<> MouseExited;
+    // The engine's pointer event and the index of the shape it is over.
+    Signal<const InputEvent&, int> InputEventReceived;
+
+protected:
+    void ConfigureWorldObject(PhysicsWorld2D& world, PhysicsObjectId id) override;
+
+private:
+    void OnOverlap(const AreaOverlapEvent& event);
+    void OnPick(const PickEvent& event);
+
+    bool _Monitoring = true;
+    bool _Monitorable = true;
+    bool _Pickable = false;
+    int _PickPriority = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,76 @@
+// Base of the physics nodes (static bodies, kinematic bodies, areas): one object of the tree's
+// collision world (PhysicsServer2D) while the node is in the tree, made of the shapes of its
+// CollisionShape2D children, with a 32-bit collision layer and mask numbered 1..32.
+// Its own transform changes reach the world at once; moves of plain 2D ancestors are picked up
+// before the end of every physics step (PhysicsServer2D::SyncTransforms), so a body under a
+// moving plain node is found where it was at the last step by motions of the next tick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Canvas/Node2D.h"
+#include "Engine/Physics/PhysicsTypes2D.h"
+
+namespace Engine {
+
+class CollisionShape2D;
+class PhysicsServer2D;
+class PhysicsWorld2D;
+
+class CollisionObject2D : public Node2D {
+public:
+    ~CollisionObject2D() override;
+
+    // ---- layers and masks ----
+    void SetCollisionLayer(std::uint32_t layer);
+    std::uint32_t GetCollisionLayer() const { return _Layer; }
+    void SetCollisionMask(std::uint32_t mask);
+    std::uint32_t GetCollisionMask() const { return _Mask; }
+    void SetCollisionLayerValue(int number, bool on);
+    bool GetCollisionLayerValue(int number) const;
+    void SetCollisionMaskValue(int number, bool on);
+    bool GetCollisionMaskValue(int number) const;
+
+    // ---- the world ----
+    PhysicsObjectKind GetKind() const { return _Kind; }
+    // Null handle and no world outside the tree.
+    PhysicsObjectId GetPhysicsId() const { return _Id; }
+    PhysicsWorld2D* GetWorld() const { return _World; }
+    // The node behind a world handle, or null.
+    static CollisionObject2D* FromId(PhysicsWorld2D& world, PhysicsObjectId id);
+
+protected:
+    CollisionObject2D(PhysicsObjectKind kind, std::string name);
+    void EnterTree() override;
+    void ExitTree() override;
+    // The world object was just made: push the kind's own settings.
+    virtual void ConfigureWorldObject(PhysicsWorld2D&, PhysicsObjectId) {}
+    // After the world moved the body (kinematic motion): follow it without pushing back.
+    void TakeWorldPosition();
+    void TransformChanged() override;
+
+private:
+    friend class CollisionShape2D;
+    friend class PhysicsServer2D;
+    // Takes the parent's global transform as of this step; passes the node's own global
+    // transform to the world when it changed (a 2D ancestor moved).
+    void SyncParent(const Transform2D& parentGlobal);
+    Transform2D GlobalFromParent() const { return IsTopLevel() ? GetTransform() : _ParentGlobal * GetTransform(); }
+
+    PhysicsObjectKind _Kind;
+    PhysicsObjectId _Id{};
+    // Set while in the tree; the server outlives every node of its tree.
+    PhysicsServer2D* _Server = nullptr;
+    PhysicsWorld2D* _World = nullptr;
+    bool _FollowingWorld = false;
+    // The parent item's global transform when last looked at: reading it afresh on every move
+    // (a walk up the tree) would cost more than the move.
+    Transform2D _ParentGlobal;
+    std::size_t _RegistryIndex = 0; // place in the server's list
+    std::uint32_t _Layer = 1;
+    std::uint32_t _Mask = 1;
+};
+
+} // namespace Engine

@@ -1,0 +1,1 @@
+#include "Global/MetaData.h"

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Core/SceneTree.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventMouseMotion.h"
+#include "Engine/Physics/Area2D.h"
+#include "Engine/Physics/CollisionShape2D.h"
+#include "Engine/Physics/KinematicBody2D.h"
+#include "Engine/Physics/PhysicsServer2D.h"
+#include "Engine/Physics/StaticBody2D.h"
+
+using namespace Engine;
+
+namespace {
+constexpr double Tick = 1.0 / 60.0;
+
+// Walks toward the origin every physics tick and remembers what stopped it.
+class Walker : public KinematicBody2D {
+public:
+    explicit Walker(std::string name, float speed) : KinematicBody2D(std::move(name)), _Speed(speed) { SetPhysicsProcess(true); }
+    std::vector<std::string> hits;
+
+protected:
+    void PhysicsProcess(double delta) override {
+        KinematicCollision2D c;
+        if (MoveAndCollide((-GetGlobalPosition()).Normalized() * (_Speed * float(delta)), &c))
+            if (auto* n = dynamic_cast<Node*>(c.colliderOwner)) hits.push_back(n->GetName());
+    }
+
+private:
+    float _Speed;
+};
+
+template <class T, class... A>
+T* AddBody(Node* parent, const Shape2D& shape, Vector2 at, A&&... args) {
+    auto* node = parent->AddNew<T>(std::forward<A>(args)...);
+    node->SetPosition(at);
+    node->AddChild(new CollisionShape2D(shape));
+    return node;
+}
+
+struct Recorder {
+    std::vector<std::string> log;
+    void Watch(Area2D* area) {
+        area->BodyEntered.Connect([this, area](CollisionObject2D* b) { log.push_back("+" + area->GetName() + ":" + b->GetName()); });
+        area->BodyExited.Connect([this, area](CollisionObject2D* b) { log.push_back("-" + area->GetName() + ":" + b->GetName()); });
+    }
+};
+} // namespace
+
+TEST(PhysicsNodes, CreatureWalksPastACarriageIntoTheObjective) {
+    SceneTree tree;
+    Node* root = tree.GetRoot();
+    auto* objective = AddBody<StaticBody2D>(root, Shape2D::Circle(50), {0, 0}, "Objective");
+    objective->SetCollisionLayerValue(1, false);
+    objective->SetCollisionLayerValue(2, true);
+    auto* carriage = AddBody<Area2D>(root, Shape2D::Rectangle({20, 20}), {100, 0}, "Carriage");
+    carriage->SetCollisionLayer(CollisionLayerBit(3));
+    carriage->SetCollisionMask(CollisionLayerBit(1));
+    auto* creature = AddBody<Walker>(root, Shape2D::Rectangle({10, 10}), {200, 0}, "Creature", 600.0f);
+    creature->SetCollisionMask(CollisionLayerBit(2));
+    Recorder rec;
+    rec.Watch(carriage);
+
+    for (int i = 0; i < 30; ++i) tree.Step(Tick);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"+Carriage:Creature", "-Carriage:Creature"}));
+    EXPECT_NEAR(creature->GetPosition().x, 55.0f + PhysicsWorld2D::DefaultSafeMargin, 1e-3f);
+    ASSERT_FALSE(creature->hits.empty());
+    EXPECT_EQ(creature->hits.back(), "Objective");
+    EXPECT_EQ(creature->GetWorld()->GetTransform(creature->GetPhysicsId()).origin, creature->GetGlobalPosition());
+}
+
+TEST(PhysicsNodes, ShapesFollowTheirNodesTransforms) {
+    SceneTree tree;
+    // A beam scaled 133 times along its length, under a plain 2D node that turns (a turret top).
+    auto* carrier = tree.GetRoot()->AddNew<Node2D>("Carrier");
+    carrier->SetPosition({100, 100});
+    auto* beam = carrier->AddNew<Area2D>("Beam");
+    auto* shape = beam->AddNew<CollisionShape2D>(Shape2D::Rectangle({2, 1}));
+    shape->SetPosition({1, 0}); // the beam starts at its node and runs along +x
+    beam->SetScale({133, 1});
+    auto* target = AddBody<StaticBody2D>(tree.GetRoot(), Shape2D::Circle(2), {100, 350}, "Target");
+    Recorder rec;
+    rec.Watch(beam);
+    tree.Step(Tick);
+    EXPECT_TRUE(rec.log.empty());
+    carrier->SetRotation(Pi / 2); // the beam now points down, through the target
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"+Beam:Target"});
+    EXPECT_TRUE(beam->OverlapsBody(target));
+    shape->SetShape(Shape2D::Rectangle({2, 0.001f}));
+    target->SetPosition({102.5f, 350}); // clear of a thinned beam, inside the old one
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"+Beam:Target", "-Beam:Target"}));
+}
+
+TEST(PhysicsNodes, RemovedInsideItsOwnEnteredSignal) {
+    // The sanitizer build checks that nothing reaches a freed node afterwards.
+    for (const bool freeNow : {false, true}) {
+        SceneTree tree;
+        Node* root = tree.GetRoot();
+        auto* mine = AddBody<Area2D>(root, Shape2D::Circle(30), {0, 0}, "Mine");
+        auto* beam = AddBody<Area2D>(root, Shape2D::Circle(30), {10, 0}, "Beam");
+        beam->SetCollisionLayer(CollisionLayerBit(4));
+        auto* creature = AddBody<KinematicBody2D>(root, Shape2D::Circle(5), {5, 0}, "Creature");
+        Recorder rec;
+        rec.Watch(mine);
+        rec.Watch(beam);
+        mine->BodyEntered.Connect([&](CollisionObject2D* body) {
+            if (freeNow) {
+                body->Free();
+                mine->Free();
+            } else {
+                body->QueueFree();
+                mine->QueueFree();
+            }
+        });
+        tree.Step(Tick);
+        tree.Step(Tick);
+        tree.Step(Tick);
+        if (freeNow) {
+            // Freed inside the signal: no later call names it, the beam's record just drops it.
+            EXPECT_EQ(rec.log, (std::vector<std::string>{"+Mine:Creature"}));
+        } else {
+            // Queued frees leave at the end of the frame, creature first: the mine, not yet
+            // gone itself, hears of it too.
+            EXPECT_EQ(rec.log, (std::vector<std::string>{"+Mine:Creature", "+Beam:Creature", "-Mine:Creature", "-Beam:Creature"}));
+        }
+        EXPECT_TRUE(beam->GetOverlappingBodies().empty());
+        (void)creature;
+    }
+}
+
+TEST(PhysicsNodes, DisabledInsideASignalLeavesAtTheEndOfThatStep) {
+    SceneTree tree;
+    auto* zone = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, "Zone");
+    auto* other = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, "Other");
+    other->SetCollisionLayer(CollisionLayerBit(9));
+    auto* creature = AddBody<KinematicBody2D>(tree.GetRoot(), Shape2D::Circle(5), {5, 0}, "Creature");
+    auto* shape = dynamic_cast<CollisionShape2D*>(creature->GetChild(0));
+    Recorder rec;
+    rec.Watch(zone);
+    rec.Watch(other);
+    zone->BodyEntered.Connect([&](CollisionObject2D*) { shape->SetDisabled(true); });
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"+Zone:Creature", "+Other:Creature", "-Zone:Creature", "-Other:Creature"}));
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log.size(), 4u);
+}
+
+TEST(PhysicsNodes, PickingReachesOnlyAreasThatRunWhilePaused) {
+    SceneTree tree;
+    auto* shell = AddBody<Area2D>(tree.GetRoot(), Shape2D::Rectangle({40, 40}), {0, 0}, "Shell");
+    auto* gem = AddBody<Area2D>(tree.GetRoot(), Shape2D::Rectangle({40, 40}), {10, 0}, "Gem");
+    shell->SetProcessMode(ProcessMode::Always);
+    shell->SetInputPickable(true);
+    gem->SetInputPickable(true);
+    std::vector<std::string> log;
+    for (Area2D* a : {shell, gem}) {
+        a->MouseEntered.Connect([&log, a] { log.push_back("enter:" + a->GetName()); });
+        a->MouseExited.Connect([&log, a] { log.push_back("exit:" + a->GetName()); });
+        a->InputEventReceived.Connect([&log, a](const InputEvent& e, int shape) {
+            if (const auto* b = dynamic_cast<const InputEventMouseButton*>(&e))
+                log.push_back("click" + std::to_string(b->ButtonIndex) + ":" + a->GetName() + "#" + std::to_string(shape));
+        });
+    }
+    tree.Step(Tick);
+    InputEventMouseMotion move({5, 0}, {5, 0});
+    tree.PushInput(move);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:Gem", "enter:Shell"})) << "the later area is on top";
+    log.clear();
+    tree.SetPaused(true);
+    InputEventMouseButton click(1, true, {5, 0});
+    tree.PushInput(click);
+    EXPECT_EQ(log, std::vector<std::string>{"click1:Shell#0"});
+    log.clear();
+    PhysicsServer2D::For(&tree)->SetPickingEnabled(false);
+    tree.PushInput(click);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit:Gem", "exit:Shell"}));
+}
+
+TEST(PhysicsNodes, BodiesUnderAMovedParent) {
+    SceneTree tree;
+    auto* group = tree.GetRoot()->AddNew<Node2D>("Group");
+    group->SetPosition({1000, 0});
+    group->SetScale({2, 2});
+    auto* gate = AddBody<Area2D>(tree.GetRoot(), Shape2D::Rectangle({2, 100}), {1100, 0}, "Gate");
+    auto* shot = AddBody<KinematicBody2D>(group, Shape2D::Circle(1), {0, 0}, "Shot");
+    Recorder rec;
+    rec.Watch(gate);
+    tree.Step(Tick);
+    KinematicCollision2D hit;
+    EXPECT_FALSE(shot->MoveAndCollide({300, 0}, &hit));
+    EXPECT_TRUE(shot->GetPosition().IsEqualApprox({150, 0}, 1e-3f)) << "local units are half the world's";
+    EXPECT_TRUE(shot->GetGlobalPosition().IsEqualApprox({1300, 0}, 1e-3f));
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"+Gate:Shot"}) << "swept through the gate in one motion";
+    group->SetPosition({0, 0}); // the shot is carried along to (300, 0)
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"+Gate:Shot", "-Gate:Shot"}));
+    std::vector<PhysicsQueryHit> hits;
+    shot->GetWorld()->QueryPoint({300, 0}, {}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, shot);
+}
+
+TEST(PhysicsNodes, DeletedWhileInTheTree) {
+    SceneTree tree;
+    auto* zone = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, "Zone");
+    auto* creature = AddBody<KinematicBody2D>(tree.GetRoot(), Shape2D::Circle(5), {5, 0}, "Creature");
+    Recorder rec;
+    rec.Watch(zone);
+    tree.Step(Tick);
+    delete creature; // not through Free: no exit notification from the tree
+    tree.Step(Tick);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"+Zone:Creature"}) << "no signal names the deleted node";
+    EXPECT_TRUE(zone->GetOverlappingBodies().empty());
+}

@@ -1,0 +1,54 @@
+// The game's first frames under a real window (a virtual display in CI): the menu world with
+// its clouds and title must show, not a blank or black picture.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <set>
+
+#include "Engine/Canvas/CanvasRenderer.h"
+#include "Engine/Canvas/Image.h"
+#include "Engine/Canvas/Window.h"
+#include "Engine/Core/SceneTree.h"
+#include "Engine/OS/OS.h"
+#include "Engine/OS/RecordingOSSink.h"
+#include "Engine/Resources/Layout.h"
+#include "Game.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+
+TEST(GameScreenshot, FirstFramesOfTheMenuAreNotBlank) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Engine::Window window;
+    Engine::WindowOptions options;
+    options.title = "Clattermoor";
+    options.size = {840, 450};
+    options.hidden = true;
+    if (window.Open(options) != Engine::ErrorCode::Ok) GTEST_SKIP() << "no display to open a window on";
+    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
+
+    Engine::SceneTree tree;
+    auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+    ASSERT_TRUE(layout);
+    tree.GetRoot()->AddChild(layout->Instantiate());
+    Engine::CanvasRenderer renderer(window);
+    renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+    Engine::Image shot;
+    for (int frame = 0; frame < 90; ++frame) { // past the fade-in
+        tree.Step(1.0 / 60);
+        renderer.Draw(tree.GetRoot());
+        if (frame == 89) {
+            ASSERT_TRUE(window.Device().ReadPixels(shot));
+        }
+        window.Present();
+    }
+    ASSERT_FALSE(shot.IsEmpty());
+    // Several distinct colours across the picture: clouds, title, its outline.
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < shot.Height(); y += 7)
+        for (int x = 0; x < shot.Width(); x += 7) colours.insert(shot.GetPixel(x, y).ToRgba32());
+    EXPECT_GE(colours.size(), 3u);
+    const Engine::Color centre = shot.GetPixel(shot.Width() / 2, shot.Height() / 4);
+    EXPECT_GT(centre.r + centre.g + centre.b, 0.3f); // not black: the fade has cleared
+    Engine::OS::Get().SetSink(nullptr);
+}
