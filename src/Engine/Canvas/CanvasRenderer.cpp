@@ -148,7 +148,7 @@ void CanvasRenderer::Draw(Node* root) {
     _Stats.batches = _Painter.BatchCount();
     _Stats.drawCalls = _Painter.Device().Stats().drawCalls;
     const std::uint64_t hash = _Painter.FrameHash();
-    _Changed = _AnyRedraw || hash != _LastHash || hash == 0;
+    _Changed = !_Tracking || _AnyRedraw || hash != _LastHash;
     _LastHash = hash;
 }
 
