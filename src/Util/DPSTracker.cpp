@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "Global/Log.h"
+#include "Util/FastNumberFormat.h"
 
 namespace {
 const Log& Logger() {
@@ -42,5 +41,5 @@ double DPSTracker::GetDamagePerSecond() const {
 }
 
 std::string DPSTracker::GetDamagePerSecondFormatted(int decimals) const {
-    return fmt::format("{:.{}f}", GetDamagePerSecond(), std::clamp(decimals, 0, 9));
+    return FastNumberFormat::format_float_with_separators(GetDamagePerSecond(), std::clamp(decimals, 0, 9));
 }

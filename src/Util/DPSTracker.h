@@ -21,7 +21,7 @@ public:
     // Advances the tracker's clock by the frame's game time; old quarters leave the window.
     void UpdateGameTime(double seconds);
     double GetDamagePerSecond() const;
-    // The rate with that many decimals (0 to 9), "." as separator.
+    // The rate with that many decimals (0 to 9), all shown, in the number format of the locale.
     std::string GetDamagePerSecondFormatted(int decimals) const;
 
 private:

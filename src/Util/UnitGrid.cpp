@@ -29,14 +29,10 @@ inline double DistSq(float ax, float ay, double bx, double by) {
     return dx * dx + dy * dy;
 }
 
-// floor and ceil of a value already clamped into int range: plain conversions, no library call.
+// floor of a value already clamped into int range: plain conversions, no library call.
 inline int FloorInt(double v) {
     const int i = static_cast<int>(v);
     return i - (static_cast<double>(i) > v);
-}
-inline int CeilInt(double v) {
-    const int i = static_cast<int>(v);
-    return i + (static_cast<double>(i) < v);
 }
 
 inline bool Excluded(std::span<const std::int64_t> exclude, std::int64_t id) {
@@ -602,11 +598,11 @@ void UnitGrid::BuildSubGrid() const {
     _SubValid = true;
 }
 
-// The clump search counts, for each unit of the ring, the units within the radius around it.
-// Counting goes through a finer sub-grid built for the query over the area that can matter: per
-// row of sub-cells, the run of sub-cells wholly inside the circle is counted at once from the
-// sorted offsets, and only the sub-cells on the circle's edge test their units one by one. A cheap
-// upper bound (every sub-cell the circle touches) skips candidates that cannot beat the best.
+// The clump search counts, for each unit of the ring, the units within the radius around it,
+// through the finer grid: per row of sub-cells, the units under the circle's chord lie side by
+// side and are tested in one pass. Candidates come from the fullest cells first, so a high count
+// is found early; a candidate is counted only when bounds read off the summed-area table (the
+// square around its circle, then five stacked boxes) say it could still beat the best.
 std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRange, double maxRange,
                                         double radius) const {
     Ring ring;

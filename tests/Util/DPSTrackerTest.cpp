@@ -6,8 +6,11 @@
 
 #include "Global/LogCapture.h"
 #include "Util/DPSTracker.h"
+#include "Util/FastNumberFormat.h"
 
 TEST(DPSTracker, StartsAtZeroAndMeasuresTheLastFiveSeconds) {
+    const std::string locale = FastNumberFormat::get_locale();
+    FastNumberFormat::set_locale("en_US");
     DPSTracker t;
     EXPECT_EQ(t.GetDamagePerSecond(), 0.0);
     EXPECT_EQ(t.GetDamagePerSecondFormatted(2), "0.00");
@@ -33,4 +36,10 @@ TEST(DPSTracker, StartsAtZeroAndMeasuresTheLastFiveSeconds) {
     t.AddDamage(std::nan(""));
     EXPECT_EQ(t.GetDamagePerSecond(), 0.0);
     EXPECT_EQ(log.Count("[ERR][DPSTracker]: "), 2);
+
+    DPSTracker fresh;
+    fresh.AddDamage(1234.5);
+    fresh.UpdateGameTime(0.25);
+    EXPECT_EQ(fresh.GetDamagePerSecondFormatted(2), "1,234.50") << "the carriage panels' form";
+    FastNumberFormat::set_locale(locale);
 }
