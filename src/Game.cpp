@@ -171,6 +171,7 @@ void Game::Ready() { SetProcess(_Constructed); }
 void Game::SetUp() {
     ToastRunner::SetInstance(Toasts);
     if (Toasts) Toasts->SetProcessMode(Engine::ProcessMode::Always);
+    if (auto* column = dynamic_cast<Engine::CanvasItem*>(static_cast<Engine::Node*>(Toasts))) column->SetZIndex(Global::Z_Tooltip);
 
     MetaData& meta = Global::Meta();
     if (const ErrorCode err = meta.Load(); err != ErrorCode::Ok && err != ErrorCode::FileNotFound)
