@@ -46,7 +46,7 @@ constexpr int CloseRequestNotification = 1006;
 Engine::CanvasItem* FullScreenRect(Engine::Node* parent, const char* name, Engine::Color color) {
     auto* item = parent->AddNew<Engine::CanvasItem>(name);
     item->SetModulate(color);
-    item->SetDrawCallback([](Engine::Painter& p) { p.DrawRect(DefaultScreenRect, Engine::Colors::White); });
+    item->SetDrawCallback([item](Engine::Painter& p) { p.DrawRect(DefaultScreenRect, item->GetSelfModulate()); });
     return item;
 }
 
