@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
                 const auto shape = gui->GetCursorShape();
                 if (shape != Engine::Input::Get().GetDefaultCursorShape()) Engine::Input::Get().SetDefaultCursorShape(shape);
             }
+            // Low-processor mode sleeps only through frames that did not change.
+            renderer.SetTrackChanges(pacer.IsLowProcessorMode());
             renderer.Draw(app.GetTree().GetRoot());
             window.Present();
             pacer.EndFrame(renderer.FrameChanged());
