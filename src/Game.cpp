@@ -21,7 +21,9 @@
 #include "Global/Jukebox.h"
 #include "Global/Loader.h"
 #include "Global/MetaData.h"
+#include "Global/Platform/AchievementDb.h"
 #include "Global/Platform/PlatformAPI.h"
+#include "Engine/Input/ControllerGlyphs.h"
 #include "Global/Sounds.h"
 #include "Global/UISFXCollection.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -206,6 +208,7 @@ void Game::SetUp() {
     _logger.Info("Max gold value = {}", Global::GoldMaxValue().to_scientific_notation(6));
 
     if (Platform && Platform->IsSmartPhone()) {
+        Engine::ControllerGlyphs::Get().SetTouchMode(true);
         if (Engine::SceneTree* tree = GetTree()) tree->SetPhysicsTicksPerSecond(30);
     }
 
@@ -276,6 +279,7 @@ void Game::Preload() {
     loader.BackgroundLoad(std::vector<std::string>{
         NewRollDialog::RollDialogScene, UpgradeDialog::UpgradeDialogSceneResourcePath, "Resources/Maps/Plains",
         BossTag::BossTagSceneResourcePath, GameScene::LayoutPath});
+    AchievementDb::PreloadAllAchievementIconTextures();
     EndLoadTime = static_cast<std::int64_t>(Engine::Clock::TicksUsec());
     _logger.Info("Took {:.4f} ms to load items.", (EndLoadTime - StartLoadTime) / 1000.0);
     // The process clock starts with the process, so this is the time to the menu's first frame.

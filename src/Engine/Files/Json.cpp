@@ -4,9 +4,11 @@
 
 namespace Engine {
 
-ErrorCode Json::Parse(std::string_view text, nlohmann::json& out, ParseFailure* failure) {
+namespace {
+template <class J>
+ErrorCode ParseInto(std::string_view text, J& out, Json::ParseFailure* failure) {
     try {
-        out = nlohmann::json::parse(text.begin(), text.end());
+        out = J::parse(text.begin(), text.end());
         return ErrorCode::Ok;
     } catch (const nlohmann::json::parse_error& e) {
         if (failure) {
@@ -21,12 +23,22 @@ ErrorCode Json::Parse(std::string_view text, nlohmann::json& out, ParseFailure* 
     } catch (const std::exception& e) {
         if (failure) *failure = {e.what(), 0};
     }
-    out = nlohmann::json();
+    out = J();
     return ErrorCode::ParseError;
 }
 
-std::string Json::Write(const nlohmann::json& value, int indent) {
-    return value.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::json::error_handler_t::replace);
+template <class J>
+std::string WriteFrom(const J& value, int indent) {
+    return value.dump(indent < 0 ? -1 : indent, ' ', false, J::error_handler_t::replace);
 }
+} // namespace
+
+ErrorCode Json::Parse(std::string_view text, nlohmann::json& out, ParseFailure* failure) { return ParseInto(text, out, failure); }
+ErrorCode Json::Parse(std::string_view text, nlohmann::ordered_json& out, ParseFailure* failure) {
+    return ParseInto(text, out, failure);
+}
+
+std::string Json::Write(const nlohmann::json& value, int indent) { return WriteFrom(value, indent); }
+std::string Json::Write(const nlohmann::ordered_json& value, int indent) { return WriteFrom(value, indent); }
 
 } // namespace Engine

@@ -55,6 +55,12 @@ void TaskHandle::Cancel() const {
 bool TaskHandle::IsCancelled() const { return _State && _State->IsCancelled(); }
 
 TaskGroup::TaskGroup() : _State(std::make_shared<detail::TaskGroupState>()) {}
+TaskGroup::~TaskGroup() {
+    // Each task holds its group's state and the state lists its tasks: clear the list so the
+    // two can be freed.
+    std::lock_guard lock(_State->mutex);
+    _State->tasks.clear();
+}
 void TaskGroup::Cancel() { _State->cancelled.store(true, std::memory_order_release); }
 bool TaskGroup::IsCancelled() const { return _State->cancelled.load(std::memory_order_acquire); }
 

@@ -64,6 +64,10 @@ private:
 class TaskGroup {
 public:
     TaskGroup();
+    // Tasks still running keep what they need; the group only lets go of its list.
+    ~TaskGroup();
+    TaskGroup(const TaskGroup&) = delete;
+    TaskGroup& operator=(const TaskGroup&) = delete;
     void Cancel();
     bool IsCancelled() const;
 
