@@ -57,7 +57,7 @@ Toast* ToastRunner::CreateToast(const std::string& text, int timeToLiveMs) {
     Toast* raw = toast.get();
     // Freed toasts leave the column by themselves; the container closes up on the next sort.
     AddChild(std::move(toast));
-    Logger().Debug("Toast: {}", text);
+    Logger().Info("Toast: {}", text);
     return raw;
 }
 
