@@ -5,6 +5,7 @@
 #include "UI/UiGameFixture.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Core/Timer.h"
+#include "Engine/UI/Panel.h"
 #include "Engine/UI/RichTextLabel.h"
 #include "UI/Components/Toast.h"
 #include "UI/Components/ToastRunner.h"
@@ -95,13 +96,13 @@ TEST_F(ToastTest, InlineImageMakesTheToastExactlyItsHeightTaller) {
 
 TEST_F(ToastTest, TextSetBeforeEnteringTheTreeIsShown) {
     auto toast = std::make_unique<Toast>();
-    toast->AddNew<RichTextLabel>("Label");
+    toast->AddNew<Engine::Panel>("Panel")->AddNew<RichTextLabel>("Label");
     toast->AddNew<Engine::Timer>("Timer");
     toast->SetText("later");
     EXPECT_EQ(toast->GetText(), "later");
     Toast* raw = toast.get();
     runner->AddChild(std::move(toast));
-    EXPECT_EQ(raw->GetNode<RichTextLabel>("Label")->GetText(), "later");
+    EXPECT_EQ(raw->GetNode<RichTextLabel>("Panel/Label")->GetText(), "later");
     EXPECT_GT(raw->GetCustomMinimumSize().x, Toast::TextPadding.x);
 }
 

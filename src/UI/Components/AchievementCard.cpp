@@ -29,6 +29,7 @@ constexpr double DisplayTimeSeconds = 5.0;
 
 std::unique_ptr<Engine::Node> BuildCard() {
     auto card = std::make_unique<AchievementCard>();
+    card->SetHSizeFlags(Engine::SizeShrinkCenter);
     auto style = std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.12f, 0.12f, 0.14f, 0.95f));
     style->SetBorderWidthAll(2);
     style->SetBorderColor(Engine::Color(0.3f, 0.3f, 0.34f));

@@ -12,16 +12,25 @@
 namespace {
 std::unique_ptr<Engine::Node> BuildToast() {
     auto toast = std::make_unique<Toast>();
+    toast->SetHSizeFlags(Engine::SizeShrinkCenter);
     auto style = std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.1f, 0.1f, 0.12f, 0.92f));
     style->SetBorderWidthAll(1);
     style->SetBorderColor(Engine::Color(0.45f, 0.45f, 0.5f));
     style->SetCornerRadiusAll(6);
+    style->SetContentMarginAll(0);
     toast->AddThemeStyleboxOverride("panel", style);
     toast->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* panel = toast->AddNew<Engine::Panel>("Panel");
     panel->AddThemeStyleboxOverride("panel", std::make_shared<Engine::StyleBoxFlat>(Engine::Colors::Transparent));
     panel->SetMouseFilter(Engine::MouseFilter::Ignore);
-    auto* label = toast->AddNew<Engine::RichTextLabel>("Label");
+    // The label sits on the inner panel with the measured padding split evenly around it.
+    auto* label = panel->AddNew<Engine::RichTextLabel>("Label");
+    label->SetAnchorsPreset(Engine::LayoutPreset::FullRect);
+    label->SetOffset(Engine::SideLeft, Toast::TextPadding.x / 2);
+    label->SetOffset(Engine::SideRight, -Toast::TextPadding.x / 2);
+    label->SetOffset(Engine::SideTop, Toast::TextPadding.y / 2);
+    label->SetOffset(Engine::SideBottom, -Toast::TextPadding.y / 2);
+    label->SetAutowrap(false);
     label->AddThemeFontSizeOverride("normal_font_size", Toast::MeasureFontSize);
     label->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* timer = toast->AddNew<Engine::Timer>("Timer");
@@ -55,7 +64,7 @@ void Toast::SetTimeToLiveMs(int ms) {
 void Toast::EnterTree() {
     SetZIndex(Global::Z_Tooltip + 100);
     _Panel = GetNode<Engine::Panel>("Panel", true);
-    _Label = GetNode<Engine::RichTextLabel>("Label", true);
+    _Label = GetNode<Engine::RichTextLabel>("Panel/Label", true);
     _Timer = GetNode<Engine::Timer>("Timer", true);
     if (_PendingText) {
         const std::string text = std::move(*_PendingText);

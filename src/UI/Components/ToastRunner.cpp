@@ -23,8 +23,8 @@ ToastRunner::ToastRunner() : Engine::VBoxContainer("ToastRunner") {
     SetMouseFilter(Engine::MouseFilter::Ignore);
     SetZIndex(Global::Z_Tooltip);
     SetProcessMode(Engine::ProcessMode::Always);
-    SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::CenterTop, 8);
-    SetHSizeFlags(Engine::SizeShrinkCenter);
+    // Across the top of the screen; each toast and card is centred in it.
+    SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::TopWide, 8);
 }
 
 ToastRunner::~ToastRunner() {
