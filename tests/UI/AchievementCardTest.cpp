@@ -21,9 +21,10 @@ AchievementPtr Record(const std::string& key) {
 
 struct CardTest : UiTest::GameUiFixture {
     AchievementCard* Add(const AchievementPtr& a, bool display) {
-        AchievementCard* card = AchievementCard::FromAchievement(a, display);
-        tree.GetRoot()->AddChild(card);
-        return card;
+        std::unique_ptr<AchievementCard> card = AchievementCard::FromAchievement(a, display);
+        AchievementCard* raw = card.get();
+        tree.GetRoot()->AddChild(std::move(card));
+        return raw;
     }
     std::string Name(AchievementCard* c) { return c->GetNode<Label>("Row/Texts/Name")->GetText(); }
 };

@@ -101,8 +101,10 @@ struct DialogTest : UiTest::GameUiFixture {
     void SetUp() override {
         GameUiFixture::SetUp();
         Game::IsDialogOpen = false;
-        dialog = new BaseDialog("TextPrompt");
+        auto made = std::make_unique<BaseDialog>("TextPrompt");
+        dialog = made.get();
         dialog->SetCustomMinimumSize({400, 200});
+        tree.GetRoot()->AddChild(std::move(made));
         ASSERT_TRUE(dialog->PopupCentered(tree.GetRoot()));
     }
     void TearDown() override {

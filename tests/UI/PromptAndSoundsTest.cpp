@@ -193,3 +193,34 @@ TEST_F(ButtonSoundsTest, ClickPlaysOnlySelect) {
     Frame();
     EXPECT_EQ(sounds, std::vector<std::string>{Sounds::MenuChangeOption});
 }
+
+TEST_F(ButtonSoundsTest, UnderAButtonItServesOnlyThatButton) {
+    auto* outer = tree.GetRoot()->AddNew<Engine::Button>("Outer", "outer");
+    outer->SetRect(Rect2(0, 0, 400, 400));
+    outer->SetFocusMode(FocusMode::All);
+    auto* inner = outer->AddNew<Engine::Button>("Inner", "inner");
+    inner->SetRect(Rect2(10, 10, 100, 40));
+    inner->SetFocusMode(FocusMode::All);
+    ButtonSounds* node = ButtonSounds::Apply(outer);
+    Frame();
+    inner->GrabFocus();
+    Frame();
+    EXPECT_TRUE(sounds.empty()) << "the inner button is not served";
+    outer->GrabFocus();
+    Frame();
+    EXPECT_EQ(Count(Sounds::MenuChangeOption), 1);
+    node->BeforePlaySoundEffect = [](const char* sound) { return std::string(sound) != Sounds::MenuChangeOption; };
+    inner->GrabFocus();
+    outer->GrabFocus();
+    Frame();
+    EXPECT_EQ(Count(Sounds::MenuChangeOption), 1) << "vetoed";
+}
+
+TEST_F(SoundingButtons, CheckBoxPlaysOnlyItsToggleSounds) {
+    auto* box = a->GetParent()->AddNew<CheckBoxWithSounds>("Box", "Music");
+    box->SetRect(Rect2(10, 200, 100, 40));
+    Frame();
+    Click({50, 220});
+    Click({50, 220});
+    EXPECT_EQ(sounds, (std::vector<std::string>{Sounds::MenuChangeOption, Sounds::MenuCancelOption}));
+}

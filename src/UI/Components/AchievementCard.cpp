@@ -79,7 +79,7 @@ Engine::Color AchievementCard::BorderColor(int tier) {
     }
 }
 
-AchievementCard* AchievementCard::FromAchievement(const std::shared_ptr<Achievement>& achievement, bool display_mode) {
+std::unique_ptr<AchievementCard> AchievementCard::FromAchievement(const std::shared_ptr<Achievement>& achievement, bool display_mode) {
     auto layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
     std::unique_ptr<AchievementCard> card = layout ? layout->InstantiateAs<AchievementCard>() : nullptr;
     if (!card) {
@@ -88,7 +88,7 @@ AchievementCard* AchievementCard::FromAchievement(const std::shared_ptr<Achievem
     }
     card->_DisplayMode = display_mode;
     card->_Achievement = achievement;
-    return card.release();
+    return card;
 }
 
 void AchievementCard::SetData(const std::shared_ptr<Achievement>& achievement) {

@@ -33,8 +33,8 @@ public:
 
     AchievementCard();
 
-    // A new card from its layout; the caller adds it to the tree. Null when the layout fails.
-    static AchievementCard* FromAchievement(const std::shared_ptr<Achievement>& achievement, bool display_mode = false);
+    // A new card from its layout for the caller to add to the tree; null when the layout fails.
+    static std::unique_ptr<AchievementCard> FromAchievement(const std::shared_ptr<Achievement>& achievement, bool display_mode = false);
     static Engine::Color BorderColor(int tier);
 
     // Before the card is in the tree this only remembers the achievement.

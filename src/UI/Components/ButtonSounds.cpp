@@ -1,5 +1,7 @@
 #include "UI/Components/ButtonSounds.h"
 
+#include <memory>
+
 #include "Engine/Core/Deferred.h"
 #include "Engine/UI/BaseButton.h"
 #include "Global/Sounds.h"
@@ -43,10 +45,11 @@ ButtonSounds::ButtonSounds() : Engine::Node("ButtonSounds") { SetProcessMode(Eng
 
 ButtonSounds* ButtonSounds::Apply(Engine::Node* node, const std::vector<Engine::BaseButton*>& buttons) {
     if (!node) return nullptr;
-    auto* sounds = new ButtonSounds();
+    auto sounds = std::make_unique<ButtonSounds>();
     sounds->SetButtons(buttons);
-    node->AddChild(sounds);
-    return sounds;
+    ButtonSounds* raw = sounds.get();
+    node->AddChild(std::move(sounds));
+    return raw;
 }
 
 void ButtonSounds::SetButtons(std::vector<Engine::BaseButton*> buttons) {

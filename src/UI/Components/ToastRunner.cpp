@@ -64,9 +64,10 @@ Toast* ToastRunner::CreateToast(const std::string& text, int timeToLiveMs) {
 AchievementCard* ToastRunner::ShowAchievement(const std::shared_ptr<Achievement>& achievement) {
     ToastRunner* runner = Instance();
     if (!runner || !achievement) return nullptr;
-    AchievementCard* card = AchievementCard::FromAchievement(achievement, false);
-    if (card) runner->AddChild(card);
-    return card;
+    std::unique_ptr<AchievementCard> card = AchievementCard::FromAchievement(achievement, false);
+    AchievementCard* raw = card.get();
+    if (raw) runner->AddChild(std::move(card));
+    return raw;
 }
 
 AchievementCard* ToastRunner::ShowAchievement(const Achievement* achievement) {
