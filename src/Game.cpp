@@ -46,7 +46,7 @@ constexpr int CloseRequestNotification = 1006;
 Engine::CanvasItem* FullScreenRect(Engine::Node* parent, const char* name, Engine::Color color) {
     auto* item = parent->AddNew<Engine::CanvasItem>(name);
     item->SetModulate(color);
-    item->SetDrawCallback([](Engine::Painter& p) { p.DrawRect(DefaultScreenRect, Engine::Colors::White); });
+    item->SetDrawCallback([item](Engine::Painter& p) { p.DrawRect(DefaultScreenRect, item->GetSelfModulate()); });
     return item;
 }
 
@@ -54,9 +54,13 @@ Engine::CanvasItem* FullScreenRect(Engine::Node* parent, const char* name, Engin
 std::unique_ptr<Engine::Node> BuildMainLayout() {
     auto game = std::make_unique<Game>();
     auto* canvas = game->AddNew<Engine::CanvasLayer>("MainCanvas");
-    auto* gameCanvas = canvas->AddNew<Engine::Node2D>("GameCanvas");
+    // The world draws below the interface and follows the camera; the interface does not.
+    auto* gameCanvas = canvas->AddNew<Engine::CanvasLayer>("GameCanvas");
+    gameCanvas->SetLayer(-1);
+    gameCanvas->SetFollowViewport(true);
     if (auto world = std::make_unique<GameScene>()) gameCanvas->AddChild(std::move(world));
     auto* clouds = gameCanvas->AddNew<Engine::Node2D>("CloudBoxContainer");
+    clouds->SetZIndex(Global::Z_UIBackground);
     auto* cloudRect = FullScreenRect(clouds, "CloudTextureRect", Engine::Color(0.85f, 0.88f, 0.95f, 1.0f));
     cloudRect->SetSelfModulate(Engine::Color(1, 1, 1, CloudOpacity));
     canvas->AddNew<MainMenu>();
@@ -139,7 +143,7 @@ void Game::BindLayout() {
     MainMenuScene = GetNode<MainMenu>("MainCanvas/MainMenu", true);
     Toasts = GetNode<ToastRunner>("MainCanvas/ToastRunner", true);
     ModalBackground = GetNode<Engine::CanvasItem>("MainCanvas/ModalBackground", true);
-    GameCanvas = GetNode<Engine::Node2D>("MainCanvas/GameCanvas", true);
+    GameCanvas = GetNode<Engine::CanvasLayer>("MainCanvas/GameCanvas", true);
     _GameScene = Engine::WeakRef<Engine::Node>(GetNode("MainCanvas/GameCanvas/GameScene", true));
     CloudBoxContainer = GetNode<Engine::CanvasItem>("MainCanvas/GameCanvas/CloudBoxContainer", true);
     CloudTextureRect = GetNode<Engine::CanvasItem>("MainCanvas/GameCanvas/CloudBoxContainer/CloudTextureRect", true);
@@ -171,6 +175,7 @@ void Game::Ready() { SetProcess(_Constructed); }
 void Game::SetUp() {
     ToastRunner::SetInstance(Toasts);
     if (Toasts) Toasts->SetProcessMode(Engine::ProcessMode::Always);
+    if (auto* column = dynamic_cast<Engine::CanvasItem*>(static_cast<Engine::Node*>(Toasts))) column->SetZIndex(Global::Z_Tooltip);
 
     MetaData& meta = Global::Meta();
     if (const ErrorCode err = meta.Load(); err != ErrorCode::Ok && err != ErrorCode::FileNotFound)

@@ -75,7 +75,7 @@ public:
     MainMenu* MainMenuScene = nullptr;
     ToastRunner* Toasts = nullptr;
     Engine::CanvasItem* ModalBackground = nullptr;
-    Engine::Node2D* GameCanvas = nullptr;
+    Engine::CanvasLayer* GameCanvas = nullptr;
     Engine::CanvasItem* CloudBoxContainer = nullptr;
     Engine::CanvasItem* CloudTextureRect = nullptr;
     Engine::CanvasLayer* NotificationCanvasLayer = nullptr;

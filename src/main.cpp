@@ -11,6 +11,8 @@
 #include "Engine/Canvas/Window.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Files/FilePaths.h"
+#include "Engine/Input/Input.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/OS/PlatformServices.h"
 #include "Engine/Resources/Layout.h"
@@ -66,6 +68,14 @@ int main(int argc, char** argv) {
     SettingsEnvironment::Get().SetFramePacer(&pacer);
     if (!window.IsHeadless()) {
         app.Render = [&] {
+            // The interface maps mouse positions through the window and shapes the cursor.
+            if (Engine::Gui* gui = Engine::Gui::Find(&app.GetTree())) {
+                gui->SetWindow(&window);
+                const auto shape = gui->GetCursorShape();
+                if (shape != Engine::Input::Get().GetDefaultCursorShape()) Engine::Input::Get().SetDefaultCursorShape(shape);
+            }
+            // Low-processor mode sleeps only through frames that did not change.
+            renderer.SetTrackChanges(pacer.IsLowProcessorMode());
             renderer.Draw(app.GetTree().GetRoot());
             window.Present();
             pacer.EndFrame(renderer.FrameChanged());

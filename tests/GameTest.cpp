@@ -44,6 +44,10 @@ protected:
     }
     void TearDown() override {
         tree.reset();
+        // Leave the user folder as a fresh start finds it, for the tests that follow.
+        std::error_code ec;
+        for (const char* name : {"game.cfg", "input.cfg", "save", "ach.dat", "ach.dat.bak"})
+            fs::remove_all(Engine::FilePaths::UserDir() / name, ec);
         Sounds::SetSink(nullptr);
         Engine::OS::Get().SetSink(nullptr);
         Engine::EngineLog::SetCaptureSink(nullptr, nullptr);

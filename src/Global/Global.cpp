@@ -18,6 +18,7 @@
 #include "Global/InputConfig.h"
 #include "Global/Loader.h"
 #include "Global/MetaData.h"
+#include "Engine/Translation/TranslationServer.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/Effects/DamageReportManager.h"
@@ -158,4 +159,17 @@ void Global::ResetGame() {
     }
     BossTag::RemoveAllBossTags();
     SetGameState(nullptr);
+}
+
+Global::Difficulty Global::GetDifficulty() { return Meta().LastSelectedGameSettings.GetSelectedDifficulty(); }
+
+std::string Global::DifficultyToString(Difficulty diff) {
+    switch (diff) {
+        case Difficulty::Easy: return Engine::Tr("MODEDIALOG_DIFFICULTY_EASY");
+        case Difficulty::Normal: return Engine::Tr("MODEDIALOG_DIFFICULTY_NORMAL");
+        case Difficulty::Hard: return Engine::Tr("MODEDIALOG_DIFFICULTY_HARD");
+        case Difficulty::Insane: return Engine::Tr("MODEDIALOG_DIFFICULTY_INSANE");
+        case Difficulty::Impossible: return Engine::Tr("MODEDIALOG_DIFFICULTY_IMPOSSIBLE");
+    }
+    return "???";
 }

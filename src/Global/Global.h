@@ -92,6 +92,10 @@ public:
     // Sets the global time scale to speed clamped to 0.01..15 (a non-finite speed counts as 1)
     // and emits GameSpeedChanged, on every call.
     static void SetGameSpeed(double speed);
+    // The difficulty last selected in the menu (the profile's mode settings).
+    static Difficulty GetDifficulty();
+    // The translated name of a difficulty; "???" for a value outside the enumeration.
+    static std::string DifficultyToString(Difficulty diff);
     static double GetGameSpeed();
 
 private:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/SceneTree.h"
+#include "Engine/Files/FilePaths.h"
+#include "Engine/Translation/TranslationServer.h"
 #include "Global/Global.h"
 #include "Scenes/GameScripts/GameScene.h"
 
@@ -33,4 +35,13 @@ TEST(GlobalTest, GoldCapFollowsTheExponent) {
     Global::SetGoldMaxExponent(72);
     EXPECT_EQ(Global::GoldMaxValue().to_string(), std::string(73, '9'));
     Global::SetGoldMaxExponent(99);
+}
+
+TEST(GlobalTest, DifficultyNames) {
+    Engine::TranslationServer::Get().LoadFolder((Engine::FilePaths::DataDir() / "translations").string());
+    Engine::TranslationServer::Get().SetLocale("en_US");
+    EXPECT_EQ(Global::DifficultyToString(Global::Difficulty::Easy), "Easy");
+    EXPECT_EQ(Global::DifficultyToString(Global::Difficulty::Impossible), "Impossible");
+    EXPECT_EQ(Global::DifficultyToString(static_cast<Global::Difficulty>(7)), "???");
+    EXPECT_EQ(Global::DifficultyToString(static_cast<Global::Difficulty>(-1)), "???");
 }

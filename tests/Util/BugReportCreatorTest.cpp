@@ -62,3 +62,21 @@ TEST(BugReportCreatorTest, PacksSavesFixedFilesAndLogsFlatInOrder) {
     EXPECT_EQ(entries[0].size, 3u);
     fs::remove(archive);
 }
+
+TEST(BugReportCreatorTest, ASecondFileOfTheSameNameIsSkipped) {
+    const fs::path user = Engine::FilePaths::UserDir();
+    fs::remove_all(user / "save");
+    fs::remove_all(user / "logs");
+    Put(user / "save" / "game.cfg", "a stray copy in the save folder");
+    Put(user / "game.cfg", "[Display]\n");
+    const std::string archive = BugReportCreator::CreateBugReportZipFile();
+    ASSERT_FALSE(archive.empty());
+    const auto entries = ReadEntries(archive);
+    int named = 0;
+    for (const auto& e : entries) named += e.name == "game.cfg";
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(entries.front().size, std::string("a stray copy in the save folder").size()); // the first one stays
+    fs::remove(archive);
+    fs::remove_all(user / "save");
+    fs::remove(user / "game.cfg");
+}

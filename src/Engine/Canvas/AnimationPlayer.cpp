@@ -55,8 +55,11 @@ Node* AnimationPlayer::Target(int track) {
     Node* root = GetNode(_RootPath, true);
     const Animation::Track* t = _Current->GetTrack(track);
     Node* node = root && t ? (t->nodePath == "." ? root : root->GetNode(t->nodePath, true)) : nullptr;
-    if (!node && !_TargetResolved[std::size_t(track)] && t)
-        EngineLog::Warn("Canvas", "Animation '" + _Assigned + "': no node '" + t->nodePath + "'");
+    if (!node && !_TargetResolved[std::size_t(track)] && t) {
+        static std::set<std::string> reported;
+        if (reported.insert(_Assigned + "|" + t->nodePath).second)
+            EngineLog::Warn("Canvas", "Animation '" + _Assigned + "': no node '" + t->nodePath + "'");
+    }
     _TargetResolved[std::size_t(track)] = true;
     ref = WeakRef<Node>(node);
     return node;

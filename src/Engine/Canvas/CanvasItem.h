@@ -71,6 +71,7 @@ public:
 
     // Extra drawing after Draw, in the item's coordinates.
     void SetDrawCallback(std::function<void(Painter&)> callback) { _DrawCallback = std::move(callback); }
+    bool HasDrawCallback() const { return _DrawCallback != nullptr; }
     // The canvas is redrawn every frame; a redraw request marks the frame as changed, which
     // low-processor mode uses to decide whether to present.
     void QueueRedraw() { _RedrawRequested = true; }

@@ -63,7 +63,8 @@ void CanvasRenderer::VisitItem(CanvasItem* item, const Context& parent) {
 
     Bucket& bucket = _Buckets[std::size_t(ctx.bucket)];
     bool visible = item->IsDrawing();
-    const std::optional<Rect2> rect = visible ? item->GetDrawRect() : std::nullopt;
+    // extra drawing of a callback has unknown bounds: such items are never culled
+    const std::optional<Rect2> rect = visible && !item->HasDrawCallback() ? item->GetDrawRect() : std::nullopt;
     if (rect) {
         if (rect->size.x <= 0.0f && rect->size.y <= 0.0f) {
             visible = false;
@@ -147,7 +148,7 @@ void CanvasRenderer::Draw(Node* root) {
     _Stats.batches = _Painter.BatchCount();
     _Stats.drawCalls = _Painter.Device().Stats().drawCalls;
     const std::uint64_t hash = _Painter.FrameHash();
-    _Changed = _AnyRedraw || hash != _LastHash || hash == 0;
+    _Changed = !_Tracking || _AnyRedraw || hash != _LastHash;
     _LastHash = hash;
 }
 

@@ -33,7 +33,11 @@ public:
 
     void SetClearColor(Color c) { _Clear = c; }
     // Low-processor mode: hash every frame to tell whether it changed.
-    void SetTrackChanges(bool on) { _Painter.SetTrackChanges(on); }
+    void SetTrackChanges(bool on) {
+        _Tracking = on;
+        _Painter.SetTrackChanges(on);
+    }
+    bool IsTrackingChanges() const { return _Tracking; }
     // Draws the whole tree under root (root itself included when it is a canvas item).
     void Draw(Node* root);
     // Whether the last frame differed from the one before (always true without tracking).
@@ -82,6 +86,7 @@ private:
     std::uint64_t _LastHash = 0;
     bool _Changed = true;
     bool _AnyRedraw = false;
+    bool _Tracking = false;
 };
 
 } // namespace Engine

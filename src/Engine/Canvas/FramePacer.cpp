@@ -34,7 +34,7 @@ std::uint64_t FramePacer::EndFrame(bool changed) {
             slept += due - at;
         }
         // a late frame does not make the next ones rush to catch up
-        _LastFrame = std::max(due, at) > at + frame ? at : std::max(due, at);
+        _LastFrame = at < due ? due : at;
     } else {
         _LastFrame = now + slept;
     }

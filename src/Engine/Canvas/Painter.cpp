@@ -76,6 +76,7 @@ void Painter::BeginFrame(Color clear) {
     _Vertices.clear();
     _Indices.clear();
     _BatchTexture = nullptr;
+    _BatchTextureHold.reset();
 }
 
 void Painter::EndFrame() { Flush(); }
@@ -101,16 +102,19 @@ void Painter::Use(Texture* texture, BlendMode blend) {
     if (texture != _BatchTexture || blend != _BatchBlend) {
         Flush();
         _BatchTexture = texture;
+        _BatchTextureHold = texture ? texture->shared_from_this() : nullptr;
         _BatchBlend = blend;
     }
 }
 
 void Painter::PushClip(Rect2 r) {
     Flush();
+    // kept well inside int range, whatever the caller passes
+    const auto px = [](float v) { return int(std::clamp(std::isfinite(v) ? v : 0.0f, -1.0e6f, 1.0e6f)); };
     const Vector2 a = r.position, b = r.End();
-    SDL_Rect clip{int(std::floor(a.x)), int(std::floor(a.y)), 0, 0};
-    clip.w = std::max(0, int(std::ceil(b.x)) - clip.x);
-    clip.h = std::max(0, int(std::ceil(b.y)) - clip.y);
+    SDL_Rect clip{px(std::floor(a.x)), px(std::floor(a.y)), 0, 0};
+    clip.w = std::max(0, px(std::ceil(b.x)) - clip.x);
+    clip.h = std::max(0, px(std::ceil(b.y)) - clip.y);
     if (!_Clips.empty()) {
         SDL_Rect inter;
         if (!SDL_IntersectRect(&clip, &_Clips.back(), &inter)) inter = {clip.x, clip.y, 0, 0};
@@ -267,7 +271,7 @@ void Painter::DrawPolyline(const Vector2* points, int count, Color color, float 
     int prevA = -1, prevB = -1;
     for (int i = 0; i < n; ++i) {
         const Vector2 p = points[i % count];
-        const Vector2 off = normalAt(i % count == 0 && closed && i > 0 ? 0 : i % count);
+        const Vector2 off = normalAt(i % count);
         const int a = AddVertex(p + off, {}, c), b = AddVertex(p - off, {}, c);
         if (prevA >= 0) _Indices.insert(_Indices.end(), {prevA, a, b, prevA, b, prevB});
         prevA = a;

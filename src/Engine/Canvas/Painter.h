@@ -94,6 +94,7 @@ private:
     Rect2 _View{0, 0, 1680, 900};
 
     Texture* _BatchTexture = nullptr;
+    TexturePtr _BatchTextureHold; // a texture whose last owner lets go mid-batch lives until the flush
     BlendMode _BatchBlend = BlendMode::Mix;
     std::vector<SDL_Vertex> _Vertices;
     std::vector<int> _Indices;

@@ -14,7 +14,9 @@
 
 namespace Engine {
 
-enum class WindowMode { Windowed, Minimized, Maximized, Borderless, Fullscreen };
+// Values as the settings store them: windowed 0, minimised 1, maximised 2, borderless full
+// screen 3, exclusive full screen 4.
+enum class WindowMode { Windowed = 0, Minimized = 1, Maximized = 2, Borderless = 3, Fullscreen = 4 };
 // Values as the settings store them: disabled 0, enabled 1, adaptive 2, mailbox 3.
 enum class VSyncMode { Disabled = 0, Enabled = 1, Adaptive = 2, Mailbox = 3 };
 

@@ -17,6 +17,7 @@ Node::~Node() {
     // Children: owned ones die with us, pooled ones are detached for their pool.
     std::vector<Node*> children;
     children.swap(_Children);
+    _ChildByName.clear();
     for (Node* child : children) {
         child->_Parent = nullptr;
         if (!child->_Pooled) delete child;
@@ -25,13 +26,22 @@ Node::~Node() {
         // Deleted while still attached (not through Free): unlink quietly.
         auto& siblings = _Parent->_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (auto it = _Parent->_ChildByName.find(_Name); it != _Parent->_ChildByName.end() && it->second == this)
+            _Parent->_ChildByName.erase(it);
         if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
     }
 }
 
 void Node::SetName(std::string name) {
     if (name.empty() || name == _Name) return;
-    _Name = _Parent ? _Parent->UniqueChildName(name, this) : std::move(name);
+    if (_Parent) {
+        std::string unique = _Parent->UniqueChildName(name, this);
+        _Parent->_ChildByName.erase(_Name);
+        _Name = std::move(unique);
+        _Parent->_ChildByName[_Name] = this;
+    } else {
+        _Name = std::move(name);
+    }
     Renamed.Emit();
 }
 
@@ -43,13 +53,19 @@ int Node::GetIndex() const {
 
 std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
     auto taken = [&](const std::string& n) {
-        return std::any_of(_Children.begin(), _Children.end(),
-                           [&](const Node* c) { return c != except && c->_Name == n; });
+        const auto it = _ChildByName.find(n);
+        return it != _ChildByName.end() && it->second != except;
     };
     if (!taken(wanted)) return wanted;
-    for (int i = 2;; ++i) {
-        std::string candidate = wanted + std::to_string(i);
-        if (!taken(candidate)) return candidate;
+    // Numbered from 2 up; the counter per name keeps each new name one look-up away.
+    int& next = _NextSuffix[wanted];
+    if (next < 2) next = 2;
+    for (;; ++next) {
+        std::string candidate = wanted + std::to_string(next);
+        if (!taken(candidate)) {
+            ++next;
+            return candidate;
+        }
     }
 }
 
@@ -84,6 +100,7 @@ Node* Node::AddChild(Node* child, int index) {
     }
     child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
+    _ChildByName[child->_Name] = child;
     if (index < 0 || index >= static_cast<int>(_Children.size()))
         _Children.push_back(child);
     else
@@ -109,6 +126,8 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
     // The exit handlers may have moved things: find the child again.
     auto it = std::find(_Children.begin(), _Children.end(), child);
     if (it != _Children.end()) _Children.erase(it);
+    if (auto named = _ChildByName.find(child->_Name); named != _ChildByName.end() && named->second == child)
+        _ChildByName.erase(named);
     child->_Parent = nullptr;
 }
 
@@ -172,21 +191,15 @@ Node* Node::GetNode(std::string_view path, bool quiet) const {
             current = current->_Parent;
             continue;
         }
-        const Node* next = nullptr;
-        for (const Node* c : current->_Children)
-            if (c->_Name == part) {
-                next = c;
-                break;
-            }
-        current = next;
+        const auto found = current->_ChildByName.find(std::string(part));
+        current = found == current->_ChildByName.end() ? nullptr : found->second;
     }
     if (!current && !quiet) EngineLog::Warn("Node", "node not found: '" + std::string(path) + "' from '" + _Name + "'");
     return const_cast<Node*>(current);
 }
 
 Node* Node::FindChild(std::string_view name, bool recursive) const {
-    for (Node* c : _Children)
-        if (c->_Name == name) return c;
+    if (const auto found = _ChildByName.find(std::string(name)); found != _ChildByName.end()) return found->second;
     if (recursive)
         for (Node* c : _Children)
             if (Node* found = c->FindChild(name, true)) return found;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,6 +151,10 @@ private:
     std::string _Name;
     Node* _Parent = nullptr;
     std::vector<Node*> _Children;
+    // Children by name (names are unique among siblings): cheap unique naming and lookups,
+    // also for thousands of pooled children of one name.
+    std::unordered_map<std::string, Node*> _ChildByName;
+    mutable std::unordered_map<std::string, int> _NextSuffix;
     std::vector<std::string> _Groups;
     std::map<std::string, Variant, std::less<>> _Meta;
     SceneTree* _Tree = nullptr;

@@ -1,6 +1,6 @@
 // An area (carriages, beams, flames, mines, gems, the objective's zone): reports the bodies
 // and areas that enter and leave it, once per pair at the end of each physics step, and, when
-// input-pickable, the pointer entering, leaving and acting on it (topmost area first).
+// input-pickable, the pointer entering, leaving and acting on it (the one drawn on top first).
 // Bodies are seen when their layer is in its mask; areas also must be monitorable.
 #pragma once
 
@@ -22,7 +22,8 @@ public:
     bool IsMonitorable() const { return _Monitorable; }
     void SetInputPickable(bool on);
     bool IsInputPickable() const { return _Pickable; }
-    // Higher is picked first; equal priorities pick the later-made area first.
+    // Picking takes the higher draw order (z-index) first, then the higher priority, then the
+    // later-made area.
     void SetPickPriority(int priority);
 
     // As of the end of the last physics step, in the order the objects entered the world.

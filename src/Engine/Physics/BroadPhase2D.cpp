@@ -55,7 +55,7 @@ bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1, std::uint32_t except) {
 
 void BroadPhase2D::Link(std::uint32_t proxy) {
     Proxy& p = _Proxies[proxy];
-    CellRange(_Bounds[proxy], p.x0, p.y0, p.x1, p.y1);
+    CellRange(_Hot[proxy].bounds, p.x0, p.y0, p.x1, p.y1);
     const long long cells = (static_cast<long long>(p.x1) - p.x0 + 1) * (static_cast<long long>(p.y1) - p.y0 + 1);
     p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1, proxy));
     if (p.loose) {
@@ -84,19 +84,16 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
         }
 }
 
-void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds, std::uint32_t layers) {
+void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds) {
     if (proxy >= _Proxies.size()) {
         _Proxies.resize(proxy + 1);
-        _Bounds.resize(proxy + 1);
-        _Stamps.resize(proxy + 1, 0);
-        _Layers.resize(proxy + 1, 0);
+        _Hot.resize(proxy + 1);
     }
-    _Layers[proxy] = layers;
     if (_Proxies[proxy].active) {
         Update(proxy, bounds);
         return;
     }
-    _Bounds[proxy] = bounds;
+    _Hot[proxy].bounds = bounds;
     _Proxies[proxy].active = true;
     ++_ActiveCount;
     Link(proxy);
@@ -104,17 +101,13 @@ void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds, std::uint32_
 
 void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     if (!Contains(proxy)) return;
-    _Bounds[proxy] = bounds;
+    _Hot[proxy].bounds = bounds;
     Proxy& p = _Proxies[proxy];
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
     if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) return;
     Unlink(proxy);
     Link(proxy);
-}
-
-void BroadPhase2D::SetLayers(std::uint32_t proxy, std::uint32_t layers) {
-    if (Contains(proxy)) _Layers[proxy] = layers;
 }
 
 void BroadPhase2D::Remove(std::uint32_t proxy) {
@@ -124,16 +117,17 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     --_ActiveCount;
 }
 
-void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out, std::uint32_t mask) {
+void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     if (++_Stamp == 0) { // wrapped: old stamps could match again
-        std::fill(_Stamps.begin(), _Stamps.end(), 0u);
+        for (Hot& h : _Hot) h.stamp = 0;
         _Stamp = 1;
     }
     const std::uint32_t stamp = _Stamp;
     auto visit = [&](std::uint32_t id) {
-        if (!(_Layers[id] & mask) || _Stamps[id] == stamp) return;
-        _Stamps[id] = stamp;
-        if (Touches(_Bounds[id], bounds)) out.push_back(id);
+        Hot& h = _Hot[id];
+        if (h.stamp == stamp) return;
+        h.stamp = stamp;
+        if (Touches(h.bounds, bounds)) out.push_back(id);
     };
     for (std::uint32_t id : _Loose) visit(id);
     int x0, y0, x1, y1;

@@ -20,17 +20,15 @@ public:
     explicit BroadPhase2D(float cellSize = 128.0f);
 
     // Proxies are small integers chosen by the owner (the world uses its object slots).
-    // `layers` lets a query skip proxies outside its mask without looking at their owners.
-    void Insert(std::uint32_t proxy, const Rect2& bounds, std::uint32_t layers = 0xffffffffu);
+    void Insert(std::uint32_t proxy, const Rect2& bounds);
     void Update(std::uint32_t proxy, const Rect2& bounds);
-    void SetLayers(std::uint32_t proxy, std::uint32_t layers);
     void Remove(std::uint32_t proxy);
     bool Contains(std::uint32_t proxy) const { return proxy < _Proxies.size() && _Proxies[proxy].active; }
-    const Rect2& GetBounds(std::uint32_t proxy) const { return _Bounds[proxy]; }
+    const Rect2& GetBounds(std::uint32_t proxy) const { return _Hot[proxy].bounds; }
 
     // Appends, each once, the proxies whose boxes intersect `bounds` (touching counts).
     // Order follows the grid, not the proxies: callers that need an order sort.
-    void Query(const Rect2& bounds, std::vector<std::uint32_t>& out, std::uint32_t mask = 0xffffffffu);
+    void Query(const Rect2& bounds, std::vector<std::uint32_t>& out);
 
     float GetCellSize() const { return _CellSize; }
 
@@ -55,9 +53,12 @@ private:
     float _CellSize;
     float _InvCellSize;
     std::vector<Proxy> _Proxies;
-    std::vector<Rect2> _Bounds;
-    std::vector<std::uint32_t> _Stamps;
-    std::vector<std::uint32_t> _Layers;
+    // What a query reads of every proxy it meets, packed together.
+    struct Hot {
+        Rect2 bounds;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<Hot> _Hot;
     std::vector<std::vector<std::uint32_t>> _Cells;
     int _GridX = 0, _GridY = 0, _GridW = 0, _GridH = 0;
     std::vector<std::uint32_t> _Loose;

@@ -235,6 +235,8 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
         hit.pointOnB = sep.pointOnB;
         return true;
     }
+    // Too far to be reached by this motion at all.
+    if ((sep.distance - inflate) * (sep.distance - inflate) > motion.LengthSquared()) return false;
     const float r = a.radius + b.radius + inflate;
     float best = 1.0f + 1e-6f;
     Vector2 normal{};

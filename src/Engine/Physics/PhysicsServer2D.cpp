@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Engine/Canvas/CanvasItem.h"
 #include "Engine/Core/Node.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/InputEventMouseButton.h"
@@ -119,10 +120,17 @@ void PhysicsServer2D::HandlePointer(InputEvent& event) {
     InputEvent* const previous = _CurrentEvent;
     _CurrentEvent = &event;
     // Areas whose process mode keeps them running (while paused, for instance) are picked.
-    _World.HandlePointerEvent(pointer, [this](PhysicsObjectId id) {
-        const auto* node = dynamic_cast<const Node*>(_World.GetOwner(id));
-        return node && node->CanProcess();
-    });
+    _World.HandlePointerEvent(
+        pointer,
+        [this](PhysicsObjectId id) {
+            const auto* node = dynamic_cast<const Node*>(_World.GetOwner(id));
+            return node && node->CanProcess();
+        },
+        [this](PhysicsObjectId id) {
+            // What is drawn on top is picked first.
+            const auto* item = dynamic_cast<const CanvasItem*>(_World.GetOwner(id));
+            return item ? item->GetEffectiveZIndex() : 0;
+        });
     _CurrentEvent = previous;
 }
 

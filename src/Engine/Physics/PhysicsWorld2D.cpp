@@ -22,7 +22,14 @@ bool SameTransform(const Transform2D& a, const Transform2D& b) {
 }
 } // namespace
 
-PhysicsWorld2D::PhysicsWorld2D(float cellSize) : _BodyGrid(cellSize), _AreaGrid(cellSize) {}
+PhysicsWorld2D::PhysicsWorld2D(float cellSize) : _CellSize(cellSize) {}
+
+std::uint16_t PhysicsWorld2D::GridIndex(bool areas, std::uint32_t layer) {
+    for (std::size_t i = 0; i < _Grids.size(); ++i)
+        if (_Grids[i].areas == areas && _Grids[i].layer == layer) return static_cast<std::uint16_t>(i);
+    _Grids.push_back({areas, layer, std::make_unique<BroadPhase2D>(_CellSize)});
+    return static_cast<std::uint16_t>(_Grids.size() - 1);
+}
 PhysicsWorld2D::~PhysicsWorld2D() = default;
 
 // ---------------------------------------------------------------- objects
@@ -71,7 +78,6 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
         s.hasOwner = true;
     }
     if (kind == PhysicsObjectKind::Area) _Areas.push_back(index);
-    CountLayers(kind, s.layer, 1);
     ++_LiveCount;
     return {index, generation};
 }
@@ -98,11 +104,10 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     s.overlapHandler.reset();
     s.pickHandler.reset();
     if (s.inGrid) {
-        GridOf(s).Remove(index);
+        _Grids[s.grid].grid->Remove(index);
         s.inGrid = false;
     }
     if (s.kind == PhysicsObjectKind::Area) _Areas.erase(std::find(_Areas.begin(), _Areas.end(), index));
-    CountLayers(s.kind, s.layer, -1);
     const PhysicsObjectId id{index, s.generation};
     std::erase(_Hovered, id);
     _Zombies.push_back(index);
@@ -146,17 +151,6 @@ void PhysicsWorld2D::ReleaseZombies() {
     _Zombies.clear();
     // Lowest slots first, so a rerun of the same events reuses slots in the same order.
     std::sort(_FreeSlots.begin(), _FreeSlots.end(), std::greater<>());
-}
-
-void PhysicsWorld2D::CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by) {
-    auto& use = kind == PhysicsObjectKind::Area ? _AreaLayerUse : _BodyLayerUse;
-    std::uint32_t& inUse = kind == PhysicsObjectKind::Area ? _AreaLayers : _BodyLayers;
-    for (int bit = 0; bit < 32; ++bit) {
-        if (!(layers & (1u << bit))) continue;
-        use[bit] = static_cast<std::uint32_t>(static_cast<int>(use[bit]) + by);
-        if (use[bit] == 0) inUse &= ~(1u << bit);
-        else inUse |= 1u << bit;
-    }
 }
 
 bool PhysicsWorld2D::IsAlive(PhysicsObjectId id) const { return Get(id) != nullptr; }
@@ -210,20 +204,24 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
     if (s.alive && s.enabledShapes > 0) {
         Rect2 b = s.bounds;
         if (s.stepMotion != Vector2{}) b = b.Merge(Rect2(b.position - s.stepMotion, b.size));
-        GridOf(s).Insert(index, b, s.layer);
+        const bool area = s.kind == PhysicsObjectKind::Area;
+        if (s.inGrid && (_Grids[s.grid].layer != s.layer)) {
+            _Grids[s.grid].grid->Remove(index); // its layer changed: another grid
+            s.inGrid = false;
+        }
+        if (!s.inGrid) s.grid = GridIndex(area, s.layer);
+        _Grids[s.grid].grid->Insert(index, b);
         s.inGrid = true;
     } else if (s.inGrid) {
-        GridOf(s).Remove(index);
+        _Grids[s.grid].grid->Remove(index);
         s.inGrid = false;
     }
 }
 
 void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
     if (Slot* s = Get(id)) {
-        CountLayers(s->kind, s->layer, -1);
         s->layer = layer;
-        CountLayers(s->kind, layer, 1);
-        if (s->inGrid) GridOf(*s).SetLayers(id.index, layer);
+        if (s->inGrid) RefreshGrid(id.index);
         MarkDirty(*s, id.index);
     }
 }
@@ -394,8 +392,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
     if (self->enabledShapes > 0) {
         const Rect2 from = self->bounds;
         const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
-        _Candidates.clear();
-        _BodyGrid.Query(sweep, _Candidates, self->mask);
+        GatherCandidates(sweep, true, false, self->mask);
         _Scratch.clear();
         for (std::uint32_t c : _Candidates) {
             if (c == id.index) continue;
@@ -594,7 +591,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         if (!a.monitoring || a.enabledShapes == 0) continue;
-        GatherCandidates(a.bounds, (a.mask & _BodyLayers) != 0, (a.mask & _AreaLayers) != 0, a.mask);
+        GatherCandidates(a.bounds, true, true, a.mask);
         _Scratch.clear();
         for (std::uint32_t c : _Candidates)
             if (c != ai && PairOverlaps(a, *_Slots[c])) _Scratch.push_back(c);
@@ -675,8 +672,8 @@ void PhysicsWorld2D::EndStep() {
 
 void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
     _Candidates.clear();
-    if (bodies) _BodyGrid.Query(bounds, _Candidates, mask);
-    if (areas) _AreaGrid.Query(bounds, _Candidates, mask);
+    for (const Grid& g : _Grids)
+        if ((g.areas ? areas : bodies) && (g.layer & mask)) g.grid->Query(bounds, _Candidates);
 }
 
 bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {
@@ -769,7 +766,8 @@ void PhysicsWorld2D::SetPickHandler(PhysicsObjectId id, PickHandler handler) {
     if (Slot* s = Get(id)) s->pickHandler = handler ? std::make_shared<PickHandler>(std::move(handler)) : nullptr;
 }
 
-void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter) {
+void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter,
+                               const PickOrder& order) {
     out.clear();
     if (!_PickingEnabled) return;
     GatherCandidates(Rect2(point, {}), false, true, 0xffffffffu);
@@ -781,11 +779,21 @@ void PhysicsWorld2D::PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out,
             if (sh.used && !sh.disabled && Geometry2D::ContainsPoint(sh.world, point)) inside = true;
         if (inside && (!filter || filter(IdOf(c)))) out.push_back(IdOf(c));
     }
-    std::sort(out.begin(), out.end(), [this](PhysicsObjectId a, PhysicsObjectId b) {
-        const Slot& sa = *_Slots[a.index];
-        const Slot& sb = *_Slots[b.index];
-        return sa.pickPriority != sb.pickPriority ? sa.pickPriority > sb.pickPriority : sa.serial > sb.serial;
+    struct Key {
+        int order, priority;
+        std::uint64_t serial;
+        PhysicsObjectId id;
+    };
+    std::vector<Key> keys;
+    for (PhysicsObjectId id : out) {
+        const Slot& s = *_Slots[id.index];
+        keys.push_back({order ? order(id) : 0, s.pickPriority, s.serial, id});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.order != b.order) return a.order > b.order;
+        return a.priority != b.priority ? a.priority > b.priority : a.serial > b.serial;
     });
+    for (std::size_t i = 0; i < keys.size(); ++i) out[i] = keys[i].id;
 }
 
 void PhysicsWorld2D::ClearHover(bool notify) {
@@ -805,10 +813,10 @@ void PhysicsWorld2D::SetPickingEnabled(bool on) {
     if (!on) ClearHover(true);
 }
 
-void PhysicsWorld2D::HandlePointerEvent(const PointerEvent& event, const PickFilter& filter) {
+void PhysicsWorld2D::HandlePointerEvent(const PointerEvent& event, const PickFilter& filter, const PickOrder& order) {
     if (!_PickingEnabled) return;
     std::vector<PhysicsObjectId> under;
-    PickPoint(event.position, under, filter);
+    PickPoint(event.position, under, filter, order);
     auto send = [this](PhysicsObjectId id, PickEventKind kind, int shape, const PointerEvent* pointer) {
         Slot* s = Get(id);
         if (!s || !s->pickHandler) return;

@@ -33,6 +33,7 @@ public:
     using OverlapHandler = std::function<void(const AreaOverlapEvent&)>;
     using PickHandler = std::function<void(const PickEvent&)>;
     using PickFilter = std::function<bool(PhysicsObjectId)>;
+    using PickOrder = std::function<int(PhysicsObjectId)>; // the draw order: higher is on top
 
     static constexpr float DefaultSafeMargin = 0.08f;
     static constexpr int MaxSlideCollisions = 4;
@@ -124,11 +125,13 @@ public:
     // Off (phones): the hovered areas get their exit and nothing more is picked.
     void SetPickingEnabled(bool on);
     bool IsPickingEnabled() const { return _PickingEnabled; }
-    // Pickable areas under the point, topmost first; `filter` may refuse some (paused ones).
-    void PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter = {});
+    // Pickable areas under the point, topmost first: by `order` (the draw order, when given),
+    // then pick priority, then the later-made first. `filter` may refuse some (paused ones).
+    void PickPoint(Vector2 point, std::vector<PhysicsObjectId>& out, const PickFilter& filter = {},
+                   const PickOrder& order = {});
     // Updates the hovered set (exits, then entries) and sends the event to every area under
     // it, topmost first.
-    void HandlePointerEvent(const PointerEvent& event, const PickFilter& filter = {});
+    void HandlePointerEvent(const PointerEvent& event, const PickFilter& filter = {}, const PickOrder& order = {});
 
 private:
     struct ShapeSlot {
@@ -143,6 +146,7 @@ private:
         std::uint32_t generation = 0;
         bool alive = false; // false once destroyed (kept as a zombie until the step ends)
         bool inGrid = false;
+        std::uint16_t grid = 0; // index in _Grids while inGrid
         std::uint64_t serial = 0;
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
@@ -207,14 +211,16 @@ private:
     void ReleaseZombies();
     void ClearHover(bool notify);
 
-    BroadPhase2D& GridOf(const Slot& s) { return s.kind == PhysicsObjectKind::Area ? _AreaGrid : _BodyGrid; }
-
-    // Bodies and areas live in separate grids: a body's motion never wades through shots.
-    BroadPhase2D _BodyGrid, _AreaGrid;
-    // How many live bodies and areas use each layer, and the layers in use, to skip a grid.
-    std::array<std::uint32_t, 32> _BodyLayerUse{}, _AreaLayerUse{};
-    std::uint32_t _BodyLayers = 0, _AreaLayers = 0;
-    void CountLayers(PhysicsObjectKind kind, std::uint32_t layers, int by);
+    // Objects sit in one grid per kind and layer value: a creature's motion, whose mask leaves
+    // out the creatures, never wades through them, nor any body through the shots.
+    struct Grid {
+        bool areas;
+        std::uint32_t layer;
+        std::unique_ptr<BroadPhase2D> grid;
+    };
+    std::uint16_t GridIndex(bool areas, std::uint32_t layer);
+    float _CellSize;
+    std::vector<Grid> _Grids;
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;

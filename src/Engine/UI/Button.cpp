@@ -2,6 +2,7 @@
 
 #include "Engine/Canvas/Painter.h"
 #include "Engine/UI/StyleBox.h"
+#include "Engine/UI/Theme.h"
 
 namespace Engine {
 
@@ -16,6 +17,7 @@ void Button::SetText(std::string text) {
 }
 
 void Button::Refresh() {
+    _MinDirty = true;
     std::string shown = Translated(_Text);
     if (shown == _Displayed && !_Dirty) return;
     _Displayed = std::move(shown);
@@ -27,6 +29,7 @@ void Button::Refresh() {
 void Button::OnLocaleChanged() { Refresh(); }
 
 void Button::SetIcon(TexturePtr icon) {
+    _MinDirty = true;
     _Icon = std::move(icon);
     UpdateMinimumSize();
     QueueRedraw();
@@ -38,11 +41,13 @@ void Button::SetIconAlignment(HorizontalAlignment a) {
 }
 
 void Button::SetIconMaxWidth(int width) {
+    _MinDirty = true;
     _IconMaxWidth = width;
     UpdateMinimumSize();
 }
 
 void Button::SetExpandIcon(bool on) {
+    _MinDirty = true;
     _ExpandIcon = on;
     UpdateMinimumSize();
 }
@@ -58,6 +63,7 @@ void Button::SetFlat(bool flat) {
 }
 
 void Button::SetClipText(bool clip) {
+    _MinDirty = true;
     _Clip = clip;
     UpdateMinimumSize();
 }
@@ -94,6 +100,14 @@ const char* Button::StyleName(DrawMode mode) const {
 }
 
 Vector2 Button::GetMinimumSize() const {
+    // the state picture of a check box may differ in size between on, off and disabled
+    if (!_MinDirty && _MinThemeGeneration == Theme::DefaultGeneration() && _MinDisabled == IsDisabled() &&
+        _MinPressed == IsPressed())
+        return _MinSize;
+    _MinDirty = false;
+    _MinThemeGeneration = Theme::DefaultGeneration();
+    _MinDisabled = IsDisabled();
+    _MinPressed = IsPressed();
     Relayout();
     const float sep = float(GetThemeConstant("h_separation"));
     Vector2 content = _Clip ? Vector2(0, _Layout.size.y) : _Layout.size;
@@ -106,6 +120,7 @@ Vector2 Button::GetMinimumSize() const {
     if (_Icon && !_ExpandIcon) add(IconSize(0));
     if (const TexturePtr state = StateIcon()) add(state->Size());
     if (const StyleBoxPtr style = GetThemeStylebox("normal")) content += style->GetMinimumSize();
+    _MinSize = content;
     return content;
 }
 

@@ -33,7 +33,10 @@ public:
 protected:
     void DrawControl(Painter& painter) override;
     void OnLocaleChanged() override;
-    void OnThemeChanged() override { _Dirty = true; }
+    void OnThemeChanged() override {
+        _Dirty = true;
+        _MinDirty = true;
+    }
     // The state picture of check boxes and check buttons (none for a plain button).
     virtual TexturePtr StateIcon() const { return nullptr; }
     virtual bool StateIconOnRight() const { return false; }
@@ -52,6 +55,12 @@ private:
     bool _ExpandIcon = false, _Flat = false, _Clip = false;
     mutable TextLayout _Layout;
     mutable bool _Dirty = true;
+    // Containers ask for the minimum size several times per layout; it only changes with the
+    // text, the icon or the theme.
+    mutable Vector2 _MinSize;
+    mutable bool _MinDirty = true;
+    mutable std::uint64_t _MinThemeGeneration = 0;
+    mutable bool _MinDisabled = false, _MinPressed = false;
 };
 
 } // namespace Engine

@@ -120,20 +120,19 @@ void Control::UpdateRectFromAnchors() {
     SetSizeInternal(rb - lt, area.position + lt);
 }
 
+// The offsets keep the size that was asked for, not the size after the minimum clamped it,
+// so a control grows back down when its minimum shrinks (a label that stops wrapping).
 void Control::SetPosition(Vector2 p) {
-    const Rect2 area = GetParentAreaRect();
-    const Vector2 rel = p - area.position;
-    _Offsets[SideLeft] = rel.x - _Anchors[SideLeft] * area.size.x;
-    _Offsets[SideTop] = rel.y - _Anchors[SideTop] * area.size.y;
-    _Offsets[SideRight] = rel.x + _Size.x - _Anchors[SideRight] * area.size.x;
-    _Offsets[SideBottom] = rel.y + _Size.y - _Anchors[SideBottom] * area.size.y;
+    const Vector2 delta = p - _Position;
+    _Offsets[SideLeft] += delta.x;
+    _Offsets[SideRight] += delta.x;
+    _Offsets[SideTop] += delta.y;
+    _Offsets[SideBottom] += delta.y;
     SetSizeInternal(_Size, p);
 }
 
 void Control::SetSize(Vector2 s) {
     const Rect2 area = GetParentAreaRect();
-    const Vector2 min = GetCombinedMinimumSize();
-    s = {std::max(s.x, min.x), std::max(s.y, min.y)};
     const Vector2 rel = _Position - area.position;
     _Offsets[SideRight] = rel.x + s.x - _Anchors[SideRight] * area.size.x;
     _Offsets[SideBottom] = rel.y + s.y - _Anchors[SideBottom] * area.size.y;
@@ -333,9 +332,15 @@ void CollectFocusable(const Node* node, std::vector<Control*>& out) {
 
 Control* Control::FindFocusNeighbor(Side side) const {
     if (!_FocusNeighbors[side].empty()) {
-        auto* n = dynamic_cast<Control*>(GetNode(_FocusNeighbors[side], true));
-        if (n && n != this && CanTakeKeyFocus(n)) return n;
-        if (n) return n->FindFocusNeighbor(side) == this ? nullptr : n->FindFocusNeighbor(side);
+        // An explicit neighbour that cannot take the focus hands the move on to its own
+        // explicit neighbour; a chain that loops or ends gives no move.
+        const Control* from = this;
+        for (int hops = 0; hops < 16 && !from->_FocusNeighbors[side].empty(); ++hops) {
+            auto* n = dynamic_cast<Control*>(from->GetNode(from->_FocusNeighbors[side], true));
+            if (!n || n == this) return nullptr;
+            if (CanTakeKeyFocus(n)) return n;
+            from = n;
+        }
         return nullptr;
     }
     std::vector<Control*> candidates;

@@ -17,7 +17,6 @@ std::string AsciiUpper(std::string s) {
 Label::Label(std::string name, std::string text) : Control(name.empty() ? "Label" : std::move(name)) {
     SetThemeTypes("Label");
     SetMouseFilter(MouseFilter::Ignore);
-    SetVSizeFlags(SizeShrinkCenter);
     SetText(std::move(text));
 }
 

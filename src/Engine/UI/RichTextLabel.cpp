@@ -155,6 +155,8 @@ float RichTextLabel::Flow(const std::vector<RichRun>& runs, float x0, float widt
         const FontPtr font = run.style.bold && bold ? bold : run.style.italic && italic ? italic : normal;
         if (!font) continue;
         const float lineHeight = font->LineHeight(size), ascent = font->Ascent(size);
+        // measuring a lone space gives nothing (trailing blanks are trimmed), so take it between letters
+        const float spaceWidth = font->MeasureString("a a", size).x - font->MeasureString("aa", size).x;
         std::size_t pos = 0;
         const std::string_view text = run.text;
         while (pos < text.size()) {
@@ -187,7 +189,8 @@ float RichTextLabel::Flow(const std::vector<RichRun>& runs, float x0, float widt
             }
             p.text = std::string(text.substr(start, pos - start));
             p.firstChar = first;
-            p.size = {font->MeasureString(p.text, size).x, lineHeight};
+            p.size = {p.space ? spaceWidth * float(charIndex - first) * 1.0f : font->MeasureString(p.text, size).x, lineHeight};
+            if (p.space && p.text.find('\t') != std::string::npos) p.size.x = spaceWidth * 4.0f * float(charIndex - first);
             if (run.style.bold && font == normal) p.size.x += 1.0f;
             p.ascent = ascent;
             place(std::move(p));
@@ -363,16 +366,20 @@ void RichTextLabel::DrawPiece(Painter& painter, const Piece& piece, Color base, 
     };
     if (outline.a > 0.0f && !piece.layout.outlineGlyphs.empty()) drawGlyphs(piece.layout.outlineGlyphs, outline, true);
     drawGlyphs(piece.layout.glyphs, color, false);
-    if (style && (style->underline || style->link >= 0 || style->strike)) {
-        const float w = piece.size.x;
-        if (style->underline || style->link >= 0) {
-            const float y = std::round(piece.position.y + piece.ascent + 2.0f);
-            painter.DrawLine({piece.position.x, y}, {piece.position.x + w, y}, color, 1.0f);
-        }
-        if (style->strike) {
-            const float y = std::round(piece.position.y + piece.ascent * 0.65f);
-            painter.DrawLine({piece.position.x, y}, {piece.position.x + w, y}, color, 1.0f);
-        }
+}
+
+void RichTextLabel::DrawDecorations(Painter& painter, const Piece& piece, Color base) const {
+    const RichStyle* style = piece.run ? &piece.run->style : nullptr;
+    if (!style || piece.image || !(style->underline || style->link >= 0 || style->strike)) return;
+    const Color color = style->color ? *style->color : base;
+    const float w = piece.size.x;
+    if (style->underline || style->link >= 0) {
+        const float y = std::round(piece.position.y + piece.ascent + 2.0f);
+        painter.DrawLine({piece.position.x, y}, {piece.position.x + w, y}, color, 1.0f);
+    }
+    if (style->strike) {
+        const float y = std::round(piece.position.y + piece.ascent * 0.65f);
+        painter.DrawLine({piece.position.x, y}, {piece.position.x + w, y}, color, 1.0f);
     }
 }
 
@@ -381,11 +388,14 @@ void RichTextLabel::DrawControl(Painter& painter) {
     const Color base = GetThemeColor("default_color");
     const Color outline = GetThemeConstant("outline_size") > 0 ? GetThemeColor("font_outline_color") : Color(0, 0, 0, 0);
     const float height = GetSize().y;
-    for (const Piece& p : _Laid.pieces) {
-        if (p.space && !(p.run && (p.run->style.underline || p.run->style.strike || p.run->style.link >= 0))) continue;
+    // glyphs first, then the lines under and through them: one texture change, not one per word
+    std::size_t shown = 0;
+    for (; shown < _Laid.pieces.size(); ++shown) {
+        const Piece& p = _Laid.pieces[shown];
         if (p.position.y > height + 1.0f && !_FitContent) break; // below the label: nothing more shows
-        DrawPiece(painter, p, base, outline);
+        if (!p.space) DrawPiece(painter, p, base, outline);
     }
+    for (std::size_t i = 0; i < shown; ++i) DrawDecorations(painter, _Laid.pieces[i], base);
 }
 
 void RichTextLabel::GuiInput(InputEvent& event) {

@@ -75,6 +75,7 @@ private:
     float Flow(const std::vector<RichRun>& runs, float x0, float width, float y, HorizontalAlignment align,
                int& charIndex, Laid& out, bool measureOnly, float* naturalWidth) const;
     void DrawPiece(Painter& painter, const Piece& piece, Color base, Color outline) const;
+    void DrawDecorations(Painter& painter, const Piece& piece, Color base) const;
     TexturePtr LoadImage(const std::string& path) const;
 
     std::string _Text;

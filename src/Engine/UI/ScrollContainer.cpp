@@ -14,6 +14,9 @@ ScrollContainer::ScrollContainer(std::string name) : Container(name.empty() ? "S
     SetMouseFilter(MouseFilter::Pass);
     _HBar = AddNew<HScrollBar>("_HScroll");
     _VBar = AddNew<VScrollBar>("_VScroll");
+    // drawn and picked above the content, which comes after them among the children
+    _HBar->SetZIndex(1);
+    _VBar->SetZIndex(1);
     _HBar->ValueChanged.Connect(this, [this](double) { ApplyScroll(); });
     _VBar->ValueChanged.Connect(this, [this](double) { ApplyScroll(); });
 }

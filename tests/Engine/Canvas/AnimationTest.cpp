@@ -4,6 +4,7 @@
 #include "Engine/Canvas/AnimatedSprite2D.h"
 #include "Engine/Canvas/AnimationPlayer.h"
 #include "Engine/Canvas/Sprite2D.h"
+#include "Engine/Canvas/TextureCache.h"
 
 using namespace Engine;
 using namespace CanvasTest;
@@ -269,4 +270,52 @@ TEST_F(PlayerFixture, AutoplayHonoursPauseAndSpeedScale) {
     tree.SetPaused(true);
     tree.Step(0.25);
     EXPECT_NEAR(player->GetCurrentAnimationPosition(), 0.5, 1e-9);
+}
+
+TEST(Sprite, SheetFramesRegionsCentringAndFlips) {
+    struct Case {
+        int hframes, vframes, frame;
+        bool region, centered, flipH;
+        Vector2 uv0, uv1;     // texture coordinates of the first and third corner
+        Vector2 corner;       // first corner on screen
+    };
+    // a 40 x 20 texture at (100, 100)
+    const Case cases[] = {
+        {1, 1, 0, false, true, false, {0, 0}, {1, 1}, {80, 90}},
+        {4, 2, 5, false, true, false, {0.25f, 0.5f}, {0.5f, 1}, {95, 95}},
+        {4, 2, 5, false, false, true, {0.5f, 0.5f}, {0.25f, 1}, {100, 100}},
+        {2, 1, 1, true, false, false, {0.75f, 0}, {1, 0.5f}, {100, 100}}, // region (20,0,20,10), right half of it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hframes << "x" << c.vframes << " frame " << c.frame);
+        HeadlessCanvas canvas;
+        Node root("Root");
+        auto* s = root.AddNew<Sprite2D>();
+        s->SetTexture(SolidTexture(40, 20, Colors::White));
+        s->SetPosition({100, 100});
+        s->SetHFrames(c.hframes);
+        s->SetVFrames(c.vframes);
+        s->SetFrame(c.frame);
+        if (c.region) s->SetRegion(true, Rect2(20, 0, 20, 10));
+        s->SetCentered(c.centered);
+        s->SetFlipH(c.flipH);
+        canvas.renderer.Draw(&root);
+        ASSERT_EQ(canvas.device.Recorded().size(), 1u);
+        const auto& v = canvas.device.Recorded()[0].vertices;
+        EXPECT_TRUE(Vector2(v[0].tex_coord.x, v[0].tex_coord.y).IsEqualApprox(c.uv0));
+        EXPECT_TRUE(Vector2(v[2].tex_coord.x, v[2].tex_coord.y).IsEqualApprox(c.uv1));
+        EXPECT_TRUE(Vector2(v[0].position.x, v[0].position.y).IsEqualApprox(c.corner));
+    }
+}
+
+TEST(Sprite, MissingPictureDrawsTheMagentaPlaceholder) {
+    HeadlessCanvas canvas;
+    LogCatcher log;
+    Node root("Root");
+    auto* s = root.AddNew<Sprite2D>();
+    s->SetTexture(TextureCache::Global().Load("/nonexistent/creature.png"));
+    canvas.renderer.Draw(&root);
+    ASSERT_EQ(canvas.device.Recorded().size(), 1u);
+    EXPECT_EQ(canvas.device.Recorded()[0].texture, TextureCache::Placeholder().get());
+    EXPECT_EQ(log.Count(LogLevel::Error, "creature.png"), 1);
 }

@@ -239,3 +239,27 @@ TEST(CanvasBatching, SpritesOfOneTextureShareOneDrawCall) {
     canvas.renderer.Draw(&root);
     EXPECT_EQ(canvas.renderer.Stats().drawCalls, 2);
 }
+
+TEST(CanvasChanges, TrackingTellsIdenticalFramesFromChangedOnes) {
+    HeadlessCanvas canvas;
+    Node root("Root");
+    auto* square = root.AddNew<Square>("A");
+    square->SetPosition({10, 10});
+    canvas.renderer.Draw(&root);
+    EXPECT_TRUE(canvas.renderer.FrameChanged()); // without tracking every frame counts as new
+    canvas.renderer.Draw(&root);
+    EXPECT_TRUE(canvas.renderer.FrameChanged());
+
+    canvas.renderer.SetTrackChanges(true);
+    canvas.renderer.Draw(&root);
+    canvas.renderer.Draw(&root);
+    EXPECT_FALSE(canvas.renderer.FrameChanged());
+    square->SetPosition({11, 10});
+    canvas.renderer.Draw(&root);
+    EXPECT_TRUE(canvas.renderer.FrameChanged());
+    canvas.renderer.Draw(&root);
+    EXPECT_FALSE(canvas.renderer.FrameChanged());
+    square->QueueRedraw(); // same picture, but the item asked
+    canvas.renderer.Draw(&root);
+    EXPECT_TRUE(canvas.renderer.FrameChanged());
+}

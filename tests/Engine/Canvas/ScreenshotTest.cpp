@@ -18,6 +18,15 @@
 using namespace Engine;
 using namespace CanvasTest;
 
+// The display libraries that SDL's video loads (X11, D-Bus, the GL stack) keep a few
+// allocations until the process ends; the leak checker of sanitizer builds is told so. Video
+// stays initialised for the rest of the process (see below) so those libraries are never
+// unloaded and their names can be matched.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libGL.so\n"
+           "leak:libgallium\nleak:swrast\nleak:libLLVM\nleak:libglapi\nleak:libXext\nleak:libXi\n";
+}
+
 namespace {
 
 TexturePtr Disc(int size, Color c) {
@@ -146,6 +155,11 @@ TEST(CanvasScreenshot, SceneMatchesTheReferencePicture) {
     options.size = {320, 240};
     options.hidden = true;
     LogCatcher quiet;
+    // SDL would fall back to its off-screen driver; this test wants a real (or virtual) display
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) GTEST_SKIP() << "no display (test.sh starts a virtual one)";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     if (window.Open(options) != ErrorCode::Ok) GTEST_SKIP() << "no display to open a window on";
 
     Node root("Root");

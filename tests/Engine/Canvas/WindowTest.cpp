@@ -41,3 +41,39 @@ TEST(FramePacer, CapsTheFrameRateAndSleepsInLowProcessorMode) {
     EXPECT_EQ(pacer.EndFrame(true), 0u);
     EXPECT_EQ(pacer.EndFrame(false), FramePacer::LowProcessorSleepMicros);
 }
+
+#include <cstdlib>
+
+#include "Engine/Canvas/Painter.h"
+
+TEST(Window, LetterboxMapsPointsAndTheFrameReadsBackAtDesignSize) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (test.sh starts a virtual one)";
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    Window window;
+    WindowOptions o;
+    o.designSize = {320, 240};
+    o.size = {640, 360}; // wider than the design: bars left and right
+    o.hidden = true;
+    ASSERT_EQ(window.Open(o), ErrorCode::Ok);
+    const Rect2 vp = window.ViewportRect();
+    EXPECT_TRUE(vp.size.IsEqualApprox({480, 360}, 0.5f));
+    EXPECT_NEAR(vp.position.x, 80.0f, 0.5f);
+    EXPECT_TRUE(window.WindowToDesign({80, 0}).IsEqualApprox({0, 0}, 0.5f));
+    EXPECT_TRUE(window.WindowToDesign({320, 180}).IsEqualApprox({160, 120}, 0.5f));
+    EXPECT_TRUE(window.DesignToWindow({320, 240}).IsEqualApprox({560, 360}, 0.5f));
+
+    Painter painter(window.Device());
+    painter.BeginFrame(Colors::Black);
+    painter.DrawRect({0, 0, 160, 240}, Colors::Red); // left half of the game
+    painter.EndFrame();
+    Image frame;
+    ASSERT_TRUE(window.Capture(frame));
+    ASSERT_EQ(frame.Width(), 320);
+    ASSERT_EQ(frame.Height(), 240);
+    EXPECT_EQ(frame.GetPixel(10, 120), Colors::Red);
+    EXPECT_EQ(frame.GetPixel(150, 5), Colors::Red);
+    EXPECT_EQ(frame.GetPixel(170, 120), Colors::Black);
+    EXPECT_EQ(frame.GetPixel(315, 235), Colors::Black);
+}

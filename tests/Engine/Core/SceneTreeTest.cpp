@@ -367,3 +367,25 @@ TEST(SceneTreeInstance, NewestLiveTreeWhateverTheOrderOfDestruction) {
     b.reset();
     EXPECT_EQ(SceneTree::Instance(), nullptr);
 }
+
+TEST(NodeNames, SiblingNamesStayUniqueThroughAddsRenamesAndRemovals) {
+    Node parent("P");
+    auto* a = parent.AddNew<Node>("Unit");
+    auto* b = parent.AddNew<Node>("Unit");
+    auto* c = parent.AddNew<Node>("Unit");
+    EXPECT_EQ(a->GetName(), "Unit");
+    EXPECT_EQ(b->GetName(), "Unit2");
+    EXPECT_EQ(c->GetName(), "Unit3");
+    b->SetName("Other");
+    EXPECT_EQ(parent.GetNode("Other", true), b);
+    EXPECT_EQ(parent.GetNode("Unit2", true), nullptr);
+    auto removed = parent.RemoveChild(a);
+    auto* d = parent.AddNew<Node>("Unit");
+    EXPECT_EQ(d->GetName(), "Unit"); // the name is free again
+    EXPECT_EQ(parent.GetNode("Unit", true), d);
+    c->SetName("Unit");
+    EXPECT_NE(c->GetName(), "Unit");
+    EXPECT_EQ(parent.GetNode(c->GetName(), true), c);
+    for (int i = 0; i < 3000; ++i) parent.AddNew<Node>("Pooled"); // one look-up each, not a scan
+    EXPECT_EQ(parent.GetChildCount(), 3003u);
+}

@@ -172,6 +172,12 @@ TEST(PhysicsNodes, PickingReachesOnlyAreasThatRunWhilePaused) {
     tree.PushInput(move);
     EXPECT_EQ(log, (std::vector<std::string>{"enter:Gem", "enter:Shell"})) << "the later area is on top";
     log.clear();
+    shell->SetZIndex(5); // now drawn above the gem
+    tree.PushInput(move);
+    InputEventMouseButton press(1, true, {5, 0});
+    tree.PushInput(press);
+    EXPECT_EQ(log, (std::vector<std::string>{"click1:Shell#0", "click1:Gem#0"}));
+    log.clear();
     tree.SetPaused(true);
     InputEventMouseButton click(1, true, {5, 0});
     tree.PushInput(click);
@@ -179,7 +185,7 @@ TEST(PhysicsNodes, PickingReachesOnlyAreasThatRunWhilePaused) {
     log.clear();
     PhysicsServer2D::For(&tree)->SetPickingEnabled(false);
     tree.PushInput(click);
-    EXPECT_EQ(log, (std::vector<std::string>{"exit:Gem", "exit:Shell"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"exit:Shell", "exit:Gem"}));
 }
 
 TEST(PhysicsNodes, BodiesUnderAMovedParent) {

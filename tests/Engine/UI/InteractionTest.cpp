@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "Engine/Canvas/CanvasLayer.h"
+#include "Engine/Input/InputEventJoypadButton.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CheckBox.h"
@@ -147,6 +148,17 @@ TEST_F(UiFixture, CheckBoxTogglesAndAcceptActivatesTheFocusedButton) {
     Push(echo);
     EXPECT_TRUE(Key(Key::Enter, false));
     EXPECT_EQ(pressed, 1);
+    // a controller button bound to the same action does the same
+    InputMap::Get().ActionAddEvent("ui_accept", InputEventJoypadButton(JoyButton::A, true));
+    InputEventJoypadButton down(JoyButton::A, true, 0), up(JoyButton::A, false, 0);
+    EXPECT_TRUE(Push(down));
+    EXPECT_TRUE(Push(up));
+    EXPECT_EQ(pressed, 2);
+    // a disabled button takes the key but does nothing with it
+    b->SetDisabled(true);
+    Key(Key::Enter, true);
+    Key(Key::Enter, false);
+    EXPECT_EQ(pressed, 2);
 }
 
 TEST_F(UiFixture, SmallButtonsHaveALargerHitAreaInTouchMode) {
@@ -310,4 +322,18 @@ TEST_F(UiFixture, CustomTooltipControlIsBuiltOnDemand) {
     ASSERT_NE(gui.GetTooltip(), nullptr);
     EXPECT_EQ(c->built, 1);
     EXPECT_EQ(static_cast<Label*>(gui.GetTooltip())->GetText(), "<x>");
+}
+
+TEST_F(GridOfButtons, AnUnfocusableNeighbourPassesTheMoveOnAndALoopEndsIt) {
+    b[1]->SetFocusMode(FocusMode::None);
+    b[4]->SetFocusNeighbor(SideTop, "../B1");
+    b[1]->SetFocusNeighbor(SideTop, "../B8");
+    b[4]->GrabFocus();
+    Key(Key::Up);
+    EXPECT_EQ(Focused(), 8);
+    b[8]->SetFocusMode(FocusMode::None);
+    b[8]->SetFocusNeighbor(SideTop, "../B1"); // B1 -> B8 -> B1: nothing can take it
+    b[4]->GrabFocus();
+    Key(Key::Up);
+    EXPECT_EQ(Focused(), 4);
 }

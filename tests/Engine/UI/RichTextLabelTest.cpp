@@ -64,6 +64,16 @@ TEST_F(UiFixture, RichTextMeasuredHeights) {
     }
 }
 
+TEST_F(UiFixture, SpacesBetweenRunsTakeRoom) {
+    auto* joined = tree.GetRoot()->AddNew<RichTextLabel>("J", "[b]Gold[/b][color=red]red[/color]");
+    auto* spaced = tree.GetRoot()->AddNew<RichTextLabel>("S", "[b]Gold[/b] [color=red]red[/color]");
+    auto* two = tree.GetRoot()->AddNew<RichTextLabel>("T", "[b]Gold[/b]  [color=red]red[/color]");
+    for (auto* l : {joined, spaced, two}) l->SetSize({800, 40});
+    const float one = spaced->GetContentWidth() - joined->GetContentWidth();
+    EXPECT_GT(one, 2.0f);
+    EXPECT_NEAR(two->GetContentWidth() - joined->GetContentWidth(), 2 * one, 0.5f);
+}
+
 TEST_F(UiFixture, FitContentHeightFollowsTheWidthInAContainer) {
     auto* column = tree.GetRoot()->AddNew<VBoxContainer>();
     auto* label = column->AddNew<RichTextLabel>("R", "one two three four five six seven eight nine ten eleven twelve");

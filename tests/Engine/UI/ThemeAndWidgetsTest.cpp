@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "Engine/Canvas/FontCache.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Label.h"
@@ -134,4 +135,36 @@ TEST_F(UiFixture, InterfaceScalesWithTheUiScale) {
     gui.SetViewportSize({1000, 500});
     EXPECT_EQ(full->GetSize(), Vector2(1000, 500));
     EXPECT_EQ(corner->GetPosition(), Vector2(900, 450));
+}
+
+TEST_F(UiFixture, LabelAndButtonMinimumSizes) {
+    const FontPtr font = FontCache::Global().Default();
+    const float line = font->LineHeight(16);
+    auto* label = tree.GetRoot()->AddNew<Label>("L", "several words that wrap at a narrow width");
+    const Vector2 natural = label->GetCombinedMinimumSize();
+    EXPECT_NEAR(natural.y, line, 0.5f);
+    EXPECT_GT(natural.x, 200.0f);
+    label->SetClipText(true);
+    EXPECT_EQ(label->GetCombinedMinimumSize(), Vector2(0, natural.y)) << "a clipping label asks for no width";
+    label->SetClipText(false);
+    label->SetAutowrap(true);
+    label->SetSize({80, 10});
+    EXPECT_GT(label->GetLineCount(), 2);
+    EXPECT_NEAR(label->GetCombinedMinimumSize().y, float(label->GetLineCount()) * line, 1.0f);
+    EXPECT_NEAR(label->GetSize().y, label->GetCombinedMinimumSize().y, 0.5f) << "the label grew to its wrapped height";
+
+    auto* button = tree.GetRoot()->AddNew<Engine::Button>("B", "Go");
+    const float textOnly = button->GetCombinedMinimumSize().x;
+    button->SetIcon(Texture::FromImage(Image(64, 32, Colors::Red)));
+    EXPECT_NEAR(button->GetCombinedMinimumSize().x, textOnly + 64 + 6, 0.5f) << "icon and separation";
+    button->SetIconMaxWidth(20);
+    EXPECT_NEAR(button->GetCombinedMinimumSize().x, textOnly + 20 + 6, 0.5f) << "the icon is scaled to its maximum width";
+    // the remembered minimum follows the text and the theme
+    const float before = button->GetCombinedMinimumSize().x;
+    button->SetText("Go further");
+    const float longer = button->GetCombinedMinimumSize().x;
+    EXPECT_GT(longer, before);
+    button->AddThemeFontSizeOverride("font_size", 32);
+    EXPECT_GT(button->GetCombinedMinimumSize().x, longer);
+    EXPECT_GT(button->GetCombinedMinimumSize().y, line * 1.5f);
 }
