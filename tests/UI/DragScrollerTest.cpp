@@ -4,6 +4,7 @@
 
 #include "Global/LogCapture.h"
 #include "UI/UiGameFixture.h"
+#include "Engine/Input/InputEventKey.h"
 #include "Engine/Input/InputEventScreenDrag.h"
 #include "Engine/UI/ScrollBar.h"
 #include "Engine/UI/ScrollContainer.h"
@@ -107,6 +108,14 @@ TEST_F(DragTest, WithoutATargetNothingMovesAndTheReasonIsLogged) {
     FingerDrag(loose, {200, 300}, {200, 200});
     EXPECT_EQ(log.Count("_GetScrollVertical failed: no scroll bar set!"), 1);
     EXPECT_GE(log.Count("_SetScrollVertical failed: no scroll bar set!"), 1);
+}
+
+TEST_F(DragTest, AnEventWithoutAPositionIsRefusedByTheAreaTest) {
+    LogCapture log;
+    DragScroller s;
+    s.SetScrollContainer(list);
+    EXPECT_FALSE(s.IsInBounds(InputEventKey(Key::Enter, true)));
+    EXPECT_EQ(log.Count("_IsInBounds failed"), 1);
 }
 
 TEST_F(DragTest, ManagingOneTargetDropsTheOther) {

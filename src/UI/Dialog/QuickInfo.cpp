@@ -7,6 +7,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CenterContainer.h"
 #include "Engine/UI/ColorRect.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/PanelContainer.h"
 #include "Game.h"
@@ -76,7 +77,7 @@ void QuickInfo::Start(const std::string& text) {
     auto* ok = GetNode<Engine::Button>("Center/Panel/Column/OK", true);
     if (ok) {
         ok->Pressed.Connect(this, &QuickInfo::Close);
-        ok->GrabFocus();
+        if (!(GetGui() && GetGui()->IsTouchMode())) ok->GrabFocus();
     }
     ButtonSounds::PlayChangeOnFocus(this, "Buttons");
     if (auto* background = GetNode<Engine::Control>("Background", true))

@@ -8,6 +8,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CenterContainer.h"
 #include "Engine/UI/ColorRect.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/PanelContainer.h"
 #include "Game.h"
@@ -106,7 +107,9 @@ void YesNoPrompt::Start(const std::string& text, const Options& opts) {
     if (auto* background = GetNode<Engine::Control>("Background", true))
         background->GuiInputSignal.Connect(this, &YesNoPrompt::OnBackgroundInput);
     SetProcessInput(true);
-    if (Engine::Button* first = opts.default_answer ? yes : no) first->GrabFocus();
+    // In touch mode nothing takes the focus by itself.
+    const bool touch = GetGui() && GetGui()->IsTouchMode();
+    if (Engine::Button* first = opts.default_answer ? yes : no; first && !touch) first->GrabFocus();
     // Connected after the first focus, so opening the prompt is silent.
     ButtonSounds::PlayChangeOnFocus(this, "Buttons");
 }
