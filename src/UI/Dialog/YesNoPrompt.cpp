@@ -1,0 +1,143 @@
+#include "UI/Dialog/YesNoPrompt.h"
+
+#include "Engine/Canvas/CanvasLayer.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputMap.h"
+#include "Engine/Resources/Layout.h"
+#include "Engine/UI/BoxContainer.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/CenterContainer.h"
+#include "Engine/UI/ColorRect.h"
+#include "Engine/UI/Gui.h"
+#include "Engine/UI/Label.h"
+#include "Engine/UI/PanelContainer.h"
+#include "Game.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+#include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
+#include "Global/Sounds.h"
+#include "UI/Components/ButtonSounds.h"
+
+namespace {
+const Log& Logger() {
+    static const Log log("YesNoPrompt");
+    return log;
+}
+
+std::unique_ptr<Engine::Node> BuildPrompt() {
+    auto prompt = std::make_unique<YesNoPrompt>();
+    auto* background = prompt->AddNew<Engine::ColorRect>("Background", Engine::Color(0, 0, 0, 0.35f));
+    background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    auto* center = prompt->AddNew<Engine::CenterContainer>("Center");
+    center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    center->SetMouseFilter(Engine::MouseFilter::Ignore);
+    auto* panel = center->AddNew<Engine::PanelContainer>("Panel");
+    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
+    auto* text = column->AddNew<Engine::Label>("Text");
+    text->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    text->SetAutowrap(true);
+    text->SetCustomMinimumSize({560, 0});
+    text->SetFontSize(28);
+    auto* buttons = column->AddNew<Engine::HBoxContainer>("Buttons");
+    buttons->SetAlignment(Engine::BoxAlignment::Center);
+    for (const char* name : {"Yes", "No"}) {
+        auto* b = buttons->AddNew<Engine::Button>(name, name);
+        b->SetCustomMinimumSize({160, 56});
+        b->SetFocusMode(Engine::FocusMode::All);
+        b->AddToGroup("Buttons");
+    }
+    buttons->GetChild(0)->SetName("Yes");
+    return prompt;
+}
+CLATTERMOOR_REGISTER_LAYOUT(YesNoPrompt::LayoutPath, BuildPrompt);
+} // namespace
+
+YesNoPrompt::YesNoPrompt() : Engine::Control("YesNoPrompt") {
+    SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    SetMouseFilter(Engine::MouseFilter::Ignore);
+    SetZIndex(Global::Z_UIControl);
+}
+
+YesNoPrompt* YesNoPrompt::Prompt(const std::string& text, PlainCallback on_answered) {
+    return Prompt(text, std::move(on_answered), Options{});
+}
+
+YesNoPrompt* YesNoPrompt::Prompt(const std::string& text, PlainCallback on_answered, const Options& opts) {
+    AnswerCallback adapted;
+    if (on_answered) adapted = [cb = std::move(on_answered)](bool) { cb(); };
+    return Prompt(text, std::move(adapted), opts);
+}
+
+YesNoPrompt* YesNoPrompt::Prompt(const std::string& text, AnswerCallback on_answered, const Options& opts) {
+    const bool saved = Game::IsDialogOpen;
+    Game::IsDialogOpen = true;
+    Engine::Node* parent = opts.parent;
+    if (!parent && Game::Instance()) parent = Game::Instance()->MainCanvas;
+    auto layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
+    std::unique_ptr<YesNoPrompt> prompt = layout ? layout->InstantiateAs<YesNoPrompt>() : nullptr;
+    if (!prompt || !parent) {
+        Logger().Error("Cannot open the prompt '{}': {}", text, prompt ? "no parent to attach it to" : "its layout failed");
+        Game::IsDialogOpen = saved;
+        return nullptr;
+    }
+    prompt->_SavedDialogOpen = saved;
+    prompt->_OnAnswered = std::move(on_answered);
+    YesNoPrompt* raw = prompt.get();
+    parent->AddChild(std::move(prompt));
+    raw->Start(text, opts);
+    return raw;
+}
+
+void YesNoPrompt::Start(const std::string& text, const Options& opts) {
+    Result = false;
+    AnswerRequired = opts.answer_required;
+    auto* label = GetNode<Engine::Label>("Center/Panel/Column/Text", true);
+    auto* yes = GetNode<Engine::Button>("Center/Panel/Column/Buttons/Yes", true);
+    auto* no = GetNode<Engine::Button>("Center/Panel/Column/Buttons/No", true);
+    if (label) label->SetText(text);
+    if (yes) {
+        yes->SetText(opts.yes_text);
+        yes->Pressed.Connect(this, [this] { Answer(true); });
+    }
+    if (no) {
+        no->SetText(opts.no_text);
+        no->Pressed.Connect(this, [this] { Answer(false); });
+    }
+    if (auto* background = GetNode<Engine::Control>("Background", true))
+        background->GuiInputSignal.Connect(this, &YesNoPrompt::OnBackgroundInput);
+    SetProcessInput(true);
+    // In touch mode nothing takes the focus by itself.
+    const bool touch = GetGui() && GetGui()->IsTouchMode();
+    if (Engine::Button* first = opts.default_answer ? yes : no; first && !touch) first->GrabFocus();
+    // Connected after the first focus, so opening the prompt is silent.
+    ButtonSounds::PlayChangeOnFocus(this, "Buttons");
+}
+
+void YesNoPrompt::Answer(bool yes) {
+    if (_Answered) return;
+    _Answered = true;
+    Result = yes;
+    ButtonSounds::PlayUISound(yes ? Sounds::MenuSelectOption : Sounds::MenuCancelOption);
+    Hide();
+    SetProcessInput(false);
+    Game::IsDialogOpen = _SavedDialogOpen;
+    QueueFree();
+    if (_OnAnswered) _OnAnswered(yes);
+    Answered.Emit(yes);
+}
+
+void YesNoPrompt::Input(Engine::InputEvent& event) {
+    if (_Answered || PlatformAPI::GetShouldIgnoreInputs()) return;
+    const Engine::InputMap& map = Engine::InputMap::Get();
+    if (map.EventIsActionPressed(event, "ui_cancel", false, true) || map.EventIsActionPressed(event, "pause_game", false, true)) {
+        event.SetHandled();
+        Answer(false);
+    }
+}
+
+void YesNoPrompt::OnBackgroundInput(Engine::InputEvent* event) {
+    const auto* button = dynamic_cast<const Engine::InputEventMouseButton*>(event);
+    if (!button || button->ButtonIndex != Engine::MouseButton::Left || AnswerRequired) return;
+    Answer(false);
+}

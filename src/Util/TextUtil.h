@@ -1,0 +1,28 @@
+// Measuring the pixels a label's or a rich-text label's text takes, with the label's own font,
+// for sizing toasts, tooltips, bubbles and floating texts. Markup is not measured: it is
+// stripped first by RemoveBBCodeRegex.
+#pragma once
+
+#include <regex>
+#include <string>
+
+#include "Engine/Core/Math.h"
+
+namespace Engine {
+class Label;
+class RichTextLabel;
+}
+
+class TextUtil {
+public:
+    // An image tag with an argument ("[img=32]", "[img width=32]") together with its content up
+    // to the closing image tag, or else any single bracketed tag; shortest match in both cases.
+    static const std::regex& RemoveBBCodeRegex();
+    static std::string RemoveBBCode(const std::string& text);
+
+    // The label's text in its font at `font_size` (-1: the label's own size), over its lines,
+    // with no width limit and the label's alignment, times the label's scale.
+    static Engine::Vector2 MeasureLabelText(const Engine::Label* label, int font_size = -1);
+    // The same for a rich-text label with its normal font, without the markup.
+    static Engine::Vector2 MeasureRichTextLabelText(const Engine::RichTextLabel* label, int font_size = -1);
+};

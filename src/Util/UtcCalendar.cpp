@@ -1,0 +1,20 @@
+#include "Util/UtcCalendar.h"
+
+UtcCalendar::Date UtcCalendar::FromUnixSeconds(std::int64_t seconds) {
+    constexpr std::int64_t SecondsPerDay = 86400;
+    std::int64_t days = seconds / SecondsPerDay;
+    if (seconds % SecondsPerDay < 0) --days;  // floor, so the last second of 1969 is Dec 31
+    // Days since 1970-01-01 to a civil date, counting in 400-year eras that start on March 1st
+    // so that the leap day falls at the end of each year.
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;  // 0 = March
+    Date date;
+    date.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    date.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
+    return date;
+}
