@@ -14,7 +14,7 @@ using UiTest::UiFixture;
 
 TEST_F(UiFixture, ExclusivePopupBlocksInputBelowAndClosesOnItsCloseRequest) {
     auto* below = tree.GetRoot()->AddNew<Engine::Button>("Below", "Below");
-    below->SetRect(Rect2(10, 10, 100, 40));
+    below->SetRect(Rect2(740, 100, 200, 40));   // straight above the dialog
     int pressed = 0;
     below->Pressed.Connect([&] { ++pressed; });
     below->SetFocusMode(FocusMode::All);
@@ -22,6 +22,7 @@ TEST_F(UiFixture, ExclusivePopupBlocksInputBelowAndClosesOnItsCloseRequest) {
 
     auto* popup = tree.GetRoot()->AddNew<PopupWindow>("Dialog", "Title");
     popup->GetContent()->AddNew<Label>("Text", "Are you sure?");
+    popup->GetContent()->AddNew<Engine::Button>("Ok", "OK")->SetFocusMode(FocusMode::All);
     int closeRequests = 0, hidden = 0;
     popup->CloseRequested.Connect([&] { ++closeRequests; });
     popup->PopupHide.Connect([&] { ++hidden; });
@@ -30,9 +31,14 @@ TEST_F(UiFixture, ExclusivePopupBlocksInputBelowAndClosesOnItsCloseRequest) {
     ASSERT_TRUE(popup->IsShown());
     EXPECT_EQ(popup->GetPanelRect(), Rect2(690, 350, 300, 200));
 
-    Click({50, 30});
+    Click({800, 120});
     Tap(Key::Enter);
     EXPECT_EQ(pressed, 0) << "neither the click nor the key reached the control below";
+    popup->GetContent()->GetNode<Control>("Ok")->GrabFocus();
+    for (int key : {Key::Up, Key::Left, Key::Tab}) {
+        Tap(key);
+        EXPECT_NE(gui.GetFocusOwner(), below) << "focus moves stay inside the pop-up, key " << key;
+    }
     EXPECT_TRUE(popup->IsShown()) << "an exclusive pop-up stays on a click outside";
 
     Tap(Key::Escape);
@@ -40,7 +46,7 @@ TEST_F(UiFixture, ExclusivePopupBlocksInputBelowAndClosesOnItsCloseRequest) {
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(popup->IsShown());
     EXPECT_EQ(gui.GetFocusOwner(), below) << "the focus goes back where it was";
-    Click({50, 30});
+    Click({800, 120});
     EXPECT_EQ(pressed, 1);
 
     // a pop-up that keeps itself open on the request only reports it
