@@ -21,6 +21,7 @@
 #include "Global/Jukebox.h"
 #include "Global/Loader.h"
 #include "Global/MetaData.h"
+#include "Global/Platform/Achievement.h"
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Engine/Input/ControllerGlyphs.h"
@@ -196,6 +197,8 @@ void Game::SetUp() {
         } else {
             LoadAchievements();
         }
+        if (Platform->IsAchievementToastEnabled())
+            Platform->Achieved.Connect(this, [](Achievement* achievement) { ToastRunner::ShowAchievement(achievement); });
         if (!Platform->GetParent()) AddChild(Platform);
     }
 

@@ -15,7 +15,10 @@
 #include "Game.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
+#include "UI/Components/AchievementCard.h"
+#include "UI/Components/ToastRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/GameSave/GameSaveFile.h"
 
@@ -213,6 +216,21 @@ TEST_F(GameShellTest, StartingARunRemovesTheResetControl) {
     Game::StartGame();
     for (int i = 0; i < 6; ++i) game->PressResetArea();
     EXPECT_FALSE(game->ResetEverythingButton->IsVisible());
+}
+
+TEST_F(GameShellTest, AnUnlockedAchievementShowsItsCardInTheToastColumn) {
+    Game* game = Boot();
+    ASSERT_NE(game->Platform, nullptr);
+    ASSERT_NE(ToastRunner::Instance(), nullptr);
+    auto countCards = [] {
+        int cards = 0;
+        for (Engine::Node* child : ToastRunner::Instance()->GetChildren()) cards += dynamic_cast<AchievementCard*>(child) != nullptr;
+        return cards;
+    };
+    const int before = countCards();
+    game->Platform->SetAchieved("1000enemies");
+    Steps(1);
+    EXPECT_EQ(countCards(), before + 1);
 }
 
 TEST(GameStatics, WithoutARootObject) {
