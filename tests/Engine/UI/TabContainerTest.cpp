@@ -76,3 +76,21 @@ TEST_F(UiFixture, TabsSwitchByActionSkippingHiddenAndDisabledTabs) {
     EXPECT_EQ(tabs->GetTabCount(), 6);
     EXPECT_EQ(tabs->GetTabTitle(5), "Extra");
 }
+
+TEST_F(UiFixture, TabTitlesAreTranslatedAndFollowTheLocale) {
+    TranslationServer& ts = TranslationServer::Get();
+    const std::string before = ts.GetLocale();
+    ts.AddText("en_US", "UI_TABS_TEST_SOUND", "Sound");
+    ts.AddText("de_DE", "UI_TABS_TEST_SOUND", "Klangeinstellungen");
+    ts.SetLocale("en_US");
+    auto* bar = tree.GetRoot()->AddNew<TabBar>("Bar");
+    bar->AddTab("UI_TABS_TEST_SOUND");
+    Frame();
+    ASSERT_TRUE(bar->GetThemeFont()) << "the default theme has a font";
+    const float english = bar->GetCombinedMinimumSize().x;
+    ts.SetLocale("de_DE");
+    Frame();
+    EXPECT_GT(bar->GetCombinedMinimumSize().x, english + 20) << "the tab grows with its translated title";
+    EXPECT_EQ(bar->GetTabTitle(0), "UI_TABS_TEST_SOUND") << "the key is kept";
+    ts.SetLocale(before);
+}
