@@ -18,6 +18,7 @@
 #include "Engine/Input/InputEventScreenDrag.h"
 #include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/Input/InputEventText.h"
+#include "Engine/Input/InputEventTextComposition.h"
 #include "Engine/OS/OS.h"
 
 namespace Engine {
@@ -190,6 +191,12 @@ void SdlEventPump::Translate(const SDL_Event& e) {
         case SDL_TEXTINPUT: {
             InputEventText text(e.text.text);
             input.ParseInputEvent(text);
+            break;
+        }
+        case SDL_TEXTEDITING: {
+            // An input method's text still being composed; text fields show it at the caret.
+            InputEventTextComposition composition(e.edit.text, e.edit.start);
+            input.ParseInputEvent(composition);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

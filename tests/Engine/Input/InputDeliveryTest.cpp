@@ -1,5 +1,6 @@
 // Events injected through Input reach the scene tree in the documented order, and SDL's
 // events arrive on the same path, translated.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -17,6 +18,7 @@
 #include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/Input/InputMap.h"
 #include "Engine/Input/SdlEventPump.h"
+#include "Engine/Input/InputEventTextComposition.h"
 #include "Engine/OS/OS.h"
 
 using namespace Engine;
@@ -305,3 +307,21 @@ TEST_F(InputDelivery, ControllerHotPlugThroughSdl) {
 }
 
 } // namespace
+
+TEST_F(InputDelivery, SdlTextEditingBecomesACompositionEvent) {
+    std::string composing;
+    int caret = -1;
+    tree->AddInputWatcher([&](const InputEvent& e) {
+        if (auto* c = dynamic_cast<const InputEventTextComposition*>(&e)) {
+            composing = c->Text;
+            caret = c->Caret;
+        }
+    });
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "にほ");
+    e.edit.start = 1;
+    SdlEventPump::Translate(e);
+    EXPECT_EQ(composing, "にほ");
+    EXPECT_EQ(caret, 1);
+}
