@@ -81,6 +81,9 @@ Panel BuildOptions(Node& root) {
 
 TEST(UiScreenshot, OptionsPanelMatchesTheReferencePicture) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); // the same pixels on every machine
+    // Video stays initialised until the process ends, so the leak checker can still name the
+    // display libraries' own allocations.
+    if (std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Window window;
     WindowOptions options;
     options.title = "options test";
