@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <algorithm>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "Global/Platform/Achievement.h"
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Sounds.h"
+#include "Support/ReferencePicture.h"
 #include "UI/Components/Toast.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Dialog/YesNoPrompt.h"
@@ -37,11 +37,8 @@ const std::string ReferencePath = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/U
 TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     Engine::Window window;
-    Engine::WindowOptions options;
-    options.title = "Clattermoor";
-    options.size = {840, 450};
-    options.hidden = true;
-    if (window.Open(options) != Engine::ErrorCode::Ok) GTEST_SKIP() << "no display to open a window on";
+    if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
     Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
     Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
 
@@ -88,8 +85,7 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     Engine::OS::Get().SetSink(nullptr);
     ASSERT_FALSE(shot.IsEmpty());
 
-    const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
+    if (ReferencePicture::UpdateRequested()) {
         ASSERT_EQ(shot.SavePng(ReferencePath), Engine::ErrorCode::Ok);
         GTEST_SKIP() << "reference written to " << ReferencePath;
     }
