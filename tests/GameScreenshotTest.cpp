@@ -17,6 +17,7 @@
 #include "Game.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
+#include "Support/ReferencePicture.h"
 
 TEST(GameScreenshot, FirstFramesOfTheMenuAreNotBlank) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -27,11 +28,8 @@ TEST(GameScreenshot, FirstFramesOfTheMenuAreNotBlank) {
     // still mapped when the leak checker names what they keep.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Engine::Window window;
-    Engine::WindowOptions options;
-    options.title = "Clattermoor";
-    options.size = {840, 450};
-    options.hidden = true;
-    if (window.Open(options) != Engine::ErrorCode::Ok) GTEST_SKIP() << "no display to open a window on";
+    if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
     Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
 
     Engine::SceneTree tree;

@@ -1,14 +1,12 @@
 // The game world's sound player; see InGameSFXPlayer.h.
 #include "Global/InGameSFXPlayer.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
 
-InGameSFXPlayer::InGameSFXPlayer(std::string name) : Engine::AudioStreamPlayer(std::move(name)) {
-    SetBus(SFXBus);
+InGameSFXPlayer::InGameSFXPlayer(std::string name) : SFXPlayer(std::move(name)) {
     _GameSpeed = Global::GetGameSpeed();
 }
 
@@ -49,19 +47,7 @@ void InGameSFXPlayer::UpdateVolume() {
 }
 
 void InGameSFXPlayer::Play(double pitch_scale) {
-    if (_IsMuted) return;
+    if (IsMuted()) return;
     SetPitchScale(static_cast<float>(pitch_scale));
     Engine::AudioStreamPlayer::Play(0.0);
-}
-
-void InGameSFXPlayer::SetLinearVolume(double volume) {
-    volume = std::clamp(std::isnan(volume) ? 0.0 : volume, 0.0, 1.0);
-    const double db = 20.0 * std::log10(volume);
-    _IsMuted = volume <= 0.0 || !std::isfinite(db);
-    if (_IsMuted) {
-        Stop();
-        SetVolumeDb(VolumeDbMuted);
-        return;
-    }
-    SetVolumeDb(static_cast<float>(db));
 }

@@ -4,13 +4,11 @@
 // The train reports its length through OnTrainLengthChanged (carriages behind the engine).
 #pragma once
 
-#include "Engine/Audio/AudioStreamPlayer.h"
 #include "Engine/Core/Signal.h"
+#include "Global/SFXPlayer.h"
 
-class InGameSFXPlayer : public Engine::AudioStreamPlayer {
+class InGameSFXPlayer : public SFXPlayer {
 public:
-    static constexpr const char* SFXBus = "Master";
-    static constexpr float VolumeDbMuted = -80.0f;
     static constexpr int MaxCarriagesBeforeLimiting = 10;
     static constexpr int MaxCarriagesBeforeLimitingMore = 20;
     static constexpr double LimitVolumeFactor = 0.75;
@@ -22,8 +20,6 @@ public:
 
     // Unless muted: sets the pitch and plays from the start.
     void Play(double pitch_scale = 1.0);
-    void SetLinearVolume(double volume);
-    bool IsMuted() const { return _IsMuted; }
 
     // After a carriage joined or left the train.
     void OnTrainLengthChanged(int carriage_count);
@@ -37,7 +33,6 @@ protected:
 private:
     void UpdateVolume();
 
-    bool _IsMuted = false;
     double _GameSpeed = 1.0;
     int _CarriageCount = 0;
     Engine::Connection _ConfigConnection;

@@ -3,20 +3,15 @@
 // run). Layouts place it with their sound; the interface collection makes one per sound.
 #pragma once
 
-#include "Engine/Audio/AudioStreamPlayer.h"
 #include "Engine/Core/Signal.h"
+#include "Global/SFXPlayer.h"
 
-class UISFXPlayer : public Engine::AudioStreamPlayer {
+class UISFXPlayer : public SFXPlayer {
 public:
-    static constexpr const char* SFXBus = "Master";
-    static constexpr float VolumeDbMuted = -80.0f;
-
     explicit UISFXPlayer(std::string name = "UISFXPlayer");
 
     // Unless muted: plays from the start.
     void Play();
-    void SetLinearVolume(double volume);
-    bool IsMuted() const { return _IsMuted; }
 
 protected:
     void EnterTree() override;
@@ -25,6 +20,5 @@ protected:
 private:
     void OnConfigUpdated();
 
-    bool _IsMuted = false;
     Engine::Connection _ConfigConnection;
 };

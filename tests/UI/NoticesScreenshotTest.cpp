@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <algorithm>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "Global/Platform/Achievement.h"
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Sounds.h"
+#include "Support/ReferencePicture.h"
 #include "UI/Components/Toast.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Dialog/YesNoPrompt.h"
@@ -40,11 +40,8 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     // display libraries' own allocations.
     if (std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Engine::Window window;
-    Engine::WindowOptions options;
-    options.title = "Clattermoor";
-    options.size = {840, 450};
-    options.hidden = true;
-    if (window.Open(options) != Engine::ErrorCode::Ok) GTEST_SKIP() << "no display to open a window on";
+    if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
     Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
     Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
 
@@ -91,8 +88,7 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     Engine::OS::Get().SetSink(nullptr);
     ASSERT_FALSE(shot.IsEmpty());
 
-    const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
+    if (ReferencePicture::UpdateRequested()) {
         ASSERT_EQ(shot.SavePng(ReferencePath), Engine::ErrorCode::Ok);
         GTEST_SKIP() << "reference written to " << ReferencePath;
     }

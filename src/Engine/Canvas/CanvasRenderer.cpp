@@ -31,17 +31,25 @@ void CanvasRenderer::VisitChildren(Node* node, const Context& ctx) {
     for (Node* child : node->GetChildren()) {
         if (auto* item = dynamic_cast<CanvasItem*>(child)) {
             VisitItem(item, ctx);
-        } else if (auto* layer = dynamic_cast<CanvasLayer*>(child)) {
-            if (!layer->IsVisible()) continue;
-            Context fresh;
-            fresh.bucket = OpenBucket(layer->GetLayer(),
-                                      Camera2D::CanvasTransformFor(layer, static_cast<const SceneTree*>(_Tree)));
-            VisitChildren(layer, fresh);
         } else {
-            Context fresh;
-            fresh.bucket = ctx.bucket;
-            VisitChildren(child, fresh);
+            VisitOtherChild(child, ctx);
         }
+    }
+}
+
+// A layer opens a bucket of its own; any other node that is not drawn passes its bucket on
+// to its children, but none of the position, tint or depth of the items above it.
+void CanvasRenderer::VisitOtherChild(Node* child, const Context& ctx) {
+    if (auto* layer = dynamic_cast<CanvasLayer*>(child)) {
+        if (!layer->IsVisible()) return;
+        Context fresh;
+        fresh.bucket = OpenBucket(layer->GetLayer(),
+                                  Camera2D::CanvasTransformFor(layer, static_cast<const SceneTree*>(_Tree)));
+        VisitChildren(layer, fresh);
+    } else {
+        Context fresh;
+        fresh.bucket = ctx.bucket;
+        VisitChildren(child, fresh);
     }
 }
 
@@ -87,16 +95,8 @@ void CanvasRenderer::VisitItem(CanvasItem* item, const Context& parent) {
     for (Node* child : children) {
         if (auto* c = dynamic_cast<CanvasItem*>(child)) {
             if (!c->IsShowBehindParent()) VisitItem(c, ctx);
-        } else if (auto* layer = dynamic_cast<CanvasLayer*>(child)) {
-            if (!layer->IsVisible()) continue;
-            Context fresh;
-            fresh.bucket = OpenBucket(layer->GetLayer(),
-                                      Camera2D::CanvasTransformFor(layer, static_cast<const SceneTree*>(_Tree)));
-            VisitChildren(layer, fresh);
         } else {
-            Context fresh;
-            fresh.bucket = ctx.bucket;
-            VisitChildren(child, fresh);
+            VisitOtherChild(child, ctx);
         }
     }
 }

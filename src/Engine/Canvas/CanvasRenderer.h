@@ -72,6 +72,7 @@ private:
     int OpenBucket(int layer, const Transform2D& transform);
     void VisitChildren(Node* node, const Context& ctx);
     void VisitItem(CanvasItem* item, const Context& parent);
+    void VisitOtherChild(Node* child, const Context& ctx);
 
     Painter _Painter;
     Vector2 _ViewSize;

@@ -70,27 +70,23 @@ Rect2 Window::ViewportRect() const {
     return {Vector2((float(out.x) - size.x) * 0.5f, (float(out.y) - size.y) * 0.5f), size};
 }
 
+Vector2 Window::OutputPixelsPerWindowUnit() const {
+    if (!_Window || !_Renderer) return Vector2(1, 1);
+    const Vector2i w = Size();
+    int ox = 0, oy = 0;
+    SDL_GetRendererOutputSize(_Renderer, &ox, &oy);
+    return {float(ox) / float(std::max(1, w.x)), float(oy) / float(std::max(1, w.y))};
+}
+
 Vector2 Window::WindowToDesign(Vector2 p) const {
     // window coordinates to output pixels (high DPI), then out of the letterbox
-    Vector2 ratio(1, 1);
-    if (_Window && _Renderer) {
-        const Vector2i w = Size();
-        int ox = 0, oy = 0;
-        SDL_GetRendererOutputSize(_Renderer, &ox, &oy);
-        ratio = {float(ox) / float(std::max(1, w.x)), float(oy) / float(std::max(1, w.y))};
-    }
+    const Vector2 ratio = OutputPixelsPerWindowUnit();
     const Rect2 vp = ViewportRect();
     return (p * ratio - vp.position) * (float(_Design.x) / vp.size.x);
 }
 
 Vector2 Window::DesignToWindow(Vector2 p) const {
-    Vector2 ratio(1, 1);
-    if (_Window && _Renderer) {
-        const Vector2i w = Size();
-        int ox = 0, oy = 0;
-        SDL_GetRendererOutputSize(_Renderer, &ox, &oy);
-        ratio = {float(ox) / float(std::max(1, w.x)), float(oy) / float(std::max(1, w.y))};
-    }
+    const Vector2 ratio = OutputPixelsPerWindowUnit();
     const Rect2 vp = ViewportRect();
     return (p * (vp.size.x / float(_Design.x)) + vp.position) / ratio;
 }

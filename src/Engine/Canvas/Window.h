@@ -71,6 +71,9 @@ public:
     void Present();
 
 private:
+    // Output pixels per window unit on each axis (high DPI); 1 without a window.
+    Vector2 OutputPixelsPerWindowUnit() const;
+
     WindowMode _Mode = WindowMode::Windowed;
     VSyncMode _VSync = VSyncMode::Disabled;
     Vector2i _Design{1680, 900};

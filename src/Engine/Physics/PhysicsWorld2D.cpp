@@ -178,14 +178,24 @@ void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) 
     if (!s || SameTransform(s->xform, xform)) return;
     s->xform = xform;
     s->stepMotion = {}; // a jump, not a sweep
-    RefreshShapes(*s);
-    RefreshGrid(id.index);
-    MarkDirty(*s, id.index);
+    ShapesMoved(*s, id.index);
 }
 
 Transform2D PhysicsWorld2D::GetTransform(PhysicsObjectId id) const {
     const Slot* s = Get(id);
     return s ? s->xform : Transform2D{};
+}
+
+PhysicsWorld2D::ShapeSlot* PhysicsWorld2D::UsedShape(Slot* s, int shape) {
+    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size())) return nullptr;
+    ShapeSlot& sh = s->shapes[static_cast<std::size_t>(shape)];
+    return sh.used ? &sh : nullptr;
+}
+
+void PhysicsWorld2D::ShapesMoved(Slot& s, std::uint32_t index) {
+    RefreshShapes(s);
+    RefreshGrid(index);
+    MarkDirty(s, index);
 }
 
 void PhysicsWorld2D::RefreshShapes(Slot& s) {
@@ -268,9 +278,7 @@ int PhysicsWorld2D::AddShape(PhysicsObjectId id, const Shape2D& shape, const Tra
     sh.local = local;
     sh.used = true;
     sh.disabled = disabled;
-    RefreshShapes(*s);
-    RefreshGrid(id.index);
-    MarkDirty(*s, id.index);
+    ShapesMoved(*s, id.index);
     return static_cast<int>(i);
 }
 
@@ -278,32 +286,28 @@ void PhysicsWorld2D::RemoveShape(PhysicsObjectId id, int shape) {
     Slot* s = Get(id);
     if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size())) return;
     s->shapes[static_cast<std::size_t>(shape)].used = false;
-    RefreshShapes(*s);
-    RefreshGrid(id.index);
-    MarkDirty(*s, id.index);
+    ShapesMoved(*s, id.index);
 }
 
 void PhysicsWorld2D::SetShape(PhysicsObjectId id, int shape, const Shape2D& value) {
     Slot* s = Get(id);
-    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return;
-    s->shapes[static_cast<std::size_t>(shape)].shape = value;
-    RefreshShapes(*s);
-    RefreshGrid(id.index);
-    MarkDirty(*s, id.index);
+    ShapeSlot* sh = UsedShape(s, shape);
+    if (!sh) return;
+    sh->shape = value;
+    ShapesMoved(*s, id.index);
 }
 
 void PhysicsWorld2D::SetShapeTransform(PhysicsObjectId id, int shape, const Transform2D& local) {
     Slot* s = Get(id);
-    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return;
-    s->shapes[static_cast<std::size_t>(shape)].local = local;
-    RefreshShapes(*s);
-    RefreshGrid(id.index);
-    MarkDirty(*s, id.index);
+    ShapeSlot* sh = UsedShape(s, shape);
+    if (!sh) return;
+    sh->local = local;
+    ShapesMoved(*s, id.index);
 }
 
 void PhysicsWorld2D::SetShapeDisabled(PhysicsObjectId id, int shape, bool disabled) {
     Slot* s = Get(id);
-    if (!s || shape < 0 || shape >= static_cast<int>(s->shapes.size()) || !s->shapes[static_cast<std::size_t>(shape)].used) return;
+    if (!UsedShape(s, shape)) return;
     if (_InStep) {
         _Deferred.push_back({DeferredOp::Kind::ShapeDisabled, id, shape, disabled});
         return;
@@ -315,9 +319,7 @@ void PhysicsWorld2D::ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape,
     ShapeSlot& sh = s.shapes[static_cast<std::size_t>(shape)];
     if (!sh.used || sh.disabled == disabled) return;
     sh.disabled = disabled;
-    RefreshShapes(s);
-    RefreshGrid(index);
-    MarkDirty(s, index);
+    ShapesMoved(s, index);
 }
 
 bool PhysicsWorld2D::IsShapeDisabled(PhysicsObjectId id, int shape) const {

@@ -192,6 +192,11 @@ private:
     const Slot* Get(PhysicsObjectId id) const;
     PhysicsObjectId IdOf(std::uint32_t index) const { return {index, _Slots[index]->generation}; }
     Object* LiveOwner(const Slot& s) const;
+    // The shape at `shape` of `s` when both exist and the shape is in use, else null.
+    static ShapeSlot* UsedShape(Slot* s, int shape);
+    // After the object moved or its shapes changed: world shapes, grid cells, and the
+    // contact pass sees it again.
+    void ShapesMoved(Slot& s, std::uint32_t index);
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
     void DestroyNow(std::uint32_t index);

@@ -5,11 +5,8 @@
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Button.h"
-#include "Engine/UI/CenterContainer.h"
-#include "Engine/UI/ColorRect.h"
 #include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
-#include "Engine/UI/PanelContainer.h"
 #include "Game.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
@@ -25,18 +22,7 @@ const Log& Logger() {
 
 std::unique_ptr<Engine::Node> BuildQuickInfo() {
     auto info = std::make_unique<QuickInfo>();
-    auto* background = info->AddNew<Engine::ColorRect>("Background", Engine::Color(0, 0, 0, 0.35f));
-    background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    auto* center = info->AddNew<Engine::CenterContainer>("Center");
-    center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    center->SetMouseFilter(Engine::MouseFilter::Ignore);
-    auto* panel = center->AddNew<Engine::PanelContainer>("Panel");
-    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
-    auto* text = column->AddNew<Engine::Label>("Text");
-    text->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
-    text->SetAutowrap(true);
-    text->SetCustomMinimumSize({560, 0});
-    text->SetFontSize(28);
+    auto* column = ModalPrompt::BuildFrame(*info);
     auto* ok = column->AddNew<Engine::Button>("OK", "UI_BUTTON_OK");
     ok->SetCustomMinimumSize({160, 56});
     ok->SetHSizeFlags(Engine::SizeShrinkCenter);
@@ -47,29 +33,14 @@ std::unique_ptr<Engine::Node> BuildQuickInfo() {
 CLATTERMOOR_REGISTER_LAYOUT(QuickInfo::LayoutPath, BuildQuickInfo);
 } // namespace
 
-QuickInfo::QuickInfo() : Engine::Control("QuickInfo") {
-    SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    SetMouseFilter(Engine::MouseFilter::Ignore);
-    SetZIndex(Global::Z_UIControl);
-}
+QuickInfo::QuickInfo() : ModalPrompt("QuickInfo") {}
 
 QuickInfo* QuickInfo::Prompt(const std::string& text, std::function<void()> on_answered, Engine::Node* parent) {
-    const bool saved = Game::IsDialogOpen;
-    Game::IsDialogOpen = true;
-    if (!parent && Game::Instance()) parent = Game::Instance()->MainCanvas;
-    auto layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
-    std::unique_ptr<QuickInfo> info = layout ? layout->InstantiateAs<QuickInfo>() : nullptr;
-    if (!info || !parent) {
-        Logger().Error("Cannot show '{}': {}", text, info ? "no parent to attach it to" : "its layout failed");
-        Game::IsDialogOpen = saved;
-        return nullptr;
-    }
-    info->_SavedDialogOpen = saved;
-    info->_OnAnswered = std::move(on_answered);
-    QuickInfo* raw = info.get();
-    parent->AddChild(std::move(info));
-    raw->Start(text);
-    return raw;
+    QuickInfo* info = Open<QuickInfo>(
+        LayoutPath, parent, [&](const char* why) { Logger().Error("Cannot show '{}': {}", text, why); },
+        [&](QuickInfo& made) { made._OnAnswered = std::move(on_answered); });
+    if (info) info->Start(text);
+    return info;
 }
 
 void QuickInfo::Start(const std::string& text) {

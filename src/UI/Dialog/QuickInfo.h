@@ -7,9 +7,9 @@
 #include <string>
 
 #include "Engine/Core/Signal.h"
-#include "Engine/UI/Control.h"
+#include "UI/Dialog/ModalPrompt.h"
 
-class QuickInfo : public Engine::Control {
+class QuickInfo : public ModalPrompt {
 public:
     static constexpr const char* LayoutPath = "UI/Dialog/QuickInfo";
 
@@ -26,6 +26,5 @@ public:
 
 private:
     std::function<void()> _OnAnswered;
-    bool _SavedDialogOpen = false;
     bool _Closed = false;
 };

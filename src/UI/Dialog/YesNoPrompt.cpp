@@ -6,11 +6,8 @@
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Button.h"
-#include "Engine/UI/CenterContainer.h"
-#include "Engine/UI/ColorRect.h"
 #include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
-#include "Engine/UI/PanelContainer.h"
 #include "Game.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
@@ -27,18 +24,7 @@ const Log& Logger() {
 
 std::unique_ptr<Engine::Node> BuildPrompt() {
     auto prompt = std::make_unique<YesNoPrompt>();
-    auto* background = prompt->AddNew<Engine::ColorRect>("Background", Engine::Color(0, 0, 0, 0.35f));
-    background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    auto* center = prompt->AddNew<Engine::CenterContainer>("Center");
-    center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    center->SetMouseFilter(Engine::MouseFilter::Ignore);
-    auto* panel = center->AddNew<Engine::PanelContainer>("Panel");
-    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
-    auto* text = column->AddNew<Engine::Label>("Text");
-    text->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
-    text->SetAutowrap(true);
-    text->SetCustomMinimumSize({560, 0});
-    text->SetFontSize(28);
+    auto* column = ModalPrompt::BuildFrame(*prompt);
     auto* buttons = column->AddNew<Engine::HBoxContainer>("Buttons");
     buttons->SetAlignment(Engine::BoxAlignment::Center);
     for (const char* name : {"Yes", "No"}) {
@@ -53,11 +39,7 @@ std::unique_ptr<Engine::Node> BuildPrompt() {
 CLATTERMOOR_REGISTER_LAYOUT(YesNoPrompt::LayoutPath, BuildPrompt);
 } // namespace
 
-YesNoPrompt::YesNoPrompt() : Engine::Control("YesNoPrompt") {
-    SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    SetMouseFilter(Engine::MouseFilter::Ignore);
-    SetZIndex(Global::Z_UIControl);
-}
+YesNoPrompt::YesNoPrompt() : ModalPrompt("YesNoPrompt") {}
 
 YesNoPrompt* YesNoPrompt::Prompt(const std::string& text, PlainCallback on_answered) {
     return Prompt(text, std::move(on_answered), Options{});
@@ -70,23 +52,11 @@ YesNoPrompt* YesNoPrompt::Prompt(const std::string& text, PlainCallback on_answe
 }
 
 YesNoPrompt* YesNoPrompt::Prompt(const std::string& text, AnswerCallback on_answered, const Options& opts) {
-    const bool saved = Game::IsDialogOpen;
-    Game::IsDialogOpen = true;
-    Engine::Node* parent = opts.parent;
-    if (!parent && Game::Instance()) parent = Game::Instance()->MainCanvas;
-    auto layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
-    std::unique_ptr<YesNoPrompt> prompt = layout ? layout->InstantiateAs<YesNoPrompt>() : nullptr;
-    if (!prompt || !parent) {
-        Logger().Error("Cannot open the prompt '{}': {}", text, prompt ? "no parent to attach it to" : "its layout failed");
-        Game::IsDialogOpen = saved;
-        return nullptr;
-    }
-    prompt->_SavedDialogOpen = saved;
-    prompt->_OnAnswered = std::move(on_answered);
-    YesNoPrompt* raw = prompt.get();
-    parent->AddChild(std::move(prompt));
-    raw->Start(text, opts);
-    return raw;
+    YesNoPrompt* prompt = Open<YesNoPrompt>(
+        LayoutPath, opts.parent, [&](const char* why) { Logger().Error("Cannot open the prompt '{}': {}", text, why); },
+        [&](YesNoPrompt& made) { made._OnAnswered = std::move(on_answered); });
+    if (prompt) prompt->Start(text, opts);
+    return prompt;
 }
 
 void YesNoPrompt::Start(const std::string& text, const Options& opts) {

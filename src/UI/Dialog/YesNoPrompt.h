@@ -8,14 +8,14 @@
 #include <string>
 
 #include "Engine/Core/Signal.h"
-#include "Engine/UI/Control.h"
+#include "UI/Dialog/ModalPrompt.h"
 
 namespace Engine {
 class BaseButton;
 class Label;
 }
 
-class YesNoPrompt : public Engine::Control {
+class YesNoPrompt : public ModalPrompt {
 public:
     static constexpr const char* LayoutPath = "UI/Dialog/YesNoPrompt";
 
@@ -56,6 +56,5 @@ private:
     void OnBackgroundInput(Engine::InputEvent* event);
 
     AnswerCallback _OnAnswered;
-    bool _SavedDialogOpen = false;
     bool _Answered = false;
 };

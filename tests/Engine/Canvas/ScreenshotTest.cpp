@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "CanvasTestSupport.h"
 #include "Engine/Canvas/AnimatedSprite2D.h"
@@ -14,6 +13,7 @@
 #include "Engine/Canvas/Line2D.h"
 #include "Engine/Canvas/Sprite2D.h"
 #include "Engine/Canvas/Window.h"
+#include "Support/ReferencePicture.h"
 
 using namespace Engine;
 using namespace CanvasTest;
@@ -175,21 +175,6 @@ TEST(CanvasScreenshot, SceneMatchesTheReferencePicture) {
     // batched: a few calls, not one per item
     EXPECT_LT(renderer.Stats().drawCalls, 25);
 
-    const std::string reference = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/Engine/Canvas/reference/canvas_scene.png";
-    const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-        ASSERT_EQ(shot.SavePng(reference), ErrorCode::Ok);
-        GTEST_SKIP() << "reference rewritten: " << reference;
-    }
-    Image expected;
-    ASSERT_EQ(expected.LoadFromFile(reference), ErrorCode::Ok)
-        << "no reference picture; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
-    const Image::Difference d = shot.Compare(expected, 24);
-    const int allowed = shot.Width() * shot.Height() / 200; // 0.5 %
-    if (d.differingPixels > allowed) {
-        const std::string actual = (std::filesystem::temp_directory_path() / "canvas_scene_actual.png").string();
-        shot.SavePng(actual);
-        FAIL() << d.differingPixels << " pixels differ (max channel delta " << d.maxChannelDelta
-               << "); this frame is in " << actual;
-    }
+    ReferencePicture::ExpectMatches(shot, std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/Engine/Canvas/reference/canvas_scene.png",
+                                    "canvas_scene_actual.png");
 }

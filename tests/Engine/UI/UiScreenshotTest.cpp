@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "Engine/Canvas/CanvasLayer.h"
 #include "Engine/Canvas/CanvasRenderer.h"
@@ -30,6 +29,7 @@
 #include "Engine/UI/TextureButton.h"
 #include "Engine/UI/TextureProgressBar.h"
 #include "Engine/UI/TextureRect.h"
+#include "Support/ReferencePicture.h"
 
 using namespace Engine;
 
@@ -151,22 +151,6 @@ TEST(UiScreenshot, SamplePanelMatchesTheReferencePicture) {
     ASSERT_EQ(shot.Width(), 480);
     ASSERT_EQ(shot.Height(), 360);
 
-    const std::string reference = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/Engine/UI/reference/ui_sample_panel.png";
-    const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        ASSERT_EQ(shot.SavePng(reference), ErrorCode::Ok);
-        GTEST_SKIP() << "reference rewritten: " << reference;
-    }
-    Image expected;
-    ASSERT_EQ(expected.LoadFromFile(reference), ErrorCode::Ok)
-        << "no reference picture; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
-    const Image::Difference d = shot.Compare(expected, 24);
-    const int allowed = shot.Width() * shot.Height() / 200; // 0.5 %
-    if (d.differingPixels > allowed) {
-        const std::string actual = (std::filesystem::temp_directory_path() / "ui_sample_panel_actual.png").string();
-        shot.SavePng(actual);
-        FAIL() << d.differingPixels << " pixels differ (max channel delta " << d.maxChannelDelta
-               << "); this frame is in " << actual;
-    }
+    ReferencePicture::ExpectMatches(shot, std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/Engine/UI/reference/ui_sample_panel.png",
+                                    "ui_sample_panel_actual.png");
 }

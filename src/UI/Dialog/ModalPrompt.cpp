@@ -1,0 +1,31 @@
+// The common part of the one-call prompts; see ModalPrompt.h.
+#include "UI/Dialog/ModalPrompt.h"
+
+#include "Engine/UI/BoxContainer.h"
+#include "Engine/UI/CenterContainer.h"
+#include "Engine/UI/ColorRect.h"
+#include "Engine/UI/Label.h"
+#include "Engine/UI/PanelContainer.h"
+#include "Global/Global.h"
+
+ModalPrompt::ModalPrompt(std::string name) : Engine::Control(std::move(name)) {
+    SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    SetMouseFilter(Engine::MouseFilter::Ignore);
+    SetZIndex(Global::Z_UIControl);
+}
+
+Engine::VBoxContainer* ModalPrompt::BuildFrame(Engine::Control& root) {
+    auto* background = root.AddNew<Engine::ColorRect>("Background", Engine::Color(0, 0, 0, 0.35f));
+    background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    auto* center = root.AddNew<Engine::CenterContainer>("Center");
+    center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    center->SetMouseFilter(Engine::MouseFilter::Ignore);
+    auto* panel = center->AddNew<Engine::PanelContainer>("Panel");
+    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
+    auto* text = column->AddNew<Engine::Label>("Text");
+    text->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    text->SetAutowrap(true);
+    text->SetCustomMinimumSize({560, 0});
+    text->SetFontSize(28);
+    return column;
+}

@@ -1,0 +1,52 @@
+// The common part of the one-call prompts over the whole screen (the yes/no question and the
+// message with OK): a dimmed backdrop with the message in a centred panel, and opening from a
+// layout while the shell's dialog flag is set, the earlier value kept to put back on closing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Engine/Resources/Layout.h"
+#include "Engine/UI/Control.h"
+#include "Game.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+
+namespace Engine {
+class VBoxContainer;
+}
+
+class ModalPrompt : public Engine::Control {
+public:
+    // For the prompts' layouts: backdrop "Background", "Center/Panel/Column" and its message
+    // label "Text" under `root`; the column, for the prompt's buttons below the message.
+    static Engine::VBoxContainer* BuildFrame(Engine::Control& root);
+
+protected:
+    explicit ModalPrompt(std::string name);
+
+    // Sets the dialog flag, makes the prompt from its layout and attaches it to `parent` (the
+    // shell's main interface layer by default), after `configure` has seen it. When either is
+    // missing: `log_failure` hears why, the flag is put back and the answer is null.
+    template <class T, class LogFailure, class Configure>
+    static T* Open(const char* layout_path, Engine::Node* parent, LogFailure&& log_failure, Configure&& configure) {
+        const bool saved = Game::IsDialogOpen;
+        Game::IsDialogOpen = true;
+        if (!parent && Game::Instance()) parent = Game::Instance()->MainCanvas;
+        auto layout = Global::Resources().GetAs<Engine::Layout>(layout_path);
+        std::unique_ptr<T> prompt = layout ? layout->InstantiateAs<T>() : nullptr;
+        if (!prompt || !parent) {
+            log_failure(prompt ? "no parent to attach it to" : "its layout failed");
+            Game::IsDialogOpen = saved;
+            return nullptr;
+        }
+        prompt->_SavedDialogOpen = saved;
+        configure(*prompt);
+        T* raw = prompt.get();
+        parent->AddChild(std::move(prompt));
+        return raw;
+    }
+
+    // The dialog flag as it was before this prompt opened.
+    bool _SavedDialogOpen = false;
+};

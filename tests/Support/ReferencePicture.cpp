@@ -1,0 +1,43 @@
+// The window tests' shared window and reference picture handling; see ReferencePicture.h.
+#include "Support/ReferencePicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace ReferencePicture {
+
+Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window) {
+    Engine::WindowOptions options;
+    options.title = "Clattermoor";
+    options.size = {840, 450};
+    options.hidden = true;
+    return window.Open(options);
+}
+
+bool UpdateRequested() {
+    const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");
+    return update && std::string(update) == "1";
+}
+
+void ExpectMatches(const Engine::Image& shot, const std::string& reference, const std::string& actual_name) {
+    if (UpdateRequested()) {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        ASSERT_EQ(shot.SavePng(reference), Engine::ErrorCode::Ok);
+        GTEST_SKIP() << "reference rewritten: " << reference;
+    }
+    Engine::Image expected;
+    ASSERT_EQ(expected.LoadFromFile(reference), Engine::ErrorCode::Ok)
+        << "no reference picture; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
+    const Engine::Image::Difference d = shot.Compare(expected, 24);
+    const int allowed = shot.Width() * shot.Height() / 200; // 0.5 %
+    if (d.differingPixels > allowed) {
+        const std::string actual = (std::filesystem::temp_directory_path() / actual_name).string();
+        shot.SavePng(actual);
+        FAIL() << d.differingPixels << " pixels differ (max channel delta " << d.maxChannelDelta
+               << "); this frame is in " << actual;
+    }
+}
+
+} // namespace ReferencePicture
