@@ -2,10 +2,29 @@
 // a player's files nor each other's, and finds the game's data in the source tree.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Deferred.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+namespace {
+// Every test starts with an empty user folder and an open queue of deferred calls (a tree that
+// ended in an earlier test closes it), also when the whole binary runs in one process.
+class FreshUserFolder : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshUserFolder(std::filesystem::path dir) : _Dir(std::move(dir)) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(_Dir, ec)) std::filesystem::remove_all(entry.path(), ec);
+        Engine::Deferred::Restart();
+    }
+
+private:
+    std::filesystem::path _Dir;
+};
+} // namespace
 
 int main(int argc, char** argv) {
     std::string dir = (std::filesystem::temp_directory_path() / "clattermoor-test-XXXXXX").string();
@@ -14,6 +33,7 @@ int main(int argc, char** argv) {
     setenv("CLATTERMOOR_DATA_DIR", CLATTERMOOR_SOURCE_DATA_DIR, 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolder(dir));
     const int result = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
