@@ -89,7 +89,6 @@ CLATTERMOOR_REGISTER_LAYOUT(Game::MainLayoutPath, BuildMainLayout);
 // Construction
 
 Game::Game() : Engine::Node2D("Game") {
-    _StartUsec = Engine::Clock::TicksUsec();
     _logger.Info("Game starting...");
     // The shared services exist before anything here uses them; the cache runs per frame.
     AddChild(&Global::Resources());

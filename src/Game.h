@@ -127,7 +127,6 @@ private:
     bool _ResetAreaActive = true;
     int _ResetEverythingPressesLeft = 6;
     double _StartupMs = 0.0;
-    std::uint64_t _StartUsec = 0;
     std::shared_ptr<Engine::Tween> _FadeTween;
     std::shared_ptr<Engine::Tween> _CloudTween;
     Log _logger{"Game"};

@@ -24,9 +24,6 @@ TEST(GameScreenshot, FirstFramesOfTheMenuAreNotBlank) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) GTEST_SKIP() << "no display (test.sh starts a virtual one)";
-    // Video stays initialised until the process ends, so the display libraries it loads are
-    // still mapped when the leak checker names what they keep.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Engine::Window window;
     if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
         GTEST_SKIP() << "no display to open a window on";

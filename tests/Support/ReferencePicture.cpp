@@ -3,18 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "Engine/Core/EngineLog.h"
+
 #include <cstdlib>
 #include <filesystem>
 
 namespace ReferencePicture {
 
-Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window) {
+Engine::ErrorCode OpenHiddenWindow(Engine::Window& window, const std::string& title, Engine::Vector2i size,
+                                   Engine::Vector2i designSize) {
+    if (std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Engine::ErrorCode::CantCreate;
     Engine::WindowOptions options;
-    options.title = "Clattermoor";
-    options.size = {840, 450};
+    options.title = title;
+    options.size = size;
+    if (designSize.x > 0 && designSize.y > 0) options.designSize = designSize;
     options.hidden = true;
-    return window.Open(options);
+    Engine::EngineLog::SetConsoleEnabled(false);
+    const Engine::ErrorCode err = window.Open(options);
+    Engine::EngineLog::SetConsoleEnabled(true);
+    return err;
 }
+
+Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window) { return OpenHiddenWindow(window, "Clattermoor", {840, 450}); }
 
 bool UpdateRequested() {
     const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");

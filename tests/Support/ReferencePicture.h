@@ -10,7 +10,12 @@
 
 namespace ReferencePicture {
 
-// The game's own window at half its design size, hidden; the caller skips when it fails.
+// A hidden test window (design size = size unless given), opened quietly. When a display is
+// named, SDL video stays initialised until the process ends, so the leak checker can still name
+// what the display libraries keep. The caller skips when it fails.
+Engine::ErrorCode OpenHiddenWindow(Engine::Window& window, const std::string& title, Engine::Vector2i size,
+                                   Engine::Vector2i designSize = {0, 0});
+// The game's own window at half its design size, hidden.
 Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window);
 
 // CLATTERMOOR_UPDATE_REFERENCES is "1": the run is meant to write the references again.

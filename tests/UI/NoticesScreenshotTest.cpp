@@ -36,9 +36,6 @@ const std::string ReferencePath = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/U
 
 TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // Video stays initialised until the process ends, so the leak checker can still name the
-    // display libraries' own allocations.
-    if (std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Engine::Window window;
     if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
         GTEST_SKIP() << "no display to open a window on";

@@ -3,6 +3,8 @@
 // with the stored reference picture. Set CLATTERMOOR_UPDATE_REFERENCES=1 to rewrite it.
 #include <gtest/gtest.h>
 
+#include "Support/ReferencePicture.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -81,19 +83,9 @@ Panel BuildOptions(Node& root) {
 
 TEST(UiScreenshot, OptionsPanelMatchesTheReferencePicture) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); // the same pixels on every machine
-    // Video stays initialised until the process ends, so the leak checker can still name the
-    // display libraries' own allocations.
-    if (std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Window window;
-    WindowOptions options;
-    options.title = "options test";
-    options.designSize = {480, 360};
-    options.size = {480, 360};
-    options.hidden = true;
-    EngineLog::SetConsoleEnabled(false);
-    const bool opened = window.Open(options) == ErrorCode::Ok;
-    EngineLog::SetConsoleEnabled(true);
-    if (!opened) GTEST_SKIP() << "no display to open a window on";
+    if (ReferencePicture::OpenHiddenWindow(window, "options test", {480, 360}, {480, 360}) != ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
 
     SceneTree tree;
     Gui& gui = Gui::Of(tree);

@@ -121,19 +121,9 @@ void BuildPanel(Node& root) {
 
 TEST(UiScreenshot, SamplePanelMatchesTheReferencePicture) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); // the same pixels on every machine
-    // Video stays initialised until the process ends, so the leak checker can still name the
-    // display libraries' own allocations.
-    if (std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display to open a window on";
     Window window;
-    WindowOptions options;
-    options.title = "interface test";
-    options.designSize = {480, 360};
-    options.size = {480, 360};
-    options.hidden = true;
-    EngineLog::SetConsoleEnabled(false);
-    const bool opened = window.Open(options) == ErrorCode::Ok;
-    EngineLog::SetConsoleEnabled(true);
-    if (!opened) GTEST_SKIP() << "no display to open a window on";
+    if (ReferencePicture::OpenHiddenWindow(window, "interface test", {480, 360}, {480, 360}) != ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
 
     SceneTree tree;
     Gui& gui = Gui::Of(tree);
