@@ -13,6 +13,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/Json.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "GameObjects/Train/TrainDb.h"
 #include "Global/GameConfig.h"
 #include "Global/GameStats.h"
 #include "Global/Log.h"
@@ -235,6 +236,12 @@ MetaData::Services& MetaData::Links() {
         };
         s.SetAchievementGroupValue = [](const std::string& group, std::int64_t value) {
             if (PlatformAPI* platform = PlatformAPI::Instance()) platform->SetAchievementGroupValue(group, value);
+        };
+        s.HasCarriage = [](const std::string& key) { return TrainDb::HasCarriage(key); };
+        s.CarriageKinds = [] {
+            std::vector<CarriageKind> kinds;
+            for (const TrainDb::CarriageRow& row : TrainDb::Carriages()) kinds.push_back({row.Key, row.MergeOnly.value_or(false)});
+            return kinds;
         };
         return s;
     }();

@@ -11,4 +11,9 @@ public:
     CreatureType Type = CreatureType::Weak;
     CreatureSpawnType SpawnType = CreatureSpawnType::Default;
     bool DropsGem = true;
+
+    // What the carriages' contact test reads; the creature's own issue gives it its life.
+    virtual ~Creature() = default;
+    double Health = 1.0;
+    bool IsAlive() const { return Health > 0.0; }
 };
