@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Canvas/CanvasFormats.h"
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Core/MainThread.h"
 #include "Engine/Translation/TranslationServer.h"
@@ -69,6 +70,7 @@ std::string CarriageDetails::CarriageTopTextureResourcePath() const {
 }
 
 std::shared_ptr<Engine::Texture> CarriageDetails::CarriageTopTexture() const {
+    Engine::CanvasFormats::Register();
     return Global::Resources().GetAs<Engine::Texture>(CarriageTopTextureResourcePath());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Canvas/CanvasFormats.h"
 #include "Engine/Canvas/CpuParticles2D.h"
 #include "Engine/Canvas/Material.h"
 #include "Engine/Canvas/RemoteTransform2D.h"
@@ -52,6 +53,8 @@ TrainCarriage::TrainCarriage() : Engine::Area2D("TrainCarriage#" + std::to_strin
     SetZIndex(Global::Z_Units);
     if (!g_PlatesRequested) {
         g_PlatesRequested = true;
+        // Pictures load through the resource cache only once their format is known to it.
+        Engine::CanvasFormats::Register();
         Global::Resources().BackgroundLoad(PlateTexturePaths());
     }
 }
@@ -415,6 +418,8 @@ void TrainCarriage::_on_body_entered(Engine::CollisionObject2D* body) {
 // ---------------------------------------------------------------------------------------
 // Statics
 
+const std::vector<TrainCarriage*>& TrainCarriage::AllCarriages() { return LiveShells(); }
+
 const std::vector<std::string>& TrainCarriage::PlateTexturePaths() {
     static const std::vector<std::string> paths = [] {
         std::vector<std::string> out;
@@ -435,6 +440,7 @@ Engine::Color TrainCarriage::GetBottomCarriageColor(const TrainCarriage& carriag
 }
 
 std::shared_ptr<Engine::Texture> TrainCarriage::GetTopCarriageTexture(const std::string& key) {
+    Engine::CanvasFormats::Register();
     return Global::Resources().GetAs<Engine::Texture>(TrainDb::TopTexturePath(key));
 }
 
@@ -443,6 +449,7 @@ const std::string& TrainCarriage::GetBottomCarriageTexturePath(std::int64_t star
 }
 
 std::shared_ptr<Engine::Texture> TrainCarriage::GetBottomCarriageTexture(std::int64_t star_level) {
+    Engine::CanvasFormats::Register();
     return Global::Resources().GetAs<Engine::Texture>(GetBottomCarriageTexturePath(star_level));
 }
 

@@ -108,6 +108,8 @@ public:
     std::string ToString() const;
 
     // ---- statics ----
+    // The process-wide group "Carriages": every shell made and not yet freed, in making order.
+    static const std::vector<TrainCarriage*>& AllCarriages();
     static const std::vector<std::string>& PlateTexturePaths();
     static const std::vector<Engine::Color>& PlateColors();
     // The plate colour at star level - 1 + offset, clamped to the seven plates.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "Engine/Canvas/CanvasFormats.h"
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Core/MainThread.h"
 #include "Engine/Core/Random.h"
@@ -217,6 +218,7 @@ const std::vector<std::string>& TrainDb::ProjectileLayoutPaths() {
 }
 
 void TrainDb::PreloadTrainTextures() {
+    Engine::CanvasFormats::Register();
     Loader& loader = Global::Resources();
     for (const CarriageRow& row : Carriages()) {
         if (row.Key.empty()) {
