@@ -156,12 +156,9 @@ void TrainCarriage::SetOutlineVisible(bool visible, Engine::Color color, float t
     _Outline->SetShaderParameter("line_thickness", visible ? thickness : 0.0f);
 }
 
-void TrainCarriage::_SetTint(Engine::Color color) {
-    SetModulate(color);
-    if (_Top) _Top->SetModulate(color);
-    if (_Bottom) _Bottom->SetModulate(color);
-    if (_TopNode) _TopNode->SetModulate(color);
-}
+// The top picture, the plate and the unit (a child, though placed in world space) take the
+// shell's tint through the tree; tinting them too would square the colour.
+void TrainCarriage::_SetTint(Engine::Color color) { SetModulate(color); }
 
 // ---------------------------------------------------------------------------------------
 // Loading
