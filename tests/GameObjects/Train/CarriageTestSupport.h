@@ -59,7 +59,10 @@ public:
     }
 
 protected:
-    void EnterTree() override { ++Entered; }
+    void EnterTree() override {
+        ++Entered;
+        CarriageUnit::EnterTree();
+    }
 };
 
 inline constexpr const char* RecordingUnitPath = "Tests/RecordingCarriageUnit";

@@ -213,12 +213,22 @@ TEST_F(CatalogueWorldTest, CreateCarriageBuildsTheKindAtItsStarLevel) {
     EXPECT_EQ(unit->stats_key, "sniper");
     EXPECT_EQ(unit->stats, *TrainDb::FindCarriage("sniper")->Attack);
     EXPECT_TRUE(sniper->IsFinishedLoading());
+    EXPECT_EQ(sniper->GetCollisionLayer(), 1u << 2) << "the train's layer";
+    EXPECT_EQ(sniper->GetCollisionMask(), 1u << 0) << "sees creatures";
+    EXPECT_TRUE(sniper->IsInputPickable());
+    EXPECT_TRUE(sniper->IsInGroup("Carriages"));
+    EXPECT_TRUE(sniper->GetName().starts_with("TrainCarriage#"));
+    EXPECT_EQ(sniper->Index, -1);
+    EXPECT_EQ(sniper->DisplayName(), "Sniper");
+    for (const char* part : {"Top", "Bottom", "LevelUpEmitter", "RemoteTransform", "CollisionShape2D", "MouseControl"})
+        EXPECT_TRUE(sniper->HasNode(part)) << part;
     EXPECT_EQ(sniper->ToString(), "TrainCarriage[Key=sniper, Lvl=3, TopNode=RecordingUnit]");
     // No burst was asked for, so none plays when it enters the world.
     auto* emitter = sniper->GetNode<Engine::CpuParticles2D>("LevelUpEmitter");
     TrainCarriage* placed = static_cast<TrainCarriage*>(tree->GetRoot()->AddChild(std::move(sniper)));
     EXPECT_FALSE(emitter->IsEmitting());
-    EXPECT_EQ(placed->GetNode("Top") != nullptr, true);
+    EXPECT_EQ(UnitOf(*placed)->GetZIndex(), 5) << "drawn above the units";
+    EXPECT_TRUE(UnitOf(*placed)->IsTopLevel());
 
     auto low = TrainDb::CreateCarriage("sniper", 0);
     ASSERT_TRUE(low);
