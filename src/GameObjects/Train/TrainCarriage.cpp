@@ -185,6 +185,7 @@ void TrainCarriage::LoadData(const TrainDb::CarriageRow& row) {
             unit->SetTopLevel(true);
             unit->SetProcessMode(Engine::ProcessMode::Pausable);
             unit->SetZIndex(Global::Z_Units + 1);
+            unit->SetZAsRelative(false);
             _TopNode = static_cast<CarriageUnit*>(AddChild(std::move(unit)));
             if (_RemoteTransform && _TopNode) _RemoteTransform->SetRemotePath("../" + _TopNode->GetName());
             if (_TopNode) _TopNode->SetAttackStats(Key, _AttackStats);
@@ -324,8 +325,9 @@ void TrainCarriage::SetIsFocused(bool focused) {
         if (_IsFocused) return;
         _IsFocused = true;
         SetOutlineVisible(true, LightYellow, 3.0f);
-        for (TrainCarriage* other : std::vector<TrainCarriage*>(LiveShells()))
-            if (other != this) other->SetIsFocused(false);
+        // By index: a receiver of FocusExited may free a shell, which leaves the list.
+        for (std::size_t i = 0; i < LiveShells().size(); ++i)
+            if (TrainCarriage* other = LiveShells()[i]; other != this) other->SetIsFocused(false);
         if (_MouseControl && _MouseControl->IsInsideTree()) _MouseControl->GrabFocus();
         FocusEntered.Emit();
         return;

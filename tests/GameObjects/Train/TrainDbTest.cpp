@@ -227,7 +227,7 @@ TEST_F(CatalogueWorldTest, CreateCarriageBuildsTheKindAtItsStarLevel) {
     auto* emitter = sniper->GetNode<Engine::CpuParticles2D>("LevelUpEmitter");
     TrainCarriage* placed = static_cast<TrainCarriage*>(tree->GetRoot()->AddChild(std::move(sniper)));
     EXPECT_FALSE(emitter->IsEmitting());
-    EXPECT_EQ(UnitOf(*placed)->GetZIndex(), 5) << "drawn above the units";
+    EXPECT_EQ(UnitOf(*placed)->GetEffectiveZIndex(), 5) << "drawn just above the units";
     EXPECT_TRUE(UnitOf(*placed)->IsTopLevel());
 
     auto low = TrainDb::CreateCarriage("sniper", 0);
