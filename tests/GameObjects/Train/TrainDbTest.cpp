@@ -186,6 +186,16 @@ TEST(TrainDbTest, ProfileLinksCountTheRealKinds) {
     EXPECT_EQ(kinds.front().Key, "sniper");
 }
 
+TEST(TrainDbTest, RightHandRuleCountsEveryKindThatIsNotMergeOnly) {
+    MetaData meta;
+    const auto keys = TrainDb::GetAllNonMergeOnlyCarriageKeys();
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) meta.SetHighestLevelOfCarriage(keys[i], MetaData::RightHandLevelRequired);
+    EXPECT_EQ(meta.GetRightHandManUnlockProgress(), 29);
+    EXPECT_FALSE(meta.IsRequirementMetToUnlockRightHandRelic());
+    meta.SetHighestLevelOfCarriage(keys.back(), MetaData::RightHandLevelRequired);
+    EXPECT_TRUE(meta.IsRequirementMetToUnlockRightHandRelic()) << "merge-only kinds are not needed";
+}
+
 class CatalogueWorldTest : public ::testing::Test {
 protected:
     void SetUp() override { tree = std::make_unique<Engine::SceneTree>(); }
