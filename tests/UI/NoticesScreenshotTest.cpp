@@ -1,8 +1,9 @@
 // The shared notices as the player sees them, under a real window (a virtual display in CI):
-// a toast and an achievement card in the toast column and a yes/no prompt over the menu,
-// compared with a stored reference picture within a small tolerance inside the three pieces
-// (the menu behind them is not this test's business and may change its look). Set
-// CLATTERMOOR_UPDATE_REFERENCES=1 to write the reference again (only on purpose).
+// a toast and an achievement card in the toast column and a yes/no prompt over the menu, and
+// a corner notification in each of the four corners at the desktop size and at a phone size,
+// compared with stored reference pictures within a small tolerance inside the pieces (the menu
+// behind them is not this test's business and may change its look). Set
+// CLATTERMOOR_UPDATE_REFERENCES=1 to write the references again (only on purpose).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -26,12 +27,48 @@
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Sounds.h"
 #include "Support/ReferencePicture.h"
+#include "UI/Components/QuickNotification.h"
 #include "UI/Components/Toast.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Dialog/YesNoPrompt.h"
 
 namespace {
-const std::string ReferencePath = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/notices.png";
+const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
+const std::string ReferencePath = ReferenceDir + "notices.png";
+
+// Fails when more than 1 % of the pixels inside any of `pieces` (design coordinates) differ
+// from the reference; small differences in glyph edges are allowed, a moved or missing panel
+// is not. Writes the reference instead when asked to.
+void ExpectPiecesMatch(const Engine::Image& shot, const std::string& path, const std::vector<Engine::Rect2>& pieces) {
+    if (ReferencePicture::UpdateRequested()) {
+        ASSERT_EQ(shot.SavePng(path), Engine::ErrorCode::Ok);
+        GTEST_SKIP() << "reference written to " << path;
+    }
+    Engine::Image reference;
+    ASSERT_EQ(reference.LoadFromFile(path), Engine::ErrorCode::Ok) << path;
+    ASSERT_EQ(reference.Width(), shot.Width());
+    ASSERT_EQ(reference.Height(), shot.Height());
+    // the picture is letterboxed: the design size scaled to fit and centred
+    const float scale = std::min(shot.Width() / Engine::Gui::DesignSize.x, shot.Height() / Engine::Gui::DesignSize.y);
+    const float offsetX = (shot.Width() - Engine::Gui::DesignSize.x * scale) * 0.5f;
+    const float offsetY = (shot.Height() - Engine::Gui::DesignSize.y * scale) * 0.5f;
+    for (const Engine::Rect2& piece : pieces) {
+        const int x0 = int(offsetX + piece.position.x * scale), y0 = int(offsetY + piece.position.y * scale);
+        const int x1 = std::min(shot.Width(), int(offsetX + (piece.position.x + piece.size.x) * scale));
+        const int y1 = std::min(shot.Height(), int(offsetY + (piece.position.y + piece.size.y) * scale));
+        ASSERT_GT((x1 - x0) * (y1 - y0), 0);
+        int differing = 0;
+        for (int y = std::max(0, y0); y < y1; ++y)
+            for (int x = std::max(0, x0); x < x1; ++x) {
+                const Engine::Color a = shot.GetPixel(x, y), b = reference.GetPixel(x, y);
+                const float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+                differing += d > 0.1f;
+            }
+        const double fraction = double(differing) / ((x1 - x0) * (y1 - y0));
+        EXPECT_LT(fraction, 0.01) << differing << " pixels of the piece at " << piece.position.x << "," << piece.position.y
+                                  << " differ from " << path;
+    }
+}
 } // namespace
 
 TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
@@ -85,31 +122,73 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     Engine::OS::Get().SetSink(nullptr);
     ASSERT_FALSE(shot.IsEmpty());
 
-    if (ReferencePicture::UpdateRequested()) {
-        ASSERT_EQ(shot.SavePng(ReferencePath), Engine::ErrorCode::Ok);
-        GTEST_SKIP() << "reference written to " << ReferencePath;
-    }
-    Engine::Image reference;
-    ASSERT_EQ(reference.LoadFromFile(ReferencePath), Engine::ErrorCode::Ok) << ReferencePath;
-    ASSERT_EQ(reference.Width(), shot.Width());
-    ASSERT_EQ(reference.Height(), shot.Height());
-    // Small differences in glyph edges are allowed; a moved or missing panel is not.
     ASSERT_EQ(pieces.size(), 3u);
-    const float scale = shot.Width() / Engine::Gui::DesignSize.x;
-    for (const Engine::Rect2& piece : pieces) {
-        const int x0 = int(piece.position.x * scale), y0 = int(piece.position.y * scale);
-        const int x1 = std::min(shot.Width(), int((piece.position.x + piece.size.x) * scale));
-        const int y1 = std::min(shot.Height(), int((piece.position.y + piece.size.y) * scale));
-        ASSERT_GT((x1 - x0) * (y1 - y0), 0);
-        int differing = 0;
-        for (int y = std::max(0, y0); y < y1; ++y)
-            for (int x = std::max(0, x0); x < x1; ++x) {
-                const Engine::Color a = shot.GetPixel(x, y), b = reference.GetPixel(x, y);
-                const float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-                differing += d > 0.1f;
-            }
-        const double fraction = double(differing) / ((x1 - x0) * (y1 - y0));
-        EXPECT_LT(fraction, 0.01) << differing << " pixels of the piece at " << piece.position.x << "," << piece.position.y
-                                  << " differ from " << ReferencePath;
-    }
+    ExpectPiecesMatch(shot, ReferencePath, pieces);
 }
+
+namespace {
+struct CornersCase {
+    const char* name;
+    Engine::Vector2i window;
+};
+class CornerNotificationsScreenshot : public ::testing::TestWithParam<CornersCase> {};
+} // namespace
+
+TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Engine::Window window;
+    if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", GetParam().window) != Engine::ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
+    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
+    Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
+
+    const std::pair<ScreenCorner, const char*> notices[] = {
+        {ScreenCorner::TopLeft, "Patience cash-out: 12,345,678 gold"},
+        {ScreenCorner::TopRight, "Halfway in: 50% ready"},
+        {ScreenCorner::BottomLeft, "A long notice wraps at a third of the screen, so that it never runs out of its panel "
+                                   "or off the edge of the screen"},
+        {ScreenCorner::BottomRight, "Patience cash-out: 12,345,678 gold"},
+    };
+    Engine::Image shot;
+    std::vector<Engine::Rect2> pieces;
+    {
+        Engine::SceneTree tree;
+        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+        ASSERT_TRUE(layout);
+        tree.GetRoot()->AddChild(layout->Instantiate());
+        Engine::CanvasRenderer renderer(window);
+        renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+        std::vector<Engine::WeakRef<QuickNotification>> shown;
+        for (int frame = 0; frame < 90; ++frame) {
+            if (frame == 30)
+                for (const auto& [corner, text] : notices) {
+                    QuickNotification* n = QuickNotification::Notify(text, corner, 60.0);
+                    ASSERT_NE(n, nullptr);
+                    shown.emplace_back(n);
+                }
+            if (frame == 89)
+                for (auto& n : shown) {
+                    ASSERT_TRUE(n.IsValid());
+                    pieces.push_back(n.Get()->GetGlobalRect());
+                }
+            tree.Step(1.0 / 60);
+            renderer.Draw(tree.GetRoot());
+            if (frame == 89) {
+                ASSERT_TRUE(window.Device().ReadPixels(shot));
+            }
+            window.Present();
+        }
+    }
+    Sounds::SetSink(nullptr);
+    Engine::OS::Get().SetSink(nullptr);
+    ASSERT_FALSE(shot.IsEmpty());
+    const Engine::Rect2 screen = Game::ScreenRect();
+    for (const Engine::Rect2& piece : pieces) {
+        EXPECT_TRUE(screen.Encloses(piece)) << piece.position.x << "," << piece.position.y;
+    }
+    ExpectPiecesMatch(shot, ReferenceDir + "notices-corners-" + GetParam().name + ".png", pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CornerNotificationsScreenshot,
+                         ::testing::Values(CornersCase{"desktop", {1680, 900}}, CornersCase{"phone", {844, 390}}),
+                         [](const ::testing::TestParamInfo<CornersCase>& info) { return std::string(info.param.name); });
