@@ -2,6 +2,8 @@
 
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputEventKey.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/OS/OS.h"
 #include "Engine/UI/Gui.h"
 #include "Game.h"
@@ -9,7 +11,44 @@
 #include "Global/Log.h"
 #include "Global/Platform/PlatformAPI.h"
 
-BaseDialog::BaseDialog(std::string name) : Engine::PanelContainer(std::move(name)) { SetUp(); }
+namespace {
+bool IsPress(const Engine::InputEvent& e) {
+    if (auto* b = dynamic_cast<const Engine::InputEventMouseButton*>(&e))
+        return b->Pressed && (b->ButtonIndex == Engine::MouseButton::Left || b->ButtonIndex == Engine::MouseButton::Right ||
+                              b->ButtonIndex == Engine::MouseButton::Middle);
+    if (auto* t = dynamic_cast<const Engine::InputEventScreenTouch*>(&e)) return t->Pressed;
+    return false;
+}
+
+// Lies over the whole screen just under its dialog and takes every pointer event there, so
+// nothing behind the dialog is pressed, hovered or scrolled. It takes no focus, so a press
+// outside leaves the focus where it was inside the dialog.
+class ModalBlocker : public Engine::Control {
+public:
+    explicit ModalBlocker(BaseDialog* owner) : Engine::Control("ModalBlocker"), _Owner(owner) {
+        SetTopLevel(true);
+        SetZIndex(-1); // under the dialog's own controls, above everything below the dialog
+        SetMouseFilter(Engine::MouseFilter::Stop);
+        SetFocusMode(Engine::FocusMode::None);
+    }
+    bool HasPoint(Engine::Vector2) const override { return true; }
+
+protected:
+    void GuiInput(Engine::InputEvent& event) override {
+        AcceptEvent();
+        if (IsPress(event)) _Owner->OnPressOutside();
+    }
+
+private:
+    BaseDialog* _Owner; // its parent
+};
+} // namespace
+
+BaseDialog::BaseDialog(std::string name) : Engine::PanelContainer(std::move(name)) {
+    SetUp();
+    auto* blocker = AddNew<ModalBlocker>(this);
+    blocker->SetRect(Game::ScreenRect());
+}
 
 void BaseDialog::SetUp() {
     if (_SetUpDone) return;
@@ -66,6 +105,10 @@ void BaseDialog::Input(Engine::InputEvent& event) {
     if (!escapeHeld || !SafeToClose) return;
     event.SetHandled();
     RequestClose();
+}
+
+void BaseDialog::OnPressOutside() {
+    if (IsVisible() && CloseOnFocusOut && SafeToClose) RequestClose();
 }
 
 void BaseDialog::OnDialogFocusLost() {

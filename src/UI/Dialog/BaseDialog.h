@@ -3,6 +3,9 @@
 // key that arrived while the application was in the background, and driving the shell's modal
 // background and dialog flag as it shows and hides (the flag is cleared on hiding, not put
 // back). Subclasses open it with PopupCentered; it is freed when it hides.
+// It is modal: while it shows, no press, click, touch, hover or wheel outside it reaches what
+// lies behind it. A press outside counts as the dialog losing the focus: it closes the dialog
+// only when CloseOnFocusOut is set and it is safe to close.
 #pragma once
 
 #include "Engine/Core/Signal.h"
@@ -28,6 +31,9 @@ public:
     void OnApplicationFocusChanged(bool focused);
 
     Engine::Signal<> Closed;
+
+    // A press landed outside the dialog (its modal blocker calls it).
+    void OnPressOutside();
 
 protected:
     void EnterTree() override;
