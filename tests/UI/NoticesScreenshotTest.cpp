@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <functional>
 #include <algorithm>
 #include <vector>
 
@@ -69,6 +70,36 @@ void ExpectPiecesMatch(const Engine::Image& shot, const std::string& path, const
                                   << " differ from " << path;
     }
 }
+// Runs the game's main layout in `window` for `frames` frames, calling `at(frame)` before each
+// one, and returns the picture of the last frame (empty when the layout could not be made).
+Engine::Image ShotOverTheMenu(Engine::Window& window, int frames, const std::function<void(int)>& at) {
+    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
+    Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
+    Engine::Image shot;
+    {
+        Engine::SceneTree tree;
+        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+        EXPECT_TRUE(layout);
+        if (layout) {
+            tree.GetRoot()->AddChild(layout->Instantiate());
+            Engine::CanvasRenderer renderer(window);
+            renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+            for (int frame = 0; frame < frames; ++frame) {
+                at(frame);
+                tree.Step(1.0 / 60);
+                renderer.Draw(tree.GetRoot());
+                if (frame == frames - 1) {
+                    EXPECT_TRUE(window.Device().ReadPixels(shot));
+                }
+                window.Present();
+            }
+        }
+    }
+    Game::IsDialogOpen = false;
+    Sounds::SetSink(nullptr);
+    Engine::OS::Get().SetSink(nullptr);
+    return shot;
+}
 } // namespace
 
 TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
@@ -76,52 +107,28 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     Engine::Window window;
     if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
         GTEST_SKIP() << "no display to open a window on";
-    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
-    Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
-
-    Engine::Image shot;
     std::vector<Engine::Rect2> pieces;
-    {
-        Engine::SceneTree tree;
-        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-        ASSERT_TRUE(layout);
-        tree.GetRoot()->AddChild(layout->Instantiate());
-        Engine::CanvasRenderer renderer(window);
-        renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
-        for (int frame = 0; frame < 150; ++frame) {
-            if (frame == 60) {
-                ASSERT_NE(ToastRunner::Instance(), nullptr) << "the shell registered its column";
-                // One word: the rich-text label does not yet give spaces their width.
-                Toast* toast = ToastRunner::Show("Saved.", 60000);
-                ASSERT_NE(toast, nullptr);
-                for (const auto& row : AchievementDb::Achievements()) {
-                    if (row.Key != "1000000000000000gold") continue;
-                    AchievementPtr a = Achievement::FromJSON(AchievementDb::RowToJSON(row), std::string(row.Key));
-                    a->SetStoredAchieved(true);
-                    ASSERT_NE(ToastRunner::ShowAchievement(a), nullptr);
-                }
-                ASSERT_NE(YesNoPrompt::Prompt("Destroy this carriage?", YesNoPrompt::AnswerCallback{}), nullptr);
+    const Engine::Image shot = ShotOverTheMenu(window, 150, [&](int frame) {
+        if (frame == 60) {
+            ASSERT_NE(ToastRunner::Instance(), nullptr) << "the shell registered its column";
+            ASSERT_NE(ToastRunner::Show("Saved.", 60000), nullptr);
+            for (const auto& row : AchievementDb::Achievements()) {
+                if (row.Key != "1000000000000000gold") continue;
+                AchievementPtr a = Achievement::FromJSON(AchievementDb::RowToJSON(row), std::string(row.Key));
+                a->SetStoredAchieved(true);
+                ASSERT_NE(ToastRunner::ShowAchievement(a), nullptr);
             }
-            if (frame == 149) {
-                for (Engine::Node* piece : ToastRunner::Instance()->GetChildren())
-                    pieces.push_back(static_cast<Engine::Control*>(piece)->GetGlobalRect());
-                auto* prompt = Game::Instance()->MainCanvas->GetNode<Engine::Control>("YesNoPrompt/Center/Panel");
-                ASSERT_NE(prompt, nullptr);
-                pieces.push_back(prompt->GetGlobalRect());
-            }
-            tree.Step(1.0 / 60);
-            renderer.Draw(tree.GetRoot());
-            if (frame == 149) {
-                ASSERT_TRUE(window.Device().ReadPixels(shot));
-            }
-            window.Present();
+            ASSERT_NE(YesNoPrompt::Prompt("Destroy this carriage?", YesNoPrompt::AnswerCallback{}), nullptr);
         }
-    }
-    Game::IsDialogOpen = false;
-    Sounds::SetSink(nullptr);
-    Engine::OS::Get().SetSink(nullptr);
+        if (frame == 149) {
+            for (Engine::Node* piece : ToastRunner::Instance()->GetChildren())
+                pieces.push_back(static_cast<Engine::Control*>(piece)->GetGlobalRect());
+            auto* prompt = Game::Instance()->MainCanvas->GetNode<Engine::Control>("YesNoPrompt/Center/Panel");
+            ASSERT_NE(prompt, nullptr);
+            pieces.push_back(prompt->GetGlobalRect());
+        }
+    });
     ASSERT_FALSE(shot.IsEmpty());
-
     ASSERT_EQ(pieces.size(), 3u);
     ExpectPiecesMatch(shot, ReferencePath, pieces);
 }
@@ -139,9 +146,6 @@ TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
     Engine::Window window;
     if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", GetParam().window) != Engine::ErrorCode::Ok)
         GTEST_SKIP() << "no display to open a window on";
-    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
-    Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
-
     const std::pair<ScreenCorner, const char*> notices[] = {
         {ScreenCorner::TopLeft, "Patience cash-out: 12,345,678 gold"},
         {ScreenCorner::TopRight, "Halfway in: 50% ready"},
@@ -149,45 +153,30 @@ TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
                                    "or off the edge of the screen"},
         {ScreenCorner::BottomRight, "Patience cash-out: 12,345,678 gold"},
     };
-    Engine::Image shot;
+    std::vector<Engine::WeakRef<QuickNotification>> shown;
     std::vector<Engine::Rect2> pieces;
-    {
-        Engine::SceneTree tree;
-        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-        ASSERT_TRUE(layout);
-        tree.GetRoot()->AddChild(layout->Instantiate());
-        Engine::CanvasRenderer renderer(window);
-        renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
-        std::vector<Engine::WeakRef<QuickNotification>> shown;
-        for (int frame = 0; frame < 90; ++frame) {
-            if (frame == 30)
-                for (const auto& [corner, text] : notices) {
-                    QuickNotification* n = QuickNotification::Notify(text, corner, 60.0);
-                    ASSERT_NE(n, nullptr);
-                    shown.emplace_back(n);
-                }
-            if (frame == 89)
-                for (auto& n : shown) {
-                    ASSERT_TRUE(n.IsValid());
-                    pieces.push_back(n.Get()->GetGlobalRect());
-                }
-            tree.Step(1.0 / 60);
-            renderer.Draw(tree.GetRoot());
-            if (frame == 89) {
-                ASSERT_TRUE(window.Device().ReadPixels(shot));
+    const Engine::Image shot = ShotOverTheMenu(window, 90, [&](int frame) {
+        if (frame == 30)
+            for (const auto& [corner, text] : notices) {
+                QuickNotification* n = QuickNotification::Notify(text, corner, 60.0);
+                ASSERT_NE(n, nullptr);
+                shown.emplace_back(n);
             }
-            window.Present();
-        }
-    }
-    Sounds::SetSink(nullptr);
-    Engine::OS::Get().SetSink(nullptr);
+        if (frame == 89)
+            for (auto& n : shown) {
+                ASSERT_TRUE(n.IsValid());
+                pieces.push_back(n.Get()->GetGlobalRect());
+            }
+    });
     ASSERT_FALSE(shot.IsEmpty());
+    ASSERT_EQ(pieces.size(), 4u);
     const Engine::Rect2 screen = Game::ScreenRect();
     for (const Engine::Rect2& piece : pieces) {
         EXPECT_TRUE(screen.Encloses(piece)) << piece.position.x << "," << piece.position.y;
     }
     ExpectPiecesMatch(shot, ReferenceDir + "notices-corners-" + GetParam().name + ".png", pieces);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CornerNotificationsScreenshot,
                          ::testing::Values(CornersCase{"desktop", {1680, 900}}, CornersCase{"phone", {844, 390}}),
