@@ -234,7 +234,11 @@ struct DialogOpeningSounds : UiTest::GameUiFixture {
     template <class ButtonType>
     void OpenThenMoveOnce(bool servedByButtonSounds) {
         ButtonWithSounds::ResetSharedState();
-        auto* behind = tree.GetRoot()->AddNew<ButtonWithSounds>("Behind", "menu");
+        // the menu and the dialog opened over it share one interface root
+        auto* menu = tree.GetRoot()->AddNew<Control>("Menu");
+        menu->SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
+        menu->SetMouseFilter(MouseFilter::Ignore);
+        auto* behind = menu->AddNew<ButtonWithSounds>("Behind", "menu");
         behind->SetRect(Rect2(10, 10, 100, 40));
         behind->GrabFocus();
         Frame();
@@ -251,19 +255,23 @@ struct DialogOpeningSounds : UiTest::GameUiFixture {
         }
         if (servedByButtonSounds) ButtonSounds::Apply(made.get());
         BaseDialog* dialog = made.get();
-        tree.GetRoot()->AddChild(std::move(made));
-        ASSERT_TRUE(dialog->PopupCentered(tree.GetRoot()));
+        menu->AddChild(std::move(made));
+        ASSERT_TRUE(dialog->PopupCentered(menu));
         first->CallDeferredGrabFocus();
         Frame();
         EXPECT_EQ(gui.GetFocusOwner(), first);
         EXPECT_TRUE(sounds.empty()) << "opening the dialog is silent";
 
+        Tap(Key::Up);
+        Frame();
+        EXPECT_EQ(gui.GetFocusOwner(), first) << "the focus does not leave the modal dialog for the menu behind it";
+        EXPECT_TRUE(sounds.empty());
         Tap(Key::Down);
         Frame();
         EXPECT_EQ(gui.GetFocusOwner(), second);
         EXPECT_EQ(sounds, std::vector<std::string>{Sounds::MenuChangeOption}) << "the next key move sounds once";
         dialog->RequestClose();
-        behind->Free();
+        menu->Free();
         Frame();
         Game::IsDialogOpen = false;
     }

@@ -4,6 +4,7 @@
 #include "Engine/Input/InputEventKey.h"
 #include "Engine/Input/InputEventMouseButton.h"
 #include "Engine/Input/InputEventScreenTouch.h"
+#include "Engine/Input/InputMap.h"
 #include "Engine/OS/OS.h"
 #include "Engine/UI/Gui.h"
 #include "Game.h"
@@ -105,6 +106,25 @@ void BaseDialog::Input(Engine::InputEvent& event) {
     if (!escapeHeld || !SafeToClose) return;
     event.SetHandled();
     RequestClose();
+}
+
+// Focus moves by key or controller stay inside the modal dialog: a move that would leave it
+// is taken here, before the interface moves the focus.
+void BaseDialog::GuiInput(Engine::InputEvent& event) {
+    const Engine::Gui* gui = GetGui();
+    const Engine::Control* focus = gui ? gui->GetFocusOwner() : nullptr;
+    if (!IsVisible() || !focus || (focus != this && !IsAncestorOf(focus))) return;
+    const Engine::InputMap& map = Engine::InputMap::Get();
+    const auto pressed = [&](const char* action) { return map.HasAction(action) && map.EventIsActionPressed(event, action, true); };
+    const Engine::Control* next = nullptr;
+    if (pressed("ui_up")) next = focus->FindFocusNeighbor(Engine::SideTop);
+    else if (pressed("ui_down")) next = focus->FindFocusNeighbor(Engine::SideBottom);
+    else if (pressed("ui_left")) next = focus->FindFocusNeighbor(Engine::SideLeft);
+    else if (pressed("ui_right")) next = focus->FindFocusNeighbor(Engine::SideRight);
+    else if (pressed("ui_focus_next")) next = focus->FindNextFocus();
+    else if (pressed("ui_focus_prev")) next = focus->FindPreviousFocus();
+    else return;
+    if (next && next != this && !IsAncestorOf(next)) AcceptEvent();
 }
 
 void BaseDialog::OnPressOutside() {

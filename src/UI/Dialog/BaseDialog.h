@@ -4,7 +4,7 @@
 // background and dialog flag as it shows and hides (the flag is cleared on hiding, not put
 // back). Subclasses open it with PopupCentered; it is freed when it hides.
 // It is modal: while it shows, no press, click, touch, hover or wheel outside it reaches what
-// lies behind it. A press outside counts as the dialog losing the focus: it closes the dialog
+// lies behind it, and moving the focus by key or controller does not leave it. A press outside counts as the dialog losing the focus: it closes the dialog
 // only when CloseOnFocusOut is set and it is safe to close.
 #pragma once
 
@@ -38,6 +38,7 @@ public:
 protected:
     void EnterTree() override;
     void Input(Engine::InputEvent& event) override;
+    void GuiInput(Engine::InputEvent& event) override;
     void OnVisibilityChanged() override;
 
 private:
