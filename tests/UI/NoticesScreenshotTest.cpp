@@ -1,5 +1,6 @@
 // The shared notices as the player sees them, under a real window (a virtual display in CI):
-// a toast and an achievement card in the toast column and a yes/no prompt over the menu, and
+// a short and a wrapped toast and an achievement card in the toast column and a yes/no prompt
+// over the menu, and
 // a corner notification in each of the four corners at the desktop size and at a phone size,
 // compared with stored reference pictures within a small tolerance inside the pieces (the menu
 // behind them is not this test's business and may change its look). Set
@@ -35,7 +36,6 @@
 
 namespace {
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
-const std::string ReferencePath = ReferenceDir + "notices.png";
 
 // Fails when more than 1 % of the pixels inside any of `pieces` (design coordinates) differ
 // from the reference; small differences in glyph edges are allowed, a moved or missing panel
@@ -102,16 +102,33 @@ Engine::Image ShotOverTheMenu(Engine::Window& window, int frames, const std::fun
 }
 } // namespace
 
-TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
+namespace {
+// The game's window at the desktop size and at a phone's (a 19.5:9 screen in landscape).
+struct WindowCase {
+    const char* name;
+    Engine::Vector2i window;
+};
+const auto WindowCases = ::testing::Values(WindowCase{"desktop", {1680, 900}}, WindowCase{"phone", {844, 390}});
+std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
+class NoticesScreenshot : public ::testing::TestWithParam<WindowCase> {};
+class CornerNotificationsScreenshot : public ::testing::TestWithParam<WindowCase> {};
+} // namespace
+
+TEST_P(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     Engine::Window window;
-    if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
+    if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", GetParam().window) != Engine::ErrorCode::Ok)
         GTEST_SKIP() << "no display to open a window on";
     std::vector<Engine::Rect2> pieces;
     const Engine::Image shot = ShotOverTheMenu(window, 150, [&](int frame) {
         if (frame == 60) {
             ASSERT_NE(ToastRunner::Instance(), nullptr) << "the shell registered its column";
             ASSERT_NE(ToastRunner::Show("Saved.", 60000), nullptr);
+            // wider than the screen allows: it wraps, and the column stays centred
+            ASSERT_NE(ToastRunner::Show("The run could not be saved because the disk is full. Free some space and the game "
+                                        "saves again at the next wave; your profile and your earlier saves are kept.",
+                                        60000),
+                      nullptr);
             for (const auto& row : AchievementDb::Achievements()) {
                 if (row.Key != "1000000000000000gold") continue;
                 AchievementPtr a = Achievement::FromJSON(AchievementDb::RowToJSON(row), std::string(row.Key));
@@ -129,17 +146,9 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
         }
     });
     ASSERT_FALSE(shot.IsEmpty());
-    ASSERT_EQ(pieces.size(), 3u);
-    ExpectPiecesMatch(shot, ReferencePath, pieces);
+    ASSERT_EQ(pieces.size(), 4u);
+    ExpectPiecesMatch(shot, ReferenceDir + "notices-" + GetParam().name + ".png", pieces);
 }
-
-namespace {
-struct CornersCase {
-    const char* name;
-    Engine::Vector2i window;
-};
-class CornerNotificationsScreenshot : public ::testing::TestWithParam<CornersCase> {};
-} // namespace
 
 TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -178,6 +187,5 @@ TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
 }
 
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CornerNotificationsScreenshot,
-                         ::testing::Values(CornersCase{"desktop", {1680, 900}}, CornersCase{"phone", {844, 390}}),
-                         [](const ::testing::TestParamInfo<CornersCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, NoticesScreenshot, WindowCases, CaseName);
+INSTANTIATE_TEST_SUITE_P(Sizes, CornerNotificationsScreenshot, WindowCases, CaseName);
