@@ -140,14 +140,14 @@ float RichTextLabel::Flow(const std::vector<RichRun>& runs, float x0, float widt
         // a word longer than a whole line is broken between its characters, as much on each
         // line as fits (at least one character, so a very narrow label still makes progress)
         while (wrap && !p.space && p.font && line.empty() && p.size.x > width) {
+            const bool fauxBold = p.run && p.run->style.bold && p.font == normal;
+            const auto widthOf = [&](std::string_view t) { return p.font->MeasureString(t, p.fontSize).x + (fauxBold ? 1.0f : 0.0f); };
             const std::string_view word = p.text;
             std::size_t cut = 0, chars = 0;
             for (std::size_t probe = 0; probe < word.size();) {
                 std::size_t next = probe;
                 Utf8::Next(word, next);
-                float w = p.font->MeasureString(word.substr(0, next), p.fontSize).x;
-                if (p.run && p.run->style.bold && p.font == normal) w += 1.0f;
-                if (w > width && cut > 0) break;
+                if (cut > 0 && widthOf(word.substr(0, next)) > width) break;
                 cut = next;
                 ++chars;
                 probe = next;
@@ -155,12 +155,10 @@ float RichTextLabel::Flow(const std::vector<RichRun>& runs, float x0, float widt
             if (cut >= word.size()) break;
             Piece head = p;
             head.text = std::string(word.substr(0, cut));
-            head.size.x = p.font->MeasureString(head.text, p.fontSize).x;
-            if (p.run && p.run->style.bold && p.font == normal) head.size.x += 1.0f;
+            head.size.x = widthOf(head.text);
             p.text = std::string(word.substr(cut));
             p.firstChar += int(chars);
-            p.size.x = p.font->MeasureString(p.text, p.fontSize).x;
-            if (p.run && p.run->style.bold && p.font == normal) p.size.x += 1.0f;
+            p.size.x = widthOf(p.text);
             push(std::move(head));
             finishLine(false);
             wrapped = true;

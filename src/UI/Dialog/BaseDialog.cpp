@@ -127,9 +127,8 @@ void BaseDialog::GuiInput(Engine::InputEvent& event) {
     if (next && next != this && !IsAncestorOf(next)) AcceptEvent();
 }
 
-void BaseDialog::OnPressOutside() {
-    if (IsVisible() && CloseOnFocusOut && SafeToClose) RequestClose();
-}
+// A press outside is the dialog losing the focus, as it is for a window of its own.
+void BaseDialog::OnPressOutside() { OnDialogFocusLost(); }
 
 void BaseDialog::OnDialogFocusLost() {
     if (IsVisible() && CloseOnFocusOut && SafeToClose) RequestClose();
