@@ -67,9 +67,8 @@ void Report(benchmark::State& state, std::uint64_t allocations) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
-void BM_ApplyScalingWeak(benchmark::State& state) {
-    ScalingWorld world;
-    const Creature base = Fresh(CreatureType::Weak);
+// Scales a fresh copy of the creature once per iteration.
+void TimeScaling(benchmark::State& state, ScalingWorld& world, const Creature& base) {
     Creature c = base;
     const std::uint64_t before = t_Allocations;
     for (auto _ : state) {
@@ -79,21 +78,18 @@ void BM_ApplyScalingWeak(benchmark::State& state) {
     }
     Report(state, t_Allocations - before);
 }
+
+void BM_ApplyScalingWeak(benchmark::State& state) {
+    ScalingWorld world;
+    TimeScaling(state, world, Fresh(CreatureType::Weak));
+}
 BENCHMARK(BM_ApplyScalingWeak);
 
 void BM_ApplyScalingLateBoss(benchmark::State& state) {
     ScalingWorld world;
     world.runner->BossesSpawned = 5;
     GameVars::ElapsedTimeSeconds = 9000.0;
-    const Creature base = Fresh(CreatureType::Boss);
-    Creature c = base;
-    const std::uint64_t before = t_Allocations;
-    for (auto _ : state) {
-        c = base;
-        world.runner->ApplyScaling(c);
-        benchmark::DoNotOptimize(c);
-    }
-    Report(state, t_Allocations - before);
+    TimeScaling(state, world, Fresh(CreatureType::Boss));
     GameVars::ElapsedTimeSeconds = 0.0;
 }
 BENCHMARK(BM_ApplyScalingLateBoss);

@@ -142,6 +142,11 @@ TEST(EndlessModeRunnerRows, EffectiveRowsOfAllDifficultiesMergeTheNormalRow) {
         EXPECT_EQ(r.MinSpawnTimerSeconds, 0.3);
         EXPECT_EQ(r.TimeToSpawn(), 3.15);
     }
+    // A difficulty without a row plays the Normal row.
+    EXPECT_EQ(EndlessModeRunner::EffectiveDifficultyRow(static_cast<D>(9)),
+              EndlessModeRunner::EffectiveDifficultyRow(D::Normal));
+    EXPECT_EQ(EndlessModeRunner::EffectiveDifficultyRow(D::Impossible),
+              EndlessModeRunner::EffectiveDifficultyRow(D::Normal));
 }
 
 TEST(EndlessModeRunnerRows, TheRowIsLoggedInTableOrderWithCompletedKeysAfter) {
@@ -341,28 +346,39 @@ TEST(EndlessModeRunnerScaling, SuperBossesOnNormal) {
 
 TEST(EndlessModeRunnerScaling, LateGameFactorFrom7200Seconds) {
     LogCapture quiet;
-    Director w(D::Normal);
-    w.Start();
-    w.runner->Scaling = 1.0;
-    w.runner->BossesSpawned = 1;
-    w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
     struct Case {
+        D difficulty;
         double elapsed, health, damageAdd, speedAdd;
     };
-    for (const Case& c : {Case{7199.0, 1.0, 0.0, 0.0}, Case{7200.0, 1.0, 0.0, 0.0}, Case{7450.0, 2.0, 10.0, 250.0 / 75.0}}) {
+    const Case cases[] = {
+        {D::Normal, 7199.0, 1.0, 0.0, 0.0},
+        {D::Normal, 7200.0, 1.0, 0.0, 0.0},
+        {D::Normal, 7450.0, 2.0, 10.0, 250.0 / 75.0},
+        {D::Hard, 7450.0, 3.5, 25.0, 5.0},
+        {D::Insane, 7450.0, 1.0 + 250.0 / 750.0, 50.0, 250.0 / 150.0},
+        {D::Easy, 7450.0, 1.0 + 250.0 / 750.0, 5.0, 250.0 / 150.0},
+        {D::Impossible, 7450.0, 1.0 + 250.0 / 750.0, 5.0, 250.0 / 150.0},
+    };
+    for (const Case& c : cases) {
+        Director w(c.difficulty);
+        w.Start();
+        w.runner->Scaling = 1.0;
+        w.runner->BossesSpawned = 1;
+        w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
         GameVars::ElapsedTimeSeconds = c.elapsed;
         Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
         w.runner->ApplyScaling(boss);
         const double s = 1.66;
-        EXPECT_NEAR(boss.MaxHealth, 100.0 * s * c.health, 1e-9) << c.elapsed;
-        EXPECT_NEAR(boss.BonusBossHealth, 100.0 * s * (c.health - 1.0), 1e-9) << c.elapsed;
-        EXPECT_EQ(boss.Damage, 1.0 + std::round((1.0 + c.damageAdd) * 1.2)) << c.elapsed;
-        EXPECT_NEAR(boss.MoveSpeed, 100.0 + 5.0 * s + c.speedAdd, 1e-9) << c.elapsed;
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.difficulty) << " at " << c.elapsed);
+        EXPECT_NEAR(boss.MaxHealth, 100.0 * s * c.health, 1e-9);
+        EXPECT_NEAR(boss.BonusBossHealth, 100.0 * s * (c.health - 1.0), 1e-9);
+        EXPECT_EQ(boss.Damage, 1.0 + std::round((1.0 + c.damageAdd) * 1.2));
+        EXPECT_NEAR(boss.MoveSpeed, 100.0 + 5.0 * s + c.speedAdd, 1e-9);
+        // The late-game factor is for bosses only.
+        Creature weak = MakeCreature(CreatureType::Weak, 100.0);
+        w.runner->ApplyScaling(weak);
+        EXPECT_NEAR(weak.MaxHealth, 100.0, 1e-9);
     }
-    // The late-game factor is for bosses only.
-    Creature weak = MakeCreature(CreatureType::Weak, 100.0);
-    w.runner->ApplyScaling(weak);
-    EXPECT_NEAR(weak.MaxHealth, 100.0, 1e-9);
 }
 
 TEST(EndlessModeRunnerScaling, SpeedBonusNeverExceeds250) {
