@@ -314,7 +314,7 @@ bool EndlessModeRunner::BindTimers() {
     if (_TimersBound) return true;
     for (std::size_t i = 0; i < TimerCount; ++i) {
         _Timers[i] = GetNode<GameTimer>(TimerSpecs[i].name, true);
-        if (!_Timers[i]) {
+        if (!_Timers[i].IsValid()) {
             Logger().Error("The director has no timer '{}'; it needs its layout '{}'", TimerSpecs[i].name, LayoutPath);
             _Timers = {};
             return false;
@@ -328,14 +328,27 @@ bool EndlessModeRunner::BindTimers() {
         &EndlessModeRunner::OnDifficultyIncreaseTimer, &EndlessModeRunner::OnArmorStartTimer,
         &EndlessModeRunner::OnArmorTimer,
     };
-    for (std::size_t i = 0; i < TimerCount; ++i) _Timers[i]->timeout.Connect(this, handlers[i]);
+    for (std::size_t i = 0; i < TimerCount; ++i) _Timers[i].Get()->timeout.Connect(this, handlers[i]);
     _TimersBound = true;
     return true;
 }
 
 GameTimer* EndlessModeRunner::GetTimer(TimerId id) {
     if (!BindTimers()) return nullptr;
-    return _Timers[static_cast<std::size_t>(id)];
+    return _Timers[static_cast<std::size_t>(id)].Get();
+}
+
+void EndlessModeRunner::StartTimer(TimerId id, double seconds) {
+    if (GameTimer* timer = GetTimer(id)) timer->start(seconds);
+    else Logger().Error("The director's timer '{}' is gone", TimerSpecs[static_cast<std::size_t>(id)].name);
+}
+
+void EndlessModeRunner::StopTimer(TimerId id) {
+    if (GameTimer* timer = GetTimer(id)) timer->stop();
+}
+
+void EndlessModeRunner::PauseTimer(TimerId id, bool paused) {
+    if (GameTimer* timer = GetTimer(id)) timer->paused = paused;
 }
 
 void EndlessModeRunner::EnterTree() {
@@ -510,13 +523,13 @@ void EndlessModeRunner::Start(Difficulty difficulty) {
     SetProcess(true);
 
     if (BindTimers()) {
-        for (GameTimer* timer : _Timers) timer->paused = false;
-        GetTimer(TimerId::Spawn)->start(_SpawnWaitTime);
-        GetTimer(TimerId::Scale)->start(_ScaleWaitTime);
-        GetTimer(TimerId::StrongWaveStart)->start(SpawnStrongWaveEverySeconds);
-        GetTimer(TimerId::Boss)->start(SpawnBossEverySeconds);
-        GetTimer(TimerId::DifficultyIncrease)->start(DifficultyIncreaseEverySeconds);
-        GetTimer(TimerId::ArmorStart)->start(AddArmorStartingAtSeconds);
+        for (std::size_t i = 0; i < TimerCount; ++i) PauseTimer(static_cast<TimerId>(i), false);
+        StartTimer(TimerId::Spawn, _SpawnWaitTime);
+        StartTimer(TimerId::Scale, _ScaleWaitTime);
+        StartTimer(TimerId::StrongWaveStart, SpawnStrongWaveEverySeconds);
+        StartTimer(TimerId::Boss, SpawnBossEverySeconds);
+        StartTimer(TimerId::DifficultyIncrease, DifficultyIncreaseEverySeconds);
+        StartTimer(TimerId::ArmorStart, AddArmorStartingAtSeconds);
     }
 
     // The first batch comes at the end of this frame; later ones follow the spawn timer.
@@ -529,8 +542,8 @@ void EndlessModeRunner::SetTimersPaused(bool paused) {
     if (!BindTimers()) return;
     for (TimerId id : {TimerId::Spawn, TimerId::Scale, TimerId::StrongWaveStart, TimerId::Boss,
                        TimerId::DifficultyIncrease, TimerId::StrongSpawn})
-        GetTimer(id)->paused = paused;
-    GetTimer(_AddingArmor ? TimerId::Armor : TimerId::ArmorStart)->paused = paused;
+        PauseTimer(id, paused);
+    PauseTimer(_AddingArmor ? TimerId::Armor : TimerId::ArmorStart, paused);
     // The strong-wave stop timer keeps running, so a wave under way still ends on time.
 }
 
@@ -546,7 +559,7 @@ void EndlessModeRunner::Resume() {
 
 void EndlessModeRunner::SetTimeToSpawn(double seconds) {
     _SpawnWaitTime = seconds;
-    if (BindTimers()) GetTimer(TimerId::Spawn)->wait_time = seconds;
+    if (GameTimer* timer = GetTimer(TimerId::Spawn)) timer->wait_time = seconds;
 }
 
 void EndlessModeRunner::Process(double delta) {
@@ -615,13 +628,13 @@ void EndlessModeRunner::OnStrongWaveStartTimer() {
         rate *= FirstWaveFactor(GameScene::GetDifficulty());
         _FirstStrongSpawnFlag = true;
     }
-    GetTimer(TimerId::StrongSpawn)->start(rate);
-    GetTimer(TimerId::StrongWaveStop)->start(StrongWaveLastsSeconds);
+    StartTimer(TimerId::StrongSpawn, rate);
+    StartTimer(TimerId::StrongWaveStop, StrongWaveLastsSeconds);
     StrongWaveLastsSeconds = std::min(MaxStrongWaveLastsSeconds, StrongWaveLastsSeconds + IncrementStrongWaveLastsSeconds);
     StrongSpawnRateSeconds = std::max(MinStrongSpawnRateSeconds, StrongSpawnRateSeconds - StrongSpawnRateDecrementSeconds);
 }
 
-void EndlessModeRunner::OnStrongWaveStopTimer() { GetTimer(TimerId::StrongSpawn)->stop(); }
+void EndlessModeRunner::OnStrongWaveStopTimer() { StopTimer(TimerId::StrongSpawn); }
 
 void EndlessModeRunner::OnStrongSpawnTimer() { StrongSpawnTimeout.Emit(); }
 
@@ -654,7 +667,7 @@ void EndlessModeRunner::OnDifficultyIncreaseTimer() {
 
 void EndlessModeRunner::OnArmorStartTimer() {
     _AddingArmor = true;
-    GetTimer(TimerId::Armor)->start(AddArmorEverySeconds);
+    StartTimer(TimerId::Armor, AddArmorEverySeconds);
 }
 
 void EndlessModeRunner::OnArmorTimer() {
@@ -772,8 +785,8 @@ void EndlessModeRunner::SaveState(Engine::BinaryWriter& file) {
             field.member);
     }
     for (std::size_t i = 0; i < TimerCount; ++i) {
-        if (BindTimers()) {
-            _Timers[i]->save_state(file);
+        if (const GameTimer* timer = GetTimer(static_cast<TimerId>(i))) {
+            timer->save_state(file);
         } else {
             GameTimer stopped(TimerSpecs[i].name);
             stopped.save_state(file);
@@ -844,11 +857,10 @@ Engine::ErrorCode EndlessModeRunner::LoadState(Engine::BinaryReader& file) {
             field.member);
     }
 
-    if (BindTimers()) {
-        for (std::size_t i = 0; i < TimerCount; ++i) {
-            Engine::BinaryReader record(std::move(timerRecords[i]));
-            _Timers[i]->load_state(record); // a refused record is logged and leaves the timer as Start set it
-        }
+    for (std::size_t i = 0; i < TimerCount; ++i) {
+        Engine::BinaryReader record(std::move(timerRecords[i]));
+        // A refused record is logged and leaves the timer as Start set it.
+        if (GameTimer* timer = GetTimer(static_cast<TimerId>(i))) timer->load_state(record);
     }
     _ReservedReals = reservedReals;
     _ReservedInts = reservedInts;

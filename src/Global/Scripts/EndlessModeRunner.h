@@ -243,6 +243,10 @@ private:
     void CycleReset();
     void CheckLevel();
     void SetTimersPaused(bool paused);
+    // No-ops (the start with an error line) for a timer freed from under the director.
+    void StartTimer(TimerId id, double seconds);
+    void StopTimer(TimerId id);
+    void PauseTimer(TimerId id, bool paused);
 
     int CurrentCarriageCount() const;
     // (enemy bonus, harshness) for n carriages.
@@ -264,7 +268,7 @@ private:
     std::array<std::uint32_t, 5> _ReservedReals{};
     std::array<std::uint64_t, 5> _ReservedInts{};
 
-    std::array<GameTimer*, TimerCount> _Timers{};
+    std::array<Engine::WeakRef<GameTimer>, TimerCount> _Timers{};
     bool _TimersBound = false;
     Engine::Connection _RelicsConnection;
 

@@ -564,60 +564,66 @@ TEST(EndlessModeRunnerPacing, SpawnPeriodCurveOnNormalAt1xAnd3x) {
 }
 
 TEST(EndlessModeRunnerPacing, SpawnNumberRisesEvery40TicksThenEvery20) {
-    // After the first reset, make room above the cap so the later rises show.
-    bool roomMade = false;
-    std::vector<std::pair<std::size_t, std::int64_t>> rises;
-    std::size_t ticks = 0;
-    std::int64_t last = -1;
-    LogCapture quiet;
-    Director w(D::Normal);
-    w.Timer(Id::Scale).timeout.Connect([&] {
-        ++ticks;
-        if (!roomMade && w.runner->IncreaseSpawnNumberEvery == 0.2) {
-            roomMade = true;
-            w.runner->MaxSpawnNumber = 100;
-        }
-        if (last >= 0 && w.runner->SpawnNumber == last + 1) rises.emplace_back(ticks, w.runner->SpawnNumber);
-        last = w.runner->SpawnNumber;
-    });
-    // The opening's end sets SpawnNumber outside the ticks; only rises made by a tick count.
-    w.tree.FrameEnded.Connect([&] { last = w.runner->SpawnNumber; });
-    w.Start();
-    w.RunUntil(2000.0);
-    // Before the reset: a rise every 40 decrementing ticks counted from the start.
-    ASSERT_GE(rises.size(), 8u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(rises[i].first, 40u * (i + 1)) << i;
-    // After it (and its 60-tick hold), every 20.
-    std::size_t after = 0;
-    while (after < rises.size() && rises[after].second <= 10) ++after;
-    ASSERT_LT(after + 2, rises.size());
-    EXPECT_EQ(rises[after + 1].first - rises[after].first, 20u);
-    EXPECT_EQ(rises[after + 2].first - rises[after + 1].first, 20u);
+    for (double speed : {1.0, 3.0}) {
+        SCOPED_TRACE(speed);
+        // After the first reset, make room above the cap so the later rises show.
+        bool roomMade = false;
+        std::vector<std::pair<std::size_t, std::int64_t>> rises;
+        std::size_t ticks = 0;
+        std::int64_t last = -1;
+        LogCapture quiet;
+        Director w(D::Normal, speed);
+        w.Timer(Id::Scale).timeout.Connect([&] {
+            ++ticks;
+            if (!roomMade && w.runner->IncreaseSpawnNumberEvery == 0.2) {
+                roomMade = true;
+                w.runner->MaxSpawnNumber = 100;
+            }
+            if (last >= 0 && w.runner->SpawnNumber == last + 1) rises.emplace_back(ticks, w.runner->SpawnNumber);
+            last = w.runner->SpawnNumber;
+        });
+        // The opening's end sets SpawnNumber outside the ticks; only rises made by a tick count.
+        w.tree.FrameEnded.Connect([&] { last = w.runner->SpawnNumber; });
+        w.Start();
+        w.RunUntil(2000.0);
+        // Before the reset: a rise every 40 decrementing ticks counted from the start.
+        ASSERT_GE(rises.size(), 8u);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(rises[i].first, 40u * (i + 1)) << i;
+        // After it (and its 60-tick hold), every 20.
+        std::size_t after = 0;
+        while (after < rises.size() && rises[after].second <= 10) ++after;
+        ASSERT_LT(after + 2, rises.size());
+        EXPECT_EQ(rises[after + 1].first - rises[after].first, 20u);
+        EXPECT_EQ(rises[after + 2].first - rises[after + 1].first, 20u);
+    }
 }
 
 TEST(EndlessModeRunnerPacing, FirstSpawnEventAtTheEndOfTheStartFrame) {
-    LogCapture quiet;
-    Director w(D::Normal);
-    int spawns = 0;
-    int spawnsWhenStartFrameEnded = -1;
-    w.runner->SpawnTimeout.Connect([&] { ++spawns; });
-    bool started = false;
-    w.tree.ProcessFrame.Connect([&](double) {
-        if (!started) {
-            started = true;
-            w.Start();
-            EXPECT_EQ(spawns, 0);
-        }
-    });
-    w.tree.FrameEnded.Connect([&] {
-        if (started && spawnsWhenStartFrameEnded < 0) spawnsWhenStartFrameEnded = spawns;
-    });
-    w.Frame();
-    EXPECT_EQ(spawnsWhenStartFrameEnded, 1);
-    w.RunUntil(3.0);
-    EXPECT_EQ(spawns, 1);
-    w.RunUntil(3.5); // the spawn timer's first expiry, 3.15 s after the start
-    EXPECT_EQ(spawns, 2);
+    for (double speed : {1.0, 3.0}) {
+        SCOPED_TRACE(speed);
+        LogCapture quiet;
+        Director w(D::Normal, speed);
+        int spawns = 0;
+        int spawnsWhenStartFrameEnded = -1;
+        w.runner->SpawnTimeout.Connect([&] { ++spawns; });
+        bool started = false;
+        w.tree.ProcessFrame.Connect([&](double) {
+            if (!started) {
+                started = true;
+                w.Start();
+                EXPECT_EQ(spawns, 0);
+            }
+        });
+        w.tree.FrameEnded.Connect([&] {
+            if (started && spawnsWhenStartFrameEnded < 0) spawnsWhenStartFrameEnded = spawns;
+        });
+        w.Frame();
+        EXPECT_EQ(spawnsWhenStartFrameEnded, 1);
+        w.RunUntil(3.0);
+        EXPECT_EQ(spawns, 1);
+        w.RunUntil(3.5); // the spawn timer's first expiry, 3.15 s after the start
+        EXPECT_EQ(spawns, 2);
+    }
 }
 
 TEST(EndlessModeRunnerPacing, NormalStrongWavesAndAPauseMidWave) {
@@ -671,27 +677,30 @@ TEST(EndlessModeRunnerPacing, NormalStrongWavesAndAPauseMidWave) {
 }
 
 TEST(EndlessModeRunnerPacing, LevelRisesOnceAtScaling10) {
-    LogCapture quiet;
-    Director w(D::Hard);
-    std::vector<std::int64_t> levels;
-    w.runner->LevelIncreased.Connect([&](std::int64_t level) { levels.push_back(level); });
-    w.Start();
-    w.runner->Scaling = 10.0 - 0.004; // the next tick adds 0.008
-    w.RunUntil(5.0);
-    EXPECT_EQ(levels, (std::vector<std::int64_t>{2}));
-    EXPECT_EQ(w.runner->CurrentLevel, 2);
-    EXPECT_EQ(w.runner->StrongSpawnRateSeconds, 0.5);
-    EXPECT_EQ(w.runner->StrongWaveLastsSeconds, 150.0);
-    EXPECT_EQ(w.runner->SpawnNumber, 10);
-    EXPECT_EQ(w.runner->AltSpawnNumber, 5);
-    // The size scaling of a tick is taken before its level check, so level 2 shows from the next.
-    EXPECT_EQ(w.runner->SizeScaling, w.runner->Scaling);
-    w.RunUntil(10.0);
-    EXPECT_NEAR(w.runner->SizeScaling, w.runner->Scaling - 10.0, 1e-12);
-    w.runner->Scaling = 20.0 - 0.004;
-    w.RunUntil(15.0);
-    EXPECT_EQ(levels.size(), 1u);
-    EXPECT_EQ(w.runner->CurrentLevel, 2);
+    for (double speed : {1.0, 3.0}) {
+        SCOPED_TRACE(speed);
+        LogCapture quiet;
+        Director w(D::Hard, speed);
+        std::vector<std::int64_t> levels;
+        w.runner->LevelIncreased.Connect([&](std::int64_t level) { levels.push_back(level); });
+        w.Start();
+        w.runner->Scaling = 10.0 - 0.004; // the next tick adds 0.008
+        w.RunUntil(5.0);
+        EXPECT_EQ(levels, (std::vector<std::int64_t>{2}));
+        EXPECT_EQ(w.runner->CurrentLevel, 2);
+        EXPECT_EQ(w.runner->StrongSpawnRateSeconds, 0.5);
+        EXPECT_EQ(w.runner->StrongWaveLastsSeconds, 150.0);
+        EXPECT_EQ(w.runner->SpawnNumber, 10);
+        EXPECT_EQ(w.runner->AltSpawnNumber, 5);
+        // The size scaling of a tick is taken before its level check, so level 2 shows from the next.
+        EXPECT_EQ(w.runner->SizeScaling, w.runner->Scaling);
+        w.RunUntil(10.0);
+        EXPECT_NEAR(w.runner->SizeScaling, w.runner->Scaling - 10.0, 1e-12);
+        w.runner->Scaling = 20.0 - 0.004;
+        w.RunUntil(15.0);
+        EXPECT_EQ(levels.size(), 1u);
+        EXPECT_EQ(w.runner->CurrentLevel, 2);
+    }
 }
 
 TEST(EndlessModeRunnerPacing, TheFirstEasyBossIsBuiltFromAQuarterOfScaling) {
@@ -721,33 +730,36 @@ TEST(EndlessModeRunnerPacing, TheFirstEasyBossIsBuiltFromAQuarterOfScaling) {
 }
 
 TEST(EndlessModeRunnerPacing, DifficultyIncreaseAt1800Seconds) {
-    LogCapture log;
-    Director w(D::Normal);
-    w.Start();
-    w.RunUntil(1799.0);
-    EXPECT_EQ(w.runner->GetCurrentDifficultyLevel(), 1);
-    EXPECT_EQ(log.Count("Difficulty increased"), 0);
-    w.RunUntil(1801.0);
-    EXPECT_EQ(w.runner->GetCurrentDifficultyLevel(), 2);
-    EXPECT_DOUBLE_EQ(w.runner->ScalingIncrement, 0.006 + 0.0025);
-    EXPECT_DOUBLE_EQ(w.runner->ScalingIncrementAmount, 0.0025 + 0.00025);
-    EXPECT_DOUBLE_EQ(w.runner->BonusHealth, 5.0 * (1.0 + 0.0085));
-    EXPECT_DOUBLE_EQ(w.runner->BonusBaseBossHealthPerBossSpawned, 150.0 + 25.0 * (1.0 + 0.0085));
-    EXPECT_DOUBLE_EQ(w.runner->CycleResetAmount, 1.15);
-    // 120 s, +30 at the first cycle reset (about 1265 s), +30 now.
-    EXPECT_EQ(w.runner->StayAtMinForSeconds, 180.0);
-    EXPECT_EQ(log.Count("[INF][EndlessModeRunner]: Difficulty increased: ScalingIncrement=0.0085, BonusHealth=5.04, "
-                        "StayAtMinForSeconds=180, ScalingIncrementAmount=0.0027"),
-              1);
-    // The boss health factor follows: 1.33 + 0.33 x 2.
-    w.runner->Scaling = 1.0;
-    w.runner->BossesSpawned = 1;
-    w.runner->BonusHealth = 0.0;
-    w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
-    w.SetCarriages(0);
-    Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
-    w.runner->ApplyScaling(boss);
-    EXPECT_NEAR(boss.MaxHealth, 199.0, 1e-9);
+    for (double speed : {1.0, 3.0}) {
+        SCOPED_TRACE(speed);
+        LogCapture log;
+        Director w(D::Normal, speed);
+        w.Start();
+        w.RunUntil(1799.0);
+        EXPECT_EQ(w.runner->GetCurrentDifficultyLevel(), 1);
+        EXPECT_EQ(log.Count("Difficulty increased"), 0);
+        w.RunUntil(1801.0);
+        EXPECT_EQ(w.runner->GetCurrentDifficultyLevel(), 2);
+        EXPECT_DOUBLE_EQ(w.runner->ScalingIncrement, 0.006 + 0.0025);
+        EXPECT_DOUBLE_EQ(w.runner->ScalingIncrementAmount, 0.0025 + 0.00025);
+        EXPECT_DOUBLE_EQ(w.runner->BonusHealth, 5.0 * (1.0 + 0.0085));
+        EXPECT_DOUBLE_EQ(w.runner->BonusBaseBossHealthPerBossSpawned, 150.0 + 25.0 * (1.0 + 0.0085));
+        EXPECT_DOUBLE_EQ(w.runner->CycleResetAmount, 1.15);
+        // 120 s, +30 at the first cycle reset (about 1265 s), +30 now.
+        EXPECT_EQ(w.runner->StayAtMinForSeconds, 180.0);
+        EXPECT_EQ(log.Count("[INF][EndlessModeRunner]: Difficulty increased: ScalingIncrement=0.0085, BonusHealth=5.04, "
+                            "StayAtMinForSeconds=180, ScalingIncrementAmount=0.0027"),
+                  1);
+        // The boss health factor follows: 1.33 + 0.33 x 2.
+        w.runner->Scaling = 1.0;
+        w.runner->BossesSpawned = 1;
+        w.runner->BonusHealth = 0.0;
+        w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
+        w.SetCarriages(0);
+        Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        w.runner->ApplyScaling(boss);
+        EXPECT_NEAR(boss.MaxHealth, 199.0, 1e-9);
+    }
 }
 
 TEST(EndlessModeRunnerPacing, ArmourGrowthByDifficulty) {
