@@ -315,17 +315,23 @@ bool EndlessModeRunner::BindTimers() {
     for (std::size_t i = 0; i < TimerCount; ++i) {
         _Timers[i] = GetNode<GameTimer>(TimerSpecs[i].name, true);
         if (!_Timers[i].IsValid()) {
-            Logger().Error("The director has no timer '{}'; it needs its layout '{}'", TimerSpecs[i].name, LayoutPath);
+            if (!_TimersMissing)
+                Logger().Error("The director has no timer '{}'; it needs its layout '{}'", TimerSpecs[i].name, LayoutPath);
+            _TimersMissing = true;
             _Timers = {};
             return false;
         }
     }
     using Handler = void (EndlessModeRunner::*)();
     static constexpr std::array<Handler, TimerCount> handlers = {
-        &EndlessModeRunner::OnSpawnTimer,       &EndlessModeRunner::OnScaleTimer,
-        &EndlessModeRunner::OnStrongWaveStartTimer, &EndlessModeRunner::OnStrongWaveStopTimer,
-        &EndlessModeRunner::OnStrongSpawnTimer, &EndlessModeRunner::OnBossTimer,
-        &EndlessModeRunner::OnDifficultyIncreaseTimer, &EndlessModeRunner::OnArmorStartTimer,
+        &EndlessModeRunner::OnSpawnTimer,
+        &EndlessModeRunner::OnScaleTimer,
+        &EndlessModeRunner::OnStrongWaveStartTimer,
+        &EndlessModeRunner::OnStrongWaveStopTimer,
+        &EndlessModeRunner::OnStrongSpawnTimer,
+        &EndlessModeRunner::OnBossTimer,
+        &EndlessModeRunner::OnDifficultyIncreaseTimer,
+        &EndlessModeRunner::OnArmorStartTimer,
         &EndlessModeRunner::OnArmorTimer,
     };
     for (std::size_t i = 0; i < TimerCount; ++i) _Timers[i].Get()->timeout.Connect(this, handlers[i]);

@@ -270,6 +270,7 @@ private:
 
     std::array<Engine::WeakRef<GameTimer>, TimerCount> _Timers{};
     bool _TimersBound = false;
+    bool _TimersMissing = false;
     Engine::Connection _RelicsConnection;
 
     int _CachedCarriageCount = -1;

@@ -825,6 +825,24 @@ TEST(EndlessModeRunnerPacing, TimersComeFromTheLayoutInTableOrder) {
     EXPECT_EQ(w.Timer(Id::Scale).get_time_left(), 5.0);
 }
 
+TEST(EndlessModeRunnerPacing, ADirectorBuiltWithoutItsLayoutSaysSoOnceAndStillScales) {
+    LogCapture log;
+    Engine::SceneTree tree;
+    auto* bare = tree.GetRoot()->AddNew<EndlessModeRunner>();
+    bare->Start(D::Normal);
+    tree.Step(0.25);
+    bare->Pause();
+    bare->Resume();
+    EXPECT_EQ(bare->GetTimer(Id::Spawn), nullptr);
+    EXPECT_EQ(log.Count("The director has no timer 'SpawnTimer'"), 1);
+    Creature weak = MakeCreature(CreatureType::Weak, 10.0);
+    bare->ApplyScaling(weak);
+    EXPECT_NEAR(weak.MaxHealth, 12.5, 1e-12);
+    Engine::BinaryWriter writer;
+    bare->SaveState(writer);
+    EXPECT_EQ(writer.GetLength(), EndlessModeRunner::SaveBlockSize);
+}
+
 // ---------------------------------------------------------------- save block
 
 namespace {
