@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <string_view>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Jobs/WorkerPool.h"
 #include "Global/LogCapture.h"
@@ -73,37 +75,97 @@ TEST(AllInChestOpenerConcurrencyTest, TwoHundredSimulationsCompleteOnceOnTheMain
             EXPECT_EQ(results[i]->CarriagesFound, N(i % 4 == 0 ? 5'000 : 40 + i % 50)) << i;
         }
     }
-    // Once the completions have run, only the kept owners hold their simulations.
+    // Once the completions and the pool's end reports have run, only the kept owners hold
+    // their simulations.
     kept.clear();
-    for (const auto& weak : all) EXPECT_TRUE(weak.expired());
+    const auto allGone = [&] {
+        for (const auto& weak : all)
+            if (!weak.expired()) return false;
+        return true;
+    };
+    for (int i = 0; i < 5'000 && !allGone(); ++i) {
+        tree.Step(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(allGone());
 }
 
+// Holds the worker inside the driver: the per-chest pass announces itself at debug level
+// before its first chest, and this sink keeps that line's thread waiting until resumed.
+class DriverGate {
+public:
+    DriverGate() {
+        Engine::EngineLog::SetConsoleEnabled(false);
+        Engine::EngineLog::SetCaptureSink(&DriverGate::Sink, this);
+    }
+    ~DriverGate() {
+        Resume();
+        Engine::EngineLog::SetCaptureSink(nullptr, nullptr);
+        Engine::EngineLog::SetConsoleEnabled(true);
+    }
+    void WaitUntilInside() { _Inside.wait(); }
+    void Resume() {
+        if (!_Resumed.exchange(true)) _Resume.count_down();
+    }
+
+private:
+    static void Sink(Engine::LogLevel, std::string_view line, void* user) {
+        auto* self = static_cast<DriverGate*>(user);
+        if (line.find("Per-chest pass for") == std::string_view::npos || self->_Entered.exchange(true)) return;
+        self->_Inside.count_down();
+        self->_Resume.wait();
+    }
+    std::latch _Inside{1}, _Resume{1};
+    std::atomic<bool> _Entered{false}, _Resumed{false};
+};
+
 TEST(AllInChestOpenerConcurrencyTest, ASimulationStillRunningAtShutdownEndsCleanly) {
-    LogCapture log;
+    const Log::Level level = Log::LogLevel.load();
+    Log::LogLevel = Log::Level::Debug;
     std::weak_ptr<AllInChestOpener> weak;
     bool completed = false;
     {
         Engine::WorkerPool pool(2);
-        std::latch started(2), release(1);
-        for (int i = 0; i < 2; ++i)
-            pool.Submit([&](const Engine::CancelToken&) {
-                started.count_down();
-                release.wait();
-            }, Engine::TaskPriority::High);
-        started.wait();
+        DriverGate gate;
         {
             Engine::SceneTree tree;
             auto sim = AllInChestOpener::RunSimulation(
                 "cannon", N(50), [&](const std::shared_ptr<AllInResult>&) { completed = true; }, N(0), -1, 1, {},
                 std::nullopt, 3, AllInTest::PlainInputs(), &pool);
             weak = sim;
+            gate.WaitUntilInside(); // the driver is running
             tree.Step(1.0 / 60.0);
-            tree.Shutdown(); // the owner goes with the tree; the task has not run yet
+            tree.Shutdown(); // the owner goes with the tree while the task runs
         }
-        release.count_down();
+        gate.Resume();
         // The pool finishes the simulation; its completion is posted into a closed queue.
     }
     Engine::Deferred::FlushDeferred();
     EXPECT_FALSE(completed);
     EXPECT_TRUE(weak.expired());
+    Log::LogLevel = level;
+}
+
+TEST(AllInChestOpenerConcurrencyTest, StoppingARunningDriverStillCompletes) {
+    const Log::Level level = Log::LogLevel.load();
+    Log::LogLevel = Log::Level::Debug;
+    Engine::WorkerPool pool(2);
+    std::shared_ptr<AllInResult> got;
+    {
+        DriverGate gate;
+        auto sim = AllInChestOpener::RunSimulation(
+            "cannon", N(50), [&](const std::shared_ptr<AllInResult>& r) { got = r; }, N(0), -1, 1, {}, std::nullopt, 3,
+            AllInTest::PlainInputs(), &pool);
+        gate.WaitUntilInside();
+        sim->Stop();
+        gate.Resume();
+        AllInTest::PumpUntil([&] { return got != nullptr; });
+        ASSERT_NE(got, nullptr);
+        EXPECT_FALSE(sim->IsSuccessful());
+        EXPECT_FALSE(sim->IsRunning());
+    }
+    EXPECT_TRUE(got->IsFinished);
+    EXPECT_TRUE(got->CarriagesFound.is_zero());
+    EXPECT_TRUE(got->GoldSpent.is_zero());
+    Log::LogLevel = level;
 }

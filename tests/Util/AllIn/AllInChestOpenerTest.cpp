@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <latch>
 #include <limits>
 #include <string>
 #include <thread>
@@ -377,10 +376,7 @@ TEST_F(AllInChestOpenerTest, ResultReachesTheCompletionOnTheMainThread) {
         ++finished;
         EXPECT_FALSE(sim->IsRunning());
     });
-    for (int i = 0; i < 2'000 && !got; ++i) {
-        Engine::Deferred::FlushDeferred();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    PumpUntil([&] { return got != nullptr; });
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(got->IsFinished);
@@ -396,26 +392,16 @@ TEST_F(AllInChestOpenerTest, ResultReachesTheCompletionOnTheMainThread) {
 
 TEST_F(AllInChestOpenerTest, StoppingBeforeTheNextChestStillCompletes) {
     // Both workers are held, so the simulation waits in the queue while it is stopped.
-    Engine::WorkerPool pool(2);
-    std::latch started(2), release(1);
-    for (int i = 0; i < 2; ++i)
-        pool.Submit([&](const Engine::CancelToken&) {
-            started.count_down();
-            release.wait();
-        }, Engine::TaskPriority::High);
-    started.wait();
+    HeldPool held;
     std::shared_ptr<AllInResult> got;
     auto sim = AllInChestOpener::RunSimulation(
         "cannon", N(10), [&](const std::shared_ptr<AllInResult>& r) { got = r; }, N(0), -1, 1, {}, std::nullopt, 3,
-        PlainInputs(), &pool);
+        PlainInputs(), &held.Pool);
     EXPECT_TRUE(sim->IsRunning());
     sim->Stop();
     EXPECT_FALSE(sim->IsRunning());
-    release.count_down();
-    for (int i = 0; i < 2'000 && !got; ++i) {
-        Engine::Deferred::FlushDeferred();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    held.Release();
+    PumpUntil([&] { return got != nullptr; });
     ASSERT_NE(got, nullptr);
     EXPECT_TRUE(got->IsFinished);
     EXPECT_FALSE(sim->IsSuccessful());

@@ -3,13 +3,18 @@
 // end on the test's own thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <latch>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/Jobs/WorkerPool.h"
 #include "Util/AllIn/AllInChestOpener.h"
 #include "Util/AllIn/AllInInputs.h"
 
@@ -51,6 +56,42 @@ inline std::shared_ptr<AllInChestOpener> RunHere(const AllInInputs& inputs, cons
     AllInChestOpener::Simulate(simulation);
     Engine::Deferred::FlushDeferred();
     return simulation;
+}
+
+// A two-thread pool whose workers are both held until Release (or the end), so a task
+// submitted meanwhile waits in the queue.
+class HeldPool {
+public:
+    HeldPool() {
+        for (int i = 0; i < 2; ++i)
+            Pool.Submit(
+                [this](const Engine::CancelToken&) {
+                    _Started.count_down();
+                    _Release.wait();
+                },
+                Engine::TaskPriority::High);
+        _Started.wait();
+    }
+    ~HeldPool() { Release(); }
+    void Release() {
+        if (!_Released) _Release.count_down();
+        _Released = true;
+    }
+
+private:
+    std::latch _Started{2}, _Release{1};
+    bool _Released = false;
+
+public:
+    Engine::WorkerPool Pool{2}; // destroyed first: it waits for the held tasks, released above
+};
+
+// Runs the main thread's deferred calls every millisecond until `done` holds (at most 2 s).
+inline void PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2'000 && !done(); ++i) {
+        Engine::Deferred::FlushDeferred();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace AllInTest
