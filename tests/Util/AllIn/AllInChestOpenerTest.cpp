@@ -167,16 +167,20 @@ TEST_F(AllInChestOpenerTest, BatchModeOnImpossibleCarriesTheSkipCounter) {
 TEST_F(AllInChestOpenerTest, EveryChestHoldsTheKindWhenThePityIsCertain) {
     // PityChance 1 and sweetened_deal: p = 1.0015, so 5 needed gives batch 4 and the per-chest
     // mode, one chest per find, priced at the count each find leaves.
+    // With m = 0.85 each price takes the modifier's exact binary value, just below 0.85, and is
+    // truncated: 4 + 4 + 16 + 33 + 58.
     struct Case {
         std::int64_t f;
+        double m;
         std::int64_t gold;
         std::int64_t added;
     };
-    for (const Case c : {Case{1, 139, 5}, Case{3, 1'027, 15}}) {
+    for (const Case c : {Case{1, 1.0, 139, 5}, Case{3, 1.0, 1'027, 15}, Case{1, 0.85, 115, 5}}) {
         AllInInputs in = PlainInputs();
         in.PityChance = 1.0;
         in.UpgradeChance = 0.1;
         in.ShopFactor = c.f;
+        in.PriceModifier = c.m;
         Request r;
         r.target = N(5);
         auto sim = RunHere(in, r);
@@ -228,10 +232,9 @@ TEST_F(AllInChestOpenerTest, ImpossibleAddsTheShopFactorEverySecondPaidSkip) {
     EXPECT_EQ(easy->SkipCounter(), 0);
 }
 
-TEST_F(AllInChestOpenerTest, PerChestGoldIsTheSumOfThePricesAtEachCount) {
-    // Replaying the chest counts from the simulation's outcome: on Easy with f = 1 the count
-    // moves by one per find, so the gold is sum over finds of price(k) times the chests
-    // bought at count k; check it against bounds of all chests at the lowest and highest count.
+TEST_F(AllInChestOpenerTest, PerChestPricesTakeTheModifierBetweenTheFirstAndLastCount) {
+    // On Easy with f = 1 the count climbs from 0 to 10, one per find: every chest is paid at a
+    // modified price between the one at count 0 and the one at count 9.
     AllInInputs in = PlainInputs();
     in.PriceModifier = 0.5;
     auto sim = RunHere(in);
