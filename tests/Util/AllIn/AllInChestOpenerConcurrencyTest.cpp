@@ -91,7 +91,8 @@ TEST(AllInChestOpenerConcurrencyTest, TwoHundredSimulationsCompleteOnceOnTheMain
 }
 
 // Holds the worker inside the driver: the per-chest pass announces itself at debug level
-// before its first chest, and this sink keeps that line's thread waiting until resumed.
+// before its first chest, and this sink keeps that line's thread waiting until resumed. The
+// log calls its sink under its lock, so nothing else may log while the worker is held.
 class DriverGate {
 public:
     DriverGate() {
