@@ -6,6 +6,7 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Core/Tween.h"
+#include "Engine/Jobs/WorkerPool.h"
 
 namespace Engine {
 
@@ -33,6 +34,10 @@ SceneTree* SceneTree::Instance() { return LiveTrees().empty() ? nullptr : LiveTr
 
 void SceneTree::Shutdown() {
     if (!_Root) return;
+    // A worker task still running may reach into the nodes (through what it was given): it
+    // ends before any of them goes. The end it reports waits in the deferred queue, which the
+    // last tree drops below, so it never runs against a dead tree.
+    WorkerPool::WaitForRunningTasksOfEveryPool();
     FlushFrees();
     _Tweens.clear();
     _Timers.clear();

@@ -3,6 +3,7 @@
 // Runs under ThreadSanitizer (the suite name carries "Concurrency").
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/Jobs/WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,48 @@ TEST_F(WorkerPoolConcurrency, DestroyingThePoolEndsQueuedTasks) {
     Engine::Deferred::FlushDeferred();
     EXPECT_EQ(ran.load() + cancelledEnds, 10);
     EXPECT_EQ(ran.load(), 0);
+}
+
+// Every thread the pool reports really runs, also when the process may use only one or two
+// CPUs (CI runs this suite under taskset): as many tasks as threads all wait for each other.
+TEST_F(WorkerPoolConcurrency, EveryReportedThreadRunsATaskAtOnce) {
+    Watchdog watchdog(20s);
+    for (const unsigned threads : {0u, 2u, 5u}) {
+        WorkerPool pool(threads);
+        const unsigned n = pool.GetThreadCount();
+        EXPECT_GE(n, 2u);
+        if (threads == 0) {
+            EXPECT_EQ(n, std::max(2u, WorkerPool::AvailableCpuCount()));
+        }
+        std::latch allStarted(static_cast<std::ptrdiff_t>(n));
+        TaskGroup group;
+        for (unsigned i = 0; i < n; ++i)
+            pool.Submit([&](const CancelToken&) { allStarted.arrive_and_wait(); }, TaskPriority::Normal, {}, &group);
+        allStarted.wait(); // would hang (and the watchdog fire) with fewer threads than reported
+        pool.Wait(group);
+    }
+}
+
+// A task still running when the run loop ends finishes before the tree goes; the end it
+// reports is dropped with the tree rather than run against it.
+TEST_F(WorkerPoolConcurrency, TheTreeWaitsForARunningTaskAndDropsItsReport) {
+    Watchdog watchdog(20s);
+    WorkerPool pool(2);
+    auto tree = std::make_unique<Engine::SceneTree>();
+    std::latch started(1);
+    std::atomic<bool> finished{false};
+    bool reported = false;
+    pool.Submit(
+        [&](const CancelToken&) {
+            started.count_down();
+            std::this_thread::sleep_for(100ms);
+            finished = true;
+        },
+        TaskPriority::Normal, [&](bool) { reported = true; });
+    started.wait();
+    tree.reset();
+    EXPECT_TRUE(finished.load()) << "the tree went while the task still ran";
+    EXPECT_EQ(pool.GetRunningCount(), 0u);
+    Engine::Deferred::FlushDeferred();
+    EXPECT_FALSE(reported) << "the report ran after the tree was gone";
 }
