@@ -9,9 +9,11 @@
 // overlaps, reports what changed (every exit first, then every entry, by area creation then
 // object creation) and applies what the handlers asked for. An object destroyed or switched
 // off inside a handler leaves at the end of that same step: the others get its exit, it gets
-// nothing more. An object destroyed between steps reports its exits at once, while its owner
-// still exists. A body counts as touching an area it passed through during the step, so a
-// fast body never skips a thin area.
+// nothing more. An object destroyed (whenever it is: between steps, inside the step, inside an
+// overlap handler) reports its exits at once, while its owner still exists: every area that
+// heard of it entering hears of it leaving, exactly once, and an area that had not yet been told
+// of its entry hears nothing of it. A body counts as touching an area it passed through during
+// the step, so a fast body never skips a thin area.
 #pragma once
 
 #include <array>
@@ -166,6 +168,8 @@ private:
         std::shared_ptr<OverlapHandler> overlapHandler;
         std::shared_ptr<PickHandler> pickHandler;
         bool dirty = false; // changed during an EndStep handler
+        bool departed = false; // its exits were reported: no event names it any more
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
     };
     struct Pair {
         std::uint64_t areaSerial, otherSerial;
@@ -200,14 +204,15 @@ private:
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
     void DestroyNow(std::uint32_t index);
-    void ReportDeparture(std::uint32_t index);
+    // Tells every area that heard of the object entering that it left, and forgets its pairs.
+    void Depart(std::uint32_t index);
     void ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled);
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
     bool PairOverlaps(const Slot& area, const Slot& other) const;
     void FindPairs(std::vector<Pair>& out);
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
-    void Deliver(const Pair& p, bool entered);
+    void Deliver(const Pair& p, bool entered, bool departing = false);
     void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
     void Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
                const Vector2* point);
@@ -231,6 +236,12 @@ private:
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
     std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters;
+    // Where Report stands, so that an object leaving inside a handler knows which of its
+    // pairs the areas have heard of.
+    enum class ReportPhase : std::uint8_t { None, Exits, Enters };
+    ReportPhase _ReportPhase = ReportPhase::None;
+    std::size_t _ReportIndex = 0;
+    std::uint64_t _PairSearch = 0;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
