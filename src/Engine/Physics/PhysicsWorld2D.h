@@ -137,11 +137,12 @@ public:
 
 private:
     struct ShapeSlot {
-        Shape2D shape;
-        Transform2D local;
-        ConvexShape2D world;
+        // What every motion and overlap test reads comes first.
         bool used = false;
         bool disabled = false;
+        ConvexShape2D world;
+        Transform2D local;
+        Shape2D shape;
     };
     struct Slot {
         PhysicsObjectKind kind = PhysicsObjectKind::StaticBody;
@@ -150,19 +151,20 @@ private:
         bool inGrid = false;
         std::uint16_t grid = 0; // index in _Grids while inGrid
         std::uint64_t serial = 0;
+        // What motions and the pair search read of every object they meet, together.
+        std::uint32_t layer = 1, mask = 1;
+        int enabledShapes = 0;
+        float margin = DefaultSafeMargin;
+        Rect2 bounds; // of the enabled shapes, at the current transform
+        Vector2 stepMotion; // kinematic travel since the last EndStep
+        Transform2D xform;
+        std::vector<ShapeSlot> shapes;
+        std::vector<std::uint64_t> exceptions; // serials
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
         bool hasOwner = false;
-        Transform2D xform;
-        std::uint32_t layer = 1, mask = 1;
         bool monitoring = true, monitorable = true, pickable = false;
         int pickPriority = 0;
-        float margin = DefaultSafeMargin;
-        std::vector<ShapeSlot> shapes;
-        int enabledShapes = 0;
-        Rect2 bounds; // of the enabled shapes, at the current transform
-        Vector2 stepMotion; // kinematic travel since the last EndStep
-        std::vector<std::uint64_t> exceptions; // serials
         KinematicCollision2D slides[MaxSlideCollisions];
         int slideCount = 0;
         std::shared_ptr<OverlapHandler> overlapHandler;
