@@ -286,6 +286,25 @@ TEST(PhysicsNodes, BodiesUnderAMovedParent) {
     shot->GetWorld()->QueryPoint({300, 0}, {}, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].owner, shot);
+
+    // Two levels down, a body follows its grandparent; one that joined while the group stood
+    // elsewhere is found where the group is at the step, even though that is where the last
+    // step saw the group.
+    auto* inner = group->AddNew<Node2D>("Inner");
+    AddBody<StaticBody2D>(inner, Shape2D::Circle(1), {0, -100}, "Early");
+    tree.Step(Tick);
+    group->SetPosition({500, 0});
+    auto* late = AddBody<StaticBody2D>(inner, Shape2D::Circle(1), {0, 100}, "Late");
+    group->SetPosition({0, 0});
+    tree.Step(Tick);
+    shot->GetWorld()->QueryPoint({0, 200}, {}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, late);
+    group->SetPosition({-40, 0});
+    tree.Step(Tick);
+    shot->GetWorld()->QueryPoint({-40, 200}, {}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, late);
 }
 
 TEST(PhysicsNodes, DeletedWhileInTheTree) {
