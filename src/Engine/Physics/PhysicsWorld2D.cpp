@@ -432,10 +432,16 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     if (!theirs.used || theirs.disabled) continue;
                     for (const ShapeSlot& mine : self->shapes) {
                         if (!mine.used || mine.disabled) continue;
-                        ConvexShape2D m = mine.world;
-                        m.Translate(recover);
-                        if (!m.bounds.Intersects(theirs.world.bounds)) continue;
-                        const Geometry2D::Separation sep = Geometry2D::Separate(m, theirs.world);
+                        // The shape where the recovery so far has put it; copied only once it moved.
+                        if (!Rect2(mine.world.bounds.position + recover, mine.world.bounds.size).Intersects(theirs.world.bounds)) continue;
+                        ConvexShape2D moved;
+                        const ConvexShape2D* m = &mine.world;
+                        if (recover != Vector2{}) {
+                            moved = mine.world;
+                            moved.Translate(recover);
+                            m = &moved;
+                        }
+                        const Geometry2D::Separation sep = Geometry2D::Separate(*m, theirs.world);
                         if (sep.distance < 0.0f && -sep.distance > deepest) {
                             deepest = -sep.distance;
                             push = sep.normal * (deepest + margin);
@@ -454,12 +460,18 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                 for (std::size_t mi = 0; mi < self->shapes.size(); ++mi) {
                     const ShapeSlot& mine = self->shapes[mi];
                     if (!mine.used || mine.disabled) continue;
-                    ConvexShape2D m = mine.world;
-                    m.Translate(recover);
-                    const Rect2 swept = m.bounds.Merge(Rect2(m.bounds.position + motion, m.bounds.size)).Grow(margin);
+                    const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
+                    const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
+                    ConvexShape2D moved;
+                    const ConvexShape2D* m = &mine.world;
+                    if (recover != Vector2{}) {
+                        moved = mine.world;
+                        moved.Translate(recover);
+                        m = &moved;
+                    }
                     Geometry2D::CastHit hit;
-                    if (!Geometry2D::Cast(m, motion, theirs.world, margin, hit)) continue;
+                    if (!Geometry2D::Cast(*m, motion, theirs.world, margin, hit)) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;
                     best = hit.fraction;
