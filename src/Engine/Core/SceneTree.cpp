@@ -35,8 +35,10 @@ SceneTree* SceneTree::Instance() { return LiveTrees().empty() ? nullptr : LiveTr
 void SceneTree::Shutdown() {
     if (!_Root) return;
     // A worker task still running may reach into the nodes (through what it was given): it
-    // ends before any of them goes. The end it reports waits in the deferred queue, which the
-    // last tree drops below, so it never runs against a dead tree.
+    // ends before any of them goes, and when the run loop ends (the last tree goes) the tasks
+    // that have not started never will. The ends they report wait in the deferred queue, which
+    // the last tree drops below, so none runs against a dead tree.
+    if (LiveTrees().size() <= 1) WorkerPool::CancelQueuedTasksOfEveryPool();
     WorkerPool::WaitForRunningTasksOfEveryPool();
     FlushFrees();
     _Tweens.clear();

@@ -246,6 +246,15 @@ void WorkerPool::WaitForRunningTasksOfEveryPool() {
     for (WorkerPool* pool : Pools()) pool->WaitForRunningTasks();
 }
 
+void WorkerPool::CancelQueuedTasksOfEveryPool() {
+    std::lock_guard lock(PoolsMutex());
+    for (WorkerPool* pool : Pools()) {
+        std::lock_guard queueLock(pool->_QueueMutex);
+        for (auto& queue : pool->_Queues)
+            for (auto& task : queue) task->cancelled.store(true, std::memory_order_release);
+    }
+}
+
 void WorkerPool::Execute(TaskState& task) {
     if (!task.IsCancelled() && task.fn) {
         try {

@@ -122,6 +122,9 @@ public:
     // The same for every pool alive: the scene tree calls it before it goes, so that no task
     // still runs against its nodes.
     static void WaitForRunningTasksOfEveryPool();
+    // Cancels every task of every pool alive that has not started (they end unrun and report
+    // that as usual): the last scene tree does this when the run loop ends.
+    static void CancelQueuedTasksOfEveryPool();
 
     // CPUs this process may run on (its affinity), at least 1.
     static unsigned AvailableCpuCount();

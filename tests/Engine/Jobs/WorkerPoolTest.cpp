@@ -265,26 +265,38 @@ TEST_F(WorkerPoolConcurrency, EveryReportedThreadRunsATaskAtOnce) {
     }
 }
 
-// A task still running when the run loop ends finishes before the tree goes; the end it
-// reports is dropped with the tree rather than run against it.
-TEST_F(WorkerPoolConcurrency, TheTreeWaitsForARunningTaskAndDropsItsReport) {
+// A task still running when the run loop ends finishes before the tree goes, one that has not
+// started never does, and the ends they report are dropped with the tree rather than run
+// against it.
+TEST_F(WorkerPoolConcurrency, TheTreeWaitsForRunningTasksAndDropsTheirReports) {
     Watchdog watchdog(20s);
     WorkerPool pool(2);
     auto tree = std::make_unique<Engine::SceneTree>();
-    std::latch started(1);
-    std::atomic<bool> finished{false};
-    bool reported = false;
-    pool.Submit(
-        [&](const CancelToken&) {
-            started.count_down();
-            std::this_thread::sleep_for(100ms);
-            finished = true;
-        },
-        TaskPriority::Normal, [&](bool) { reported = true; });
+    std::latch started(2), handleReady(1);
+    TaskHandle queued;
+    std::atomic<int> finished{0};
+    std::atomic<bool> queuedRan{false};
+    int reports = 0;
+    // Both threads stay busy until the tree's shutdown has cancelled the queued task, then
+    // still run a while: the tree must wait for them.
+    for (int i = 0; i < 2; ++i)
+        pool.Submit(
+            [&](const CancelToken&) {
+                started.count_down();
+                handleReady.wait();
+                while (!queued.IsCancelled()) std::this_thread::sleep_for(1ms);
+                std::this_thread::sleep_for(50ms);
+                finished.fetch_add(1);
+            },
+            TaskPriority::Normal, [&](bool) { ++reports; });
     started.wait();
+    queued = pool.Submit([&](const CancelToken&) { queuedRan = true; }, TaskPriority::Normal, [&](bool) { ++reports; });
+    handleReady.count_down();
     tree.reset();
-    EXPECT_TRUE(finished.load()) << "the tree went while the task still ran";
+    EXPECT_EQ(finished.load(), 2) << "the tree went while a task still ran";
     EXPECT_EQ(pool.GetRunningCount(), 0u);
+    pool.Wait(queued);
+    EXPECT_FALSE(queuedRan.load()) << "a task that had not started ran after the run loop ended";
     Engine::Deferred::FlushDeferred();
-    EXPECT_FALSE(reported) << "the report ran after the tree was gone";
+    EXPECT_EQ(reports, 0) << "a report ran after the tree was gone";
 }
