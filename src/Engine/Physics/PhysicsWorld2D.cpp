@@ -126,7 +126,18 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
     if (s.pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
     // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
     // not reached yet, plus the exits it has not reached yet.
+    // The list keeps its storage between departures (a departure inside a handler of this one
+    // gets a fresh list).
     std::vector<Pair> exits;
+    exits.swap(_DepartScratch);
+    exits.clear();
+    struct GiveBack {
+        std::vector<Pair>& list;
+        std::vector<Pair>& scratch;
+        ~GiveBack() {
+            if (scratch.capacity() < list.capacity()) scratch.swap(list);
+        }
+    } giveBack{exits, _DepartScratch};
     const auto announced = [&](const Pair& p) {
         if (_ReportPhase == ReportPhase::None) return true;
         const auto it = std::lower_bound(_Enters.begin(), _Enters.end(), p);

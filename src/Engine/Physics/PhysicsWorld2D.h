@@ -237,7 +237,7 @@ private:
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
-    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters;
+    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters, _DepartScratch;
     // Where Report stands, so that an object leaving inside a handler knows which of its
     // pairs the areas have heard of.
     enum class ReportPhase : std::uint8_t { None, Exits, Enters };
