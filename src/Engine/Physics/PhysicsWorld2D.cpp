@@ -434,6 +434,14 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         }
         SortBySerial(_Scratch);
 
+        // One of our shapes where the recovery so far has put it: copied only once it moved.
+        const auto placed = [&recover](const ShapeSlot& mine, ConvexShape2D& moved) -> const ConvexShape2D& {
+            if (recover == Vector2{}) return mine.world;
+            moved = mine.world;
+            moved.Translate(recover);
+            return moved;
+        };
+
         // Push out of overlaps first (a jump or a grown shape can leave the body inside).
         for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
             float deepest = 0.0f;
@@ -443,16 +451,9 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     if (!theirs.used || theirs.disabled) continue;
                     for (const ShapeSlot& mine : self->shapes) {
                         if (!mine.used || mine.disabled) continue;
-                        // The shape where the recovery so far has put it; copied only once it moved.
                         if (!Rect2(mine.world.bounds.position + recover, mine.world.bounds.size).Intersects(theirs.world.bounds)) continue;
                         ConvexShape2D moved;
-                        const ConvexShape2D* m = &mine.world;
-                        if (recover != Vector2{}) {
-                            moved = mine.world;
-                            moved.Translate(recover);
-                            m = &moved;
-                        }
-                        const Geometry2D::Separation sep = Geometry2D::Separate(*m, theirs.world);
+                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine, moved), theirs.world);
                         if (sep.distance < 0.0f && -sep.distance > deepest) {
                             deepest = -sep.distance;
                             push = sep.normal * (deepest + margin);
@@ -475,14 +476,8 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
                     ConvexShape2D moved;
-                    const ConvexShape2D* m = &mine.world;
-                    if (recover != Vector2{}) {
-                        moved = mine.world;
-                        moved.Translate(recover);
-                        m = &moved;
-                    }
                     Geometry2D::CastHit hit;
-                    if (!Geometry2D::Cast(*m, motion, theirs.world, margin, hit)) continue;
+                    if (!Geometry2D::Cast(placed(mine, moved), motion, theirs.world, margin, hit)) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;
                     best = hit.fraction;
