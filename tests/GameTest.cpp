@@ -268,9 +268,10 @@ TEST_F(GameShellTest, ContinuingASavedRunIsRefusedAndTheSaveStaysAsItIs) {
         ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
         const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
         // Damage inside a sound container: version 0 and nothing after it.
-        if (damaged)
+        if (damaged) {
             ASSERT_EQ(Engine::FileSystem::WriteBytes("user://save/game.sav", Engine::CompressedFile::Encode(std::vector<std::uint8_t>{0, 0})),
                       ErrorCode::Ok);
+        }
         ASSERT_TRUE(GameSaveFile::Exists());
         Game::SwitchToMainMenu();
         Steps(2);

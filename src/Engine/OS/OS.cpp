@@ -192,6 +192,8 @@ std::vector<std::uint8_t> g_FileSlots[2];
 std::atomic<int> g_FileSlot{-1};
 
 std::atomic<int> g_CrashingThread{0};
+// This program, for the process that shows the alert in a window; empty: no window.
+FixedText g_AlertProgram;
 
 #if !defined(_WIN32)
 void WriteAll(int fd, const char* data, std::size_t size) {
@@ -261,6 +263,20 @@ void WriteCrashFile() {
     Report("\n");
 }
 
+// A new process, started without the crashing one's locks (_Fork runs no fork handlers), that
+// runs this program again only to show the alert; this process does not wait for it.
+void ShowAlertWindow() {
+    if (g_AlertProgram.size.load() == 0) return;
+    const pid_t pid = ::_Fork();
+    if (pid != 0) return;
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    char* argv[] = {g_AlertProgram.text, const_cast<char*>(OS::CrashAlertArgument), g_AlertText.text, nullptr};
+    ::execv(g_AlertProgram.text, argv);
+    ::_exit(127);
+}
+
 void DieBySignal(int sig) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -298,6 +314,7 @@ void OnFatalSignal(int sig) {
         Report("[WRN][Engine.OS]: Alert 'CRASH!': ");
         Report(g_AlertText.text, size);
         Report("\n");
+        ShowAlertWindow();
     }
     DieBySignal(sig);
 }
@@ -307,6 +324,24 @@ void OnFatalSignal(int sig) {
 void OS::SetCrashAlertText(std::string text) {
     _CrashAlertText = std::move(text);
     g_AlertText.Set(_CrashAlertText);
+    // A window only where alerts are real windows: the system sink with video running.
+    std::string program;
+#if !defined(_WIN32)
+    if (dynamic_cast<SystemOSSink*>(_Sink.get()) && SDL_WasInit(SDL_INIT_VIDEO)) {
+        std::error_code ec;
+        program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    }
+#endif
+    g_AlertProgram.Set(program);
+}
+
+bool OS::ShowCrashAlertIfAsked(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]) != CrashAlertArgument) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "CRASH!", argv[2], nullptr);
+        SDL_Quit();
+    }
+    return true;
 }
 
 void OS::SetCrashFile(const std::string& path, const std::string& backupPath) {

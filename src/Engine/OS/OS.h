@@ -85,9 +85,15 @@ public:
     static constexpr std::size_t CrashStackBytes = 256 * 1024;
     static constexpr unsigned CrashWatchdogSeconds = 3;
     void InstallCrashHandler();
-    // At most CrashTextCapacity - 1 bytes are kept.
+    // At most CrashTextCapacity - 1 bytes are kept. When the system sink is in use and a window
+    // can be shown, the handler also starts this program again with CrashAlertArgument and the
+    // text (a crashing process cannot safely open a window), and that process shows the alert.
     static constexpr std::size_t CrashTextCapacity = 4096;
+    static constexpr const char* CrashAlertArgument = "--crash-alert";
     void SetCrashAlertText(std::string text);
+    // First thing in main: true when this process was started only to show a crash alert,
+    // which it has then shown.
+    static bool ShowCrashAlertIfAsked(int argc, char** argv);
     const std::string& GetCrashAlertText() const { return _CrashAlertText; }
     // A file the crash handler writes from bytes kept ready here: to a temporary beside it,
     // synced, the previous file linked as backupPath (when given), then renamed into place.
