@@ -45,11 +45,9 @@ TEST(ResetControlScreenshot, TheRevealedButtonAndItsQuestionMatchTheReference) {
     Engine::Image shot;
     {
         Engine::SceneTree tree;
-        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-        ASSERT_TRUE(layout);
-        tree.GetRoot()->AddChild(layout->Instantiate());
+        ASSERT_NE(ReferencePicture::AddGameShell(tree), nullptr);
         Engine::CanvasRenderer renderer(window);
-        renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+        renderer.SetClearColor(ReferencePicture::GameClearColor);
         for (int frame = 0; frame < 120; ++frame) {
             // Design coordinates: the test does not hand the window to the interface.
             if (frame >= 60 && frame < 66) Click(tree, {20, 20});

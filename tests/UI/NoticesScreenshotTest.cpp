@@ -46,11 +46,9 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     std::vector<Engine::Rect2> pieces;
     {
         Engine::SceneTree tree;
-        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-        ASSERT_TRUE(layout);
-        tree.GetRoot()->AddChild(layout->Instantiate());
+        ASSERT_NE(ReferencePicture::AddGameShell(tree), nullptr);
         Engine::CanvasRenderer renderer(window);
-        renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+        renderer.SetClearColor(ReferencePicture::GameClearColor);
         for (int frame = 0; frame < 150; ++frame) {
             if (frame == 60) {
                 ASSERT_NE(ToastRunner::Instance(), nullptr) << "the shell registered its column";
