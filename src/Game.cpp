@@ -55,6 +55,7 @@ constexpr int CloseRequestNotification = 1006;
 // The match cannot read its run save yet, so a saved run cannot be continued: continuing is
 // refused until it can (the match's loading sets this).
 constexpr bool MatchReadsRunSaves = false;
+static_assert(std::string_view(Scenes::GameMode) == GameScene::LayoutPath, "the world is streamed from its own layout");
 
 // A full-screen rectangle in its modulate colour (the fade, the modal background).
 Engine::CanvasItem* FullScreenRect(Engine::Node* parent, const char* name, Engine::Color color) {
