@@ -194,6 +194,28 @@ TEST(OSCrashTest, TheHandlerReportsWritesThePreparedFileAndDiesByTheSignal) {
     EXPECT_FALSE(std::filesystem::exists(file + ".crash-tmp"));
 }
 
+// Endless recursion: the main stack's guard page faults, and the handler, on its own stack,
+// still reports.
+volatile bool g_KeepRecursing = true;
+[[gnu::noinline]] int Recurse(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return g_KeepRecursing ? Recurse(depth + 1) + frame[0] : frame[0];
+}
+
+TEST(OSCrashTest, AStackOverflowIsStillReported) {
+    const std::string output = (FilePaths::UserDir() / "overflow.txt").string();
+    std::filesystem::create_directories(FilePaths::UserDir());
+    const int status = RunChild(output, [] {
+        OS::Get().InstallCrashHandler();
+        Recurse(0);
+    });
+    ASSERT_NE(status, -1) << "the crashed child hung";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_NE(ReadFile(output).find("Program crashed with signal 11 (Segmentation fault)"), std::string::npos) << ReadFile(output);
+}
+
 // A crash while the engine log holds its lock (here: inside the capture sink, which runs under
 // it) must not wait for that lock: the process still ends by the signal, at once.
 TEST(OSCrashTest, ACrashInsideALogCallEndsTheProcessWithinASecond) {
