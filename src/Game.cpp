@@ -656,17 +656,23 @@ void Game::PrepareCrashReport() {
                     Engine::FilePaths::Globalize(PlatformAPI::AchievementsBackupFile));
     Platform->Progressed.Connect(this, [this](Achievement*) { _CrashFlushDirty = true; });
     Platform->Achieved.Connect(this, [this](Achievement*) { _CrashFlushDirty = true; });
+    Platform->Saved.Connect(this, [this] { _CrashFlushDirty = true; });
     _CrashFlushDirty = true;
-    RefreshCrashFlush();
+    RefreshCrashFlush(true);
 }
 
-void Game::RefreshCrashFlush() {
+// At most once a second of real time (kills move the counters every frame), so a crash loses
+// at most the last second of achievement progress.
+void Game::RefreshCrashFlush(bool now) {
     if (!_CrashFlushDirty || !Platform) return;
-    std::vector<std::uint8_t> bytes;
-    // Unavailable until the store holds what the file holds: nothing is kept ready till then.
-    if (Platform->BuildAchievementsFile(bytes) != ErrorCode::Ok) return;
-    Engine::OS::Get().SetCrashFileContent(bytes);
+    const std::uint64_t clock = Engine::Clock::TicksUsec();
+    if (!now && clock - _CrashFlushTime < 1'000'000) return;
+    _CrashFlushTime = clock;
     _CrashFlushDirty = false;
+    std::vector<std::uint8_t> bytes;
+    // Unavailable until the store holds what the file holds: nothing is kept ready till then
+    // (its next save marks the flush again).
+    if (Platform->BuildAchievementsFile(bytes) == ErrorCode::Ok) Engine::OS::Get().SetCrashFileContent(bytes);
 }
 
 // ---------------------------------------------------------------------------------------

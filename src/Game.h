@@ -121,13 +121,14 @@ private:
     void RemoveResetArea();
     void PrepareCrashReport();
     static bool IsResetAreaPress(const Engine::InputEvent& event);
-    void RefreshCrashFlush();
+    void RefreshCrashFlush(bool now = false);
 
     Engine::WeakRef<Engine::Node> _GameScene;
     bool _Constructed = false;
     bool _WaitingForAchievementsToLoad = true;
     bool _MemoryWarningActive = false;
     bool _CrashFlushDirty = false;
+    std::uint64_t _CrashFlushTime = 0;
     bool _ResetAreaActive = true;
     int _ResetEverythingPressesLeft = 6;
     double _StartupMs = 0.0;
