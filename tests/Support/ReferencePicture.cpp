@@ -6,7 +6,10 @@
 #include <SDL.h>
 
 #include "Engine/Core/EngineLog.h"
+#include "Engine/UI/Gui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,6 +52,43 @@ void ExpectMatches(const Engine::Image& shot, const std::string& reference, cons
         shot.SavePng(actual);
         FAIL() << d.differingPixels << " pixels differ (max channel delta " << d.maxChannelDelta
                << "); this frame is in " << actual;
+    }
+}
+
+void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference, const std::vector<Engine::Rect2>& rects,
+                         const std::string& actual_name) {
+    if (UpdateRequested()) {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        ASSERT_EQ(shot.SavePng(reference), Engine::ErrorCode::Ok);
+        GTEST_SKIP() << "reference rewritten: " << reference;
+    }
+    Engine::Image expected;
+    ASSERT_EQ(expected.LoadFromFile(reference), Engine::ErrorCode::Ok)
+        << "no reference picture; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
+    ASSERT_EQ(expected.Width(), shot.Width());
+    ASSERT_EQ(expected.Height(), shot.Height());
+    ASSERT_FALSE(rects.empty());
+    const float scale = shot.Width() / Engine::Gui::DesignSize.x;
+    bool saved = false;
+    for (const Engine::Rect2& rect : rects) {
+        const int x0 = std::max(0, int(rect.position.x * scale)), y0 = std::max(0, int(rect.position.y * scale));
+        const int x1 = std::min(shot.Width(), int((rect.position.x + rect.size.x) * scale));
+        const int y1 = std::min(shot.Height(), int((rect.position.y + rect.size.y) * scale));
+        ASSERT_GT((x1 - x0) * (y1 - y0), 0) << "an empty rectangle at " << rect.position.x << "," << rect.position.y;
+        int differing = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Engine::Color a = shot.GetPixel(x, y), b = expected.GetPixel(x, y);
+                differing += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.1f;
+            }
+        const double fraction = double(differing) / ((x1 - x0) * (y1 - y0));
+        if (fraction >= 0.01 && !saved) {
+            shot.SavePng((std::filesystem::temp_directory_path() / actual_name).string());
+            saved = true;
+        }
+        EXPECT_LT(fraction, 0.01) << differing << " pixels of the area at " << rect.position.x << "," << rect.position.y
+                                  << " differ from " << reference << "; this frame is in "
+                                  << (std::filesystem::temp_directory_path() / actual_name).string();
     }
 }
 

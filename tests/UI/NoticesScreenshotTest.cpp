@@ -85,31 +85,7 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     Engine::OS::Get().SetSink(nullptr);
     ASSERT_FALSE(shot.IsEmpty());
 
-    if (ReferencePicture::UpdateRequested()) {
-        ASSERT_EQ(shot.SavePng(ReferencePath), Engine::ErrorCode::Ok);
-        GTEST_SKIP() << "reference written to " << ReferencePath;
-    }
-    Engine::Image reference;
-    ASSERT_EQ(reference.LoadFromFile(ReferencePath), Engine::ErrorCode::Ok) << ReferencePath;
-    ASSERT_EQ(reference.Width(), shot.Width());
-    ASSERT_EQ(reference.Height(), shot.Height());
     // Small differences in glyph edges are allowed; a moved or missing panel is not.
     ASSERT_EQ(pieces.size(), 3u);
-    const float scale = shot.Width() / Engine::Gui::DesignSize.x;
-    for (const Engine::Rect2& piece : pieces) {
-        const int x0 = int(piece.position.x * scale), y0 = int(piece.position.y * scale);
-        const int x1 = std::min(shot.Width(), int((piece.position.x + piece.size.x) * scale));
-        const int y1 = std::min(shot.Height(), int((piece.position.y + piece.size.y) * scale));
-        ASSERT_GT((x1 - x0) * (y1 - y0), 0);
-        int differing = 0;
-        for (int y = std::max(0, y0); y < y1; ++y)
-            for (int x = std::max(0, x0); x < x1; ++x) {
-                const Engine::Color a = shot.GetPixel(x, y), b = reference.GetPixel(x, y);
-                const float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-                differing += d > 0.1f;
-            }
-        const double fraction = double(differing) / ((x1 - x0) * (y1 - y0));
-        EXPECT_LT(fraction, 0.01) << differing << " pixels of the piece at " << piece.position.x << "," << piece.position.y
-                                  << " differ from " << ReferencePath;
-    }
+    ReferencePicture::ExpectMatchesInside(shot, ReferencePath, pieces, "notices-actual.png");
 }
