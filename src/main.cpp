@@ -24,7 +24,7 @@
 #include "Global/SettingsEnvironment.h"
 #ifdef CLATTERMOOR_DEVELOPER_BUILD
 #include "DevTools/DevTools.h"
-#include "Engine/Core/EngineLog.h"
+#include "Global/Log.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 #ifdef CLATTERMOOR_DEVELOPER_BUILD
     DevTools::Install();
     if (!devScene.empty() && !DevTools::IsDeveloperLayout(devScene)) {
-        Engine::EngineLog::Error("DevScene", "Not a developer layout: '" + devScene + "'");
+        Log("DevScene").Error("Not a developer layout: '{}'", devScene);
         return 2;
     }
 #endif

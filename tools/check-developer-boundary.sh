@@ -7,8 +7,9 @@ binary=$1
 kind=$2
 class_found=0
 text_found=0
-nm -C "$binary" | grep -q 'LargeNumberTesting' && class_found=1
-strings "$binary" | grep -qF 'Running multiply_percent() tests' && text_found=1
+# grep reads to the end (no -q), so the pipeline never breaks on a closed pipe
+if nm -C "$binary" | grep -F 'LargeNumberTesting' >/dev/null; then class_found=1; fi
+if strings "$binary" | grep -F 'Running multiply_percent() tests' >/dev/null; then text_found=1; fi
 case "$kind" in
   release)
     [ "$class_found" = 0 ] || { echo "developer class LargeNumberTesting found in $binary"; exit 1; }

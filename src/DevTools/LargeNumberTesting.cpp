@@ -130,39 +130,30 @@ void LargeNumberTesting::run_large_number_tests() {
     int total = 0, successes = 0;
     Out("Starting LargeNumber tests...");
 
+    // The copying and the in-place form of one operation on every pair must agree.
+    auto agree = [&](const char* op, const std::vector<std::string>& rights) {
+        const bool multiply = std::string_view(op) == "*";
+        for (const auto& a : numbers)
+            for (const auto& b : rights) {
+                const LargeNumber x = N(a), y = N(b);
+                const LargeNumber regular = multiply ? x.multiply(y) : x.divide(y);
+                LargeNumber in_place = x.duplicate();
+                if (multiply) in_place.mutable_multiply(y);
+                else in_place.mutable_divide(y);
+                ++total;
+                if (regular.is_equal_to(in_place)) {
+                    ++successes;
+                } else {
+                    Out(fmt::format("FAILED: {} {} {}", a, op, b));
+                    Out(fmt::format("  Regular: {}", Text(regular)));
+                    Out(fmt::format("  Mutable: {}", Text(in_place)));
+                }
+            }
+    };
     Out("\n======= TESTING MULTIPLICATION :=======");
-    for (const auto& a : numbers)
-        for (const auto& b : numbers) {
-            const LargeNumber x = N(a), y = N(b);
-            const LargeNumber regular = x.multiply(y);
-            LargeNumber in_place = x.duplicate();
-            in_place.mutable_multiply(y);
-            ++total;
-            if (regular.is_equal_to(in_place)) {
-                ++successes;
-            } else {
-                Out(fmt::format("FAILED: {} * {}", a, b));
-                Out(fmt::format("  Regular: {}", Text(regular)));
-                Out(fmt::format("  Mutable: {}", Text(in_place)));
-            }
-        }
-
+    agree("*", numbers);
     Out("\n======= TESTING DIVISION :=======");
-    for (const auto& a : numbers)
-        for (const auto& b : divisors) {
-            const LargeNumber x = N(a), y = N(b);
-            const LargeNumber regular = x.divide(y);
-            LargeNumber in_place = x.duplicate();
-            in_place.mutable_divide(y);
-            ++total;
-            if (regular.is_equal_to(in_place)) {
-                ++successes;
-            } else {
-                Out(fmt::format("FAILED: {} / {}", a, b));
-                Out(fmt::format("  Regular: {}", Text(regular)));
-                Out(fmt::format("  Mutable: {}", Text(in_place)));
-            }
-        }
+    agree("/", divisors);
 
     Out("\n======= VERIFICATION TESTS :=======");
     Verify("*", "12345", "67890", "838102050");

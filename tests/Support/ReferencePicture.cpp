@@ -36,15 +36,25 @@ bool UpdateRequested() {
     return update && std::string(update) == "1";
 }
 
-void ExpectMatches(const Engine::Image& shot, const std::string& reference, const std::string& actual_name) {
+namespace {
+// With UpdateRequested, writes the shot as the reference and skips; otherwise loads the
+// reference. False when the comparison is not to go on.
+bool LoadReference(const Engine::Image& shot, const std::string& reference, Engine::Image& expected) {
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        ASSERT_EQ(shot.SavePng(reference), Engine::ErrorCode::Ok);
-        GTEST_SKIP() << "reference rewritten: " << reference;
+        EXPECT_EQ(shot.SavePng(reference), Engine::ErrorCode::Ok);
+        GTEST_MESSAGE_(("reference rewritten: " + reference).c_str(), ::testing::TestPartResult::kSkip);
+        return false;
     }
+    const bool loaded = expected.LoadFromFile(reference) == Engine::ErrorCode::Ok;
+    EXPECT_TRUE(loaded) << "no reference picture " << reference << "; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
+    return loaded;
+}
+} // namespace
+
+void ExpectMatches(const Engine::Image& shot, const std::string& reference, const std::string& actual_name) {
     Engine::Image expected;
-    ASSERT_EQ(expected.LoadFromFile(reference), Engine::ErrorCode::Ok)
-        << "no reference picture; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
+    if (!LoadReference(shot, reference, expected)) return;
     const Engine::Image::Difference d = shot.Compare(expected, 24);
     const int allowed = shot.Width() * shot.Height() / 200; // 0.5 %
     if (d.differingPixels > allowed) {
@@ -57,14 +67,8 @@ void ExpectMatches(const Engine::Image& shot, const std::string& reference, cons
 
 void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference, const std::vector<Engine::Rect2>& rects,
                          const std::string& actual_name) {
-    if (UpdateRequested()) {
-        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        ASSERT_EQ(shot.SavePng(reference), Engine::ErrorCode::Ok);
-        GTEST_SKIP() << "reference rewritten: " << reference;
-    }
     Engine::Image expected;
-    ASSERT_EQ(expected.LoadFromFile(reference), Engine::ErrorCode::Ok)
-        << "no reference picture; run with CLATTERMOOR_UPDATE_REFERENCES=1 to make it";
+    if (!LoadReference(shot, reference, expected)) return;
     ASSERT_EQ(expected.Width(), shot.Width());
     ASSERT_EQ(expected.Height(), shot.Height());
     ASSERT_FALSE(rects.empty());
