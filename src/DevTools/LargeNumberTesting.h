@@ -39,14 +39,14 @@ public:
     void run_decrement_tests_only();
     void stress_test_increment_decrement();
 
+    // The check of group 10 and the stress group: a failure logs its message as an error; in
+    // a developer build it also ends the group (false), other builds go on (true).
+    bool Check(bool condition, const char* message) const;
+
 protected:
     void Ready() override;
 
 private:
-    // A failed check logs its message as an error; in a developer build it also ends the
-    // group (false), other builds go on (true).
-    bool Check(bool condition, const char* message) const;
-
     void Verify(const char* op, const std::string& a, const std::string& b, const std::string& expected);
     void HalfCorrectness();
     void HalfPerformance();

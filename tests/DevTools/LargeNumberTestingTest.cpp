@@ -12,6 +12,7 @@
 #include "DevTools/LargeNumberTesting.h"
 #include "Engine/Core/Console.h"
 #include "Engine/Core/SceneTree.h"
+#include "Engine/OS/OSTestAccess.h"
 #include "Engine/Resources/Layout.h"
 #include "Global/LogCapture.h"
 
@@ -129,4 +130,17 @@ TEST(LargeNumberTesting, TheGroupsBesideTheStartSequenceRunOnCall) {
     EXPECT_TRUE(has("  Success rate: 100.00%"));
     EXPECT_FALSE(has("-- Edge Cases --")) << "only the correctness and timing parts";
     EXPECT_EQ(log.Count("[ERR]"), 0);
+}
+
+TEST(LargeNumberTesting, AFailedCheckEndsItsGroupOnlyInADeveloperBuild) {
+    LogCapture log;
+    LargeNumberTesting scene;
+    Engine::OSTestAccess::SetDeveloperBuild(true);
+    EXPECT_TRUE(scene.Check(true, "fine"));
+    EXPECT_FALSE(scene.Check(false, "5 + 1 should equal 6"));
+    Engine::OSTestAccess::SetDeveloperBuild(false);
+    EXPECT_TRUE(scene.Check(false, "5 + 1 should equal 6"));
+    Engine::OSTestAccess::Reset();
+    EXPECT_EQ(log.Count("[ERR][LargeNumberTesting]: 5 + 1 should equal 6"), 2);
+    EXPECT_EQ(log.Count("fine"), 0);
 }

@@ -188,6 +188,27 @@ TEST_F(CheatMenuTest, TheClickPatternCountsRealTimeAtAnyGameSpeed) {
     EXPECT_EQ(unlocked, 2);
 }
 
+TEST_F(CheatMenuTest, OpenersAndMenuWorkWhileTheGameIsPaused) {
+    Game::PauseGame();
+    ASSERT_TRUE(Game::IsPaused());
+    for (const int side : CheatInput::OpenCheatMenuMouse) {
+        RunFor(1.0);
+        ClickSide(side);
+    }
+    Frame();
+    CheatMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr) << "the click window runs while paused";
+    Frame();
+    Action("ui_up");
+    Action("ui_select");
+    EXPECT_TRUE(Cheats::AllInAlwaysAvailable);
+    Action("ui_cancel");
+    Frames(2);
+    EXPECT_EQ(Menu(), nullptr);
+    EXPECT_TRUE(Game::IsPaused());
+    Game::UnpauseGame();
+}
+
 TEST_F(CheatMenuTest, UpAndDownMoveThroughTheListWithoutWrapping) {
     CheatMenu* menu = OpenByCode();
     ASSERT_NE(menu, nullptr);
