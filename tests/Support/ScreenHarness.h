@@ -31,6 +31,7 @@
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/Gui.h"
 #include "Game.h"
+#include "Global/DefaultInputMap.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/LogCapture.h"
@@ -44,6 +45,8 @@ public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
 
     void SetUp() override {
+        // The game's own actions and bindings, whatever an earlier test in this process left.
+        DefaultInputMap::Install(Engine::InputMap::Get());
         log = std::make_unique<LogCapture>();
         auto recorder = std::make_unique<Engine::RecordingOSSink>();
         os = recorder.get();
