@@ -82,6 +82,14 @@ public:
         Frames(frames);
         return root;
     }
+    // A layout instanced on the shell's main canvas, as a screen opened over the menu.
+    Engine::Node* ShowOnMainCanvas(const std::string& layout_path) {
+        auto layout = Global::Resources().GetAs<Engine::Layout>(layout_path);
+        Game* game = Game::Instance();
+        EXPECT_TRUE(layout && game && game->MainCanvas) << layout_path;
+        if (!layout || !game || !game->MainCanvas) return nullptr;
+        return game->MainCanvas->AddChild(layout->Instantiate());
+    }
     Engine::Gui& GetGui() { return Engine::Gui::Of(*tree); }
 
     // ---- time ----

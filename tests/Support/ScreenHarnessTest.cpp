@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "Engine/Files/FilePaths.h"
+#include "Engine/UI/Button.h"
 #include "Support/ScreenHarness.h"
+#include "UI/Dialog/CheatMenu.h"
 #include "UI/Dialog/YesNoPrompt.h"
 
 TEST_F(ScreenHarness, PreparedProfileIsWhatTheGameLoads) {
@@ -39,4 +41,13 @@ TEST_F(ScreenHarness, InputTimeAndReadBackReachTheShell) {
     EXPECT_FALSE(Game::IsDialogOpen);
     EXPECT_GT(log->Count("[INF][Game]: Game starting..."), 0);
     EXPECT_TRUE(os->alerts.empty());
+}
+
+TEST_F(ScreenHarness, ALayoutOpensOnTheMainCanvas) {
+    ASSERT_NE(Boot(), nullptr);
+    auto* menu = dynamic_cast<CheatMenu*>(ShowOnMainCanvas(CheatMenu::LayoutPath));
+    ASSERT_NE(menu, nullptr);
+    Frames(2);
+    EXPECT_EQ(Focus(), menu->CloseButton);
+    EXPECT_EQ(CountSound(Sounds::CheatMenuOpened), 1);
 }
