@@ -72,12 +72,16 @@ void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference
     ASSERT_EQ(expected.Width(), shot.Width());
     ASSERT_EQ(expected.Height(), shot.Height());
     ASSERT_FALSE(rects.empty());
-    const float scale = shot.Width() / Engine::Gui::DesignSize.x;
+    // the picture is letterboxed: the design size scaled to fit and centred
+    const float scale = std::min(shot.Width() / Engine::Gui::DesignSize.x, shot.Height() / Engine::Gui::DesignSize.y);
+    const float offsetX = (shot.Width() - Engine::Gui::DesignSize.x * scale) * 0.5f;
+    const float offsetY = (shot.Height() - Engine::Gui::DesignSize.y * scale) * 0.5f;
     bool saved = false;
     for (const Engine::Rect2& rect : rects) {
-        const int x0 = std::max(0, int(rect.position.x * scale)), y0 = std::max(0, int(rect.position.y * scale));
-        const int x1 = std::min(shot.Width(), int((rect.position.x + rect.size.x) * scale));
-        const int y1 = std::min(shot.Height(), int((rect.position.y + rect.size.y) * scale));
+        const int x0 = std::max(0, int(offsetX + rect.position.x * scale));
+        const int y0 = std::max(0, int(offsetY + rect.position.y * scale));
+        const int x1 = std::min(shot.Width(), int(offsetX + (rect.position.x + rect.size.x) * scale));
+        const int y1 = std::min(shot.Height(), int(offsetY + (rect.position.y + rect.size.y) * scale));
         ASSERT_GT((x1 - x0) * (y1 - y0), 0) << "an empty rectangle at " << rect.position.x << "," << rect.position.y;
         int differing = 0;
         for (int y = y0; y < y1; ++y)
