@@ -14,6 +14,7 @@
 #include "Engine/Input/Input.h"
 #include "Engine/UI/Gui.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/OS/OS.h"
 #include "Engine/OS/PlatformServices.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Translation/TranslationServer.h"
@@ -28,6 +29,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    if (Engine::OS::ShowCrashAlertIfAsked(argc, argv)) return 0; // started by a crash to show its alert
     CLI::App cli{"Clattermoor: a train of carriages defends the power source against endless creatures."};
     Engine::ApplicationOptions options;
     std::int64_t quitAfter = -1;

@@ -178,7 +178,9 @@ void GameConfig::RunQueuedSave() {
 Engine::ErrorCode GameConfig::LoadFromFile(std::string_view file) {
     Engine::ConfigFile cfg;
     if (const Engine::ErrorCode err = cfg.Load(UserPath(file)); err != Engine::ErrorCode::Ok) {
-        s_Log.Error("Unable to open config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));
+        // No file is a first start, not an error.
+        if (err == Engine::ErrorCode::FileNotFound) s_Log.Info("Unable to open config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));
+        else s_Log.Error("Unable to open config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));
         if (err == Engine::ErrorCode::ParseError)
             s_Log.Error("Config file '{}' is damaged at line {}: {}", FullPath(file), cfg.GetErrorLine(),
                         cfg.GetErrorMessage());

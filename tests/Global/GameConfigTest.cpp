@@ -142,7 +142,7 @@ const std::vector<Row>& Table() {
 TEST_F(GameConfigTest, FirstStartWritesEveryKeyAtItsDefaultInTableOrder) {
     GameConfig config;
     EXPECT_EQ(config.LoadFromFile(), ErrorCode::FileNotFound);
-    EXPECT_EQ(capture.Count("Unable to open config file '"), 1);
+    EXPECT_EQ(capture.Count("[INF][Config]: Unable to open config file '"), 1);
     ASSERT_EQ(config.Create(), ErrorCode::Ok);
 
     const Engine::ConfigFile cfg = ReadCfg();

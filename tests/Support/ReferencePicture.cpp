@@ -6,7 +6,11 @@
 #include <SDL.h>
 
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Resources/Layout.h"
 #include "Engine/UI/Gui.h"
+#include "Game.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +34,12 @@ Engine::ErrorCode OpenHiddenWindow(Engine::Window& window, const std::string& ti
 }
 
 Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window) { return OpenHiddenWindow(window, "Clattermoor", {840, 450}); }
+
+Engine::Node* AddGameShell(Engine::SceneTree& tree) {
+    auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+    EXPECT_TRUE(layout) << Game::MainLayoutPath;
+    return layout ? tree.GetRoot()->AddChild(layout->Instantiate()) : nullptr;
+}
 
 bool UpdateRequested() {
     const char* update = std::getenv("CLATTERMOOR_UPDATE_REFERENCES");

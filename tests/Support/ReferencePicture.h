@@ -8,6 +8,7 @@
 
 #include "Engine/Canvas/Image.h"
 #include "Engine/Canvas/Window.h"
+#include "Engine/Core/SceneTree.h"
 
 namespace ReferencePicture {
 
@@ -18,6 +19,11 @@ Engine::ErrorCode OpenHiddenWindow(Engine::Window& window, const std::string& ti
                                    Engine::Vector2i designSize = {0, 0});
 // The game's own window at half its design size, hidden.
 Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window);
+
+// The game's main layout instanced under the tree's root (the game's own start), and the colour
+// the game clears its frames with. Null, with a test failure, when the layout does not build.
+Engine::Node* AddGameShell(Engine::SceneTree& tree);
+inline constexpr Engine::Color GameClearColor{0.09f, 0.1f, 0.13f, 1.0f};
 
 // CLATTERMOOR_UPDATE_REFERENCES is "1": the run is meant to write the references again.
 bool UpdateRequested();
