@@ -17,6 +17,11 @@ GameScene::~GameScene() = default;
 
 GameScene* GameScene::Instance() { return Global::GameState(); }
 
+Global::Difficulty GameScene::GetDifficulty() {
+    if (const GameScene* scene = Global::GameState()) return scene->stats.GameDifficulty;
+    return Global::GetDifficulty();
+}
+
 void GameScene::Ready() { Global::InitializeGame(this); }
 
 void GameScene::StartGame(bool /*play_animation*/, bool /*load_game*/) {

@@ -20,6 +20,9 @@ public:
     // The director's enemy scaling and the score multiplier of a long train.
     static inline double Scaling = 1.0;
     static inline double CarriageCountHarshnessMultiplier = 1.0;
+    // The run's difficulty: GameDifficulty of the running match's statistics, or the profile's
+    // last selected difficulty when there is no match. Every reader during a run asks here.
+    static Global::Difficulty GetDifficulty();
 
     // Starts the run in this world; a loaded run reads the run save first.
     void StartGame(bool play_animation = true, bool load_game = false);

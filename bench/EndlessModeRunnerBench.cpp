@@ -1,0 +1,115 @@
+// The director's scaling of one freshly taken creature, as the match runs it for every creature
+// it adds: a weak creature (the common case, which must allocate nothing and build no log
+// text), a boss in the late game for comparison, and a plain baseline that only writes the
+// creature's stats. "allocs_per_call" counts heap allocations made inside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Train/Train.h"
+#include "Global/GameVars.h"
+#include "Global/Global.h"
+#include "Global/Log.h"
+#include "Global/Scripts/EndlessModeRunner.h"
+
+namespace {
+thread_local std::uint64_t t_Allocations = 0;
+} // namespace
+
+// Counts every allocation of this thread; the benchmarks read the count around their loops.
+// (The replaced pair is malloc and free, which the compiler cannot see match.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++t_Allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct ScalingWorld {
+    std::unique_ptr<Train> train = std::make_unique<Train>();
+    std::unique_ptr<EndlessModeRunner> runner;
+    ScalingWorld() {
+        Log::Enabled = false; // the row line of Start
+        GameVars::NewGame();
+        train->UnitCount = 25;
+        Global::SetPlayer(train.get());
+        runner = EndlessModeRunner::Create();
+        runner->Start(Global::Difficulty::Normal);
+        runner->Scaling = 3.5;
+        Log::Enabled = true;
+    }
+    ~ScalingWorld() { Global::SetPlayer(nullptr); }
+};
+
+Creature Fresh(CreatureType type) {
+    Creature c;
+    c.Type = type;
+    c.BossType = type == CreatureType::Boss ? CreatureBossType::Normal : CreatureBossType::None;
+    c.MaxHealth = 20.0;
+    c.Health = 20.0;
+    c.Damage = 2.0;
+    c.MoveSpeed = 90.0;
+    return c;
+}
+
+void Report(benchmark::State& state, std::uint64_t allocations) {
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+// Scales a fresh copy of the creature once per iteration.
+void TimeScaling(benchmark::State& state, ScalingWorld& world, const Creature& base) {
+    Creature c = base;
+    const std::uint64_t before = t_Allocations;
+    for (auto _ : state) {
+        c = base;
+        world.runner->ApplyScaling(c);
+        benchmark::DoNotOptimize(c);
+    }
+    Report(state, t_Allocations - before);
+}
+
+void BM_ApplyScalingWeak(benchmark::State& state) {
+    ScalingWorld world;
+    TimeScaling(state, world, Fresh(CreatureType::Weak));
+}
+BENCHMARK(BM_ApplyScalingWeak);
+
+void BM_ApplyScalingLateBoss(benchmark::State& state) {
+    ScalingWorld world;
+    world.runner->BossesSpawned = 5;
+    GameVars::ElapsedTimeSeconds = 9000.0;
+    TimeScaling(state, world, Fresh(CreatureType::Boss));
+    GameVars::ElapsedTimeSeconds = 0.0;
+}
+BENCHMARK(BM_ApplyScalingLateBoss);
+
+// Baseline: the same stat writes without the director's formulas.
+void BM_WriteCreatureStatsBaseline(benchmark::State& state) {
+    const Creature base = Fresh(CreatureType::Weak);
+    Creature c = base;
+    double s = 3.5;
+    for (auto _ : state) {
+        c = base;
+        benchmark::DoNotOptimize(s);
+        c.SetMaxHealth(c.MaxHealth * s);
+        c.Damage += s;
+        c.MoveSpeed += 5.0 * s;
+        c.SetScale(s, s);
+        c.SetArmor(c.GetArmor());
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_WriteCreatureStatsBaseline);
+
+} // namespace

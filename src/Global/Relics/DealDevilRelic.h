@@ -1,0 +1,19 @@
+// The deal-with-the-devil relic ("deal_devil"), reduced for now to the enemy health bonus that
+// the endless-mode director adds while the run holds it.
+#pragma once
+
+#include "Global/Global.h"
+#include "Global/Relics/RelicManager.h"
+
+class DealDevilRelic {
+public:
+    static constexpr const char* Key = "deal_devil";
+    // Added to the creatures' health factor from relics while held.
+    static constexpr double BonusEnemyHealth = 0.25;
+
+    // The relic bar of the current world holds it.
+    static bool IsOwned() {
+        const RelicManager* relics = Global::Relics();
+        return relics && relics->Has(Key);
+    }
+};
