@@ -67,6 +67,13 @@ ChildRun RunGame(const fs::path& userDir, const fs::path& outputFile, std::chron
     return run;
 }
 
+// The first frame within a second; a sanitizer build starts several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double StartupLimitMs = 4000.0;
+#else
+constexpr double StartupLimitMs = 1000.0;
+#endif
+
 // The figure of the shell's "Start-up took N ms." line, or -1.
 double StartupMs(const std::string& output) {
     const std::string marker = "Start-up took ";
@@ -101,7 +108,7 @@ TEST(GameStartup, ZeroFilledSettingsOrBindingsStartWithTheDefaults) {
         EXPECT_NE(run.output.find("NUL byte in the text"), std::string::npos) << run.output;
         const double startup = StartupMs(run.output);
         EXPECT_GE(startup, 0.0) << "no first frame\n" << run.output;
-        EXPECT_LT(startup, 1000.0) << run.output;
+        EXPECT_LT(startup, StartupLimitMs) << run.output;
         // The file itself is left as it was; its bytes are also kept aside.
         EXPECT_EQ(ReadAll(userDir / c.file), zeros);
         EXPECT_EQ(ReadAll(userDir / (std::string(c.file) + ".damaged")), zeros);
