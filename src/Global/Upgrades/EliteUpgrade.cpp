@@ -8,25 +8,19 @@
 #include "Engine/Translation/TranslationServer.h"
 #include "Global/GameVars.h"
 #include "Global/Log.h"
+#include "Global/Upgrades/Upgrade.h"
 
 namespace {
 const Log& Logger() {
     static const Log log("EliteUpgrade");
     return log;
 }
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 } // namespace
 
 EliteUpgrade::EliteUpgrade(std::string key, int maxLevel) : Key(std::move(key)), MaxLevel(maxLevel) {}
 
-std::string EliteUpgrade::DisplayNameKey() const { return "UPGRADE_NAME_" + Upper(Key); }
-std::string EliteUpgrade::DescriptionKey() const { return "UPGRADE_DESC_" + Upper(Key); }
+std::string EliteUpgrade::DisplayNameKey() const { return "UPGRADE_NAME_" + Upgrade::UpperKey(Key); }
+std::string EliteUpgrade::DescriptionKey() const { return "UPGRADE_DESC_" + Upgrade::UpperKey(Key); }
 std::string EliteUpgrade::DisplayName() const { return Engine::TranslationServer::Get().Translate(DisplayNameKey()); }
 std::string EliteUpgrade::Description() const { return Engine::TranslationServer::Get().Translate(DescriptionKey()); }
 

@@ -17,13 +17,6 @@ const Log& Logger() {
     return log;
 }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // Halves away from zero, as the percentages are shown.
 long long RoundedPercent(double value) { return std::llround(value * 100.0); }
 } // namespace
@@ -31,8 +24,15 @@ long long RoundedPercent(double value) { return std::llround(value * 100.0); }
 Upgrade::Upgrade(std::string key, int maxLevel, UpgradeValueType type, bool isPercentage, double valueGrowth)
     : Key(std::move(key)), Type(type), IsPercentage(isPercentage), MaxLevel(maxLevel), ValueGrowth(valueGrowth) {}
 
-std::string Upgrade::TranslationKey() const { return "UPGRADE_NAME_" + Upper(Key); }
-std::string Upgrade::DescriptionKey() const { return "UPGRADE_DESC_" + Upper(Key); }
+std::string Upgrade::UpperKey(std::string_view key) {
+    std::string out(key);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string Upgrade::TranslationKey() const { return "UPGRADE_NAME_" + UpperKey(Key); }
+std::string Upgrade::DescriptionKey() const { return "UPGRADE_DESC_" + UpperKey(Key); }
 std::string Upgrade::DisplayName() const { return Engine::TranslationServer::Get().Translate(TranslationKey()); }
 
 bool Upgrade::IncreaseLevel(int count) {
