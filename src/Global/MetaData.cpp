@@ -13,6 +13,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/Json.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/RichTextParser.h"
 #include "Global/GameConfig.h"
 #include "Global/GameStats.h"
 #include "Global/Log.h"
@@ -49,12 +50,6 @@ std::int64_t SaturatedAdd(std::int64_t a, std::int64_t b) {
 std::string Folder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string WithoutExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
 }
 
 bool IsApproxEqual(double a, double b) {
@@ -132,7 +127,7 @@ ErrorCode EnsureFolder(const std::string& path, const Log& log) {
     const ErrorCode err = Engine::FileSystem::MakePath(folder);
     if (err == ErrorCode::Ok) return err;
     log.Error("Failed to create the save directory '{}': {}", folder, Log::ErrorCodeToString(err));
-    MetaData::ShowFileToast(ToastMkdir, WithoutExtension(path), ErrorText(err));
+    MetaData::ShowFileToast(ToastMkdir, path, ErrorText(err));
     return err;
 }
 
@@ -142,7 +137,7 @@ ErrorCode WriteCompressed(const std::string& path, const std::string& text, cons
     const ErrorCode err = Engine::FileSystem::WriteBytes(path, file);
     if (err == ErrorCode::Ok) return err;
     log.Error("Failed to open '{}' for writing: {}", path, Log::ErrorCodeToString(err));
-    MetaData::ShowFileToast(ToastOpenWrite, WithoutExtension(path), ErrorText(err));
+    MetaData::ShowFileToast(ToastOpenWrite, path, ErrorText(err));
     return err;
 }
 
@@ -241,8 +236,14 @@ MetaData::Services& MetaData::Links() {
     return services;
 }
 
-void MetaData::ShowFileToast(const char* key, const std::string& file, const std::string& error) {
-    if (const auto& show = Links().ShowToast) show(Engine::TrFormat(key, {{"file", file}, {"error", error}}));
+void MetaData::ShowFileToast(const char* key, const std::string& path, const std::string& error) {
+    const auto& show = Links().ShowToast;
+    if (!show) return;
+    // The player sees the file's own name, not the game's internal path; both values are
+    // shown as plain text, never read as markup.
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    show(Engine::TrFormat(key, {{"file", Engine::RichTextParser::Escape(name)}, {"error", Engine::RichTextParser::Escape(error)}}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -725,13 +726,13 @@ ErrorCode MetaData::ReadJsonFile(const std::string& path, std::string_view file_
     if (err == ErrorCode::Ok) err = Engine::CompressedFile::Decode(bytes, content);
     if (err != ErrorCode::Ok) {
         log.Error("Failed to open '{}' for reading: {}", path, Log::ErrorCodeToString(err));
-        ShowFileToast(ToastOpenRead, WithoutExtension(path), ErrorText(err));
+        ShowFileToast(ToastOpenRead, path, ErrorText(err));
         return err;
     }
     const std::string text(content.begin(), content.end());
     if (text.empty()) {
         log.Error("File '{}' is empty", path);
-        ShowFileToast(ToastEmpty, WithoutExtension(path), ErrorText(ErrorCode::FileCorrupt));
+        ShowFileToast(ToastEmpty, path, ErrorText(ErrorCode::FileCorrupt));
         return ErrorCode::FileCorrupt;
     }
     Engine::Json::ParseFailure failure;
@@ -739,12 +740,12 @@ ErrorCode MetaData::ReadJsonFile(const std::string& path, std::string_view file_
     if (err != ErrorCode::Ok) {
         log.Error("Failed to parse '{}': {} at line {} ({}). Text: {}", path, failure.message, failure.line,
                   Log::ErrorCodeToString(err), text);
-        ShowFileToast(ToastLoadJson, WithoutExtension(path), ErrorText(err));
+        ShowFileToast(ToastLoadJson, path, ErrorText(err));
         return err;
     }
     if (!out.is_object() || out.empty()) {
         log.Error("File '{}' holds no object: {}", path, text);
-        ShowFileToast(ToastLoadJson, WithoutExtension(path), ErrorText(ErrorCode::Bug));
+        ShowFileToast(ToastLoadJson, path, ErrorText(ErrorCode::Bug));
         out = json::object();
         return ErrorCode::Bug;
     }
@@ -978,7 +979,7 @@ ErrorCode MetaData::_KeepDamagedFileAside(const std::string& path) {
     if (err != ErrorCode::Ok) {
         Logger().Error("Could not keep the damaged profile '{}' aside as '{}': {}; not overwriting it", path, aside,
                        Log::ErrorCodeToString(err));
-        ShowFileToast(ToastOpenWrite, WithoutExtension(path), ErrorText(err));
+        ShowFileToast(ToastOpenWrite, path, ErrorText(err));
         return err;
     }
     Logger().Warn("The profile '{}' could not be read when the game started; kept it aside as '{}'", path, aside);

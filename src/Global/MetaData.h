@@ -131,8 +131,9 @@ public:
         bool HasPlatform() const { return IsPlatformInstalled && IsPlatformInstalled(); }
     };
     static Services& Links();
-    // The profile's and the seen-file's error toasts, filled with {file} and {error}.
-    static void ShowFileToast(const char* key, const std::string& file, const std::string& error);
+    // The profile's and the seen-file's error toasts, filled with {file} (the name of the file
+    // at `path`, without its folder) and {error}, both escaped so they show as plain text.
+    static void ShowFileToast(const char* key, const std::string& path, const std::string& error);
 
     MetaData();
     ~MetaData() override;

@@ -35,6 +35,8 @@ Engine::Vector2 TextUtil::MeasureLabelText(const Engine::Label* label, int font_
 Engine::Vector2 TextUtil::MeasureRichTextLabelText(const Engine::RichTextLabel* label, int font_size) {
     if (!label) return {};
     const int size = font_size == -1 ? label->GetThemeFontSize("normal_font_size") : font_size;
-    return Measure(label->GetThemeFont("normal_font"), RemoveBBCode(label->Translated(label->GetText())), size,
-                   Engine::HorizontalAlignment::Left, label->GetScale());
+    // The text as the label parsed it: tags gone, and escaped brackets ("[lb]") measured as
+    // the bracket they show, which a plain strip of the tags would drop.
+    return Measure(label->GetThemeFont("normal_font"), label->GetParsedText(), size, Engine::HorizontalAlignment::Left,
+                   label->GetScale());
 }

@@ -23,6 +23,7 @@ public:
     // The label's text in its font at `font_size` (-1: the label's own size), over its lines,
     // with no width limit and the label's alignment, times the label's scale.
     static Engine::Vector2 MeasureLabelText(const Engine::Label* label, int font_size = -1);
-    // The same for a rich-text label with its normal font, without the markup.
+    // The same for a rich-text label with its normal font, without the markup (escaped
+    // brackets count as the brackets they show).
     static Engine::Vector2 MeasureRichTextLabelText(const Engine::RichTextLabel* label, int font_size = -1);
 };

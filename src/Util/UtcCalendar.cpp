@@ -1,5 +1,7 @@
 #include "Util/UtcCalendar.h"
 
+#include <cmath>
+
 UtcCalendar::Date UtcCalendar::FromUnixSeconds(std::int64_t seconds) {
     constexpr std::int64_t SecondsPerDay = 86400;
     std::int64_t days = seconds / SecondsPerDay;
@@ -17,4 +19,11 @@ UtcCalendar::Date UtcCalendar::FromUnixSeconds(std::int64_t seconds) {
     date.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
     date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
     return date;
+}
+
+bool UtcCalendar::FromStoredSeconds(double seconds, Date& out) {
+    // compared as reals first: casting a huge or NaN real to an integer is undefined
+    if (!(seconds >= double(MinUnixSeconds) && seconds <= double(MaxUnixSeconds))) return false;
+    out = FromUnixSeconds(static_cast<std::int64_t>(std::floor(seconds)));
+    return true;
 }

@@ -22,7 +22,7 @@ constexpr const char* SeenPath = "user://save/seen.sav";
 class MetaDataFileTest : public ProfileTest {
 protected:
     static std::string Toast(const char* key, const std::string& error) {
-        return Engine::TrFormat(key, {{"file", "user://save/meta"}, {"error", error}});
+        return Engine::TrFormat(key, {{"file", "meta.sav"}, {"error", error}});
     }
     static std::int64_t ExpIn(const std::string& path) { return ReadJson(path).value("EXP", std::int64_t{-1}); }
 };
@@ -245,7 +245,7 @@ TEST_F(MetaDataFileTest, FailingWritesRotateOnce) {
     for (int attempt = 0; attempt < 4; ++attempt) EXPECT_NE(meta.Save(), ErrorCode::Ok);
     EXPECT_TRUE(meta.HasChanges());
     EXPECT_EQ(Toasts.size(), 4u);
-    EXPECT_EQ(Toasts.front().find("Your profile user://save/meta could not be saved"), 0u);
+    EXPECT_EQ(Toasts.front().find("Your profile meta.sav could not be saved"), 0u);
     fs::remove(blocker);
     ASSERT_EQ(meta.Save(), ErrorCode::Ok);
     EXPECT_EQ(ExpIn(Profile), 4);

@@ -73,7 +73,7 @@ TEST_F(SeenFileTest, DamagedFileToastsAndKeepsWhatWasHeld) {
     WriteText(SeenPath, "");
     EXPECT_EQ(seen.Load(), ErrorCode::FileCorrupt);
     ASSERT_EQ(Toasts.size(), 1u);
-    EXPECT_EQ(Toasts[0], Engine::TrFormat("ERROR_META_EMPTY", {{"file", "user://save/seen"}, {"error", "File is corrupted"}}));
+    EXPECT_EQ(Toasts[0], Engine::TrFormat("ERROR_META_EMPTY", {{"file", "seen.sav"}, {"error", "File is corrupted"}}));
     EXPECT_TRUE(seen.IsRelicSeen("frenzy"));
 }
 

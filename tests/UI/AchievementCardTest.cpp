@@ -2,6 +2,9 @@
 // and the toast-mode fade that clicks and the display timer start only once.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "UI/UiGameFixture.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/StyleBoxFlat.h"
@@ -79,6 +82,13 @@ TEST_F(CardTest, DisplayModeTooltipCarriesTheUtcUnlockDate) {
     EXPECT_EQ(Add(a, true)->GetTooltipText(), "");
     a->DateTimeUnlocked = 1709251199.9;
     EXPECT_EQ(Add(a, false)->GetTooltipText(), "") << "only lists show the date";
+    // A stored time the calendar cannot read is unknown, never a date in year -292277022657.
+    for (double stored : {9.3e18, 1e300, std::numeric_limits<double>::infinity(), std::nan(""), 253402300800.0}) {
+        a->DateTimeUnlocked = stored;
+        EXPECT_EQ(Add(a, true)->GetTooltipText(), "") << stored;
+    }
+    a->DateTimeUnlocked = 253402300799.0; // the calendar's last second
+    EXPECT_EQ(Add(a, true)->GetTooltipText(), "Unlocked December 31, 9999");
 }
 
 TEST_F(CardTest, KeysOutsideTheTableLeaveTheCardEmpty) {

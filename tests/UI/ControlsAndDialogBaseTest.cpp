@@ -151,3 +151,54 @@ TEST_F(DialogTest, LosingFocusClosesWhenSafeUnlessTheApplicationWentToTheBackgro
     dialog->ReleaseFocus();
     EXPECT_FALSE(dialog->IsVisible());
 }
+
+TEST_F(DialogTest, ClickOutsideReachesNothingBehindAndClosesOnlyWhereClosingIsAllowed) {
+    auto* behind = tree.GetRoot()->AddNew<Engine::Button>("Behind", "behind");
+    behind->SetRect(Rect2(10, 10, 200, 60));
+    behind->SetFocusMode(FocusMode::All);
+    int pressed = 0, hovered = 0;
+    behind->Pressed.Connect([&] { ++pressed; });
+    behind->MouseEntered.Connect([&] { ++hovered; });
+    struct Case {
+        bool safeToClose, closeOnFocusOut;
+        bool closes;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.safeToClose) + std::to_string(c.closeOnFocusOut));
+        if (!dialog) {
+            auto made = std::make_unique<BaseDialog>("TextPrompt");
+            dialog = made.get();
+            dialog->SetCustomMinimumSize({400, 200});
+            tree.GetRoot()->AddChild(std::move(made));
+            ASSERT_TRUE(dialog->PopupCentered(tree.GetRoot()));
+        }
+        Frame();
+        WeakRef<BaseDialog> ref(dialog);
+        dialog->SafeToClose = c.safeToClose;
+        dialog->CloseOnFocusOut = c.closeOnFocusOut;
+        ASSERT_TRUE(dialog->HasFocus());
+        EXPECT_TRUE(Click({50, 30})) << "the press outside is taken";
+        Engine::InputEventMouseButton wheel(MouseButton::WheelDown, true, {50, 30});
+        Push(wheel);
+        Frame();
+        EXPECT_EQ(pressed, 0) << "the button behind the dialog is never pressed";
+        // (once a press has closed the dialog, the mouse rests over the button: that is hover)
+        if (!c.closes) {
+            EXPECT_EQ(hovered, 0) << "nor hovered while the dialog shows";
+        }
+        EXPECT_NE(gui.GetFocusOwner(), behind);
+        EXPECT_EQ(ref.IsValid() && dialog->IsVisible(), !c.closes);
+        if (c.closes) {
+            dialog = nullptr;
+            EXPECT_FALSE(Game::IsDialogOpen);
+            // with the dialog gone the same click reaches the button again
+            Click({50, 30});
+            EXPECT_EQ(pressed, 1);
+        } else {
+            EXPECT_TRUE(dialog->HasFocus()) << "the focus stays in the dialog";
+            dialog->RequestClose();
+            dialog = nullptr;
+            Frame();
+        }
+    }
+}

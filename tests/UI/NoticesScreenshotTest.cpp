@@ -1,13 +1,16 @@
 // The shared notices as the player sees them, under a real window (a virtual display in CI):
-// a toast and an achievement card in the toast column and a yes/no prompt over the menu,
-// compared with a stored reference picture within a small tolerance inside the three pieces
-// (the menu behind them is not this test's business and may change its look). Set
-// CLATTERMOOR_UPDATE_REFERENCES=1 to write the reference again (only on purpose).
+// a short and a wrapped toast and an achievement card in the toast column and a yes/no prompt
+// over the menu, and
+// a corner notification in each of the four corners at the desktop size and at a phone size,
+// compared with stored reference pictures within a small tolerance inside the pieces (the menu
+// behind them is not this test's business and may change its look). Set
+// CLATTERMOOR_UPDATE_REFERENCES=1 to write the references again (only on purpose).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <functional>
 #include <algorithm>
 #include <vector>
 
@@ -26,80 +29,34 @@
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Sounds.h"
 #include "Support/ReferencePicture.h"
+#include "UI/Components/QuickNotification.h"
 #include "UI/Components/Toast.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Dialog/YesNoPrompt.h"
 
 namespace {
-const std::string ReferencePath = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/notices.png";
-} // namespace
+const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    Engine::Window window;
-    if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok)
-        GTEST_SKIP() << "no display to open a window on";
-    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
-    Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
-
-    Engine::Image shot;
-    std::vector<Engine::Rect2> pieces;
-    {
-        Engine::SceneTree tree;
-        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-        ASSERT_TRUE(layout);
-        tree.GetRoot()->AddChild(layout->Instantiate());
-        Engine::CanvasRenderer renderer(window);
-        renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
-        for (int frame = 0; frame < 150; ++frame) {
-            if (frame == 60) {
-                ASSERT_NE(ToastRunner::Instance(), nullptr) << "the shell registered its column";
-                // One word: the rich-text label does not yet give spaces their width.
-                Toast* toast = ToastRunner::Show("Saved.", 60000);
-                ASSERT_NE(toast, nullptr);
-                for (const auto& row : AchievementDb::Achievements()) {
-                    if (row.Key != "1000000000000000gold") continue;
-                    AchievementPtr a = Achievement::FromJSON(AchievementDb::RowToJSON(row), std::string(row.Key));
-                    a->SetStoredAchieved(true);
-                    ASSERT_NE(ToastRunner::ShowAchievement(a), nullptr);
-                }
-                ASSERT_NE(YesNoPrompt::Prompt("Destroy this carriage?", YesNoPrompt::AnswerCallback{}), nullptr);
-            }
-            if (frame == 149) {
-                for (Engine::Node* piece : ToastRunner::Instance()->GetChildren())
-                    pieces.push_back(static_cast<Engine::Control*>(piece)->GetGlobalRect());
-                auto* prompt = Game::Instance()->MainCanvas->GetNode<Engine::Control>("YesNoPrompt/Center/Panel");
-                ASSERT_NE(prompt, nullptr);
-                pieces.push_back(prompt->GetGlobalRect());
-            }
-            tree.Step(1.0 / 60);
-            renderer.Draw(tree.GetRoot());
-            if (frame == 149) {
-                ASSERT_TRUE(window.Device().ReadPixels(shot));
-            }
-            window.Present();
-        }
-    }
-    Game::IsDialogOpen = false;
-    Sounds::SetSink(nullptr);
-    Engine::OS::Get().SetSink(nullptr);
-    ASSERT_FALSE(shot.IsEmpty());
-
+// Fails when more than 1 % of the pixels inside any of `pieces` (design coordinates) differ
+// from the reference; small differences in glyph edges are allowed, a moved or missing panel
+// is not. Writes the reference instead when asked to.
+void ExpectPiecesMatch(const Engine::Image& shot, const std::string& path, const std::vector<Engine::Rect2>& pieces) {
     if (ReferencePicture::UpdateRequested()) {
-        ASSERT_EQ(shot.SavePng(ReferencePath), Engine::ErrorCode::Ok);
-        GTEST_SKIP() << "reference written to " << ReferencePath;
+        ASSERT_EQ(shot.SavePng(path), Engine::ErrorCode::Ok);
+        GTEST_SKIP() << "reference written to " << path;
     }
     Engine::Image reference;
-    ASSERT_EQ(reference.LoadFromFile(ReferencePath), Engine::ErrorCode::Ok) << ReferencePath;
+    ASSERT_EQ(reference.LoadFromFile(path), Engine::ErrorCode::Ok) << path;
     ASSERT_EQ(reference.Width(), shot.Width());
     ASSERT_EQ(reference.Height(), shot.Height());
-    // Small differences in glyph edges are allowed; a moved or missing panel is not.
-    ASSERT_EQ(pieces.size(), 3u);
-    const float scale = shot.Width() / Engine::Gui::DesignSize.x;
+    // the picture is letterboxed: the design size scaled to fit and centred
+    const float scale = std::min(shot.Width() / Engine::Gui::DesignSize.x, shot.Height() / Engine::Gui::DesignSize.y);
+    const float offsetX = (shot.Width() - Engine::Gui::DesignSize.x * scale) * 0.5f;
+    const float offsetY = (shot.Height() - Engine::Gui::DesignSize.y * scale) * 0.5f;
     for (const Engine::Rect2& piece : pieces) {
-        const int x0 = int(piece.position.x * scale), y0 = int(piece.position.y * scale);
-        const int x1 = std::min(shot.Width(), int((piece.position.x + piece.size.x) * scale));
-        const int y1 = std::min(shot.Height(), int((piece.position.y + piece.size.y) * scale));
+        const int x0 = int(offsetX + piece.position.x * scale), y0 = int(offsetY + piece.position.y * scale);
+        const int x1 = std::min(shot.Width(), int(offsetX + (piece.position.x + piece.size.x) * scale));
+        const int y1 = std::min(shot.Height(), int(offsetY + (piece.position.y + piece.size.y) * scale));
         ASSERT_GT((x1 - x0) * (y1 - y0), 0);
         int differing = 0;
         for (int y = std::max(0, y0); y < y1; ++y)
@@ -110,6 +67,125 @@ TEST(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
             }
         const double fraction = double(differing) / ((x1 - x0) * (y1 - y0));
         EXPECT_LT(fraction, 0.01) << differing << " pixels of the piece at " << piece.position.x << "," << piece.position.y
-                                  << " differ from " << ReferencePath;
+                                  << " differ from " << path;
     }
 }
+// Runs the game's main layout in `window` for `frames` frames, calling `at(frame)` before each
+// one, and returns the picture of the last frame (empty when the layout could not be made).
+Engine::Image ShotOverTheMenu(Engine::Window& window, int frames, const std::function<void(int)>& at) {
+    Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
+    Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
+    Engine::Image shot;
+    {
+        Engine::SceneTree tree;
+        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+        EXPECT_TRUE(layout);
+        if (layout) {
+            tree.GetRoot()->AddChild(layout->Instantiate());
+            Engine::CanvasRenderer renderer(window);
+            renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+            for (int frame = 0; frame < frames; ++frame) {
+                at(frame);
+                tree.Step(1.0 / 60);
+                renderer.Draw(tree.GetRoot());
+                if (frame == frames - 1) {
+                    EXPECT_TRUE(window.Device().ReadPixels(shot));
+                }
+                window.Present();
+            }
+        }
+    }
+    Game::IsDialogOpen = false;
+    Sounds::SetSink(nullptr);
+    Engine::OS::Get().SetSink(nullptr);
+    return shot;
+}
+} // namespace
+
+namespace {
+// The game's window at the desktop size and at a phone's (a 19.5:9 screen in landscape).
+struct WindowCase {
+    const char* name;
+    Engine::Vector2i window;
+};
+const auto WindowCases = ::testing::Values(WindowCase{"desktop", {1680, 900}}, WindowCase{"phone", {844, 390}});
+std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
+class NoticesScreenshot : public ::testing::TestWithParam<WindowCase> {};
+class CornerNotificationsScreenshot : public ::testing::TestWithParam<WindowCase> {};
+} // namespace
+
+TEST_P(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Engine::Window window;
+    if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", GetParam().window) != Engine::ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
+    std::vector<Engine::Rect2> pieces;
+    const Engine::Image shot = ShotOverTheMenu(window, 150, [&](int frame) {
+        if (frame == 60) {
+            ASSERT_NE(ToastRunner::Instance(), nullptr) << "the shell registered its column";
+            ASSERT_NE(ToastRunner::Show("Saved.", 60000), nullptr);
+            // wider than the screen allows: it wraps, and the column stays centred
+            ASSERT_NE(ToastRunner::Show("The run could not be saved because the disk is full. Free some space and the game "
+                                        "saves again at the next wave; your profile and your earlier saves are kept.",
+                                        60000),
+                      nullptr);
+            for (const auto& row : AchievementDb::Achievements()) {
+                if (row.Key != "1000000000000000gold") continue;
+                AchievementPtr a = Achievement::FromJSON(AchievementDb::RowToJSON(row), std::string(row.Key));
+                a->SetStoredAchieved(true);
+                ASSERT_NE(ToastRunner::ShowAchievement(a), nullptr);
+            }
+            ASSERT_NE(YesNoPrompt::Prompt("Destroy this carriage?", YesNoPrompt::AnswerCallback{}), nullptr);
+        }
+        if (frame == 149) {
+            for (Engine::Node* piece : ToastRunner::Instance()->GetChildren())
+                pieces.push_back(static_cast<Engine::Control*>(piece)->GetGlobalRect());
+            auto* prompt = Game::Instance()->MainCanvas->GetNode<Engine::Control>("YesNoPrompt/Center/Panel");
+            ASSERT_NE(prompt, nullptr);
+            pieces.push_back(prompt->GetGlobalRect());
+        }
+    });
+    ASSERT_FALSE(shot.IsEmpty());
+    ASSERT_EQ(pieces.size(), 4u);
+    ExpectPiecesMatch(shot, ReferenceDir + "notices-" + GetParam().name + ".png", pieces);
+}
+
+TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Engine::Window window;
+    if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", GetParam().window) != Engine::ErrorCode::Ok)
+        GTEST_SKIP() << "no display to open a window on";
+    const std::pair<ScreenCorner, const char*> notices[] = {
+        {ScreenCorner::TopLeft, "Patience cash-out: 12,345,678 gold"},
+        {ScreenCorner::TopRight, "Halfway in: 50% ready"},
+        {ScreenCorner::BottomLeft, "A long notice wraps at a third of the screen, so that it never runs out of its panel "
+                                   "or off the edge of the screen"},
+        {ScreenCorner::BottomRight, "Patience cash-out: 12,345,678 gold"},
+    };
+    std::vector<Engine::WeakRef<QuickNotification>> shown;
+    std::vector<Engine::Rect2> pieces;
+    const Engine::Image shot = ShotOverTheMenu(window, 90, [&](int frame) {
+        if (frame == 30)
+            for (const auto& [corner, text] : notices) {
+                QuickNotification* n = QuickNotification::Notify(text, corner, 60.0);
+                ASSERT_NE(n, nullptr);
+                shown.emplace_back(n);
+            }
+        if (frame == 89)
+            for (auto& n : shown) {
+                ASSERT_TRUE(n.IsValid());
+                pieces.push_back(n.Get()->GetGlobalRect());
+            }
+    });
+    ASSERT_FALSE(shot.IsEmpty());
+    ASSERT_EQ(pieces.size(), 4u);
+    const Engine::Rect2 screen = Game::ScreenRect();
+    for (const Engine::Rect2& piece : pieces) {
+        EXPECT_TRUE(screen.Encloses(piece)) << piece.position.x << "," << piece.position.y;
+    }
+    ExpectPiecesMatch(shot, ReferenceDir + "notices-corners-" + GetParam().name + ".png", pieces);
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NoticesScreenshot, WindowCases, CaseName);
+INSTANTIATE_TEST_SUITE_P(Sizes, CornerNotificationsScreenshot, WindowCases, CaseName);

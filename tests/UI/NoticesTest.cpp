@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "UI/UiGameFixture.h"
+#include "Engine/UI/RichTextLabel.h"
 #include "Game.h"
 #include "UI/Components/QuickNotification.h"
 #include "UI/Dialog/QuickInfo.h"
@@ -10,35 +11,64 @@ using namespace Engine;
 
 namespace {
 struct NoticeTest : UiTest::GameUiFixture {
-    QuickNotification* Show(ScreenCorner corner, double seconds = QuickNotification::DefaultTimeToLiveSeconds) {
+    QuickNotification* Show(ScreenCorner corner, double seconds = QuickNotification::DefaultTimeToLiveSeconds,
+                            const std::string& text = "HALFWAY_IN_READY") {
         std::unique_ptr<QuickNotification> n = QuickNotification::Create();
         QuickNotification* raw = n.get();
         tree.GetRoot()->AddChild(std::move(n));
-        raw->SetText("HALFWAY_IN_READY");
+        raw->SetText(text);
         raw->Corner = corner;
         raw->SetTimeToLiveSeconds(seconds);
         raw->ShowNotification();
         return raw;
     }
 };
+
+bool Inside(const Rect2& inner, const Rect2& outer) {
+    constexpr float slack = 0.01f;
+    return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
+           inner.End().x <= outer.End().x + slack && inner.End().y <= outer.End().y + slack;
+}
 } // namespace
 
-TEST_F(NoticeTest, SitsOnePixelInFromItsCorner) {
+TEST_F(NoticeTest, TextLiesInsideThePanelAndThePanelOnePixelInFromItsCorner) {
     const Rect2 screen = Game::ScreenRect();
-    struct Case {
+    const float maxWidth = screen.size.x * QuickNotification::MaxWidthOfScreen;
+    struct Corner {
         ScreenCorner corner;
         bool right, bottom;
-    } cases[] = {{ScreenCorner::TopLeft, false, false},
-                 {ScreenCorner::TopRight, true, false},
-                 {ScreenCorner::BottomLeft, false, true},
-                 {ScreenCorner::BottomRight, true, true}};
-    for (const Case& c : cases) {
-        QuickNotification* n = Show(c.corner);
-        const Rect2 r = n->GetRect();
-        ASSERT_GT(r.size.x, 0.0f);
-        EXPECT_FLOAT_EQ(c.right ? screen.size.x - (r.position.x + r.size.x) : r.position.x, 1.0f) << int(c.corner);
-        EXPECT_FLOAT_EQ(c.bottom ? screen.size.y - (r.position.y + r.size.y) : r.position.y, 1.0f) << int(c.corner);
-        n->Free();
+    } corners[] = {{ScreenCorner::TopLeft, false, false},
+                   {ScreenCorner::TopRight, true, false},
+                   {ScreenCorner::BottomLeft, false, true},
+                   {ScreenCorner::BottomRight, true, true}};
+    const std::string texts[] = {
+        "Patience cash-out: 12,345,678 gold",
+        // longer than the panel may be wide: it wraps onto more lines
+        "Patience cash-out: 12,345,678 gold, and the whole train keeps rolling while the creatures wait "
+        "patiently for their turn at the gate",
+    };
+    for (const std::string& text : texts) {
+        for (const Corner& c : corners) {
+            SCOPED_TRACE(text.substr(0, 24) + " corner " + std::to_string(int(c.corner)));
+            QuickNotification* n = Show(c.corner, QuickNotification::DefaultTimeToLiveSeconds, text);
+            Frame(); // the containers lay out at the end of the frame
+            auto* label = n->GetNode<RichTextLabel>("Label", true);
+            ASSERT_NE(label, nullptr);
+            const Rect2 panel = n->GetGlobalRect();
+            const Rect2 labelRect = label->GetGlobalRect();
+            const Rect2 laidText(labelRect.position, {label->GetContentWidth(), label->GetContentHeight()});
+            EXPECT_GT(laidText.size.x, 100.0f);
+            EXPECT_TRUE(Inside(laidText, labelRect)) << "text " << laidText.size.x << "x" << laidText.size.y << " in a label "
+                                                     << labelRect.size.x << "x" << labelRect.size.y;
+            EXPECT_TRUE(Inside(labelRect, panel));
+            EXPECT_TRUE(Inside(panel, screen));
+            EXPECT_LE(panel.size.x, maxWidth + 2 * 10 + 1) << "at most a third of the screen, with its margins";
+            EXPECT_FLOAT_EQ(c.right ? screen.End().x - panel.End().x : panel.position.x, 1.0f);
+            EXPECT_FLOAT_EQ(c.bottom ? screen.End().y - panel.End().y : panel.position.y, 1.0f);
+            if (&text == &texts[0]) EXPECT_EQ(label->GetLineCount(), 1) << "a short text keeps its own width";
+            else EXPECT_GT(label->GetLineCount(), 1);
+            n->Free();
+        }
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "UI/UiGameFixture.h"
 #include "Engine/Input/InputMap.h"
+#include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Button.h"
 #include "Game.h"
 #include "UI/Components/ButtonSounds.h"
 #include "UI/Components/ButtonWithSounds.h"
+#include "UI/Dialog/BaseDialog.h"
 #include "UI/Dialog/YesNoPrompt.h"
 
 using namespace Engine;
@@ -223,4 +225,63 @@ TEST_F(SoundingButtons, CheckBoxPlaysOnlyItsToggleSounds) {
     Click({50, 220});
     Click({50, 220});
     EXPECT_EQ(sounds, (std::vector<std::string>{Sounds::MenuChangeOption, Sounds::MenuCancelOption}));
+}
+
+namespace {
+// A dialog opened as the later dialogs open: sounds suppressed for the frame, then its first
+// button grabbed with a deferred grab, over a menu whose button had the focus.
+struct DialogOpeningSounds : UiTest::GameUiFixture {
+    template <class ButtonType>
+    void OpenThenMoveOnce(bool servedByButtonSounds) {
+        ButtonWithSounds::ResetSharedState();
+        // the menu and the dialog opened over it share one interface root
+        auto* menu = tree.GetRoot()->AddNew<Control>("Menu");
+        menu->SetAnchorsAndOffsetsPreset(LayoutPreset::FullRect);
+        menu->SetMouseFilter(MouseFilter::Ignore);
+        auto* behind = menu->AddNew<ButtonWithSounds>("Behind", "menu");
+        behind->SetRect(Rect2(10, 10, 100, 40));
+        behind->GrabFocus();
+        Frame();
+        sounds.clear();
+
+        ButtonSounds::SuppressSoundsUntilEndOfFrame();
+        auto made = std::make_unique<BaseDialog>("Dialog");
+        auto* column = made->AddNew<VBoxContainer>("Column");
+        auto* first = column->AddNew<ButtonType>("First", "first");
+        auto* second = column->AddNew<ButtonType>("Second", "second");
+        for (Engine::Button* b : {static_cast<Engine::Button*>(first), static_cast<Engine::Button*>(second)}) {
+            b->SetFocusMode(FocusMode::All);
+            b->SetCustomMinimumSize({200, 50});
+        }
+        if (servedByButtonSounds) ButtonSounds::Apply(made.get());
+        BaseDialog* dialog = made.get();
+        menu->AddChild(std::move(made));
+        ASSERT_TRUE(dialog->PopupCentered(menu));
+        first->CallDeferredGrabFocus();
+        Frame();
+        EXPECT_EQ(gui.GetFocusOwner(), first);
+        EXPECT_TRUE(sounds.empty()) << "opening the dialog is silent";
+
+        Tap(Key::Up);
+        Frame();
+        EXPECT_EQ(gui.GetFocusOwner(), first) << "the focus does not leave the modal dialog for the menu behind it";
+        EXPECT_TRUE(sounds.empty());
+        Tap(Key::Down);
+        Frame();
+        EXPECT_EQ(gui.GetFocusOwner(), second);
+        EXPECT_EQ(sounds, std::vector<std::string>{Sounds::MenuChangeOption}) << "the next key move sounds once";
+        dialog->RequestClose();
+        menu->Free();
+        Frame();
+        Game::IsDialogOpen = false;
+    }
+};
+} // namespace
+
+TEST_F(DialogOpeningSounds, DeferredGrabAfterSuppressionIsSilentWithButtonsThatSoundThemselves) {
+    OpenThenMoveOnce<ButtonWithSounds>(false);
+}
+
+TEST_F(DialogOpeningSounds, DeferredGrabAfterSuppressionIsSilentWithButtonsServedByButtonSounds) {
+    OpenThenMoveOnce<Engine::Button>(true);
 }

@@ -7,6 +7,8 @@
 #include "Engine/Core/Timer.h"
 #include "Engine/UI/Panel.h"
 #include "Engine/UI/RichTextLabel.h"
+#include "Game.h"
+#include "Global/MetaData.h"
 #include "UI/Components/Toast.h"
 #include "UI/Components/ToastRunner.h"
 
@@ -113,4 +115,37 @@ TEST_F(ToastTest, WithoutARegisteredRunnerMessagesAreDropped) {
     ToastRunner::SetInstance(runner);
     std::unique_ptr<Node> detached = tree.GetRoot()->RemoveChild(runner);
     EXPECT_EQ(ToastRunner::Instance(), nullptr) << "a runner that leaves the tree unregisters";
+}
+
+TEST_F(ToastTest, ToastWiderThanTheScreenWrapsInsideItAndStaysCentred) {
+    std::string longText = "Patience cash-out: 12,345,678 gold";
+    while (longText.size() < 400) longText += " and then some more gold for the train";
+    Toast* wide = ToastRunner::Show(longText);
+    Toast* narrow = ToastRunner::Show("Saved");
+    Frame();
+    const Rect2 screen = Game::ScreenRect();
+    for (Toast* toast : {wide, narrow}) {
+        const Rect2 r = toast->GetGlobalRect();
+        EXPECT_GE(r.position.x, screen.position.x);
+        EXPECT_LE(r.End().x, screen.End().x);
+        EXPECT_NEAR(r.Center().x, screen.Center().x, 1.0f) << "the column stays centred";
+    }
+    EXPECT_LE(wide->GetSize().x, screen.size.x * Toast::MaxWidthOfScreen + 0.5f);
+    auto* label = wide->GetNode<RichTextLabel>("Panel/Label");
+    EXPECT_GT(label->GetLineCount(), 1) << "the long text wraps";
+    EXPECT_LE(label->GetContentWidth(), label->GetSize().x);
+    EXPECT_LE(label->GetGlobalRect().End().y - 0.01f, wide->GetGlobalRect().End().y) << "every line inside the toast";
+    EXPECT_LE(label->GetContentHeight(), label->GetSize().y + 0.01f);
+    EXPECT_EQ(narrow->GetNode<RichTextLabel>("Panel/Label")->GetLineCount(), 1);
+}
+
+TEST_F(ToastTest, ProfileToastShowsAFileNameLiterally) {
+    MetaData::ShowFileToast("ERROR_META_OPENREAD", "user://save/[color=red]x.sav", "File is corrupted");
+    ASSERT_EQ(runner->GetChildCount(), 1u);
+    auto* label = static_cast<Toast*>(runner->GetChild(0))->GetNode<RichTextLabel>("Panel/Label");
+    const std::string shown = label->GetParsedText();
+    EXPECT_NE(shown.find("[color=red]x.sav"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("user://"), std::string::npos) << "the player sees the file's name, not the internal path";
+    for (const RichParagraph& para : label->GetDocument().paragraphs)
+        for (const RichRun& run : para.runs) EXPECT_FALSE(run.style.color.has_value()) << "no markup from outside";
 }

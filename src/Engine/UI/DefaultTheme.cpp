@@ -62,6 +62,8 @@ ThemePtr Theme::MakeDefault() {
 
     t->SetStylebox("panel", "Panel", Flat(panel, 1.0f, frame, 6.0f, 8.0f));
     t->SetStylebox("panel", "PanelContainer", Flat(panel, 1.0f, frame, 6.0f, 8.0f));
+    // A drop-down list lies over other controls (sliders, boxes): it is drawn fully opaque.
+    t->SetStylebox("panel", "PopupMenu", Flat(Color(panel.r, panel.g, panel.b, 1.0f), 1.0f, frame, 6.0f, 8.0f));
     t->SetStylebox("panel", "TooltipPanel", Flat(Color(0.06f, 0.07f, 0.09f, 0.95f), 1.0f, frame, 3.0f, 6.0f));
     t->SetColor("font_color", "TooltipLabel", text);
     t->SetFontSize("font_size", "TooltipLabel", 14);

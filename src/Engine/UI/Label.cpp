@@ -1,18 +1,11 @@
 #include "Engine/UI/Label.h"
 
 #include "Engine/Canvas/Painter.h"
+#include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/StyleBox.h"
+#include "Engine/UI/TextUtf.h"
 
 namespace Engine {
-
-namespace {
-// Upper-cases ASCII letters only: other scripts keep their letters (and their byte lengths).
-std::string AsciiUpper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-} // namespace
 
 Label::Label(std::string name, std::string text) : Control(name.empty() ? "Label" : std::move(name)) {
     SetThemeTypes("Label");
@@ -28,7 +21,8 @@ void Label::SetText(std::string text) {
 
 void Label::Refresh() {
     std::string shown = Translated(_Text);
-    if (_Upper) shown = AsciiUpper(std::move(shown));
+    // by the rules of the language being shown (Turkish capitals keep the dot of their i)
+    if (_Upper) shown = TextUtf::ToUpper(shown, TranslationServer::Get().GetLocale());
     if (shown == _Displayed) return;
     _Displayed = std::move(shown);
     _Dirty = true;

@@ -94,6 +94,7 @@ float RichTextLabel::Flow(const std::vector<RichRun>& runs, float x0, float widt
 
     std::vector<Piece> line;
     float x = 0.0f, top = y, widest = 0.0f;
+    bool wrapped = false; // the line being filled follows a line broken by the width
     auto finishLine = [&](bool force) {
         if (line.empty() && !force) return;
         // trailing spaces take no room at the end of a line
@@ -119,20 +120,50 @@ float RichTextLabel::Flow(const std::vector<RichRun>& runs, float x0, float widt
         ++out.lines;
         x = 0.0f;
     };
+    auto push = [&](Piece&& p) {
+        p.position.x = x;
+        x += p.size.x;
+        line.push_back(std::move(p));
+    };
     auto place = [&](Piece&& p) {
         if (p.lineBreak) {
             finishLine(true);
+            wrapped = false;
             return;
         }
         if (wrap && !p.space && !line.empty() && x + p.size.x > width) {
             finishLine(false);
+            wrapped = true;
         }
-        if (p.space && line.empty() && out.lines > 0 && x == 0.0f && wrap) {
-            // no leading space on a wrapped line
+        // no leading space on a line that the width broke
+        if (p.space && line.empty() && wrapped) return;
+        // a word longer than a whole line is broken between its characters, as much on each
+        // line as fits (at least one character, so a very narrow label still makes progress)
+        while (wrap && !p.space && p.font && line.empty() && p.size.x > width) {
+            const bool fauxBold = p.run && p.run->style.bold && p.font == normal;
+            const auto widthOf = [&](std::string_view t) { return p.font->MeasureString(t, p.fontSize).x + (fauxBold ? 1.0f : 0.0f); };
+            const std::string_view word = p.text;
+            std::size_t cut = 0, chars = 0;
+            for (std::size_t probe = 0; probe < word.size();) {
+                std::size_t next = probe;
+                Utf8::Next(word, next);
+                if (cut > 0 && widthOf(word.substr(0, next)) > width) break;
+                cut = next;
+                ++chars;
+                probe = next;
+            }
+            if (cut >= word.size()) break;
+            Piece head = p;
+            head.text = std::string(word.substr(0, cut));
+            head.size.x = widthOf(head.text);
+            p.text = std::string(word.substr(cut));
+            p.firstChar += int(chars);
+            p.size.x = widthOf(p.text);
+            push(std::move(head));
+            finishLine(false);
+            wrapped = true;
         }
-        p.position.x = x;
-        x += p.size.x;
-        line.push_back(std::move(p));
+        push(std::move(p));
     };
 
     for (const RichRun& run : runs) {
@@ -285,6 +316,12 @@ float RichTextLabel::MeasureHeight(float width) const {
     return scratch.size.y;
 }
 
+float RichTextLabel::MeasureNaturalWidth() const {
+    Laid scratch;
+    LayOut(0.0f, scratch);
+    return scratch.size.x;
+}
+
 Vector2 RichTextLabel::GetMinimumSize() const {
     if (!_FitContent) return {};
     Relayout();
@@ -350,8 +387,12 @@ void RichTextLabel::DrawPiece(Painter& painter, const Piece& piece, Color base, 
             if (!fx.visible || fx.color.a <= 0.0f) continue;
             const Vector2 p0 = piece.position + g.position + fx.offset;
             const Vector2 p1 = p0 + Vector2(float(g.source.w), float(g.source.h));
-            const float skew = italic ? float(g.source.h) * 0.2f : 0.0f;
-            const Vector2 pts[4] = {{p0.x + skew, p0.y}, {p1.x + skew, p0.y}, p1, {p0.x, p1.y}};
+            // The slant is one shear of the whole run about its baseline, so stems that run
+            // from glyph to glyph stay straight and descenders lean back under their letters.
+            const float baseline = piece.position.y + piece.ascent + fx.offset.y;
+            const float top = italic ? (baseline - p0.y) * ItalicSlant : 0.0f;
+            const float bottom = italic ? (baseline - p1.y) * ItalicSlant : 0.0f;
+            const Vector2 pts[4] = {{p0.x + top, p0.y}, {p1.x + top, p0.y}, {p1.x + bottom, p1.y}, {p0.x + bottom, p1.y}};
             const float u0 = float(g.source.x) * inv, v0 = float(g.source.y) * inv;
             const float u1 = float(g.source.x + g.source.w) * inv, v1 = float(g.source.y + g.source.h) * inv;
             const Vector2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};

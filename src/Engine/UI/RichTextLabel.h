@@ -19,6 +19,9 @@ class RichTextLabel : public Control {
 public:
     explicit RichTextLabel(std::string name = {}, std::string markup = {});
 
+    // The horizontal shift per pixel of height of the faked italic (no italic face shipped).
+    static constexpr float ItalicSlant = 0.2f;
+
     void SetText(std::string markup);
     const std::string& GetText() const { return _Text; }
     // The text without markup.
@@ -32,6 +35,8 @@ public:
     float GetContentWidth() const;
     // The height the text takes at a given width, without changing the label.
     float MeasureHeight(float width) const;
+    // The width of its widest line when no line is broken by the width.
+    float MeasureNaturalWidth() const;
     int GetLineCount() const;
     // Outside text made safe to put into markup.
     static std::string Escape(std::string_view text) { return RichTextParser::Escape(text); }

@@ -128,8 +128,9 @@ void AchievementCard::Fill() {
     if (auto* desc = GetNode<Engine::Label>("Row/Texts/Description", true))
         desc->SetText(hiddenLocked ? "" : Engine::Tr(a.Description()));
 
-    if (_DisplayMode && a.Achieved() && a.DateTimeUnlocked > 0) {
-        const UtcCalendar::Date date = UtcCalendar::FromUnixSeconds(static_cast<std::int64_t>(a.DateTimeUnlocked));
+    // a stored time the calendar cannot read counts as unknown, like one never recorded
+    UtcCalendar::Date date;
+    if (_DisplayMode && a.Achieved() && a.DateTimeUnlocked > 0 && UtcCalendar::FromStoredSeconds(a.DateTimeUnlocked, date)) {
         const std::string when = Engine::TrFormat("DATE_FORMAT", {{"month", Engine::Tr(MonthKeys[date.month - 1])},
                                                                   {"day", std::to_string(date.day)},
                                                                   {"year", std::to_string(date.year)}});

@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/UI/BaseButton.h"
 #include "Global/Sounds.h"
 
 namespace {
+// Suppressed until the end of the frame of this tree; a tree that went away takes the
+// suppression with it.
 bool g_Suppressed = false;
+Engine::WeakRef<Engine::SceneTree> g_SuppressingTree;
 
 void CollectButtons(Engine::Node* node, const Engine::Node* except, std::vector<Engine::BaseButton*>& out) {
     for (Engine::Node* child : node->GetChildren()) {
@@ -19,15 +23,20 @@ void CollectButtons(Engine::Node* node, const Engine::Node* except, std::vector<
 } // namespace
 
 void ButtonSounds::SuppressSoundsUntilEndOfFrame() {
-    if (g_Suppressed) return;
+    if (AreSoundsSuppressed()) return;
+    Engine::SceneTree* tree = Engine::SceneTree::Instance();
+    if (!tree) return; // no frame will run: there is nothing to silence
     g_Suppressed = true;
-    Engine::CallDeferred([] { g_Suppressed = false; });
+    g_SuppressingTree = Engine::WeakRef<Engine::SceneTree>(tree);
+    // Lifted once the frame's deferred calls (deferred focus grabs and the focus sounds they
+    // request) and its frees have run, not before them.
+    tree->FrameEnded.Connect([] { g_Suppressed = false; }, Engine::ConnectOneShot);
 }
 
-bool ButtonSounds::AreSoundsSuppressed() { return g_Suppressed; }
+bool ButtonSounds::AreSoundsSuppressed() { return g_Suppressed && g_SuppressingTree.IsValid(); }
 
 void ButtonSounds::PlayUISound(const char* sound) {
-    if (g_Suppressed || !sound) return;
+    if (AreSoundsSuppressed() || !sound) return;
     Sounds::PlayUISoundEffect(std::string(sound));
 }
 
@@ -113,9 +122,17 @@ void ButtonSounds::OnFocusChange(Engine::BaseButton* button) {
         _SwallowNextFocus = false;
         return;
     }
-    if (_Disabled || button->IsDisabled()) return;
+    // a focus change made while sounds are suppressed stays silent even when its request
+    // would play after the suppression ends
+    if (_Disabled || button->IsDisabled() || AreSoundsSuppressed()) return;
+    // one move is a focus leaving one control and entering the next: one sound per frame
+    if (_ChangeRequested) return;
+    _ChangeRequested = true;
     Engine::CallDeferred([self = Engine::WeakRef<ButtonSounds>(this)] {
-        if (ButtonSounds* s = self.Get()) s->Request(Sounds::MenuChangeOption);
+        if (ButtonSounds* s = self.Get()) {
+            s->_ChangeRequested = false;
+            s->Request(Sounds::MenuChangeOption);
+        }
     });
 }
 

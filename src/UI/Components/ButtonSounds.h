@@ -52,4 +52,5 @@ private:
     bool _HasHeld = false;
     bool _Disabled = false;
     bool _SwallowNextFocus = false;
+    bool _ChangeRequested = false; // a change sound is already asked for at this frame's end
 };

@@ -1,5 +1,8 @@
 #include "UI/Components/QuickNotification.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/Core/Tween.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/RichTextLabel.h"
@@ -61,6 +64,7 @@ QuickNotification* QuickNotification::Notify(const std::string& text, ScreenCorn
 
 void QuickNotification::SetText(const std::string& text) {
     if (auto* label = GetNode<Engine::RichTextLabel>("Label", true)) label->SetText(text);
+    if (_Shown) Place();
 }
 
 std::string QuickNotification::GetText() const {
@@ -79,8 +83,23 @@ int QuickNotification::GetFontSize() const {
 }
 
 void QuickNotification::ShowNotification() {
-    SetSize(GetCombinedMinimumSize());
+    _Shown = true;
+    Place();
+    Engine::Color c = GetModulate();
+    c.a = 0.0f;
+    SetModulate(c);
+    FadeTo(1.0f, false);
+}
+
+void QuickNotification::Place() {
     const Engine::Rect2 screen = Game::ScreenRect();
+    if (auto* label = GetNode<Engine::RichTextLabel>("Label", true)) {
+        // The label wraps, so it asks for no width of its own: give it the text's width, up to
+        // the limit, and the height of the text laid out at that width.
+        const float width = std::ceil(std::min(label->MeasureNaturalWidth(), screen.size.x * MaxWidthOfScreen));
+        label->SetCustomMinimumSize({width, std::ceil(label->MeasureHeight(width))});
+    }
+    SetSize(GetCombinedMinimumSize());
     const Engine::Vector2 size = GetSize();
     const float left = screen.position.x + 1;
     const float top = screen.position.y + 1;
@@ -92,10 +111,6 @@ void QuickNotification::ShowNotification() {
     case ScreenCorner::BottomLeft: SetPosition({left, bottom}); break;
     case ScreenCorner::BottomRight: SetPosition({right, bottom}); break;
     }
-    Engine::Color c = GetModulate();
-    c.a = 0.0f;
-    SetModulate(c);
-    FadeTo(1.0f, false);
 }
 
 void QuickNotification::FadeTo(float alpha, bool freeAfter) {

@@ -21,6 +21,8 @@ public:
     static constexpr double DefaultTimeToLiveSeconds = 5.0;
     static constexpr int DefaultFontSize = 26;
     static constexpr double FadeInOutTimeSeconds = 0.25;
+    // A longer text wraps at this share of the screen's width; a short one keeps its own width.
+    static constexpr float MaxWidthOfScreen = 1.0f / 3.0f;
 
     QuickNotification();
 
@@ -46,9 +48,12 @@ protected:
 
 private:
     void FadeTo(float alpha, bool freeAfter);
+    // Sizes the panel from the laid-out text and puts it one pixel in from its corner.
+    void Place();
 
     double _TimeToLive = DefaultTimeToLiveSeconds;
     double _Remaining = DefaultTimeToLiveSeconds;
     bool _Counting = false;
+    bool _Shown = false;
     std::shared_ptr<Engine::Tween> _Fade;
 };

@@ -1,11 +1,16 @@
 #include "UI/Components/Toast.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Resources/Layout.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/UI/Panel.h"
 #include "Engine/UI/RichTextLabel.h"
 #include "Engine/UI/StyleBoxFlat.h"
+#include "Game.h"
 #include "Global/Global.h"
 #include "Util/TextUtil.h"
 
@@ -87,12 +92,25 @@ void Toast::EnterTree() {
     }
 }
 
+float Toast::MaxWidth() const {
+    float limit = Game::ScreenRect().size.x;
+    if (const Engine::Gui* gui = GetGui()) limit = gui->GetLayoutRect().size.x;
+    limit *= MaxWidthOfScreen;
+    if (const Engine::Control* column = GetParentControl(); column && column->GetSize().x > 0)
+        limit = std::min(limit, column->GetSize().x);
+    return std::floor(limit);
+}
+
 void Toast::Measure() {
     if (!_Label) return;
     Engine::Vector2 size = TextUtil::MeasureRichTextLabelText(_Label, MeasureFontSize);
     size.x += TextPadding.x;
     size.y += TextPadding.y;
     if (_Label->GetText().find("[img") != std::string::npos) size.y += InlineImageHeight;
+    const float limit = MaxWidth();
+    const bool wraps = size.x > limit;
+    _Label->SetAutowrap(wraps);
+    if (wraps) size = {limit, std::ceil(_Label->MeasureHeight(limit - TextPadding.x)) + TextPadding.y};
     SetCustomMinimumSize(size);
     if (_Panel) _Panel->SetCustomMinimumSize(size);
 }

@@ -26,6 +26,9 @@ public:
     static constexpr double FadeTime = 0.25;
     static constexpr int MeasureFontSize = 28;
     static constexpr float InlineImageHeight = 32;
+    // A toast is never wider than this share of the screen (nor than its column): a longer
+    // text wraps onto more lines inside it.
+    static constexpr float MaxWidthOfScreen = 0.75f;
 
     Toast();
 
@@ -44,6 +47,7 @@ protected:
 
 private:
     void Measure();
+    float MaxWidth() const;
     void OnTimeout();
 
     Engine::Panel* _Panel = nullptr;

@@ -3,6 +3,9 @@
 // key that arrived while the application was in the background, and driving the shell's modal
 // background and dialog flag as it shows and hides (the flag is cleared on hiding, not put
 // back). Subclasses open it with PopupCentered; it is freed when it hides.
+// It is modal: while it shows, no press, click, touch, hover or wheel outside it reaches what
+// lies behind it, and moving the focus by key or controller does not leave it. A press outside counts as the dialog losing the focus: it closes the dialog
+// only when CloseOnFocusOut is set and it is safe to close.
 #pragma once
 
 #include "Engine/Core/Signal.h"
@@ -29,9 +32,13 @@ public:
 
     Engine::Signal<> Closed;
 
+    // A press landed outside the dialog (its modal blocker calls it).
+    void OnPressOutside();
+
 protected:
     void EnterTree() override;
     void Input(Engine::InputEvent& event) override;
+    void GuiInput(Engine::InputEvent& event) override;
     void OnVisibilityChanged() override;
 
 private:

@@ -8,6 +8,8 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/OptionButton.h"
 #include "Engine/UI/Popup.h"
+#include "Engine/UI/PopupMenu.h"
+#include "Engine/UI/StyleBoxFlat.h"
 
 using namespace Engine;
 using UiTest::UiFixture;
@@ -135,4 +137,13 @@ TEST_F(UiFixture, OptionListSelectedByKeysSkipsADisabledItem) {
     Click({rows.position.x + 10, rows.position.y + rowHeight * 2.5f});
     EXPECT_EQ(option->GetSelected(), 2);
     EXPECT_EQ(selected.back(), 2);
+}
+
+TEST_F(UiFixture, DropDownListIsDrawnOpaque) {
+    auto* option = tree.GetRoot()->AddNew<OptionButton>("Quality");
+    option->AddItem("Low", 10);
+    option->ShowPopup();
+    const auto style = std::dynamic_pointer_cast<StyleBoxFlat>(option->GetPopup()->GetPanel()->GetThemeStylebox("panel"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_FLOAT_EQ(style->GetBgColor().a, 1.0f) << "nothing under the list shows through it";
 }
