@@ -6,9 +6,9 @@
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/TextUtf.h"
 #include "Global/GameVars.h"
 #include "Global/Log.h"
-#include "Global/Upgrades/Upgrade.h"
 
 namespace {
 const Log& Logger() {
@@ -19,8 +19,8 @@ const Log& Logger() {
 
 EliteUpgrade::EliteUpgrade(std::string key, int maxLevel) : Key(std::move(key)), MaxLevel(maxLevel) {}
 
-std::string EliteUpgrade::DisplayNameKey() const { return "UPGRADE_NAME_" + Upgrade::UpperKey(Key); }
-std::string EliteUpgrade::DescriptionKey() const { return "UPGRADE_DESC_" + Upgrade::UpperKey(Key); }
+std::string EliteUpgrade::DisplayNameKey() const { return "UPGRADE_NAME_" + Engine::TextUtf::ToUpper(Key); }
+std::string EliteUpgrade::DescriptionKey() const { return "UPGRADE_DESC_" + Engine::TextUtf::ToUpper(Key); }
 std::string EliteUpgrade::DisplayName() const { return Engine::TranslationServer::Get().Translate(DisplayNameKey()); }
 std::string EliteUpgrade::Description() const { return Engine::TranslationServer::Get().Translate(DescriptionKey()); }
 

@@ -8,6 +8,7 @@
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/TextUtf.h"
 #include "Global/Log.h"
 #include "Util/NumberFormat.h"
 
@@ -24,15 +25,8 @@ long long RoundedPercent(double value) { return std::llround(value * 100.0); }
 Upgrade::Upgrade(std::string key, int maxLevel, UpgradeValueType type, bool isPercentage, double valueGrowth)
     : Key(std::move(key)), Type(type), IsPercentage(isPercentage), MaxLevel(maxLevel), ValueGrowth(valueGrowth) {}
 
-std::string Upgrade::UpperKey(std::string_view key) {
-    std::string out(key);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string Upgrade::TranslationKey() const { return "UPGRADE_NAME_" + UpperKey(Key); }
-std::string Upgrade::DescriptionKey() const { return "UPGRADE_DESC_" + UpperKey(Key); }
+std::string Upgrade::TranslationKey() const { return "UPGRADE_NAME_" + Engine::TextUtf::ToUpper(Key); }
+std::string Upgrade::DescriptionKey() const { return "UPGRADE_DESC_" + Engine::TextUtf::ToUpper(Key); }
 std::string Upgrade::DisplayName() const { return Engine::TranslationServer::Get().Translate(TranslationKey()); }
 
 bool Upgrade::IncreaseLevel(int count) {

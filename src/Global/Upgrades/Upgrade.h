@@ -108,8 +108,6 @@ public:
     Engine::ErrorCode LoadState(Engine::BinaryReader& file);
 
     static std::string _WrapColor(std::string_view text, bool is_comparison = false);
-    // The key as the translation keys spell it (ASCII letters upper-cased).
-    static std::string UpperKey(std::string_view key);
 
 protected:
     // The effect value of a level by the kind's rule.

@@ -20,6 +20,11 @@
 #include "Global/Upgrades/Custom/RollNumberUpgrade.h"
 #include "Global/Upgrades/Custom/TrainSpeedUpgrade.h"
 #include "Global/Upgrades/Custom/TrainStrengthUpgrade.h"
+#include "Engine/Files/FilePaths.h"
+#include "Global/Upgrades/Elite/BasicIncomeUpgrade.h"
+#include "Global/Upgrades/Elite/BossDamageUpgrade.h"
+#include "Global/Upgrades/Elite/RecruitmentUpgrade.h"
+#include "Global/Upgrades/Elite/ShopLevelUpgrade.h"
 #include "Global/Upgrades/UpgradeTestSupport.h"
 #include "Util/LargeNumber.h"
 
@@ -300,4 +305,32 @@ TEST_F(UpgradeTest, OddsForADrain) {
     EXPECT_NEAR(odds[4], 0.015, 1e-12);
 }
 
+} // namespace
+
+namespace {
+// The keys are built from the upgrade keys at run time, so the key scanner cannot see them:
+// every name and description has its English text, and each description its placeholders.
+TEST_F(UpgradeTest, EveryUpgradeHasItsEnglishTexts) {
+    auto& ts = Engine::TranslationServer::Get();
+    ASSERT_EQ(ts.LoadFolder((Engine::FilePaths::DataDir() / "translations").string()), Engine::ErrorCode::Ok);
+    ts.SetLocale("en_US");
+    EXPECT_EQ(Upgrades::GemValue().TranslationKey(), "UPGRADE_NAME_GEMVALUE");
+    EXPECT_EQ(EliteUpgrades::ShopLevel().DescriptionKey(), "UPGRADE_DESC_SHOP_LEVEL");
+    for (const Upgrade* u : Upgrades::All()) {
+        EXPECT_TRUE(ts.HasTextIn("en_US", u->TranslationKey())) << u->Key;
+        EXPECT_TRUE(ts.HasTextIn("en_US", u->DescriptionKey())) << u->Key;
+        EXPECT_NE(ts.Translate(u->DescriptionKey()).find("{value}"), std::string::npos) << u->Key;
+    }
+    const std::vector<std::pair<const EliteUpgrade*, std::vector<std::string>>> elite = {
+        {&EliteUpgrades::BasicIncome(), {"{percent}", "{seconds}"}},
+        {&EliteUpgrades::BossDamage(), {"{percent}"}},
+        {&EliteUpgrades::ShopLevel(), {"{level}", "{next_level}", "{cost}"}},
+        {&EliteUpgrades::Recruitment(), {"{miners}", "{value}", "{seconds}"}},
+    };
+    for (const auto& [u, placeholders] : elite) {
+        EXPECT_TRUE(ts.HasTextIn("en_US", u->DisplayNameKey())) << u->Key;
+        for (const auto& p : placeholders) EXPECT_NE(u->Description().find(p), std::string::npos) << u->Key << p;
+    }
+    EXPECT_TRUE(ts.HasTextIn("en_US", "CURRENT_GPM"));
+}
 } // namespace
