@@ -1,14 +1,21 @@
-// One physics step of a late-game crowd: 2,000 creatures walking into the objective with
-// move-and-collide past 40 carriage areas on the track, 1,500 shots and 500 gems as areas.
-// The same crowd as nodes of a scene tree shows what the node layer adds (transform syncs,
-// signals). The baseline is the brute-force box test of the same crowd that a world without a broad
-// phase would pay for its area overlaps alone.
+// One physics step of a late-game crowd at the game speeds the player picks (1, 2, 3: the
+// tree's time scale, so every step covers that many times the distance): 2,000 creatures
+// walking into the objective with move-and-collide past 40 carriage areas on the track, 1,500
+// shots flying as move-and-collide bodies (a shot that strikes a creature passes through it, by
+// a collision exception, until its pierce count is spent; a spent shot, or one that leaves the
+// field, goes back to its pool at the end of the frame and is fired again from the train), and
+// 500 gems lying on the map as areas.
+//
+// The same scene runs twice: as nodes of a scene tree (what the match builds) and through
+// direct calls into the collision world (the baseline: the same motions, the same shot pool
+// churn, none of the node layer). One benchmark iteration is one frame of one physics tick.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Deferred.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Physics/Area2D.h"
 #include "Engine/Physics/CollisionShape2D.h"
@@ -22,215 +29,379 @@ using namespace Engine;
 namespace {
 constexpr int Creatures = 2000, Carriages = 40, Shots = 1500, Gems = 500;
 constexpr float Tick = 1.0f / 60.0f;
+constexpr float CreatureSpeed = 90.0f, ShotSpeed = 900.0f, FieldRadius = 2500.0f, TrackRadius = 600.0f;
+constexpr int ShotPierce = 6; // creatures a shot passes through before the one that spends it
+const std::uint32_t CreatureLayer = CollisionLayerBit(1), ObjectiveLayer = CollisionLayerBit(2),
+                    CarriageLayer = CollisionLayerBit(3), ShotLayer = CollisionLayerBit(5), GemLayer = CollisionLayerBit(6);
 
 Transform2D At(Vector2 p, float rotation = 0.0f) { return Transform2D::FromParts(p, rotation, {1, 1}); }
 
-struct Scene {
-    PhysicsWorld2D world;
+// The seeded layout both versions start from.
+struct Layout {
     std::mt19937 rng{1234};
-    std::vector<PhysicsObjectId> creatures, carriages, shots, gems;
-    std::vector<Vector2> shotVelocity;
-    float trainAngle = 0.0f;
-    std::size_t collisions = 0, events = 0, steps = 0;
+    std::vector<Vector2> creatures, creatureRespawn, shots, shotVelocity, gems;
 
-    Vector2 SpawnPoint() {
-        std::uniform_real_distribution<float> a(-Pi, Pi), r(700.0f, 2400.0f);
+    Vector2 PointAt(float r0, float r1) {
+        std::uniform_real_distribution<float> a(-Pi, Pi), r(r0, r1);
         return Vector2::FromAngle(a(rng)) * r(rng);
     }
-    Vector2 TrackPoint(float angle) const { return Vector2::FromAngle(angle) * 600.0f; }
+    static Vector2 TrackPoint(float angle) { return Vector2::FromAngle(angle) * TrackRadius; }
+    static Vector2 CarriagePoint(float trainAngle, int i) { return TrackPoint(trainAngle - 0.1f * float(i)); }
+    // Where the train fires shot i from, and how fast, on its n-th shot.
+    static Vector2 Muzzle(int i, int n) { return TrackPoint(float(i) + 0.37f * float(n)); }
+    static Vector2 ShotVelocity(int i, int n) { return Vector2::FromAngle(float(i) * 2.39996f + 0.61f * float(n)) * ShotSpeed; }
 
-    explicit Scene(bool creaturesCollide) {
+    Layout() {
+        // Walkers spread all along their way in (the crowd a steady stream keeps up, so a run
+        // looks the same however many steps it lasts); the dead walk in again from the edge.
+        for (int i = 0; i < Creatures; ++i) {
+            creatures.push_back(PointAt(170.0f, 2400.0f));
+            creatureRespawn.push_back(PointAt(2000.0f, 2400.0f));
+        }
+        std::uniform_real_distribution<float> along(0.0f, FieldRadius - TrackRadius);
+        for (int i = 0; i < Shots; ++i) {
+            // Shots already in flight, spread along their paths.
+            shotVelocity.push_back(ShotVelocity(i, 0));
+            shots.push_back(Muzzle(i, 0) + shotVelocity.back().Normalized() * along(rng));
+        }
+        for (int i = 0; i < Gems; ++i) gems.push_back(PointAt(200.0f, 2400.0f));
+    }
+};
+
+// Counts shared by both versions, reported per step.
+struct Tally {
+    std::size_t steps = 0, creatureContacts = 0, shotHits = 0, events = 0;
+    void Report(benchmark::State& state, std::size_t pairs) const {
+        const double n = double(std::max<std::size_t>(1, steps));
+        state.counters["pairs"] = double(pairs);
+        state.counters["contacts/step"] = double(creatureContacts) / n;
+        state.counters["shot hits/step"] = double(shotHits) / n;
+        state.counters["events/step"] = double(events) / n;
+    }
+};
+
+// ---------------------------------------------------------------- direct calls
+
+struct DirectScene {
+    PhysicsWorld2D world;
+    Layout layout;
+    std::vector<PhysicsObjectId> creatures, carriages, shots, gems;
+    std::vector<Vector2> shotVelocity;
+    std::vector<int> shotsFired, shotPierced;
+    std::vector<int> toReturn, toFire;
+    float trainAngle = 0.0f, speed = 1.0f;
+    Tally tally;
+
+    PhysicsObjectId MakeShot(int i) {
+        const PhysicsObjectId s = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        world.AddShape(s, Shape2D::Circle(4.0f));
+        world.SetCollisionLayer(s, ShotLayer);
+        world.SetCollisionMask(s, CreatureLayer);
+        (void)i;
+        return s;
+    }
+
+    DirectScene(bool creaturesCollide, float gameSpeed) : speed(gameSpeed) {
         const PhysicsObjectId objective = world.CreateObject(PhysicsObjectKind::StaticBody);
         world.AddShape(objective, Shape2D::Circle(150.0f));
-        world.SetCollisionLayer(objective, CollisionLayerBit(2));
+        world.SetCollisionLayer(objective, ObjectiveLayer);
         world.SetCollisionMask(objective, 0);
         for (int i = 0; i < Creatures; ++i) {
             const PhysicsObjectId c = world.CreateObject(PhysicsObjectKind::KinematicBody);
             world.AddShape(c, Shape2D::Rectangle({32.0f, 32.0f}));
-            world.SetTransform(c, At(SpawnPoint()));
-            world.SetCollisionLayer(c, CollisionLayerBit(1));
-            world.SetCollisionMask(c, CollisionLayerBit(2) | (creaturesCollide ? CollisionLayerBit(1) : 0));
+            world.SetTransform(c, At(layout.creatures[i]));
+            world.SetCollisionLayer(c, CreatureLayer);
+            world.SetCollisionMask(c, ObjectiveLayer | (creaturesCollide ? CreatureLayer : 0));
             creatures.push_back(c);
         }
-        auto counter = [this](const AreaOverlapEvent&) { ++events; };
+        auto counter = [this](const AreaOverlapEvent&) { ++tally.events; };
         for (int i = 0; i < Carriages; ++i) {
             const PhysicsObjectId a = world.CreateObject(PhysicsObjectKind::Area);
             world.AddShape(a, Shape2D::Rectangle({56.0f, 36.0f}));
-            world.SetCollisionLayer(a, CollisionLayerBit(3));
-            world.SetCollisionMask(a, CollisionLayerBit(1));
+            world.SetCollisionLayer(a, CarriageLayer);
+            world.SetCollisionMask(a, CreatureLayer);
             world.SetOverlapHandler(a, counter);
             carriages.push_back(a);
         }
-        std::uniform_real_distribution<float> dir(-Pi, Pi);
         for (int i = 0; i < Shots; ++i) {
-            const PhysicsObjectId s = world.CreateObject(PhysicsObjectKind::Area);
-            world.AddShape(s, Shape2D::Circle(4.0f));
-            world.SetCollisionLayer(s, CollisionLayerBit(5));
-            world.SetCollisionMask(s, CollisionLayerBit(1));
-            world.SetOverlapHandler(s, counter);
-            world.SetTransform(s, At(TrackPoint(dir(rng))));
-            shots.push_back(s);
-            shotVelocity.push_back(Vector2::FromAngle(dir(rng)) * 900.0f);
+            shots.push_back(MakeShot(i));
+            world.SetTransform(shots[i], At(layout.shots[i]));
+            shotVelocity.push_back(layout.shotVelocity[i]);
+            shotsFired.push_back(0);
+            shotPierced.push_back(0);
         }
         for (int i = 0; i < Gems; ++i) {
             const PhysicsObjectId g = world.CreateObject(PhysicsObjectKind::Area);
             world.AddShape(g, Shape2D::Rectangle({16.0f, 16.0f}));
-            world.SetCollisionLayer(g, CollisionLayerBit(6));
+            world.SetCollisionLayer(g, GemLayer);
             world.SetCollisionMask(g, 0);
-            world.SetTransform(g, At(SpawnPoint()));
+            world.SetTransform(g, At(layout.gems[i]));
             gems.push_back(g);
         }
-        for (int i = 0; i < 120; ++i) Step(); // reach a steady state: creatures at the objective, shots spread
-        collisions = events = steps = 0;
+        for (int i = 0; i < 120; ++i) Step(); // steady state: creatures at the objective, shots spread
+        tally = {};
     }
 
     void Step() {
+        const float delta = Tick * speed;
         world.BeginStep();
+        // The train fires the shots that came back to the pool last frame.
+        for (int i : toFire) {
+            shots[i] = MakeShot(i);
+            ++shotsFired[i];
+            world.SetTransform(shots[i], At(Layout::Muzzle(i, shotsFired[i])));
+            shotVelocity[i] = Layout::ShotVelocity(i, shotsFired[i]);
+            shotPierced[i] = 0;
+        }
+        toFire.clear();
         KinematicCollision2D hit;
-        for (PhysicsObjectId c : creatures) {
+        for (int i = 0; i < Creatures; ++i) {
+            const PhysicsObjectId c = creatures[i];
             const Vector2 p = world.GetTransform(c).origin;
-            if (world.MoveAndCollide(c, (-p).Normalized() * (90.0f * Tick), &hit)) {
-                ++collisions;
+            if (world.MoveAndCollide(c, (-p).Normalized() * (CreatureSpeed * delta), &hit)) {
+                ++tally.creatureContacts;
                 // Every so often the creature at the wall dies and a new one walks in.
-                if (rng() % 64 == 0) world.SetTransform(c, At(SpawnPoint()));
+                if (layout.rng() % 64 == 0) world.SetTransform(c, At(layout.creatureRespawn[i]));
             }
         }
-        trainAngle += 0.2f * Tick;
+        trainAngle += 0.2f * delta;
         for (int i = 0; i < Carriages; ++i) {
             const float a = trainAngle - 0.1f * float(i);
-            world.SetTransform(carriages[i], At(TrackPoint(a), a + Pi / 2));
+            world.SetTransform(carriages[i], At(Layout::TrackPoint(a), a + Pi / 2));
         }
         for (int i = 0; i < Shots; ++i) {
-            Vector2 p = world.GetTransform(shots[i]).origin + shotVelocity[i] * Tick;
-            if (p.LengthSquared() > 2500.0f * 2500.0f) p = TrackPoint(float(i));
-            world.SetTransform(shots[i], At(p));
+            if (shots[i].IsNull()) continue;
+            const bool struck = world.MoveAndCollide(shots[i], shotVelocity[i] * delta, &hit);
+            tally.shotHits += struck;
+            bool spent = false;
+            if (struck) {
+                if (shotPierced[i] >= ShotPierce)
+                    spent = true;
+                else {
+                    ++shotPierced[i];
+                    world.AddCollisionException(shots[i], hit.collider);
+                }
+            }
+            if (spent || world.GetTransform(shots[i]).origin.LengthSquared() > FieldRadius * FieldRadius)
+                toReturn.push_back(i);
         }
         world.EndStep();
-        ++steps;
+        // End of the frame: the spent shots go back to their pool.
+        for (int i : toReturn) {
+            world.DestroyObject(shots[i]);
+            shots[i] = {};
+            toFire.push_back(i);
+        }
+        toReturn.clear();
+        ++tally.steps;
     }
 };
 
-void RunStep(benchmark::State& state, bool creaturesCollide) {
-    Scene scene(creaturesCollide);
+void BM_PhysicsDirect(benchmark::State& state) {
+    DirectScene scene(false, float(state.range(0)));
     for (auto _ : state) scene.Step();
-    state.counters["pairs"] = double(scene.world.GetOverlapPairCount());
-    state.counters["contacts/step"] = double(scene.collisions) / double(std::max<std::size_t>(1, scene.steps));
-    state.counters["events/step"] = double(scene.events) / double(std::max<std::size_t>(1, scene.steps));
+    scene.tally.Report(state, scene.world.GetOverlapPairCount());
 }
-} // namespace
 
-static void BM_PhysicsStep_CreaturesPassThroughEachOther(benchmark::State& state) { RunStep(state, false); }
-BENCHMARK(BM_PhysicsStep_CreaturesPassThroughEachOther)->Unit(benchmark::kMicrosecond);
-
-static void BM_PhysicsStep_CreaturesCollideWithEachOther(benchmark::State& state) { RunStep(state, true); }
-BENCHMARK(BM_PhysicsStep_CreaturesCollideWithEachOther)->Unit(benchmark::kMicrosecond);
-
-// Baseline: the box test of every area against every creature, with no broad phase.
-static void BM_PhysicsStep_BaselineBruteForceBoxes(benchmark::State& state) {
-    Scene scene(false);
-    std::vector<Rect2> areas, bodies;
-    for (PhysicsObjectId id : scene.carriages) areas.push_back(Rect2(scene.world.GetTransform(id).origin, {56, 56}));
-    for (PhysicsObjectId id : scene.shots) areas.push_back(Rect2(scene.world.GetTransform(id).origin, {8, 8}));
-    for (PhysicsObjectId id : scene.creatures) bodies.push_back(Rect2(scene.world.GetTransform(id).origin, {32, 32}));
-    for (auto _ : state) {
-        std::size_t n = 0;
-        for (const Rect2& a : areas)
-            for (const Rect2& b : bodies) n += a.Intersects(b);
-        benchmark::DoNotOptimize(n);
-    }
+// The crowd also pushing against itself (creatures in each other's masks).
+void BM_PhysicsDirect_CreaturesCollideWithEachOther(benchmark::State& state) {
+    DirectScene scene(true, 1.0f);
+    for (auto _ : state) scene.Step();
+    scene.tally.Report(state, scene.world.GetOverlapPairCount());
 }
-BENCHMARK(BM_PhysicsStep_BaselineBruteForceBoxes)->Unit(benchmark::kMicrosecond);
 
-namespace {
+// ---------------------------------------------------------------- nodes in a tree
+
 class BenchCreature : public KinematicBody2D {
 public:
-    explicit BenchCreature(int i) : KinematicBody2D("Creature" + std::to_string(i)) { SetPhysicsProcess(true); }
-    std::mt19937* rng = nullptr;
-    Vector2 spawn;
+    BenchCreature(int i, Tally& tally, std::mt19937& rng) : KinematicBody2D("Creature" + std::to_string(i)), _Tally(tally), _Rng(rng) {
+        SetPhysicsProcess(true);
+    }
+    Vector2 respawn;
 
 protected:
     void PhysicsProcess(double delta) override {
-        if (MoveAndCollide((-GetPosition()).Normalized() * (90.0f * float(delta))) && (*rng)() % 64 == 0) SetPosition(spawn);
+        if (MoveAndCollide((-GetPosition()).Normalized() * (CreatureSpeed * float(delta)))) {
+            ++_Tally.creatureContacts;
+            if (_Rng() % 64 == 0) SetPosition(respawn);
+        }
     }
+
+private:
+    Tally& _Tally;
+    std::mt19937& _Rng;
 };
 
-class BenchShot : public Area2D {
+class BenchGun;
+
+// A pooled shot: flies at the fixed rate, and on a hit or out of the field goes back to its
+// gun at the end of the frame.
+class BenchShot : public KinematicBody2D {
 public:
-    explicit BenchShot(int i) : Area2D("Shot" + std::to_string(i)) { SetPhysicsProcess(true); }
-    Vector2 velocity, home;
+    BenchShot(int i, BenchGun& gun, Tally& tally) : KinematicBody2D("Shot" + std::to_string(i)), index(i), _Gun(gun), _Tally(tally) {
+        SetPhysicsProcess(true);
+        SetPooled(true);
+    }
+    int index;
+    int fired = 0;
+    int pierced = 0;
 
 protected:
-    void PhysicsProcess(double delta) override {
-        Vector2 p = GetPosition() + velocity * float(delta);
-        if (p.LengthSquared() > 2500.0f * 2500.0f) p = home;
-        SetPosition(p);
+    void PhysicsProcess(double delta) override;
+
+private:
+    BenchGun& _Gun;
+    Tally& _Tally;
+    bool _Returning = false;
+    friend class BenchGun;
+};
+
+// Re-fires the shots that came back, from the train, at the front of each physics tick.
+class BenchGun : public Node2D {
+public:
+    BenchGun() : Node2D("Gun") {
+        SetPhysicsProcess(true);
+        SetProcessPriority(-1);
+    }
+    std::vector<BenchShot*> shots;
+    std::vector<BenchShot*> ready;
+
+    void Return(BenchShot* shot) {
+        shot->_Returning = true;
+        CallDeferred([this, shot] {
+            RemoveChild(shot);
+            shot->_Returning = false;
+            ready.push_back(shot);
+        });
+    }
+
+protected:
+    void PhysicsProcess(double) override {
+        for (BenchShot* shot : ready) {
+            ++shot->fired;
+            shot->SetPosition(Layout::Muzzle(shot->index, shot->fired));
+            shot->Velocity = Layout::ShotVelocity(shot->index, shot->fired);
+            shot->pierced = 0;
+            shot->ClearCollisionExceptions();
+            AddChild(shot);
+        }
+        ready.clear();
     }
 };
-} // namespace
 
-static void BM_PhysicsStep_NodesInATree(benchmark::State& state) {
-    SceneTree tree;
-    Node* world = tree.GetRoot()->AddNew<Node2D>("World");
-    Scene layout(false); // only for its seeded positions
-    std::mt19937 rng(77);
-    auto* objective = world->AddNew<StaticBody2D>("Objective");
-    objective->AddNew<CollisionShape2D>(Shape2D::Circle(150.0f));
-    objective->SetCollisionLayer(CollisionLayerBit(2));
-    objective->SetCollisionMask(0);
-    std::size_t events = 0;
-    for (int i = 0; i < Creatures; ++i) {
-        auto* c = world->AddNew<BenchCreature>(i);
-        c->rng = &rng;
-        c->spawn = layout.SpawnPoint();
-        c->SetPosition(layout.world.GetTransform(layout.creatures[i]).origin);
-        c->SetCollisionMask(CollisionLayerBit(2));
-        c->AddNew<CollisionShape2D>(Shape2D::Rectangle({32.0f, 32.0f}));
+void BenchShot::PhysicsProcess(double delta) {
+    if (_Returning) return;
+    KinematicCollision2D hit;
+    const bool struck = MoveAndCollide(Velocity * float(delta), &hit);
+    _Tally.shotHits += struck;
+    bool spent = false;
+    if (struck) {
+        if (pierced >= ShotPierce)
+            spent = true;
+        else if (auto* creature = dynamic_cast<CollisionObject2D*>(hit.colliderOwner)) {
+            ++pierced;
+            AddCollisionExceptionWith(creature);
+        }
+    }
+    if (spent || GetPosition().LengthSquared() > FieldRadius * FieldRadius) _Gun.Return(this);
+}
+
+class BenchTrain : public Node2D {
+public:
+    BenchTrain() : Node2D("Train") {
+        SetPhysicsProcess(true);
+        SetProcessPriority(-2);
     }
     std::vector<Area2D*> carriages;
-    for (int i = 0; i < Carriages; ++i) {
-        auto* a = world->AddNew<Area2D>("Carriage" + std::to_string(i));
-        a->AddNew<CollisionShape2D>(Shape2D::Rectangle({56.0f, 36.0f}));
-        a->SetCollisionLayer(CollisionLayerBit(3));
-        a->SetCollisionMask(CollisionLayerBit(1));
-        a->BodyEntered.Connect([&](CollisionObject2D*) { ++events; });
-        a->BodyExited.Connect([&](CollisionObject2D*) { ++events; });
-        carriages.push_back(a);
-    }
-    for (int i = 0; i < Shots; ++i) {
-        auto* s = world->AddNew<BenchShot>(i);
-        s->AddNew<CollisionShape2D>(Shape2D::Circle(4.0f));
-        s->SetCollisionLayer(CollisionLayerBit(5));
-        s->SetCollisionMask(CollisionLayerBit(1));
-        s->home = layout.TrackPoint(float(i));
-        s->SetPosition(layout.world.GetTransform(layout.shots[i]).origin);
-        s->velocity = layout.shotVelocity[i];
-        s->BodyEntered.Connect([&](CollisionObject2D*) { ++events; });
-    }
-    for (int i = 0; i < Gems; ++i) {
-        auto* g = world->AddNew<Area2D>("Gem" + std::to_string(i));
-        g->AddNew<CollisionShape2D>(Shape2D::Rectangle({16.0f, 16.0f}));
-        g->SetCollisionLayer(CollisionLayerBit(6));
-        g->SetCollisionMask(0);
-        g->SetPosition(layout.world.GetTransform(layout.gems[i]).origin);
-    }
     float angle = 0.0f;
-    auto step = [&] {
-        angle += 0.2f * Tick;
-        for (int i = 0; i < Carriages; ++i) {
+
+protected:
+    void PhysicsProcess(double delta) override {
+        angle += 0.2f * float(delta);
+        for (std::size_t i = 0; i < carriages.size(); ++i) {
             const float a = angle - 0.1f * float(i);
-            carriages[i]->SetPosition(layout.TrackPoint(a));
+            carriages[i]->SetPosition(Layout::TrackPoint(a));
             carriages[i]->SetRotation(a + Pi / 2);
         }
-        tree.Step(Tick);
-    };
-    for (int i = 0; i < 120; ++i) step();
-    events = 0;
-    std::size_t steps = 0;
-    for (auto _ : state) {
-        step();
-        ++steps;
     }
-    state.counters["pairs"] = double(PhysicsServer2D::For(&tree)->GetWorld().GetOverlapPairCount());
-    state.counters["events/step"] = double(events) / double(std::max<std::size_t>(1, steps));
+};
+
+struct NodeScene {
+    SceneTree tree;
+    Layout layout;
+    Tally tally;
+    BenchGun* gun = nullptr;
+
+    explicit NodeScene(float gameSpeed) {
+        tree.SetTimeScale(gameSpeed);
+        Node* world = tree.GetRoot()->AddNew<Node2D>("World");
+        auto* objective = world->AddNew<StaticBody2D>("Objective");
+        objective->AddNew<CollisionShape2D>(Shape2D::Circle(150.0f));
+        objective->SetCollisionLayer(ObjectiveLayer);
+        objective->SetCollisionMask(0);
+        for (int i = 0; i < Creatures; ++i) {
+            auto* c = world->AddNew<BenchCreature>(i, tally, layout.rng);
+            c->respawn = layout.creatureRespawn[i];
+            c->SetPosition(layout.creatures[i]);
+            c->SetCollisionLayer(CreatureLayer);
+            c->SetCollisionMask(ObjectiveLayer);
+            c->AddNew<CollisionShape2D>(Shape2D::Rectangle({32.0f, 32.0f}));
+        }
+        auto* train = world->AddNew<BenchTrain>();
+        for (int i = 0; i < Carriages; ++i) {
+            auto* a = train->AddNew<Area2D>("Carriage" + std::to_string(i));
+            a->AddNew<CollisionShape2D>(Shape2D::Rectangle({56.0f, 36.0f}));
+            a->SetCollisionLayer(CarriageLayer);
+            a->SetCollisionMask(CreatureLayer);
+            a->BodyEntered.Connect([this](CollisionObject2D*) { ++tally.events; });
+            a->BodyExited.Connect([this](CollisionObject2D*) { ++tally.events; });
+            train->carriages.push_back(a);
+        }
+        gun = world->AddNew<BenchGun>();
+        for (int i = 0; i < Shots; ++i) {
+            auto* s = new BenchShot(i, *gun, tally);
+            s->SetCollisionLayer(ShotLayer);
+            s->SetCollisionMask(CreatureLayer);
+            s->SetPosition(layout.shots[i]);
+            s->Velocity = layout.shotVelocity[i];
+            s->AddChild(new CollisionShape2D(Shape2D::Circle(4.0f)));
+            gun->AddChild(s);
+            gun->shots.push_back(s);
+        }
+        for (int i = 0; i < Gems; ++i) {
+            auto* g = world->AddNew<Area2D>("Gem" + std::to_string(i));
+            g->AddNew<CollisionShape2D>(Shape2D::Rectangle({16.0f, 16.0f}));
+            g->SetCollisionLayer(GemLayer);
+            g->SetCollisionMask(0);
+            g->SetPosition(layout.gems[i]);
+        }
+        for (int i = 0; i < 120; ++i) tree.Step(Tick);
+        tally = {};
+    }
+    ~NodeScene() {
+        // The pooled shots waiting to be fired are not in the tree: they are freed here.
+        for (BenchShot* s : gun->shots) {
+            if (s->GetParent())
+                s->SetPooled(false);
+            else
+                delete s;
+        }
+        gun->ready.clear();
+    }
+    void Step() {
+        tree.Step(Tick);
+        ++tally.steps;
+    }
+};
+
+void BM_PhysicsNodes(benchmark::State& state) {
+    NodeScene scene(float(state.range(0)));
+    for (auto _ : state) scene.Step();
+    scene.tally.Report(state, PhysicsServer2D::For(&scene.tree)->GetWorld().GetOverlapPairCount());
 }
-BENCHMARK(BM_PhysicsStep_NodesInATree)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+// speed: the game speed (the tree's time scale).
+BENCHMARK(BM_PhysicsDirect)->ArgName("speed")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsNodes)->ArgName("speed")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsDirect_CreaturesCollideWithEachOther)->Unit(benchmark::kMicrosecond);

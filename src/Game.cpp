@@ -29,6 +29,7 @@
 #include "Global/UISFXCollection.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Scenes/MainMenu.h"
+#include "UI/Components/CheatInput.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Game/TutorialRunner.h"
 #include "UI/Dialog/NewRollDialog.h"
@@ -78,8 +79,8 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     game->AddNew<Jukebox>();
     game->AddNew<InputHandler>();
     game->AddNew<TutorialRunner>();
-    // The hidden cheat-menu opener listens to input from here in developer builds.
-    game->AddNew<Engine::Node>("CheatInputSlot");
+    // The hidden cheat-menu opener watches the input of every screen from here.
+    game->AddNew<Engine::Node>("CheatInputSlot")->AddNew<CheatInput>();
     return game;
 }
 CLATTERMOOR_REGISTER_LAYOUT(Game::MainLayoutPath, BuildMainLayout);

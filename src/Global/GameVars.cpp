@@ -414,6 +414,10 @@ void GameVars::AddScore(AddScoreType event, const TrainCarriage& carriage) {
 
 LargeNumber GameVars::AddOpenedChest(const LargeNumber& count, double priceFactor) {
     ChestsOpened.mutable_add(count.multiply_int(ChestPriceIncreaseFactor));
+    return RecalculateGoldRequiredToOpenChest(priceFactor);
+}
+
+LargeNumber GameVars::RecalculateGoldRequiredToOpenChest(double priceFactor) {
     LargeNumber price = CalculateGoldRequiredToOpenChest(&ChestsOpened, priceFactor);
     if (ChestsOpened.is_less_or_equal(NumberFormat::LargeNumber1_000())) price = NumberFormat::RoundToNearestLargeNumber(price);
     GoldRequiredToOpenChest = price;

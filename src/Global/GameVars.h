@@ -202,6 +202,10 @@ public:
     // Count opened or skipped chests (count times ChestPriceIncreaseFactor); return the price.
     static LargeNumber AddOpenedChest(const LargeNumber& count = LargeNumber::from_int(1), double priceFactor = 1.0);
     static LargeNumber SkipChest(const LargeNumber& count = LargeNumber::from_int(1), double priceFactor = 1.0);
+    // Sets GoldRequiredToOpenChest to the price at the current ChestsOpened with the factor,
+    // rounded to a tidy value while the count is at most 1,000; returns it. AddOpenedChest
+    // ends with it, and the all-in calls it after raising the count itself.
+    static LargeNumber RecalculateGoldRequiredToOpenChest(double priceFactor = 1.0);
     // The price of the next chest; no count means ChestsOpened, an infinite factor means the
     // regular (not all-in) factor.
     static LargeNumber CalculateGoldRequiredToOpenChest(const LargeNumber* chestsOpened = nullptr,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Engine/Canvas/Image.h"
 #include "Engine/Canvas/Window.h"
@@ -25,5 +26,11 @@ bool UpdateRequested();
 // 0.5 % of the pixels differ by more than 24 in a channel, leaving the frame as `actual_name`
 // in the temporary folder to look at.
 void ExpectMatches(const Engine::Image& shot, const std::string& reference, const std::string& actual_name);
+// The same, compared only inside `rects` (design coordinates, placed as the letterboxed
+// design area lies in the shot): each fails
+// when more than 1 % of its pixels differ noticeably, so what lies around them (a screen that
+// changes in its own issues) may change freely.
+void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference, const std::vector<Engine::Rect2>& rects,
+                         const std::string& actual_name);
 
 } // namespace ReferencePicture

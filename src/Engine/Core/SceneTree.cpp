@@ -6,6 +6,7 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Core/Tween.h"
+#include "Engine/Jobs/WorkerPool.h"
 
 namespace Engine {
 
@@ -33,6 +34,12 @@ SceneTree* SceneTree::Instance() { return LiveTrees().empty() ? nullptr : LiveTr
 
 void SceneTree::Shutdown() {
     if (!_Root) return;
+    // A worker task still running may reach into the nodes (through what it was given): it
+    // ends before any of them goes, and when the run loop ends (the last tree goes) the tasks
+    // that have not started never will. The ends they report wait in the deferred queue, which
+    // the last tree drops below, so none runs against a dead tree.
+    if (LiveTrees().size() <= 1) WorkerPool::CancelQueuedTasksOfEveryPool();
+    WorkerPool::WaitForRunningTasksOfEveryPool();
     FlushFrees();
     _Tweens.clear();
     _Timers.clear();
@@ -71,12 +78,59 @@ bool SceneTree::SetTimeScale(double scale) {
     return true;
 }
 
+namespace {
+// The stable sort by priority of the process lists. A tree holds a handful of distinct
+// priorities, so the entries are dealt into one run per priority in a single pass (a match
+// rebuilds its lists whenever a node enters or leaves, most frames); with too many distinct
+// priorities to count, a plain stable sort.
+template <class E, class Key>
+void StableSortByPriority(std::vector<E>& list, std::vector<E>& scratch, Key key) {
+    constexpr std::size_t MaxRuns = 8;
+    int values[MaxRuns];
+    std::size_t counts[MaxRuns] = {};
+    std::size_t distinct = 0;
+    for (const E& e : list) {
+        const int v = key(e);
+        std::size_t r = 0;
+        while (r < distinct && values[r] != v) ++r;
+        if (r == distinct) {
+            if (distinct == MaxRuns) {
+                std::stable_sort(list.begin(), list.end(), [&](const E& a, const E& b) { return key(a) < key(b); });
+                return;
+            }
+            values[distinct++] = v;
+        }
+        ++counts[r];
+    }
+    if (distinct <= 1) return;
+    std::size_t start[MaxRuns];
+    for (std::size_t r = 0; r < distinct; ++r) {
+        start[r] = 0;
+        for (std::size_t o = 0; o < distinct; ++o)
+            if (values[o] < values[r]) start[r] += counts[o];
+    }
+    scratch.clear();
+    scratch.resize(list.size());
+    for (E& e : list) {
+        const int v = key(e);
+        std::size_t r = 0;
+        while (values[r] != v) ++r;
+        scratch[start[r]++] = std::move(e);
+    }
+    list.swap(scratch);
+    scratch.clear();
+}
+} // namespace
+
 void SceneTree::RebuildProcessLists() {
     _ProcessList.clear();
     _PhysicsList.clear();
     if (!_Root) return;
     // Depth-first walk gives tree order; a stable sort by priority keeps it among equals.
-    std::vector<Node*> stack{_Root.get()};
+    static thread_local std::vector<Node*> stack;
+    static thread_local std::vector<Entry> scratch;
+    stack.clear();
+    stack.push_back(_Root.get());
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -84,9 +138,9 @@ void SceneTree::RebuildProcessLists() {
         if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife()});
         for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
     }
-    auto byPriority = [](const Entry& a, const Entry& b) { return a.node->_ProcessPriority < b.node->_ProcessPriority; };
-    std::stable_sort(_ProcessList.begin(), _ProcessList.end(), byPriority);
-    std::stable_sort(_PhysicsList.begin(), _PhysicsList.end(), byPriority);
+    const auto priority = [](const Entry& e) { return e.node->_ProcessPriority; };
+    StableSortByPriority(_ProcessList, scratch, priority);
+    StableSortByPriority(_PhysicsList, scratch, priority);
     _ListsDirty = false;
 }
 

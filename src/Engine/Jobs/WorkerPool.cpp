@@ -6,9 +6,10 @@
 #include <exception>
 #include <string>
 
-#ifndef CLATTERMOOR_TSAN
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/task_arena.h>
+#include <algorithm>
+
+#ifdef __linux__
+#include <sched.h>
 #endif
 
 namespace Engine {
@@ -66,9 +67,9 @@ bool TaskGroup::IsCancelled() const { return _State->cancelled.load(std::memory_
 
 // ---- the threads ----
 
-#ifdef CLATTERMOOR_TSAN
-// ThreadSanitizer cannot see inside the uninstrumented TBB library, so this build runs the
-// same queue on plain threads.
+// The pool's own threads, each taking one job at a time. They are plain threads rather than a
+// shared scheduler's: a task that blocks in a wait holds its thread, and the others must still
+// be there, whatever number of CPUs the process is allowed.
 struct WorkerPool::Executor {
     std::mutex mutex;
     std::condition_variable wake;
@@ -77,6 +78,7 @@ struct WorkerPool::Executor {
     std::vector<std::thread> threads;
 
     Executor(WorkerPool& pool, unsigned count) {
+        threads.reserve(count);
         for (unsigned i = 0; i < count; ++i)
             threads.emplace_back([this, &pool] {
                 for (;;) {
@@ -90,7 +92,7 @@ struct WorkerPool::Executor {
                 }
             });
     }
-    void Enqueue(WorkerPool&) {
+    void Enqueue() {
         {
             std::lock_guard lock(mutex);
             ++jobs;
@@ -106,23 +108,30 @@ struct WorkerPool::Executor {
         for (auto& t : threads) t.join();
     }
 };
-#else
-struct WorkerPool::Executor {
-    // More threads than the machine has cores only where it has fewer than two: the limit is
-    // process-wide and the smallest one alive wins, so it is never set lower than the default.
-    std::unique_ptr<tbb::global_control> limit;
-    tbb::task_arena arena;
 
-    Executor(WorkerPool&, unsigned count) : arena(static_cast<int>(count), 0) {
-        if (count + 1 > std::thread::hardware_concurrency())
-            limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, count + 1);
+namespace {
+// Every pool alive, for the scene tree's wait at shutdown.
+std::mutex& PoolsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<WorkerPool*>& Pools() {
+    static std::vector<WorkerPool*> pools;
+    return pools;
+}
+} // namespace
+
+unsigned WorkerPool::AvailableCpuCount() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
     }
-    void Enqueue(WorkerPool& pool) {
-        arena.enqueue([&pool] { pool.RunNext(); });
-    }
-    void Stop() {}
-};
 #endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 WorkerPool& WorkerPool::Instance() {
     static WorkerPool pool;
@@ -133,11 +142,19 @@ WorkerPool::WorkerPool(unsigned threads) {
     // The deferred queue must outlive the pool, which reports ends into it while it goes
     // away: made first, it is destroyed after a process-wide pool.
     (void)Deferred::PendingCount();
-    _ThreadCount = std::max(2u, threads ? threads : std::thread::hardware_concurrency());
+    (void)PoolsMutex();
+    (void)Pools();
+    _ThreadCount = std::max(2u, threads ? threads : AvailableCpuCount());
     _Executor = std::make_unique<Executor>(*this, _ThreadCount);
+    std::lock_guard lock(PoolsMutex());
+    Pools().push_back(this);
 }
 
 WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(PoolsMutex());
+        std::erase(Pools(), this);
+    }
     _Stopping.store(true, std::memory_order_release);
     {
         std::lock_guard lock(_QueueMutex);
@@ -174,7 +191,7 @@ void WorkerPool::StartJob() {
         std::lock_guard lock(_JobMutex);
         ++_JobsInFlight;
     }
-    _Executor->Enqueue(*this);
+    _Executor->Enqueue();
 }
 
 // One job per submitted task: it takes the most urgent queued task that nobody has claimed.
@@ -191,14 +208,51 @@ void WorkerPool::RunNext() {
                 }
         }
         if (!task) break;
-        if (task->TryClaim()) {
-            Execute(*task);
-            break;
-        }
+        if (ClaimAndExecute(*task)) break;
     }
     // Notify under the lock: the destructor may free the pool as soon as it sees zero.
     std::lock_guard lock(_JobMutex);
     if (--_JobsInFlight == 0) _JobsDone.notify_all();
+}
+
+bool WorkerPool::ClaimAndExecute(TaskState& task) {
+    // Counted as running before the claim, so a waiter for the running tasks never sees a
+    // claimed task that is not counted yet.
+    {
+        std::lock_guard lock(_RunningMutex);
+        ++_Running;
+    }
+    const bool claimed = task.TryClaim();
+    if (claimed) Execute(task);
+    std::lock_guard lock(_RunningMutex);
+    if (--_Running == 0) _NoneRunning.notify_all();
+    return claimed;
+}
+
+std::size_t WorkerPool::GetRunningCount() const {
+    std::lock_guard lock(_RunningMutex);
+    return _Running;
+}
+
+void WorkerPool::WaitForRunningTasks() {
+    std::unique_lock lock(_RunningMutex);
+    _NoneRunning.wait(lock, [this] { return _Running == 0; });
+}
+
+void WorkerPool::WaitForRunningTasksOfEveryPool() {
+    // A pool cannot go away while listed: its destructor first takes it off the list, under
+    // the same lock, and only a pool's owner destroys it (never one of its tasks).
+    std::lock_guard lock(PoolsMutex());
+    for (WorkerPool* pool : Pools()) pool->WaitForRunningTasks();
+}
+
+void WorkerPool::CancelQueuedTasksOfEveryPool() {
+    std::lock_guard lock(PoolsMutex());
+    for (WorkerPool* pool : Pools()) {
+        std::lock_guard queueLock(pool->_QueueMutex);
+        for (auto& queue : pool->_Queues)
+            for (auto& task : queue) task->cancelled.store(true, std::memory_order_release);
+    }
 }
 
 void WorkerPool::Execute(TaskState& task) {
@@ -227,10 +281,7 @@ void WorkerPool::Execute(TaskState& task) {
 void WorkerPool::Wait(const TaskHandle& handle) {
     if (!handle._State) return;
     TaskState& task = *handle._State;
-    if (task.TryClaim()) {
-        Execute(task);
-        return;
-    }
+    if (ClaimAndExecute(task)) return;
     std::unique_lock lock(task.mutex);
     task.done.wait(lock, [&task] { return task.stage.load(std::memory_order_acquire) == detail::Done; });
 }

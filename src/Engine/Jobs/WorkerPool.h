@@ -1,7 +1,8 @@
 // The worker thread pool: tasks with a priority (high before normal before low, first in first
 // out within one), a cancellation flag each task polls, waits for one task or a group, and
-// results sent home to the main thread with CallDeferred. Runs on oneTBB's threads; the
-// ThreadSanitizer build uses plain std::threads behind the same interface.
+// results sent home to the main thread with CallDeferred. The pool owns exactly the threads it
+// reports: they are its own, started with it, so a CPU limit (a container or a CI runner that
+// allows one or two CPUs) never leaves it with fewer threads than GetThreadCount() says.
 //
 // Waiting never deadlocks, also on one core: Wait runs the awaited task on the waiting thread
 // when no worker has taken it yet, so a task may wait for tasks it submitted (and they for
@@ -85,7 +86,7 @@ public:
     // The process-wide pool, made on first use.
     static WorkerPool& Instance();
 
-    // `threads` 0: one per hardware thread; never fewer than two.
+    // `threads` 0: one per CPU the process may run on; never fewer than two.
     explicit WorkerPool(unsigned threads = 0);
     // Cancels what has not started (those ends are still reported) and waits for the rest.
     ~WorkerPool();
@@ -113,9 +114,24 @@ public:
     void Wait(const TaskGroup& group);
 
     unsigned GetThreadCount() const { return _ThreadCount; }
+    // Tasks running at this moment (on a pool thread or inside a Wait).
+    std::size_t GetRunningCount() const;
+    // Returns once no task of this pool is running; queued tasks stay queued and may start
+    // afterwards. Not to be called from a task of the pool.
+    void WaitForRunningTasks();
+    // The same for every pool alive: the scene tree calls it before it goes, so that no task
+    // still runs against its nodes.
+    static void WaitForRunningTasksOfEveryPool();
+    // Cancels every task of every pool alive that has not started (they end unrun and report
+    // that as usual): the last scene tree does this when the run loop ends.
+    static void CancelQueuedTasksOfEveryPool();
+
+    // CPUs this process may run on (its affinity), at least 1.
+    static unsigned AvailableCpuCount();
 
 private:
     void RunNext();
+    bool ClaimAndExecute(detail::TaskState& task); // false when another thread had claimed it
     void Execute(detail::TaskState& task);
     void StartJob();
 
@@ -128,6 +144,11 @@ private:
     std::mutex _JobMutex;
     std::condition_variable _JobsDone;
     std::size_t _JobsInFlight = 0;
+
+    // Tasks claimed and not yet ended; WaitForRunningTasks waits for zero.
+    mutable std::mutex _RunningMutex;
+    std::condition_variable _NoneRunning;
+    std::size_t _Running = 0;
 
     struct Executor;
     std::unique_ptr<Executor> _Executor;

@@ -33,8 +33,10 @@ public:
     bool OverlapsBody(const CollisionObject2D* body) const;
     bool OverlapsArea(const Area2D* area) const;
 
-    // An object freed before the step that would report its exit is not reported (weak
-    // handles to it have already gone invalid).
+    // An object that leaves the tree (freed, queued for freeing or taken out), whenever that
+    // happens, even inside a physics step or inside one of these signals, reports its exit at
+    // once, while it is still whole: every area that reported it entering reports it exiting
+    // exactly once. Only a node deleted without leaving the tree is not named again.
     Signal<CollisionObject2D*> BodyEntered;
     Signal<CollisionObject2D*> BodyExited;
     Signal<Area2D*> AreaEntered;

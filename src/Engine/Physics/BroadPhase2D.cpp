@@ -10,8 +10,13 @@ namespace {
 constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
 constexpr int GrowMargin = 8;
 
-int CellOf(float v, float inv) {
-    const float f = std::clamp(v, -CoordLimit, CoordLimit) * inv;
+// Every move asks for four of these: a floor without a library call, clamped so that absurd
+// coordinates stay inside int range (and a NaN counts as the lowest).
+inline int CellOf(float v, float inv) {
+    float c = v;
+    if (!(c > -CoordLimit)) c = -CoordLimit;
+    if (!(c < CoordLimit)) c = CoordLimit;
+    const float f = c * inv;
     const int i = static_cast<int>(f);
     return i - (f < static_cast<float>(i) ? 1 : 0);
 }

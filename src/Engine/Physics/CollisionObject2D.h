@@ -68,7 +68,8 @@ private:
     // The parent item's global transform when last looked at: reading it afresh on every move
     // (a walk up the tree) would cost more than the move.
     Transform2D _ParentGlobal;
-    std::size_t _RegistryIndex = 0; // place in the server's list
+    std::size_t _GroupIndex = 0;    // the server's group of this node's parent
+    std::size_t _RegistryIndex = 0; // place in that group
     std::uint32_t _Layer = 1;
     std::uint32_t _Mask = 1;
 };

@@ -12,10 +12,11 @@
 namespace Engine {
 
 struct ConvexShape2D {
-    std::array<Vector2, Shape2D::MaxPolygonPoints> points{};
+    // The header first: with it, a circle's or a rectangle's points share one cache line.
     int count = 0; // 0 = empty (touches nothing), 1 point, 2 segment, 3+ polygon
     float radius = 0.0f;
     Rect2 bounds; // includes the radius
+    std::array<Vector2, Shape2D::MaxPolygonPoints> points{};
 
     void Translate(Vector2 by);
     void UpdateBounds();

@@ -13,8 +13,12 @@ KinematicBody2D::KinematicBody2D(std::string name)
 void KinematicBody2D::ConfigureWorldObject(PhysicsWorld2D& world, PhysicsObjectId id) {
     world.SetSafeMargin(id, _SafeMargin);
     // Exceptions are kept here so they hold again after the body leaves and re-enters.
+    _ExceptionsPending = false;
     for (const auto& other : _Exceptions)
-        if (CollisionObject2D* o = other.Get(); o && !o->GetPhysicsId().IsNull()) world.AddCollisionException(id, o->GetPhysicsId());
+        if (CollisionObject2D* o = other.Get(); o && !o->GetPhysicsId().IsNull())
+            world.AddCollisionException(id, o->GetPhysicsId());
+        else if (o)
+            _ExceptionsPending = true;
 }
 
 bool KinematicBody2D::MoveAndCollide(Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
@@ -23,10 +27,16 @@ bool KinematicBody2D::MoveAndCollide(Vector2 motion, KinematicCollision2D* colli
         if (collision) *collision = {};
         return false;
     }
-    // Exceptions with bodies that entered the world after this one are added here.
-    for (const auto& other : _Exceptions)
-        if (CollisionObject2D* o = other.Get(); o && !o->GetPhysicsId().IsNull())
-            world->AddCollisionException(GetPhysicsId(), o->GetPhysicsId());
+    // Exceptions with bodies that were outside the world when they were made are added once
+    // those bodies are in it.
+    if (_ExceptionsPending) {
+        _ExceptionsPending = false;
+        for (const auto& other : _Exceptions)
+            if (CollisionObject2D* o = other.Get(); o && !o->GetPhysicsId().IsNull())
+                world->AddCollisionException(GetPhysicsId(), o->GetPhysicsId());
+            else if (o)
+                _ExceptionsPending = true;
+    }
     const bool hit = world->MoveAndCollide(GetPhysicsId(), motion, collision, testOnly);
     if (!testOnly) TakeWorldPosition();
     return hit;
@@ -61,6 +71,8 @@ void KinematicBody2D::AddCollisionExceptionWith(CollisionObject2D* other) {
         _Exceptions.emplace_back(other);
     if (PhysicsWorld2D* world = GetWorld(); world && !other->GetPhysicsId().IsNull())
         world->AddCollisionException(GetPhysicsId(), other->GetPhysicsId());
+    else
+        _ExceptionsPending = true;
 }
 
 void KinematicBody2D::RemoveCollisionExceptionWith(CollisionObject2D* other) {

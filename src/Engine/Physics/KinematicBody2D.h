@@ -26,7 +26,11 @@ public:
 
     void SetSafeMargin(float margin);
     float GetSafeMargin() const { return _SafeMargin; }
-    // Bodies that this one passes through (a dead creature in a bullet's way).
+    // Bodies that this one passes through (a dead creature in a bullet's way). An exception
+    // holds while both bodies stay in the world (one with a body not yet in it starts to hold
+    // when that body enters); when this body enters the world again it takes its exceptions up
+    // again. A body that left and came back meanwhile (a creature leased anew) is not passed
+    // through until then: the world knows it as a new body.
     void AddCollisionExceptionWith(CollisionObject2D* other);
     void RemoveCollisionExceptionWith(CollisionObject2D* other);
     void ClearCollisionExceptions();
@@ -37,6 +41,8 @@ protected:
 private:
     float _SafeMargin;
     std::vector<WeakRef<CollisionObject2D>> _Exceptions;
+    // Some exception names a body not in the world yet: look again at the next motion.
+    bool _ExceptionsPending = false;
 };
 
 } // namespace Engine

@@ -1,7 +1,6 @@
 // One collision world per scene tree, stepped with the tree's physics ticks.
 #include "Engine/Physics/PhysicsServer2D.h"
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -73,35 +72,52 @@ PhysicsServer2D::~PhysicsServer2D() {
 }
 
 void PhysicsServer2D::Register(CollisionObject2D* object) {
-    object->_RegistryIndex = _Objects.size();
-    _Objects.push_back(object);
+    const Node* parent = object->GetParent();
+    auto [it, added] = _GroupOf.try_emplace(parent, 0);
+    if (added) {
+        if (!_FreeGroups.empty()) {
+            it->second = _FreeGroups.back();
+            _FreeGroups.pop_back();
+        } else {
+            it->second = _Groups.size();
+            _Groups.emplace_back();
+        }
+        _Groups[it->second].parent = parent;
+    }
+    ParentGroup& group = _Groups[it->second];
+    group.fresh = true;
+    object->_GroupIndex = it->second;
+    object->_RegistryIndex = group.members.size();
+    group.members.push_back(object);
 }
 
 void PhysicsServer2D::Unregister(CollisionObject2D* object) {
-    const std::size_t i = object->_RegistryIndex;
-    if (i >= _Objects.size() || _Objects[i] != object) return;
-    _Objects[i] = _Objects.back();
-    _Objects[i]->_RegistryIndex = i;
-    _Objects.pop_back();
+    const std::size_t g = object->_GroupIndex, i = object->_RegistryIndex;
+    if (g >= _Groups.size()) return;
+    std::vector<CollisionObject2D*>& members = _Groups[g].members;
+    if (i >= members.size() || members[i] != object) return;
+    members[i] = members.back();
+    members[i]->_RegistryIndex = i;
+    members.pop_back();
+    if (members.empty()) {
+        // Keeps the storage for the next parent (pooled shots come and go every frame).
+        _GroupOf.erase(_Groups[g].parent);
+        _Groups[g].parent = nullptr;
+        _FreeGroups.push_back(g);
+    }
 }
 
 void PhysicsServer2D::SyncTransforms() {
-    // Most physics nodes share a few parents (the game world, a carriage): each parent's
-    // global transform is read once per sync through a small cache.
-    struct Entry {
-        const Node* parent = nullptr;
-        Transform2D global;
-    };
-    std::array<Entry, 16> cache{};
-    for (CollisionObject2D* object : _Objects) {
-        if (object->IsTopLevel()) continue;
-        const Node* parent = object->GetParent();
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(parent) >> 4) % cache.size()];
-        if (e.parent != parent) {
-            const auto* item = dynamic_cast<const CanvasItem*>(parent);
-            e = {parent, item ? item->GetGlobalTransform() : Transform2D{}};
-        }
-        object->SyncParent(e.global);
+    for (ParentGroup& group : _Groups) {
+        if (group.members.empty()) continue;
+        const auto* item = dynamic_cast<const CanvasItem*>(group.parent);
+        const Transform2D global = item ? item->GetGlobalTransform() : Transform2D{};
+        const bool moved = global.x != group.global.x || global.y != group.global.y || global.origin != group.global.origin;
+        if (!moved && !group.fresh) continue; // every member already took this transform
+        group.global = global;
+        group.fresh = false;
+        for (CollisionObject2D* object : group.members)
+            if (!object->IsTopLevel()) object->SyncParent(global);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/InputEvent.h"
@@ -55,7 +56,17 @@ private:
     WeakRef<Node> _Stepper;
     std::function<Vector2(Vector2)> _ScreenToWorld;
     InputEvent* _CurrentEvent = nullptr;
-    std::vector<CollisionObject2D*> _Objects;
+    // The physics nodes in the tree, by parent: a sync reads each parent's global transform once
+    // and passes through its children only when it changed (or a child entered since).
+    struct ParentGroup {
+        const Node* parent = nullptr;
+        Transform2D global;
+        bool fresh = true; // members joined since the last sync: look at every one
+        std::vector<CollisionObject2D*> members;
+    };
+    std::vector<ParentGroup> _Groups;
+    std::vector<std::size_t> _FreeGroups;
+    std::unordered_map<const Node*, std::size_t> _GroupOf;
 };
 
 } // namespace Engine

@@ -85,6 +85,9 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
 void PhysicsWorld2D::DestroyObject(PhysicsObjectId id) {
     Slot* s = Get(id);
     if (!s) return;
+    // The areas hear of it now, while its owner still exists: freed inside the step or inside
+    // a handler, it would be gone by the time the step ends.
+    Depart(id.index);
     if (_InStep) {
         for (const DeferredOp& op : _Deferred)
             if (op.kind == DeferredOp::Kind::Destroy && op.id == id) return;
@@ -112,28 +115,53 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     std::erase(_Hovered, id);
     _Zombies.push_back(index);
     --_LiveCount;
-    if (!_InStep && !_Flushing) ReportDeparture(index);
+    // One whose owner died without destroying it has not departed: the end of the step
+    // reports its exits, naming no owner.
 }
 
-void PhysicsWorld2D::ReportDeparture(std::uint32_t index) {
-    // Left between steps (freed at the end of a frame, say): the areas hear of it now, while
-    // its owner still exists, rather than at the next step when it may be gone.
-    const Slot& s = *_Slots[index];
+void PhysicsWorld2D::Depart(std::uint32_t index) {
+    Slot& s = *_Slots[index];
+    if (s.departed) return;
+    s.departed = true;
+    if (s.pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
+    // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
+    // not reached yet, plus the exits it has not reached yet.
+    // The list keeps its storage between departures (a departure inside a handler of this one
+    // gets a fresh list).
     std::vector<Pair> exits;
+    exits.swap(_DepartScratch);
+    exits.clear();
+    struct GiveBack {
+        std::vector<Pair>& list;
+        std::vector<Pair>& scratch;
+        ~GiveBack() {
+            if (scratch.capacity() < list.capacity()) scratch.swap(list);
+        }
+    } giveBack{exits, _DepartScratch};
+    const auto announced = [&](const Pair& p) {
+        if (_ReportPhase == ReportPhase::None) return true;
+        const auto it = std::lower_bound(_Enters.begin(), _Enters.end(), p);
+        if (it == _Enters.end() || !(*it == p)) return true; // an overlap that went on
+        return _ReportPhase == ReportPhase::Enters && std::size_t(it - _Enters.begin()) <= _ReportIndex;
+    };
     std::erase_if(_Pairs, [&](const Pair& p) {
         if (p.area == index) return true;
         if (p.other != index) return false;
-        exits.push_back(p);
+        if (announced(p)) exits.push_back(p);
         return true;
     });
-    (void)s;
-    const bool wasInStep = _InStep;
+    if (_ReportPhase == ReportPhase::Exits)
+        for (std::size_t i = _ReportIndex + 1; i < _Exits.size(); ++i)
+            if (_Exits[i].other == index) exits.push_back(_Exits[i]);
+    if (exits.empty()) return;
+    std::sort(exits.begin(), exits.end());
+    const bool wasInStep = _InStep, wasFlushing = _Flushing;
     _InStep = true; // what the handlers change waits for the end of the step
     _Flushing = true;
-    for (const Pair& p : exits) Deliver(p, false);
-    _Flushing = false;
+    for (const Pair& p : exits) Deliver(p, false, true);
+    _Flushing = wasFlushing;
     _InStep = wasInStep;
-    ApplyDeferred();
+    if (!wasInStep) ApplyDeferred();
 }
 
 void PhysicsWorld2D::ReleaseZombies() {
@@ -406,6 +434,14 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         }
         SortBySerial(_Scratch);
 
+        // One of our shapes where the recovery so far has put it: copied only once it moved.
+        const auto placed = [&recover](const ShapeSlot& mine, ConvexShape2D& moved) -> const ConvexShape2D& {
+            if (recover == Vector2{}) return mine.world;
+            moved = mine.world;
+            moved.Translate(recover);
+            return moved;
+        };
+
         // Push out of overlaps first (a jump or a grown shape can leave the body inside).
         for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
             float deepest = 0.0f;
@@ -415,10 +451,9 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     if (!theirs.used || theirs.disabled) continue;
                     for (const ShapeSlot& mine : self->shapes) {
                         if (!mine.used || mine.disabled) continue;
-                        ConvexShape2D m = mine.world;
-                        m.Translate(recover);
-                        if (!m.bounds.Intersects(theirs.world.bounds)) continue;
-                        const Geometry2D::Separation sep = Geometry2D::Separate(m, theirs.world);
+                        if (!Rect2(mine.world.bounds.position + recover, mine.world.bounds.size).Intersects(theirs.world.bounds)) continue;
+                        ConvexShape2D moved;
+                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine, moved), theirs.world);
                         if (sep.distance < 0.0f && -sep.distance > deepest) {
                             deepest = -sep.distance;
                             push = sep.normal * (deepest + margin);
@@ -437,12 +472,12 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                 for (std::size_t mi = 0; mi < self->shapes.size(); ++mi) {
                     const ShapeSlot& mine = self->shapes[mi];
                     if (!mine.used || mine.disabled) continue;
-                    ConvexShape2D m = mine.world;
-                    m.Translate(recover);
-                    const Rect2 swept = m.bounds.Merge(Rect2(m.bounds.position + motion, m.bounds.size)).Grow(margin);
+                    const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
+                    const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
+                    ConvexShape2D moved;
                     Geometry2D::CastHit hit;
-                    if (!Geometry2D::Cast(m, motion, theirs.world, margin, hit)) continue;
+                    if (!Geometry2D::Cast(placed(mine, moved), motion, theirs.world, margin, hit)) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;
                     best = hit.fraction;
@@ -590,6 +625,7 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
 
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
+    ++_PairSearch;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         if (!a.monitoring || a.enabledShapes == 0) continue;
@@ -598,15 +634,20 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         for (std::uint32_t c : _Candidates)
             if (c != ai && PairOverlaps(a, *_Slots[c])) _Scratch.push_back(c);
         SortBySerial(_Scratch);
-        for (std::uint32_t c : _Scratch) out.push_back({a.serial, _Slots[c]->serial, ai, c});
+        for (std::uint32_t c : _Scratch) {
+            out.push_back({a.serial, _Slots[c]->serial, ai, c});
+            _Slots[c]->pairedAt = _PairSearch;
+        }
+        if (!_Scratch.empty()) _Slots[ai]->pairedAt = _PairSearch;
     }
 }
 
-void PhysicsWorld2D::Deliver(const Pair& p, bool entered) {
+void PhysicsWorld2D::Deliver(const Pair& p, bool entered, bool departing) {
     Slot& a = *_Slots[p.area];
-    if (!a.alive || !a.overlapHandler) return;
+    if (!a.alive || a.departed || !a.overlapHandler) return;
     if (a.hasOwner && !LiveOwner(a)) return; // never into a freed receiver
     const Slot& o = *_Slots[p.other];
+    if (o.departed && !departing) return; // its exits were reported when it left
     AreaOverlapEvent ev;
     ev.area = IdOf(p.area);
     ev.other = IdOf(p.other);
@@ -622,8 +663,11 @@ void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<P
     _Enters.clear();
     std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(_Exits));
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(_Enters));
-    for (const Pair& p : _Exits) Deliver(p, false);
-    for (const Pair& p : _Enters) Deliver(p, true);
+    _ReportPhase = ReportPhase::Exits;
+    for (_ReportIndex = 0; _ReportIndex < _Exits.size(); ++_ReportIndex) Deliver(_Exits[_ReportIndex], false);
+    _ReportPhase = ReportPhase::Enters;
+    for (_ReportIndex = 0; _ReportIndex < _Enters.size(); ++_ReportIndex) Deliver(_Enters[_ReportIndex], true);
+    _ReportPhase = ReportPhase::None;
 }
 
 void PhysicsWorld2D::BeginStep() { _InStep = true; }

@@ -9,9 +9,11 @@
 // overlaps, reports what changed (every exit first, then every entry, by area creation then
 // object creation) and applies what the handlers asked for. An object destroyed or switched
 // off inside a handler leaves at the end of that same step: the others get its exit, it gets
-// nothing more. An object destroyed between steps reports its exits at once, while its owner
-// still exists. A body counts as touching an area it passed through during the step, so a
-// fast body never skips a thin area.
+// nothing more. An object destroyed (whenever it is: between steps, inside the step, inside an
+// overlap handler) reports its exits at once, while its owner still exists: every area that
+// heard of it entering hears of it leaving, exactly once, and an area that had not yet been told
+// of its entry hears nothing of it. A body counts as touching an area it passed through during
+// the step, so a fast body never skips a thin area.
 #pragma once
 
 #include <array>
@@ -135,11 +137,12 @@ public:
 
 private:
     struct ShapeSlot {
-        Shape2D shape;
-        Transform2D local;
-        ConvexShape2D world;
+        // What every motion and overlap test reads comes first.
         bool used = false;
         bool disabled = false;
+        ConvexShape2D world;
+        Transform2D local;
+        Shape2D shape;
     };
     struct Slot {
         PhysicsObjectKind kind = PhysicsObjectKind::StaticBody;
@@ -148,24 +151,27 @@ private:
         bool inGrid = false;
         std::uint16_t grid = 0; // index in _Grids while inGrid
         std::uint64_t serial = 0;
+        // What motions and the pair search read of every object they meet, together.
+        std::uint32_t layer = 1, mask = 1;
+        int enabledShapes = 0;
+        float margin = DefaultSafeMargin;
+        Rect2 bounds; // of the enabled shapes, at the current transform
+        Vector2 stepMotion; // kinematic travel since the last EndStep
+        Transform2D xform;
+        std::vector<ShapeSlot> shapes;
+        std::vector<std::uint64_t> exceptions; // serials
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
         bool hasOwner = false;
-        Transform2D xform;
-        std::uint32_t layer = 1, mask = 1;
         bool monitoring = true, monitorable = true, pickable = false;
         int pickPriority = 0;
-        float margin = DefaultSafeMargin;
-        std::vector<ShapeSlot> shapes;
-        int enabledShapes = 0;
-        Rect2 bounds; // of the enabled shapes, at the current transform
-        Vector2 stepMotion; // kinematic travel since the last EndStep
-        std::vector<std::uint64_t> exceptions; // serials
         KinematicCollision2D slides[MaxSlideCollisions];
         int slideCount = 0;
         std::shared_ptr<OverlapHandler> overlapHandler;
         std::shared_ptr<PickHandler> pickHandler;
         bool dirty = false; // changed during an EndStep handler
+        bool departed = false; // its exits were reported: no event names it any more
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
     };
     struct Pair {
         std::uint64_t areaSerial, otherSerial;
@@ -200,14 +206,15 @@ private:
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
     void DestroyNow(std::uint32_t index);
-    void ReportDeparture(std::uint32_t index);
+    // Tells every area that heard of the object entering that it left, and forgets its pairs.
+    void Depart(std::uint32_t index);
     void ApplyShapeDisabled(Slot& s, std::uint32_t index, int shape, bool disabled);
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
     bool PairOverlaps(const Slot& area, const Slot& other) const;
     void FindPairs(std::vector<Pair>& out);
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
-    void Deliver(const Pair& p, bool entered);
+    void Deliver(const Pair& p, bool entered, bool departing = false);
     void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
     void Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
                const Vector2* point);
@@ -230,7 +237,13 @@ private:
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
-    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters;
+    std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters, _DepartScratch;
+    // Where Report stands, so that an object leaving inside a handler knows which of its
+    // pairs the areas have heard of.
+    enum class ReportPhase : std::uint8_t { None, Exits, Enters };
+    ReportPhase _ReportPhase = ReportPhase::None;
+    std::size_t _ReportIndex = 0;
+    std::uint64_t _PairSearch = 0;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step

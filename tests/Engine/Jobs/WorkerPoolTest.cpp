@@ -3,6 +3,7 @@
 // Runs under ThreadSanitizer (the suite name carries "Concurrency").
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/Jobs/WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,60 @@ TEST_F(WorkerPoolConcurrency, DestroyingThePoolEndsQueuedTasks) {
     Engine::Deferred::FlushDeferred();
     EXPECT_EQ(ran.load() + cancelledEnds, 10);
     EXPECT_EQ(ran.load(), 0);
+}
+
+// Every thread the pool reports really runs, also when the process may use only one or two
+// CPUs (CI runs this suite under taskset): as many tasks as threads all wait for each other.
+TEST_F(WorkerPoolConcurrency, EveryReportedThreadRunsATaskAtOnce) {
+    Watchdog watchdog(20s);
+    for (const unsigned threads : {0u, 2u, 5u}) {
+        WorkerPool pool(threads);
+        const unsigned n = pool.GetThreadCount();
+        EXPECT_GE(n, 2u);
+        if (threads == 0) {
+            EXPECT_EQ(n, std::max(2u, WorkerPool::AvailableCpuCount()));
+        }
+        std::latch allStarted(static_cast<std::ptrdiff_t>(n));
+        TaskGroup group;
+        for (unsigned i = 0; i < n; ++i)
+            pool.Submit([&](const CancelToken&) { allStarted.arrive_and_wait(); }, TaskPriority::Normal, {}, &group);
+        allStarted.wait(); // would hang (and the watchdog fire) with fewer threads than reported
+        pool.Wait(group);
+    }
+}
+
+// A task still running when the run loop ends finishes before the tree goes, one that has not
+// started never does, and the ends they report are dropped with the tree rather than run
+// against it.
+TEST_F(WorkerPoolConcurrency, TheTreeWaitsForRunningTasksAndDropsTheirReports) {
+    Watchdog watchdog(20s);
+    WorkerPool pool(2);
+    auto tree = std::make_unique<Engine::SceneTree>();
+    std::latch started(2), handleReady(1);
+    TaskHandle queued;
+    std::atomic<int> finished{0};
+    std::atomic<bool> queuedRan{false};
+    int reports = 0;
+    // Both threads stay busy until the tree's shutdown has cancelled the queued task, then
+    // still run a while: the tree must wait for them.
+    for (int i = 0; i < 2; ++i)
+        pool.Submit(
+            [&](const CancelToken&) {
+                started.count_down();
+                handleReady.wait();
+                while (!queued.IsCancelled()) std::this_thread::sleep_for(1ms);
+                std::this_thread::sleep_for(50ms);
+                finished.fetch_add(1);
+            },
+            TaskPriority::Normal, [&](bool) { ++reports; });
+    started.wait();
+    queued = pool.Submit([&](const CancelToken&) { queuedRan = true; }, TaskPriority::Normal, [&](bool) { ++reports; });
+    handleReady.count_down();
+    tree.reset();
+    EXPECT_EQ(finished.load(), 2) << "the tree went while a task still ran";
+    EXPECT_EQ(pool.GetRunningCount(), 0u);
+    pool.Wait(queued);
+    EXPECT_FALSE(queuedRan.load()) << "a task that had not started ran after the run loop ended";
+    Engine::Deferred::FlushDeferred();
+    EXPECT_EQ(reports, 0) << "a report ran after the tree was gone";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,9 @@ TEST(PhysicsNodes, RemovedInsideItsOwnEnteredSignal) {
         tree.Step(Tick);
         tree.Step(Tick);
         if (freeNow) {
-            // Freed inside the signal: no later call names it, the beam's record just drops it.
-            EXPECT_EQ(rec.log, (std::vector<std::string>{"+Mine:Creature"}));
+            // Freed inside the signal: the mine, which heard it enter, hears it leave at once;
+            // the beam had not been told yet and hears nothing of it.
+            EXPECT_EQ(rec.log, (std::vector<std::string>{"+Mine:Creature", "-Mine:Creature"}));
         } else {
             // Queued frees leave at the end of the frame, creature first: the mine, not yet
             // gone itself, hears of it too.
@@ -132,6 +134,79 @@ TEST(PhysicsNodes, RemovedInsideItsOwnEnteredSignal) {
         EXPECT_TRUE(beam->GetOverlappingBodies().empty());
         (void)creature;
     }
+}
+
+namespace {
+// An area that keeps its own list of the bodies inside, as carriages and beams do.
+struct Keeper {
+    std::vector<CollisionObject2D*> inside;
+    std::vector<std::string> log;
+    void Watch(Area2D* area) {
+        area->BodyEntered.Connect([this, area](CollisionObject2D* b) {
+            inside.push_back(b);
+            log.push_back("+" + area->GetName() + ":" + b->GetName());
+        });
+        area->BodyExited.Connect([this, area](CollisionObject2D* b) {
+            // The body is still whole here: its name is read (the sanitizer build checks it).
+            log.push_back("-" + area->GetName() + ":" + b->GetName());
+            const auto it = std::find(inside.begin(), inside.end(), b);
+            ASSERT_NE(it, inside.end()) << "an exit without an entry";
+            inside.erase(it);
+        });
+    }
+};
+
+// Frees itself in its own physics step once told to.
+class Doomed : public KinematicBody2D {
+public:
+    explicit Doomed(std::string name) : KinematicBody2D(std::move(name)) { SetPhysicsProcess(true); }
+    bool die = false;
+
+protected:
+    void PhysicsProcess(double) override {
+        if (die) Free();
+    }
+};
+} // namespace
+
+TEST(PhysicsNodes, BodyFreedInsideItsOwnStepLeavesEveryArea) {
+    SceneTree tree;
+    Keeper keeper;
+    for (const char* name : {"Carriage", "Beam"}) keeper.Watch(AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, name));
+    auto* creature = AddBody<Doomed>(tree.GetRoot(), Shape2D::Circle(5), {5, 0}, "Creature");
+    tree.Step(Tick);
+    ASSERT_EQ(keeper.inside.size(), 2u);
+    creature->die = true;
+    tree.Step(Tick);
+    EXPECT_EQ(keeper.log, (std::vector<std::string>{"+Carriage:Creature", "+Beam:Creature", "-Carriage:Creature", "-Beam:Creature"}));
+    EXPECT_TRUE(keeper.inside.empty()) << "no area keeps a freed body";
+    tree.Step(Tick);
+    EXPECT_EQ(keeper.log.size(), 4u);
+}
+
+TEST(PhysicsNodes, BodyFreedInsideAnEnteredSignalLeavesEveryAreaThatSawIt) {
+    SceneTree tree;
+    Keeper keeper;
+    auto* carriage = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, "Carriage");
+    auto* mine = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {400, 0}, "Mine");
+    auto* flame = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {400, 0}, "Flame");
+    for (Area2D* a : {carriage, mine, flame}) {
+        a->SetCollisionLayer(CollisionLayerBit(4)); // areas see bodies only
+        keeper.Watch(a);
+    }
+    AddBody<KinematicBody2D>(tree.GetRoot(), Shape2D::Circle(5), {5, 0}, "Creature");
+    tree.Step(Tick);
+    // The mine blows the creature up as it enters; the flame, made after it, is never told of it.
+    mine->BodyEntered.Connect([](CollisionObject2D* body) { body->Free(); });
+    mine->SetPosition({0, 0});
+    flame->SetPosition({0, 0});
+    tree.Step(Tick);
+    EXPECT_EQ(keeper.log,
+              (std::vector<std::string>{"+Carriage:Creature", "+Mine:Creature", "-Carriage:Creature", "-Mine:Creature"}));
+    EXPECT_TRUE(keeper.inside.empty());
+    tree.Step(Tick);
+    EXPECT_EQ(keeper.log.size(), 4u);
+    EXPECT_TRUE(flame->GetOverlappingBodies().empty());
 }
 
 TEST(PhysicsNodes, DisabledInsideASignalLeavesAtTheEndOfThatStep) {
@@ -211,6 +286,25 @@ TEST(PhysicsNodes, BodiesUnderAMovedParent) {
     shot->GetWorld()->QueryPoint({300, 0}, {}, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].owner, shot);
+
+    // Two levels down, a body follows its grandparent; one that joined while the group stood
+    // elsewhere is found where the group is at the step, even though that is where the last
+    // step saw the group.
+    auto* inner = group->AddNew<Node2D>("Inner");
+    AddBody<StaticBody2D>(inner, Shape2D::Circle(1), {0, -100}, "Early");
+    tree.Step(Tick);
+    group->SetPosition({500, 0});
+    auto* late = AddBody<StaticBody2D>(inner, Shape2D::Circle(1), {0, 100}, "Late");
+    group->SetPosition({0, 0});
+    tree.Step(Tick);
+    shot->GetWorld()->QueryPoint({0, 200}, {}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, late);
+    group->SetPosition({-40, 0});
+    tree.Step(Tick);
+    shot->GetWorld()->QueryPoint({-40, 200}, {}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, late);
 }
 
 TEST(PhysicsNodes, DeletedWhileInTheTree) {

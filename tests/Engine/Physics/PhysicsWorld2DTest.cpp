@@ -237,17 +237,18 @@ TEST_F(World, RemovedInsideItsOwnEnteredHandler) {
     const auto mine = Make("mine", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
     const auto beam = Make("beam", PhysicsObjectKind::Area, Shape2D::Circle(20), {5, 0}, CollisionLayerBit(2));
     const auto body = Make("creature", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
-    int mineCalls = 0;
+    int mineEntries = 0;
     world.SetOverlapHandler(mine, [&](const AreaOverlapEvent& e) {
-        ++mineCalls;
-        log.push_back("+mine:" + names[e.other.index]);
-        world.DestroyObject(e.other); // the creature dies
+        log.push_back(std::string(e.entered ? "+" : "-") + "mine:" + names[e.other.index]);
+        if (!e.entered) return;
+        ++mineEntries;
+        world.DestroyObject(e.other); // the creature dies: the mine hears of it leaving at once
         world.DestroyObject(e.area); // the mine goes with it
         world.SetOverlapHandler(e.area, {}); // harmless on a leaving object
     });
-    // The beam hears of both leaving within the same step; the mine hears nothing more.
-    EXPECT_EQ(Step(), (Log{"+mine:creature", "+beam:mine", "+beam:creature", "-beam:mine", "-beam:creature"}));
-    EXPECT_EQ(mineCalls, 1);
+    // The beam had not been told of either entering, so it hears nothing of them.
+    EXPECT_EQ(Step(), (Log{"+mine:creature", "-mine:creature"}));
+    EXPECT_EQ(mineEntries, 1);
     EXPECT_FALSE(world.IsAlive(body));
     EXPECT_FALSE(world.IsAlive(mine));
     std::vector<PhysicsObjectId> inside;
@@ -258,6 +259,75 @@ TEST_F(World, RemovedInsideItsOwnEnteredHandler) {
     const auto fresh = Make("fresh", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {300, 0});
     EXPECT_NE(fresh, body);
     EXPECT_EQ(Step(), Log{});
+}
+
+// Every area that was told of an entry is told of the exit once, whenever the object goes:
+// inside the step, or inside the handler of an exit or an entry being reported.
+TEST_F(World, DestroyedAnywhereReportsEachExitOnce) {
+    struct Case {
+        const char* name;
+        const char* killer; // the event whose handler destroys the creature; "" = during the step
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        // At once, by area creation; the step's end then has nothing to say of it.
+        {"during the step", "", {"-e:creature", "-a:creature", "-b:creature"}},
+        // c and d see it enter; c's entry comes first and destroys it: d is never told.
+        {"in an entry", "+c:creature", {"-e:creature", "+c:creature", "-a:creature", "-b:creature", "-c:creature"}},
+        // e's exit (the creature leaves e) comes first: the other exits have not been reported.
+        {"in an exit", "-e:creature", {"-e:creature", "-a:creature", "-b:creature"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld2D w(64.0f);
+        std::map<std::uint32_t, std::string> n;
+        Log events;
+        PhysicsObjectId creature;
+        bool killed = false;
+        const auto make = [&](const std::string& name, PhysicsObjectKind kind, Vector2 at) {
+            const PhysicsObjectId id = w.CreateObject(kind);
+            w.AddShape(id, Shape2D::Circle(kind == PhysicsObjectKind::Area ? 20.0f : 5.0f));
+            w.SetTransform(id, At(at));
+            if (kind == PhysicsObjectKind::Area) w.SetCollisionLayer(id, CollisionLayerBit(2)); // areas see only bodies
+            n[id.index] = name;
+            if (kind == PhysicsObjectKind::Area)
+                w.SetOverlapHandler(id, [&](const AreaOverlapEvent& e) {
+                    const std::string line = std::string(e.entered ? "+" : "-") + n[e.area.index] + ":" + n[e.other.index];
+                    events.push_back(line);
+                    if (line == c.killer && !killed) {
+                        killed = true;
+                        w.DestroyObject(creature);
+                    }
+                });
+            return id;
+        };
+        const auto e = make("e", PhysicsObjectKind::Area, {0, 0});
+        make("a", PhysicsObjectKind::Area, {0, 0});
+        make("b", PhysicsObjectKind::Area, {5, 0});
+        const auto cArea = make("c", PhysicsObjectKind::Area, {400, 0});
+        const auto dArea = make("d", PhysicsObjectKind::Area, {400, 0});
+        creature = make("creature", PhysicsObjectKind::KinematicBody, {0, 0});
+        w.BeginStep();
+        w.EndStep();
+        ASSERT_EQ(events, (Log{"+e:creature", "+a:creature", "+b:creature"}));
+        events.clear();
+        w.BeginStep();
+        w.SetTransform(e, At({400, 300}));
+        w.SetTransform(cArea, At({0, 0}));
+        w.SetTransform(dArea, At({0, 0}));
+        if (!*c.killer) {
+            w.DestroyObject(creature);
+            EXPECT_EQ(events, c.expected) << "at once";
+            events.clear();
+        }
+        w.EndStep();
+        EXPECT_EQ(events, *c.killer ? c.expected : Log{});
+        events.clear();
+        w.BeginStep();
+        w.EndStep();
+        EXPECT_EQ(events, Log{}) << "nothing names it afterwards";
+        EXPECT_FALSE(w.IsAlive(creature));
+    }
 }
 
 TEST_F(World, DestroyedOutsideAStepReportsItsExit) {

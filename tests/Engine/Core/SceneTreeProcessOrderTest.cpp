@@ -1,0 +1,79 @@
+// The order of processing in a tree whose lists are rebuilt as nodes come and go: priority first,
+// tree order among equal priorities, for a few priorities and for more than a handful.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneTree.h"
+
+using namespace Engine;
+
+namespace {
+struct Recorded : Node {
+    Recorded(std::string name, std::vector<std::string>& log, std::vector<std::string>& physicsLog)
+        : Node(std::move(name)), _Log(log), _PhysicsLog(physicsLog) {}
+    void Process(double) override { _Log.push_back(GetName()); }
+    void PhysicsProcess(double) override { _PhysicsLog.push_back(GetName()); }
+
+private:
+    std::vector<std::string>& _Log;
+    std::vector<std::string>& _PhysicsLog;
+};
+
+// Depth-first tree order of the nodes that process, stably sorted by priority.
+void Expected(const Node* n, std::vector<std::pair<int, std::string>>& out, bool physics) {
+    if (physics ? n->IsPhysicsProcessing() : n->IsProcessing()) out.emplace_back(n->GetProcessPriority(), n->GetName());
+    for (const Node* c : n->GetChildren()) Expected(c, out, physics);
+}
+std::vector<std::string> ExpectedOrder(const Node* root, bool physics) {
+    std::vector<std::pair<int, std::string>> all;
+    Expected(root, all, physics);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (const auto& [priority, name] : all)
+        if (name.rfind("N", 0) == 0) names.push_back(name); // the tree's own helpers are left out
+    return names;
+}
+} // namespace
+
+TEST(SceneTreeProcessOrder, PriorityThenTreeOrderAsNodesComeAndGo) {
+    for (const int priorities : {1, 3, 8, 9, 20}) {
+        SCOPED_TRACE("distinct priorities: " + std::to_string(priorities));
+        SceneTree tree;
+        RandomGenerator rng(std::uint64_t(priorities) * 7919u);
+        std::vector<std::string> log, physicsLog;
+        std::vector<Node*> nodes{tree.GetRoot()};
+        for (int i = 0; i < 120; ++i) {
+            Node* parent = nodes[std::size_t(rng.RandiRange(0, std::int64_t(nodes.size()) - 1))];
+            auto* n = parent->AddNew<Recorded>("N" + std::to_string(i), log, physicsLog);
+            n->SetProcess(rng.Randf() < 0.7);
+            n->SetPhysicsProcess(rng.Randf() < 0.7);
+            n->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
+            nodes.push_back(n);
+        }
+        for (int round = 0; round < 3; ++round) {
+            log.clear();
+            physicsLog.clear();
+            tree.Step(1.0 / 60);
+            EXPECT_EQ(physicsLog, ExpectedOrder(tree.GetRoot(), true)) << "round " << round;
+            EXPECT_EQ(log, ExpectedOrder(tree.GetRoot(), false)) << "round " << round;
+            // Some leave, some change priority: the lists are rebuilt before the next frame.
+            for (int k = 0; k < 5; ++k) {
+                Node* n = nodes[std::size_t(rng.RandiRange(1, std::int64_t(nodes.size()) - 1))];
+                if (!n) continue;
+                if (k % 2) {
+                    n->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
+                } else {
+                    std::replace(nodes.begin(), nodes.end(), n, static_cast<Node*>(nullptr));
+                    for (Node*& other : nodes)
+                        if (other && n->IsAncestorOf(other)) other = nullptr;
+                    n->Free();
+                }
+            }
+            std::erase(nodes, nullptr);
+        }
+    }
+}
