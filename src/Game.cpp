@@ -13,13 +13,22 @@
 #include "Engine/OS/OS.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventScreenTouch.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/ColorRect.h"
 #include "GameObjects/Creatures/BossTag.h"
+#include "GameObjects/Creatures/CreatureDb.h"
+#include "GameObjects/Train/TrainDb.h"
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
 #include "Global/InputConfig.h"
 #include "Global/InputHandler.h"
 #include "Global/Jukebox.h"
+#include "Global/Levels.h"
 #include "Global/Loader.h"
+#include "Global/Scenes.h"
 #include "Global/MetaData.h"
 #include "Global/Platform/Achievement.h"
 #include "Global/Platform/AchievementDb.h"
@@ -29,10 +38,12 @@
 #include "Global/UISFXCollection.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Scenes/MainMenu.h"
+#include "UI/Components/CheatInput.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Game/TutorialRunner.h"
 #include "UI/Dialog/NewRollDialog.h"
 #include "UI/Dialog/UpgradeDialog.h"
+#include "UI/Dialog/YesNoPrompt.h"
 #include "UI/Scenes/UnlockDisplay.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/NumberFormat.h"
@@ -42,6 +53,10 @@ Engine::WeakRef<Game> g_Instance;
 constexpr Engine::Rect2 DefaultScreenRect{0, 0, 1680, 900};
 constexpr float CloudOpacity = 0.65f;
 constexpr int CloseRequestNotification = 1006;
+// The match cannot read its run save yet, so a saved run cannot be continued: continuing is
+// refused until it can (the match's loading sets this).
+constexpr bool MatchReadsRunSaves = false;
+static_assert(std::string_view(Scenes::GameMode) == GameScene::LayoutPath, "the world is streamed from its own layout");
 
 // A full-screen rectangle in its modulate colour (the fade, the modal background).
 Engine::CanvasItem* FullScreenRect(Engine::Node* parent, const char* name, Engine::Color color) {
@@ -70,16 +85,22 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     canvas->AddNew<Engine::CanvasLayer>("UnlockOverlay");
     canvas->AddNew<ToastRunner>();
     canvas->AddNew<Engine::CanvasLayer>("NotificationCanvas");
-    auto* reset = canvas->AddNew<Engine::Node2D>("ResetButton");
+    // The hidden reset-everything control: a see-through press area in the top-left corner,
+    // and the button it reveals beside it.
+    auto* reset = canvas->AddNew<Engine::Button>("ResetButton", "Reset everything");
+    reset->SetPosition({80, 16});
+    reset->SetSize({220, 48});
     reset->Hide();
-    canvas->AddNew<Engine::Node2D>("ResetEverythingColorRectArea");
+    auto* area = canvas->AddNew<Engine::ColorRect>("ResetEverythingColorRectArea", Engine::Color(0, 0, 0, 0));
+    area->SetPosition({0, 0});
+    area->SetSize({64, 64});
     FullScreenRect(canvas, "ScreenFade", Engine::Colors::Black)->Hide();
     game->AddNew<UISFXCollection>();
     game->AddNew<Jukebox>();
     game->AddNew<InputHandler>();
     game->AddNew<TutorialRunner>();
-    // The hidden cheat-menu opener listens to input from here in developer builds.
-    game->AddNew<Engine::Node>("CheatInputSlot");
+    // The hidden cheat-menu opener watches the input of every screen from here.
+    game->AddNew<Engine::Node>("CheatInputSlot")->AddNew<CheatInput>();
     return game;
 }
 CLATTERMOOR_REGISTER_LAYOUT(Game::MainLayoutPath, BuildMainLayout);
@@ -129,7 +150,10 @@ Game::Game() : Engine::Node2D("Game") {
 }
 
 Game::~Game() {
-    if (g_Instance.Get() == this) g_Instance.Reset();
+    if (g_Instance.Get() == this) {
+        g_Instance.Reset();
+        Engine::OS::Get().SetCrashFile("", "");
+    }
     if (Platform && Platform->GetParent() == this) RemoveChild(Platform);
     if (Global::Resources().GetParent() == this) RemoveChild(&Global::Resources());
 }
@@ -151,6 +175,21 @@ void Game::BindLayout() {
     ScreenFade = GetNode<Engine::CanvasItem>("MainCanvas/ScreenFade", true);
     ResetEverythingButton = GetNode<Engine::CanvasItem>("MainCanvas/ResetButton", true);
     ResetEverythingDebugArea = GetNode<Engine::CanvasItem>("MainCanvas/ResetEverythingColorRectArea", true);
+    if (auto* button = dynamic_cast<Engine::BaseButton*>(ResetEverythingButton))
+        button->Pressed.Connect(this, &Game::PressResetButton);
+    if (auto* area = dynamic_cast<Engine::Control*>(ResetEverythingDebugArea))
+        area->GuiInputSignal.Connect(this, [this](Engine::InputEvent* event) {
+            if (event && IsResetAreaPress(*event)) PressResetArea();
+        });
+}
+
+// A press (not a release) of any mouse button or of a finger. A finger that the input layer
+// also turns into a mouse press counts once, as that mouse press.
+bool Game::IsResetAreaPress(const Engine::InputEvent& event) {
+    if (const auto* mouse = dynamic_cast<const Engine::InputEventMouseButton*>(&event)) return mouse->Pressed;
+    if (const auto* touch = dynamic_cast<const Engine::InputEventScreenTouch*>(&event))
+        return touch->Pressed && !(touch->Index == 0 && Engine::Input::Get().IsEmulatingMouseFromTouch());
+    return false;
 }
 
 GameScene* Game::GetGameSceneInstance() const { return dynamic_cast<GameScene*>(_GameScene.Get()); }
@@ -208,7 +247,7 @@ void Game::SetUp() {
     Engine::OS::Get().FocusChanged.Connect(this, [this](bool focused) {
         if (!focused) OnFocusLost();
     });
-    Engine::OS::Get().Crashed.Connect(this, &Game::OnCrash);
+    PrepareCrashReport();
     if (auto* app = Engine::Application::Instance()) app->FrameLimitReached.Connect(this, &Game::OnCloseRequest);
 
     if (ModalBackground) ModalBackground->SetZIndex(Global::Z_UIBackground);
@@ -282,10 +321,17 @@ void Game::OnConfigUpdated() {
 void Game::Preload() {
     StartLoadTime = static_cast<std::int64_t>(Engine::Clock::TicksUsec());
     Loader& loader = Global::Resources();
-    loader.BackgroundLoad(Sounds::AllSounds());
-    loader.BackgroundLoad(std::vector<std::string>{
-        NewRollDialog::RollDialogScene, UpgradeDialog::UpgradeDialogSceneResourcePath, "Resources/Maps/Plains",
-        BossTag::BossTagSceneResourcePath, GameScene::LayoutPath});
+    std::vector<std::string> sounds = Sounds::AllSounds();
+    sounds.insert(sounds.end(), TrainDb::AllEngines().begin(), TrainDb::AllEngines().end());
+    loader.BackgroundLoad(sounds);
+    // The frequently used layouts, in this order. Those of classes the game does not have yet
+    // (the shots, relic chests and dialogs, collection screens, tutorial bubbles, effects)
+    // join the list with their classes.
+    loader.BackgroundLoad(std::vector<std::string>{NewRollDialog::RollDialogScene, UpgradeDialog::UpgradeDialogSceneResourcePath,
+                                                   Levels::First(), BossTag::BossTagSceneResourcePath,
+                                                   TrainDb::TrainEngineResourcePath, Scenes::GameMode});
+    TrainDb::PreloadTrainTextures();
+    CreatureDb::PreloadCreatureScenes();
     AchievementDb::PreloadAllAchievementIconTextures();
     EndLoadTime = static_cast<std::int64_t>(Engine::Clock::TicksUsec());
     _logger.Info("Took {:.4f} ms to load items.", (EndLoadTime - StartLoadTime) / 1000.0);
@@ -295,6 +341,7 @@ void Game::Preload() {
 }
 
 void Game::Process(double) {
+    RefreshCrashFlush();
     if (_WaitingForAchievementsToLoad && Platform && Platform->IsAchievementsLoaded()) {
         _WaitingForAchievementsToLoad = false;
         Global::Meta().ShowAllDelayedAchievements();
@@ -412,6 +459,14 @@ void Game::FadeCloudsOut() {
 void Game::StartGame(bool play_animation, bool load_game) {
     Game* g = Instance();
     if (!g) return;
+    if (load_game && !MatchReadsRunSaves) {
+        // A world that cannot read the run save must not run as a continued run: its first
+        // save would replace the player's run. It is thrown away for a fresh menu world, so
+        // nothing is written at close and the run save stays as it is.
+        g->_logger.Error("Failed to load the saved run: the match does not read run saves yet. Back to the menu.");
+        SwitchToMainMenu();
+        return;
+    }
     if (g->ResetEverythingButton) g->ResetEverythingButton->Hide();
     g->RemoveResetArea();
     GameScene* world = g->GetGameSceneInstance();
@@ -432,6 +487,11 @@ bool Game::LoadGame(std::function<void()> on_ready) {
     if (!GameSaveFile::Exists()) return false;
     Game* g = Instance();
     if (!g) return false;
+    if (!MatchReadsRunSaves) {
+        g->_logger.Warn("Cannot continue the saved run yet: the match does not read run saves. '{}' is kept as it is.",
+                        Engine::FilePaths::Globalize(GameSaveFile::Path));
+        return false;
+    }
     if (g->MainMenuScene) g->MainMenuScene->Hide();
     Sounds::InterfaceSoundsMutedForLoad = true;
     FadeScreenOut([on_ready = std::move(on_ready)]() mutable {
@@ -456,7 +516,7 @@ void Game::RestartGame(bool start_new_game, std::function<void()> on_ready, bool
         if (start_new_game) g->Music->Play("", true);
         else g->Music->PlayTitleTheme();
     }
-    Global::Resources().Stream(GameScene::LayoutPath, [start_new_game, load_game, on_ready = std::move(on_ready)](
+    Global::Resources().Stream(Scenes::GameMode, [start_new_game, load_game, on_ready = std::move(on_ready)](
                                                           const Engine::ResourcePtr& res, ErrorCode err) {
         Game* game = Instance();
         if (!game) return;
@@ -581,12 +641,39 @@ void Game::OnCloseRequest() {
     Engine::OS::Get().Quit(0);
 }
 
-void Game::OnCrash() {
-    _logger.Error("The game is crashing; flushing what can be saved.");
-    if (Platform) Platform->Shutdown();
-    const std::string logs = Engine::FilePaths::Globalize("user://logs/");
-    Engine::OS::Get().SetCrashAlertText("The game has crashed! Please send your game logs to the development team.\n\nLog folder:\n" +
-                                        logs);
+// The crash row of the window events. A crash handler may run with the heap or a lock broken,
+// so everything it shows or writes is prepared here, before any crash: the alert text with the
+// real log folder, and the platform's shutdown flush as the bytes of the achievements file,
+// rebuilt on the main thread after each change and written by the handler with no heap work.
+void Game::PrepareCrashReport() {
+    Engine::OS& os = Engine::OS::Get();
+    os.SetCrashAlertText("The game has crashed! Please send your game logs to the development team.\n\nLog folder:\n" +
+                         Engine::FilePaths::Globalize("user://logs/"));
+    if (!Platform || !Platform->WritesAchievementsFileOnShutdown()) {
+        os.SetCrashFile("", "");
+        return;
+    }
+    os.SetCrashFile(Engine::FilePaths::Globalize(PlatformAPI::AchievementsFile),
+                    Engine::FilePaths::Globalize(PlatformAPI::AchievementsBackupFile));
+    Platform->Progressed.Connect(this, [this](Achievement*) { _CrashFlushDirty = true; });
+    Platform->Achieved.Connect(this, [this](Achievement*) { _CrashFlushDirty = true; });
+    Platform->Saved.Connect(this, [this] { _CrashFlushDirty = true; });
+    _CrashFlushDirty = true;
+    RefreshCrashFlush(true);
+}
+
+// At most once a second of real time (kills move the counters every frame), so a crash loses
+// at most the last second of achievement progress.
+void Game::RefreshCrashFlush(bool now) {
+    if (!_CrashFlushDirty || !Platform) return;
+    const std::uint64_t clock = Engine::Clock::TicksUsec();
+    if (!now && clock - _CrashFlushTime < 1'000'000) return;
+    _CrashFlushTime = clock;
+    _CrashFlushDirty = false;
+    std::vector<std::uint8_t> bytes;
+    // Unavailable until the store holds what the file holds: nothing is kept ready till then
+    // (its next save marks the flush again).
+    if (Platform->BuildAchievementsFile(bytes) == ErrorCode::Ok) Engine::OS::Get().SetCrashFileContent(bytes);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -609,7 +696,11 @@ void Game::PressResetArea() {
 }
 
 void Game::PressResetButton() {
-    // Resetting everything needs the player's yes in a prompt (default no); until the prompt
-    // exists the button asks nothing and resets nothing.
-    _logger.Warn("Reset everything needs a confirmation prompt; nothing was reset.");
+    YesNoPrompt::Options options;
+    options.default_answer = false;
+    YesNoPrompt::Prompt("Really reset EVERYTHING? I mean EVERYTHING.",
+                        [](bool yes) {
+                            if (yes) Global::Meta().Reset(true);
+                        },
+                        options);
 }

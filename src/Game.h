@@ -18,6 +18,7 @@
 
 namespace Engine {
 class AudioStream;
+class InputEvent;
 class Tween;
 }
 class GameScene;
@@ -94,7 +95,6 @@ public:
     void OnBackRequest();
     void OnLowMemory();
     void OnCloseRequest();
-    void OnCrash();
     // One press (not release) on the hidden reset area.
     void PressResetArea();
     void PressResetButton();
@@ -119,11 +119,16 @@ private:
     void FadeCloudsOut();
     void SaveForEvent(bool runSave, bool onlyWhileStarted, bool skipWhenGameOver);
     void RemoveResetArea();
+    void PrepareCrashReport();
+    static bool IsResetAreaPress(const Engine::InputEvent& event);
+    void RefreshCrashFlush(bool now = false);
 
     Engine::WeakRef<Engine::Node> _GameScene;
     bool _Constructed = false;
     bool _WaitingForAchievementsToLoad = true;
     bool _MemoryWarningActive = false;
+    bool _CrashFlushDirty = false;
+    std::uint64_t _CrashFlushTime = 0;
     bool _ResetAreaActive = true;
     int _ResetEverythingPressesLeft = 6;
     double _StartupMs = 0.0;

@@ -14,6 +14,7 @@
 #include "Engine/Input/Input.h"
 #include "Engine/UI/Gui.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/OS/OS.h"
 #include "Engine/OS/PlatformServices.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Translation/TranslationServer.h"
@@ -22,8 +23,13 @@
 #include "Global/Loader.h"
 #include "Global/Rand.h"
 #include "Global/SettingsEnvironment.h"
+#ifdef CLATTERMOOR_DEVELOPER_BUILD
+#include "DevTools/DevTools.h"
+#include "Global/Log.h"
+#endif
 
 int main(int argc, char** argv) {
+    if (Engine::OS::ShowCrashAlertIfAsked(argc, argv)) return 0; // started by a crash to show its alert
     CLI::App cli{"Clattermoor: a train of carriages defends the power source against endless creatures."};
     Engine::ApplicationOptions options;
     std::int64_t quitAfter = -1;
@@ -34,9 +40,16 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed the random generators (reproducible runs)");
 #ifdef CLATTERMOOR_DEVELOPER_BUILD
     std::string devScene;
-    cli.add_option("--dev-scene", devScene, "Developer builds: open this layout instead of the main menu");
+    cli.add_option("--dev-scene", devScene, "Developer builds: open this developer layout instead of the game");
 #endif
     CLI11_PARSE(cli, argc, argv);
+#ifdef CLATTERMOOR_DEVELOPER_BUILD
+    DevTools::Install();
+    if (!devScene.empty() && !DevTools::IsDeveloperLayout(devScene)) {
+        Log("DevScene").Error("Not a developer layout: '{}'", devScene);
+        return 2;
+    }
+#endif
     options.quitAfterFrames = quitAfter;
     if (*seedOption) {
         options.seed = seed;
@@ -82,8 +95,18 @@ int main(int argc, char** argv) {
         };
     }
 
-    auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-    std::unique_ptr<Engine::Node> root = layout ? layout->Instantiate() : nullptr;
+    std::unique_ptr<Engine::Node> root;
+#ifdef CLATTERMOOR_DEVELOPER_BUILD
+    // A developer scene is the tree's only scene: no game, world or menu, and none of the
+    // settings, profile or run files is read or written.
+    if (!devScene.empty()) {
+        if (auto layout = Engine::LayoutRegistry::Get().Make(devScene)) root = layout->Instantiate();
+    } else
+#endif
+    {
+        auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
+        root = layout ? layout->Instantiate() : nullptr;
+    }
     if (!root) return 1;
     app.GetTree().GetRoot()->AddChild(std::move(root));
     const int code = app.Run();

@@ -30,11 +30,9 @@ TEST(GameScreenshot, FirstFramesOfTheMenuAreNotBlank) {
     Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
 
     Engine::SceneTree tree;
-    auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath);
-    ASSERT_TRUE(layout);
-    tree.GetRoot()->AddChild(layout->Instantiate());
+    ASSERT_NE(ReferencePicture::AddGameShell(tree), nullptr);
     Engine::CanvasRenderer renderer(window);
-    renderer.SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
+    renderer.SetClearColor(ReferencePicture::GameClearColor);
     Engine::Image shot;
     for (int frame = 0; frame < 90; ++frame) { // past the fade-in
         tree.Step(1.0 / 60);

@@ -2,15 +2,29 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/Compression/CompressedFile.h"
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Files/FilePaths.h"
 #include "Engine/OS/OS.h"
 #include "Engine/OS/RecordingOSSink.h"
+#include "Engine/OS/PlatformServices.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/UI/Control.h"
+#include "Engine/UI/Label.h"
+#include "Global/GameConfig.h"
+#include "Global/Levels.h"
+#include "Scenes/MainMenu.h"
+#include "Global/MetaData.h"
+#include "Global/Platform/AchievementDb.h"
+#include "Global/Scenes.h"
+#include "UI/Dialog/YesNoPrompt.h"
 #include "Engine/Resources/Layout.h"
 #include "Game.h"
 #include "Global/Global.h"
@@ -43,6 +57,10 @@ protected:
         Sounds::SetSink([this](const Sounds::Stream&, bool high, const std::string& path) {
             if (high) played.push_back(path);
         });
+        // What the game's start registers, so the shell loads what the game loads; and the
+        // cache as a fresh process finds it.
+        Engine::PlatformServices::RegisterResourceFormats();
+        Global::Resources().Clear();
         tree = std::make_unique<Engine::SceneTree>();
     }
     void TearDown() override {
@@ -66,6 +84,22 @@ protected:
     }
     void Steps(int frames) {
         for (int i = 0; i < frames; ++i) tree->Step(1.0 / 60);
+    }
+    // A press and a release of the left mouse button at a point, through the tree.
+    void Click(Engine::Vector2 at) {
+        Engine::InputEventMouseButton down(Engine::MouseButton::Left, true, at);
+        tree->PushInput(down);
+        Engine::InputEventMouseButton up(Engine::MouseButton::Left, false, at);
+        tree->PushInput(up);
+        Steps(1);
+    }
+    void Click(const Engine::Control* control) {
+        ASSERT_NE(control, nullptr);
+        const Engine::Rect2 r = control->GetGlobalRect();
+        Click(r.position + r.size * 0.5f);
+    }
+    int CountLines(const std::string& text) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     std::size_t IndexOf(const std::string& prefix) const {
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -100,6 +134,45 @@ TEST_F(GameShellTest, StartUpRunsInItsOrder) {
     EXPECT_TRUE(fs::exists(Engine::FilePaths::UserDir() / "input.cfg"));
     EXPECT_EQ(Game::Instance(), game);
     EXPECT_TRUE(game->SaveOnExit);
+    // A first start in a fresh folder is no error, and everything it preloads loads.
+    for (const auto& line : lines) {
+        EXPECT_NE(line.rfind("[ERR]", 0), 0u) << line;
+        EXPECT_EQ(line.find("Failed to get resource"), std::string::npos) << line;
+    }
+}
+
+TEST_F(GameShellTest, PreloadingLoadsTheMapTheWorldAndEveryAchievementPicture) {
+    std::vector<std::string> loaded;
+    Engine::Object listener; // the cache outlives the test
+    Global::Resources().Loaded.Connect(&listener, [&](const Engine::ResourcePtr& r, ErrorCode, const std::string& path) {
+        if (r) loaded.push_back(path);
+    });
+    Boot();
+    auto has = [&](const std::string& path) { return std::find(loaded.begin(), loaded.end(), path) != loaded.end(); };
+    EXPECT_EQ(Levels::First(), "Resources/Maps/Plains");
+    EXPECT_TRUE(has(Levels::First()));
+    EXPECT_TRUE(has(Scenes::GameMode));
+    for (const std::string& sound : Sounds::AllSounds()) EXPECT_TRUE(has(sound)) << sound;
+    const auto icons = AchievementDb::GetAllAchievementIconResourcePaths();
+    EXPECT_EQ(icons.size(), 84u);
+    for (const std::string& icon : icons) EXPECT_NE(Global::Resources().Get(icon), nullptr) << icon;
+
+    // A picture that is not there is named once; the cached failure stays silent.
+    const std::string missing = "Resources/Sprites/Achievements/nosuchkey.png";
+    EXPECT_EQ(Global::Resources().Get(missing), nullptr);
+    EXPECT_EQ(Global::Resources().Get(missing), nullptr);
+    EXPECT_EQ(CountLines("[WRN][Loader]: Failed to get resource: " + missing), 1);
+}
+
+TEST_F(GameShellTest, EveryNewWorldIsStreamedFromTheGameModeLayout) {
+    Boot();
+    std::vector<std::string> streamed;
+    Engine::Object listener; // the cache outlives the test
+    Global::Resources().Loaded.Connect(&listener, [&](const Engine::ResourcePtr&, ErrorCode, const std::string& path) { streamed.push_back(path); });
+    Game::RestartGame(true);
+    Steps(2);
+    EXPECT_EQ(streamed, std::vector<std::string>{Scenes::GameMode});
+    EXPECT_TRUE(Game::IsRunning());
 }
 
 TEST_F(GameShellTest, SecondRootIsRefusedWithAnAlertAndExitCodeOne) {
@@ -184,31 +257,93 @@ TEST_F(GameShellTest, LoadGameWithoutARunSaveChangesNothing) {
     EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
 }
 
-TEST_F(GameShellTest, LoadGameContinuesTheRunInAFreshWorldWithSoundsBackAfterwards) {
-    Boot();
-    Game::StartGame();
-    Steps(2);
-    ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
-    GameScene* before = Game::Instance()->GetGameSceneInstance();
-    bool ready = false;
-    ASSERT_TRUE(Game::LoadGame([&] { ready = true; }));
-    EXPECT_TRUE(Sounds::InterfaceSoundsMutedForLoad);
-    Steps(60 * 2); // fade out, new world, fade in
-    EXPECT_TRUE(ready);
-    EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
-    EXPECT_NE(Game::Instance()->GetGameSceneInstance(), before);
-    EXPECT_TRUE(Game::IsRunning());
+// The match cannot read a run save yet: continuing is refused, with a reason in the log, and
+// neither the menu nor the save changes, also after the close that follows.
+TEST_F(GameShellTest, ContinuingASavedRunIsRefusedAndTheSaveStaysAsItIs) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged save" : "good save");
+        Game* game = Boot();
+        Game::StartGame();
+        Steps(2);
+        ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
+        const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
+        // Damage inside a sound container: version 0 and nothing after it.
+        if (damaged) {
+            ASSERT_EQ(Engine::FileSystem::WriteBytes("user://save/game.sav", Engine::CompressedFile::Encode(std::vector<std::uint8_t>{0, 0})),
+                      ErrorCode::Ok);
+        }
+        ASSERT_TRUE(GameSaveFile::Exists());
+        Game::SwitchToMainMenu();
+        Steps(2);
+        const auto readBytes = [&] {
+            std::ifstream in(save, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string before = readBytes();
+        const bool muted = Global::Config().GetValue("sound_effect_muted", "Audio").AsBool(false);
+
+        EXPECT_FALSE(Game::LoadGame());
+        EXPECT_EQ(CountLines("[WRN][Game]: Cannot continue the saved run yet"), 1);
+        EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
+        EXPECT_TRUE(game->MainMenuScene->IsVisible());
+        // The path a continued run takes after its fade (a developer key goes there directly)
+        // throws the world away instead of running an empty run as the continued one.
+        Game::RestartGame(true, nullptr, true);
+        Steps(3);
+        EXPECT_FALSE(Game::IsRunning());
+        EXPECT_EQ(CountLines("[ERR][Game]: Failed to load the saved run"), 1);
+        game->OnCloseRequest();
+        EXPECT_EQ(readBytes(), before);
+        EXPECT_EQ(Global::Config().GetValue("sound_effect_muted", "Audio").AsBool(false), muted);
+
+        // The next round boots a fresh shell.
+        tree = std::make_unique<Engine::SceneTree>();
+        lines.clear();
+        fs::remove_all(Engine::FilePaths::UserDir() / "save");
+    }
 }
 
-TEST_F(GameShellTest, SixthPressOnTheResetAreaRevealsTheButton) {
-    Game* game = Boot();
-    for (int i = 0; i < 5; ++i) game->PressResetArea();
-    EXPECT_FALSE(game->ResetEverythingButton->IsVisible());
-    EXPECT_TRUE(played.empty());
-    game->PressResetArea();
-    EXPECT_TRUE(game->ResetEverythingButton->IsVisible());
-    EXPECT_EQ(played, std::vector<std::string>{Sounds::CheatMenuOpened});
-    EXPECT_FALSE(game->IsResetAreaActive());
+// Presses through the tree on the hidden area in the top-left corner; the sixth reveals the
+// button, whose prompt resets the whole profile only on Yes.
+TEST_F(GameShellTest, SixRealPressesRevealTheResetButtonWhosePromptResetsOnlyOnYes) {
+    struct Case {
+        const char* name;
+        int presses;
+        bool answerYes;
+        bool revealed;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"five presses", 5, false, false, false},
+        {"six presses, No", 6, false, true, false},
+        {"six presses, Yes", 6, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game* game = Boot();
+        Global::Meta().SetEXP(5000);
+        played.clear();
+        for (int i = 0; i < c.presses; ++i) Click(Engine::Vector2{20, 20});
+        EXPECT_EQ(game->ResetEverythingButton->IsVisible(), c.revealed);
+        EXPECT_EQ(played, c.revealed ? std::vector<std::string>{Sounds::CheatMenuOpened} : std::vector<std::string>{});
+        EXPECT_EQ(game->IsResetAreaActive(), !c.revealed);
+        if (c.revealed) {
+            Click(dynamic_cast<Engine::Control*>(game->ResetEverythingButton));
+            YesNoPrompt* prompt = nullptr;
+            for (Engine::Node* child : game->MainCanvas->GetChildren())
+                if (auto* p = dynamic_cast<YesNoPrompt*>(child)) prompt = p;
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->GetNode<Engine::Label>("Center/Panel/Column/Text", true)->GetText(),
+                      "Really reset EVERYTHING? I mean EVERYTHING.");
+            Click(prompt->GetNode<Engine::Control>(c.answerYes ? "Center/Panel/Column/Buttons/Yes" : "Center/Panel/Column/Buttons/No", true));
+            Steps(1);
+        }
+        EXPECT_EQ(Global::Meta().GetEXP(), c.reset ? 0 : 5000);
+        EXPECT_EQ(fs::exists(Engine::FilePaths::UserDir() / "save" / "meta.sav"), c.reset); // Reset saves at once
+        tree = std::make_unique<Engine::SceneTree>();
+        fs::remove_all(Engine::FilePaths::UserDir() / "save");
+        Global::Meta().SetEXP(0);
+    }
 }
 
 TEST_F(GameShellTest, StartingARunRemovesTheResetControl) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/OS/PlatformServices.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     setenv("CLATTERMOOR_DATA_DIR", CLATTERMOOR_SOURCE_DATA_DIR, 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    // Every test loads resources as the game does, whichever test ran before it.
+    Engine::PlatformServices::RegisterResourceFormats();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolder(dir));
     const int result = RUN_ALL_TESTS();
     std::error_code ec;

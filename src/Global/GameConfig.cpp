@@ -8,8 +8,10 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Files/ConfigFile.h"
 #include "Engine/Files/FilePaths.h"
+#include "Engine/Files/FileSystem.h"
 #include "Global/Log.h"
 #include "Global/SettingsEnvironment.h"
+#include "Util/DamagedFile.h"
 
 using Engine::ConfigValue;
 
@@ -176,14 +178,21 @@ void GameConfig::RunQueuedSave() {
 // ---- the file ----
 
 Engine::ErrorCode GameConfig::LoadFromFile(std::string_view file) {
+    // Set when the file is there; cleared again once it has loaded.
+    _DamagedFile = Engine::FileSystem::Exists(UserPath(file)) ? std::string(file) : std::string();
     Engine::ConfigFile cfg;
     if (const Engine::ErrorCode err = cfg.Load(UserPath(file)); err != Engine::ErrorCode::Ok) {
-        s_Log.Error("Unable to open config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));
+        // No file is a first start, not an error.
+        if (err == Engine::ErrorCode::FileNotFound) s_Log.Info("Unable to open config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));
+        else s_Log.Error("Unable to open config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));
         if (err == Engine::ErrorCode::ParseError)
             s_Log.Error("Config file '{}' is damaged at line {}: {}", FullPath(file), cfg.GetErrorLine(),
                         cfg.GetErrorMessage());
+        // A file that is there but cannot be read is kept aside before anything replaces it.
+        if (!_DamagedFile.empty() && DamagedFile::CopyAside(UserPath(file), "settings file", s_Log)) _DamagedFile.clear();
         return err;
     }
+    _DamagedFile.clear();
 
     bool saveNeeded = false;
     for (const std::string& sectionName : cfg.GetSections()) {
@@ -258,6 +267,12 @@ Engine::ErrorCode GameConfig::Save(std::string_view file) {
         for (const auto& item : section.items) cfg.SetValue(section.name, item->key, item->GetValue());
     }
     if (file == DefaultFile) _SavePending = false;
+    if (!_DamagedFile.empty() && file == _DamagedFile) {
+        if (const Engine::ErrorCode err = DamagedFile::KeepAside(UserPath(file), "settings file", s_Log);
+            err != Engine::ErrorCode::Ok)
+            return err;
+        _DamagedFile.clear();
+    }
     const Engine::ErrorCode err = cfg.Save(UserPath(file));
     if (err != Engine::ErrorCode::Ok)
         s_Log.Error("Unable to save config file '{}': {}", FullPath(file), Log::ErrorCodeToString(err));

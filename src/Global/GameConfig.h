@@ -16,7 +16,8 @@
 //   [Advanced]  log_enabled (bool), log_level (int), create_backup_file (bool)
 //   [UserDefined] keys the file held that the game does not know; written only when non-empty.
 // Every save writes all keys of the first four sections in this order; there is no version.
-// A scratch copy (the phone options dialog's) never writes the file by itself.
+// A scratch copy (the phone options dialog's) never writes the file by itself. A file that is
+// there but cannot be read is kept as "game.cfg.damaged" (Util/DamagedFile.h).
 #pragma once
 
 #include <array>
@@ -102,4 +103,5 @@ private:
     std::array<Section, 5> _Sections;
     bool _Scratch = false;
     bool _SavePending = false;
+    std::string _DamagedFile; // a damaged file that could not be copied aside: moved aside before its first save
 };

@@ -55,7 +55,9 @@ double GameStats::CalculateEXP() {
     const double difficultyFactor = GetGameDifficultyFactor(GameDifficulty);
 
     double timeFactor = std::max(std::pow(1.00035, t), 2.0);
-    if (timeFactor >= 10.0) timeFactor = 10.0 + std::log(std::pow(1.00025, t));
+    // ln(1.00025^T) taken as T x ln(1.00025): the power itself overflows past about 33 days
+    // of game time, which would make such a run's experience infinite.
+    if (timeFactor >= 10.0) timeFactor = 10.0 + t * std::log(1.00025);
 
     double levelFactor = std::max(1.0, Scaling / 100.0);
     if (levelFactor >= 10.0) levelFactor = 10.0 + std::log(Scaling / 100.0);

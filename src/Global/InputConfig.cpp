@@ -15,6 +15,7 @@
 #include "Engine/Input/InputMap.h"
 #include "Engine/Input/KeyCodes.h"
 #include "Global/Log.h"
+#include "Util/DamagedFile.h"
 
 using Engine::ConfigValue;
 using Engine::ErrorCode;
@@ -248,6 +249,11 @@ ErrorCode InputConfig::WriteFile(bool defaults) {
         }
         cfg.SetValue(Controller, action, ControllerRecord(joy));
     }
+    if (_KeepDamagedFile) {
+        if (const ErrorCode err = DamagedFile::KeepAside(UserPath(), "input config file", s_Log); err != ErrorCode::Ok)
+            return err;
+        _KeepDamagedFile = false;
+    }
     return cfg.Save(UserPath());
 }
 
@@ -345,8 +351,13 @@ ErrorCode InputConfig::Load() {
     Engine::ConfigFile cfg;
     if (const ErrorCode err = cfg.Load(UserPath()); err != ErrorCode::Ok) {
         s_Log.Error("Failed to load '{}': {}", FullPath(), Log::ErrorCodeToString(err));
+        // The project's bindings stay, ordered and paired as after any load; the file stays as
+        // it is for the player, with a copy kept aside.
+        for (const std::string_view action : MappableActions) SortEvents(action);
+        _KeepDamagedFile = !DamagedFile::CopyAside(UserPath(), "input config file", s_Log);
         return err;
     }
+    _KeepDamagedFile = false;
 
     bool converted = false;
     for (const std::string_view action : MappableActions) {

@@ -14,7 +14,8 @@
 //                 direction)}; "" when the action has no controller binding.
 // Codes are the engine's key, button and axis numbers. No version field; an older form (a text
 // in the platform's stored-object notation, Object(InputEventKey,...)) is converted on load and
-// the file rewritten. Mouse bindings are never stored.
+// the file rewritten. Mouse bindings are never stored. A file that cannot be read leaves the
+// game's bindings in force and is kept as "input.cfg.damaged" (Util/DamagedFile.h).
 #pragma once
 
 #include <array>
@@ -80,4 +81,5 @@ private:
     const Engine::InputEvent* CurrentKeyEvent(std::string_view action) const;
 
     Engine::InputMap& _Map;
+    bool _KeepDamagedFile = false; // a damaged file that could not be copied aside: move it before writing
 };

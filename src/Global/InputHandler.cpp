@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputEventKey.h"
 #include "Engine/Input/InputEventMouseButton.h"
 #include "Engine/Input/InputMap.h"
 #include "Engine/Input/KeyCodes.h"
+#include "Global/DeveloperHooks.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/SettingsEnvironment.h"
 
@@ -23,7 +25,10 @@ InputHandler::Hooks& InputHandler::GetHooks() {
     return hooks;
 }
 
-InputHandler::InputHandler() : Node("InputHandler") { SetProcessInput(true); }
+InputHandler::InputHandler() : Node("InputHandler") {
+    SetProcessInput(true);
+    SetProcessUnhandledInput(true);
+}
 
 void InputHandler::Input(Engine::InputEvent& event) {
     if (!Engine::InputMap::IsPressed(event)) return;
@@ -35,6 +40,12 @@ void InputHandler::Input(Engine::InputEvent& event) {
     } else if (map.EventIsActionPressed(event, "home", false, true)) {
         if (hooks.OnGuideButtonPressed) hooks.OnGuideButtonPressed();
     }
+}
+
+void InputHandler::UnhandledInput(Engine::InputEvent& event) {
+    const auto* key = dynamic_cast<const Engine::InputEventKey*>(&event);
+    if (!key || !key->Pressed || key->Echo) return;
+    if (DeveloperHooks::CallKeyPressed(*key)) event.SetHandled();
 }
 
 bool InputHandler::IsKeyPressed(int key, int modifier1, int modifier2) {

@@ -1,6 +1,6 @@
 // A small node placed in the interface so that it sees the input of every screen: skips the
-// music track on "skip_song" and passes the controller's guide button ("home") to the platform
-// layer. Its statics are the shortcut tests every screen uses, and the locale cycling of the
+// music track on "skip_song", passes the controller's guide button ("home") to the platform
+// layer, and offers the key presses nothing else handled to the developer tools' hook. Its statics are the shortcut tests every screen uses, and the locale cycling of the
 // developer hotkeys.
 #pragma once
 
@@ -26,6 +26,7 @@ public:
     InputHandler();
 
     void Input(Engine::InputEvent& event) override;
+    void UnhandledInput(Engine::InputEvent& event) override;
 
     // The key is held and so is each given modifier key (above -1). Other keys held at the same
     // time do not matter: test longer combinations first.

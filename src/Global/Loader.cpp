@@ -34,6 +34,8 @@ Engine::ResourcePtr Loader::Get(const std::string& resource_path) {
     }
     if (const auto it = loaded.find(resource_path); it != loaded.end()) return it->second;
     ResourcePtr resource = PlatformLoad(resource_path);
+    // Said once: the failed entry stays cached, and its later look-ups are silent.
+    if (!resource) _logger.Warn("Failed to get resource: {}", resource_path);
     Deliver(resource_path, resource, resource ? ErrorCode::Ok : ErrorCode::FileNotFound, nullptr);
     return resource;
 }

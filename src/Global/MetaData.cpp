@@ -23,6 +23,7 @@
 #include "Global/Relics/CogWheelRelic.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Game/TutorialRunner.h"
+#include "Util/DamagedFile.h"
 #include "Util/NumberFormat.h"
 
 using json = nlohmann::ordered_json;
@@ -808,8 +809,11 @@ ErrorCode MetaData::Load(const std::string& full_file_path) {
     Seen.Load();
     json object;
     if (const ErrorCode err = ReadJsonFile(full_file_path, "Metadata file", "metadata", Logger(), object); err != ErrorCode::Ok) {
-        // A file that is there but could not be read is kept aside before it is replaced.
-        if (err != ErrorCode::FileNotFound || Engine::FileSystem::Exists(full_file_path)) _KeepDamagedFile = true;
+        // A file that is there but could not be read is copied aside at once; one that cannot
+        // be copied is moved aside before the next save replaces it.
+        if ((err != ErrorCode::FileNotFound || Engine::FileSystem::Exists(full_file_path)) &&
+            !DamagedFile::CopyAside(full_file_path, "profile", Logger()))
+            _KeepDamagedFile = true;
         return err;
     }
 
@@ -974,24 +978,16 @@ json MetaData::ToJSON() const {
     return object;
 }
 
+ErrorCode MetaData::KeepDamagedFileAside(const std::string& path, std::string_view what, const Log& log) {
+    const ErrorCode err = DamagedFile::KeepAside(path, what, log);
+    if (err != ErrorCode::Ok) ShowFileToast(ToastOpenWrite, path, ErrorText(err));
+    return err;
+}
+
 ErrorCode MetaData::_KeepDamagedFileAside(const std::string& path) {
-    if (!Engine::FileSystem::Exists(path)) {
-        _KeepDamagedFile = false;
-        return ErrorCode::Ok;
-    }
-    const std::string aside = path + DamagedSuffix;
-    ErrorCode err = Engine::FileSystem::Copy(path, aside);
-    // An unreadable file cannot be copied, but it can still be moved out of the way.
-    if (err != ErrorCode::Ok) err = Engine::FileSystem::Rename(path, aside);
-    if (err != ErrorCode::Ok) {
-        Logger().Error("Could not keep the damaged profile '{}' aside as '{}': {}; not overwriting it", path, aside,
-                       Log::ErrorCodeToString(err));
-        ShowFileToast(ToastOpenWrite, path, ErrorText(err));
-        return err;
-    }
-    Logger().Warn("The profile '{}' could not be read when the game started; kept it aside as '{}'", path, aside);
-    _KeepDamagedFile = false;
-    return ErrorCode::Ok;
+    const ErrorCode err = KeepDamagedFileAside(path, "profile", Logger());
+    if (err == ErrorCode::Ok) _KeepDamagedFile = false;
+    return err;
 }
 
 ErrorCode MetaData::Save(const std::string& full_file_path) {

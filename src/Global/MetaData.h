@@ -264,6 +264,10 @@ public:
     static ErrorCode ReadJsonFile(const std::string& path, std::string_view file_word, std::string_view content_word,
                                   const Log& log, nlohmann::ordered_json& out);
     static ErrorCode WriteJsonFile(const std::string& path, const nlohmann::ordered_json& object, const Log& log);
+    // Before the first write over a file that was there but could not be read: keeps it as
+    // path + DamagedSuffix (DamagedFile::KeepAside) and toasts when that fails: the caller
+    // then must not write.
+    static ErrorCode KeepDamagedFileAside(const std::string& path, std::string_view what, const Log& log);
 
     // Emitted once per level gained while a run is recorded (not for a gain of 100,000 or more).
     Engine::Signal<std::int64_t> LeveledUp;

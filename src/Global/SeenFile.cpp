@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Engine/Files/FilePaths.h"
+#include "Engine/Files/FileSystem.h"
 #include "Global/Log.h"
 #include "Global/MetaData.h"
+#include "Util/DamagedFile.h"
 
 namespace {
 const Log& Logger() {
@@ -96,7 +98,13 @@ ErrorCode SeenFile::Reset(bool auto_save) {
 
 ErrorCode SeenFile::Load(const std::string& file_path) {
     nlohmann::ordered_json json;
-    if (const ErrorCode err = MetaData::ReadJsonFile(file_path, "Seen file", "seen file", Logger(), json); err != ErrorCode::Ok) return err;
+    if (const ErrorCode err = MetaData::ReadJsonFile(file_path, "Seen file", "seen file", Logger(), json); err != ErrorCode::Ok) {
+        if ((err != ErrorCode::FileNotFound || Engine::FileSystem::Exists(file_path)) &&
+            !DamagedFile::CopyAside(file_path, "seen file", Logger()))
+            _DamagedPath = file_path;
+        return err;
+    }
+    _DamagedPath.clear();
     _SeenRelics = ReadKeys(json, "SeenRelics");
     _SeenBosses = ReadKeys(json, "SeenBosses");
     _FirstSuperBossSeen = ReadFlag(json, "FirstSuperBossSeen");
@@ -118,6 +126,11 @@ ErrorCode SeenFile::Save(const std::string& file_path) {
     json["FirstSuperBossSeen"] = _FirstSuperBossSeen;
     json["AllInDialogSeen"] = _AllInDialogSeen;
     json["LootFairySeen"] = _LootFairySeen;
+    if (file_path == _DamagedPath) {
+        if (const ErrorCode err = MetaData::KeepDamagedFileAside(file_path, "seen file", Logger()); err != ErrorCode::Ok)
+            return err;
+        _DamagedPath.clear();
+    }
     if (const ErrorCode err = MetaData::WriteJsonFile(file_path, json, Logger()); err != ErrorCode::Ok) return err;
     _Changed = false;
     Logger().Info("Seen file '{}' saved.", file_path);

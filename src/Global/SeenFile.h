@@ -6,7 +6,8 @@
 // holding one compact JSON object with, in this order, "SeenRelics" (array of texts, in the
 // order first seen), "SeenBosses" (the same), "FirstSuperBossSeen", "AllInDialogSeen",
 // "LootFairySeen" (booleans). A missing array reads as empty, a missing flag as false;
-// duplicate and non-text entries of the arrays are skipped.
+// duplicate and non-text entries of the arrays are skipped. A file that is there but cannot be
+// read is kept as "save/seen.sav.damaged" (Util/DamagedFile.h).
 #pragma once
 
 #include <cstdint>
@@ -56,4 +57,5 @@ private:
     bool _AllInDialogSeen = false;
     bool _LootFairySeen = false;
     bool _Changed = false;
+    std::string _DamagedPath; // a damaged file that could not be copied aside: moved before the next save
 };

@@ -26,12 +26,46 @@ constexpr std::uint64_t MaxResultBits = std::uint64_t{1} << 28;
 
 std::uint64_t Bits(const mpz_class& v) { return sgn(v) == 0 ? 0 : mpz_sizeinbase(v.get_mpz_t(), 2); }
 
+// A product has at most the sum of its factors' bits; past the cap it is refused (0 and an
+// error line) like a power, before GMP is asked for the memory.
+bool ProductTooLarge(std::uint64_t bitsA, std::uint64_t bitsB) {
+    if (bitsA == 0 || bitsB == 0 || bitsA + bitsB <= MaxResultBits) return false;
+    Logger().Error("Product too large: {} bits times {} bits is past the limit of {} bits", bitsA, bitsB, MaxResultBits);
+    return true;
+}
+
+// out = a x b, or 0 when the product would be past the cap.
+bool Multiply(mpz_class& out, const mpz_class& a, const mpz_class& b) {
+    if (ProductTooLarge(Bits(a), Bits(b))) {
+        out = 0;
+        return false;
+    }
+    mpz_mul(out.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    return true;
+}
+
 void AddInt(mpz_class& v, std::int64_t value) {
     if (value >= 0) mpz_add_ui(v.get_mpz_t(), v.get_mpz_t(), static_cast<unsigned long>(value));
     else mpz_sub_ui(v.get_mpz_t(), v.get_mpz_t(), 0UL - static_cast<unsigned long>(value));
 }
 
-void MultiplyInt(mpz_class& v, std::int64_t value) { mpz_mul_si(v.get_mpz_t(), v.get_mpz_t(), static_cast<long>(value)); }
+bool MultiplyInt(mpz_class& v, std::int64_t value) {
+    if (ProductTooLarge(Bits(v), 64)) {
+        v = 0;
+        return false;
+    }
+    mpz_mul_si(v.get_mpz_t(), v.get_mpz_t(), static_cast<long>(value));
+    return true;
+}
+
+bool MultiplyUint(mpz_class& v, std::uint64_t value) {
+    if (ProductTooLarge(Bits(v), 64)) {
+        v = 0;
+        return false;
+    }
+    mpz_mul_ui(v.get_mpz_t(), v.get_mpz_t(), static_cast<unsigned long>(value));
+    return true;
+}
 
 mpz_class FromInt(std::int64_t value) {
     mpz_class v;
@@ -225,7 +259,8 @@ const LargeNumber& LargeNumber::int64_max() {
 
 LargeNumber LargeNumber::lerp(const LargeNumber& from, const LargeNumber& to, const LargeNumber& numerator,
                               const LargeNumber& denominator) {
-    mpz_class step = (to._Value - from._Value) * numerator._Value;
+    mpz_class step;
+    if (!Multiply(step, to._Value - from._Value, numerator._Value)) return LargeNumber();
     if (!Divide(step, step, denominator._Value)) return LargeNumber();
     return LargeNumber(from._Value + step);
 }
@@ -239,8 +274,15 @@ LargeNumber LargeNumber::interpolate_from_zero_fast(double t) const {
     const std::uint64_t shift = bits > 53 ? bits - 53 : 0;
     mpz_class top;
     mpz_tdiv_q_2exp(top.get_mpz_t(), _Value.get_mpz_t(), shift);
+    const double product = mpz_get_d(top.get_mpz_t()) * t;
+    if (!std::isfinite(product)) {
+        // Only an absurd fraction (beyond about 1e292) gets here; a real cannot hold the
+        // product, and GMP would trap on it.
+        Logger().Error("Interpolation at the fraction {} is past the fast form's range; computed exactly", t);
+        return multiply_percent(t);
+    }
     mpz_class out;
-    mpz_set_d(out.get_mpz_t(), mpz_get_d(top.get_mpz_t()) * t);
+    mpz_set_d(out.get_mpz_t(), product);
     mpz_mul_2exp(out.get_mpz_t(), out.get_mpz_t(), shift);
     return LargeNumber(std::move(out));
 }
@@ -333,7 +375,11 @@ LargeNumber LargeNumber::subtract_uint(std::uint64_t value) const {
     return out;
 }
 
-LargeNumber LargeNumber::multiply(const LargeNumber& other) const { return LargeNumber(_Value * other._Value); }
+LargeNumber LargeNumber::multiply(const LargeNumber& other) const {
+    LargeNumber out;
+    Multiply(out._Value, _Value, other._Value);
+    return out;
+}
 
 LargeNumber LargeNumber::multiply_int(std::int64_t value) const {
     LargeNumber out(*this);
@@ -343,7 +389,7 @@ LargeNumber LargeNumber::multiply_int(std::int64_t value) const {
 
 LargeNumber LargeNumber::multiply_uint(std::uint64_t value) const {
     LargeNumber out(*this);
-    mpz_mul_ui(out._Value.get_mpz_t(), out._Value.get_mpz_t(), static_cast<unsigned long>(value));
+    MultiplyUint(out._Value, value);
     return out;
 }
 
@@ -353,7 +399,8 @@ LargeNumber LargeNumber::multiply_percent(double factor) const {
         return LargeNumber();
     }
     const mpq_class exact(factor); // every finite double is an exact rational
-    mpz_class out = _Value * exact.get_num();
+    mpz_class out;
+    if (!Multiply(out, _Value, exact.get_num())) return LargeNumber();
     mpz_tdiv_q(out.get_mpz_t(), out.get_mpz_t(), exact.get_den().get_mpz_t());
     return LargeNumber(std::move(out));
 }
@@ -383,7 +430,8 @@ LargeNumber LargeNumber::divide_float(double divisor) const {
         return LargeNumber();
     }
     const mpq_class exact(divisor);
-    mpz_class out = _Value * exact.get_den();
+    mpz_class out;
+    if (!Multiply(out, _Value, exact.get_den())) return LargeNumber();
     Divide(out, out, exact.get_num());
     return LargeNumber(std::move(out));
 }
@@ -537,14 +585,12 @@ bool LargeNumber::mutable_subtract_uint(std::uint64_t value) {
 
 bool LargeNumber::mutable_multiply(const LargeNumber& other) {
     if (!CanChange()) return false;
-    _Value *= other._Value;
-    return true;
+    return Multiply(_Value, _Value, other._Value);
 }
 
 bool LargeNumber::mutable_multiply_int(std::int64_t value) {
     if (!CanChange()) return false;
-    MultiplyInt(_Value, value);
-    return true;
+    return MultiplyInt(_Value, value);
 }
 
 bool LargeNumber::mutable_divide(const LargeNumber& divisor) {

@@ -2,7 +2,8 @@
 // GMP. Value forms return a new number; mutable_* forms (and halve) change it in place for
 // hot paths. Stored in files as base-10 text with a leading "-". Division, halving and
 // products with a real truncate toward zero; a real operand counts with its exact binary value.
-// Nothing here throws or aborts: division by zero gives 0 and logs an error.
+// Nothing here throws or aborts: division by zero gives 0 and logs an error, and so does a
+// product or power whose result would pass 2^28 bits (GMP would abort when memory runs out).
 #pragma once
 
 #include <compare>
@@ -60,7 +61,8 @@ public:
     static LargeNumber lerp(const LargeNumber& from, const LargeNumber& to, const LargeNumber& numerator,
                             const LargeNumber& denominator);
     // From 0 to this number at fraction t: exact (the real's exact value, truncated toward
-    // zero), and a fast form that keeps only the leading 53 bits of the number.
+    // zero), and a fast form that keeps only the leading 53 bits of the number (a fraction so
+    // large that the real product overflows is computed exactly, with an error line).
     LargeNumber interpolate_from_zero(double t) const { return multiply_percent(t); }
     LargeNumber interpolate_from_zero_fast(double t) const;
 

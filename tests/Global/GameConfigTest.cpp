@@ -142,7 +142,7 @@ const std::vector<Row>& Table() {
 TEST_F(GameConfigTest, FirstStartWritesEveryKeyAtItsDefaultInTableOrder) {
     GameConfig config;
     EXPECT_EQ(config.LoadFromFile(), ErrorCode::FileNotFound);
-    EXPECT_EQ(capture.Count("Unable to open config file '"), 1);
+    EXPECT_EQ(capture.Count("[INF][Config]: Unable to open config file '"), 1);
     ASSERT_EQ(config.Create(), ErrorCode::Ok);
 
     const Engine::ConfigFile cfg = ReadCfg();
@@ -283,22 +283,54 @@ TEST_F(GameConfigTest, MistypedValuesAreConvertedOrReplacedAndTheFileCorrected) 
     }
 }
 
-TEST_F(GameConfigTest, DamagedFileKeepsDefaultsAndIsRewrittenOnlyByTheFirstChange) {
-    const std::string damaged = "[Display]\nfps_cap=30\nlanguage=\"unterminated\n";
-    WriteCfg(damaged);
-    GameConfig config;
-    EXPECT_EQ(config.LoadFromFile(), ErrorCode::ParseError);
-    EXPECT_GE(capture.Count("[ERR][Config]: Unable to open config file '"), 1);
-    EXPECT_EQ(config.GetValue("fps_cap"), ConfigValue(60));
-    Engine::Deferred::FlushDeferred();
-    EXPECT_EQ(ReadCfgText(), damaged);
+TEST_F(GameConfigTest, DamagedFileKeepsDefaultsAndIsKeptAsideOnce) {
+    const std::string cases[] = {
+        "[Display]\nfps_cap=30\nlanguage=\"unterminated\n",
+        std::string(4096, '\0'), // what a power cut can leave
+        std::string("[Display]\nfps_cap=3\0\0\0\n", 20),
+    };
+    constexpr const char* Aside = "user://game.cfg.damaged";
+    for (const std::string& damaged : cases) {
+        SCOPED_TRACE(testing::PrintToString(damaged.substr(0, 24)));
+        Engine::FileSystem::Remove(Aside);
+        capture.Clear();
+        WriteCfg(damaged);
+        GameConfig config;
+        EXPECT_EQ(config.LoadFromFile(), ErrorCode::ParseError);
+        EXPECT_GE(capture.Count("[ERR][Config]: Unable to open config file '"), 1);
+        EXPECT_EQ(config.GetValue("fps_cap"), ConfigValue(60));
+        Engine::Deferred::FlushDeferred();
+        EXPECT_EQ(ReadCfgText(), damaged); // left as it was until the first change
+        std::string aside;
+        ASSERT_EQ(Engine::TextFile::Read(Aside, aside), ErrorCode::Ok);
+        EXPECT_EQ(aside, damaged);
+        EXPECT_EQ(capture.Count("[WRN][Config]: The settings file 'user://game.cfg' could not be read; kept it aside as "
+                                "'user://game.cfg.damaged'"),
+                  1);
 
+        ASSERT_TRUE(config.SetValue("music_muted", true));
+        Engine::Deferred::FlushDeferred();
+        const Engine::ConfigFile cfg = ReadCfg();
+        EXPECT_EQ(cfg.GetValue("Audio", "music_muted"), ConfigValue(true));
+        EXPECT_EQ(cfg.GetValue("Display", "fps_cap"), ConfigValue(60));
+        EXPECT_EQ(cfg.GetKeys("Gameplay").size(), 15u);
+        ASSERT_EQ(Engine::TextFile::Read(Aside, aside), ErrorCode::Ok);
+        EXPECT_EQ(aside, damaged);
+
+        // Kept once: later saves leave the kept bytes alone.
+        ASSERT_TRUE(config.SetValue("music_muted", false));
+        Engine::Deferred::FlushDeferred();
+        ASSERT_EQ(Engine::TextFile::Read(Aside, aside), ErrorCode::Ok);
+        EXPECT_EQ(aside, damaged);
+        EXPECT_EQ(capture.Count("kept it aside"), 1);
+    }
+    // A file that loads keeps nothing aside.
+    Engine::FileSystem::Remove(Aside);
+    GameConfig config;
+    ASSERT_EQ(config.LoadFromFile(), ErrorCode::Ok);
     ASSERT_TRUE(config.SetValue("music_muted", true));
     Engine::Deferred::FlushDeferred();
-    const Engine::ConfigFile cfg = ReadCfg();
-    EXPECT_EQ(cfg.GetValue("Audio", "music_muted"), ConfigValue(true));
-    EXPECT_EQ(cfg.GetValue("Display", "fps_cap"), ConfigValue(60));
-    EXPECT_EQ(cfg.GetKeys("Gameplay").size(), 15u);
+    EXPECT_FALSE(Engine::FileSystem::Exists(Aside));
 }
 
 TEST_F(GameConfigTest, ChangesSignalAtOnceAndSaveOnceAtTheEndOfTheFrame) {

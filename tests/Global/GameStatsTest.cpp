@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -105,6 +106,17 @@ TEST_F(GameStatsTest, ExperienceFactorsAndBases) {
     const double base = 0.018 * 20000.0;
     const double timeFactor = 10.0 + 20000.0 * std::log(1.00025);
     EXPECT_NEAR(late.CalculateEXP(), base * (10.0 + std::log(20.0)) * timeFactor * 2.0, 1e-6);
+
+    // Runs past the time at which 1.00025^T overflows a real keep a finite time factor.
+    for (const double seconds : {2.9e6, 5e6}) {
+        GameStats longRun;
+        longRun.TimeElapsed = seconds;
+        const long double factor = 10.0L + static_cast<long double>(seconds) * std::log1p(0.00025L);
+        const long double expected = 0.018L * static_cast<long double>(seconds) * factor;
+        const double exp = longRun.CalculateEXP();
+        EXPECT_TRUE(std::isfinite(exp)) << seconds;
+        EXPECT_NEAR(exp, static_cast<double>(expected), static_cast<double>(expected) * 1e-12) << seconds;
+    }
 
     GameStats negative;
     negative.TimeElapsed = -5.0;

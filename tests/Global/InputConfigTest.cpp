@@ -308,20 +308,49 @@ TEST_F(InputConfigTest, RestoreToDefaultUndoesRebinding) {
     EXPECT_EQ(ReadFile().GetValue("Keyboard", "ui_accept"), ConfigValue(ConfigDictionary{{"keycode", std::int64_t{Key::Enter}}}));
 }
 
-TEST_F(InputConfigTest, DamagedFileKeepsTheBindingsAndTheFile) {
-    const std::string damaged = "[Keyboard]\nui_accept={\"keycode\": \n";
-    ASSERT_EQ(Engine::TextFile::Write(InputPath, damaged), ErrorCode::Ok);
-    const auto before = Events(map, "ui_accept");
-    InputConfig inputs(map);
-    int updates = 0;
-    inputs.MappingsUpdated.Connect([&] { ++updates; });
-    EXPECT_EQ(inputs.Load(), ErrorCode::ParseError);
-    EXPECT_EQ(capture.Count("[ERR][InputConfig]: Failed to load '"), 1);
-    EXPECT_EQ(updates, 0);
-    EXPECT_EQ(Events(map, "ui_accept"), before);
-    std::string text;
-    Engine::TextFile::Read(InputPath, text);
-    EXPECT_EQ(text, damaged);
+TEST_F(InputConfigTest, DamagedFileKeepsTheBindingsOrderedAndPairedAndTheFile) {
+    // The project's bindings as a first start leaves them: sorted, Enter paired with keypad Enter.
+    Engine::InputMap reference;
+    DefaultInputMap::Install(reference);
+    ASSERT_EQ(InputConfig(reference).Load(), ErrorCode::Ok);
+    constexpr const char* Aside = "user://input.cfg.damaged";
+    const std::string cases[] = {
+        "[Keyboard]\nui_accept={\"keycode\": \n",
+        std::string(2048, '\0'), // what a power cut can leave
+    };
+    for (const std::string& damaged : cases) {
+        SCOPED_TRACE(testing::PrintToString(damaged.substr(0, 16)));
+        capture.Clear();
+        Engine::FileSystem::Remove(Aside);
+        Engine::InputMap fresh;
+        DefaultInputMap::Install(fresh);
+        ASSERT_EQ(Engine::TextFile::Write(InputPath, damaged), ErrorCode::Ok);
+        InputConfig inputs(fresh);
+        int updates = 0;
+        inputs.MappingsUpdated.Connect([&] { ++updates; });
+        EXPECT_EQ(inputs.Load(), ErrorCode::ParseError);
+        EXPECT_EQ(capture.Count("[ERR][InputConfig]: Failed to load '"), 1);
+        EXPECT_EQ(updates, 0);
+        for (const std::string_view action : InputConfig::MappableActions)
+            EXPECT_EQ(Events(fresh, action), Events(reference, action)) << action;
+        EXPECT_TRUE(fresh.EventIsAction(InputEventKey(Key::KeypadEnter, true), "ui_accept"));
+        EXPECT_TRUE(fresh.EventIsAction(InputEventKey(Key::Enter, true), "ui_accept"));
+        std::string text;
+        ASSERT_EQ(Engine::TextFile::Read(InputPath, text), ErrorCode::Ok);
+        EXPECT_EQ(text, damaged); // left for the player as it was
+        ASSERT_EQ(Engine::TextFile::Read(Aside, text), ErrorCode::Ok);
+        EXPECT_EQ(text, damaged);
+        EXPECT_EQ(capture.Count("kept it aside as 'user://input.cfg.damaged'"), 1);
+
+        // Rebinding writes the file; the kept bytes stay.
+        ASSERT_EQ(inputs.Save(), ErrorCode::Ok);
+        ASSERT_EQ(inputs.Save(), ErrorCode::Ok);
+        ASSERT_EQ(Engine::TextFile::Read(Aside, text), ErrorCode::Ok);
+        EXPECT_EQ(text, damaged);
+        EXPECT_EQ(capture.Count("kept it aside"), 1);
+        EXPECT_EQ(ReadFile().GetValue("Keyboard", "ui_accept"),
+                  ConfigValue(ConfigDictionary{{"keycode", std::int64_t{Key::Enter}}}));
+    }
 }
 
 TEST_F(InputConfigTest, FailedWritesAreReturnedAndSaveStillSignals) {

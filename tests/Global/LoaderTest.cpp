@@ -7,6 +7,7 @@
 #include "Engine/Resources/Layout.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Global/Loader.h"
+#include "Global/LogCapture.h"
 
 namespace fs = std::filesystem;
 using Engine::ResourcePtr;
@@ -64,12 +65,15 @@ TEST_F(LoaderTest, CallbacksReceiveAsManyValuesAsTheyTake) {
 
 TEST_F(LoaderTest, FailedLoadsStayCachedAsEmpty) {
     auto* loader = tree.GetRoot()->AddNew<Loader>();
+    LogCapture log;
     int loadedSignals = 0;
     loader->Loaded.Connect([&](const ResourcePtr&, ErrorCode, const std::string&) { ++loadedSignals; });
     EXPECT_EQ(loader->Get("Nothing/Here"), nullptr);
     EXPECT_EQ(loader->Get("Nothing/Here"), nullptr);
     EXPECT_EQ(loadedSignals, 1); // tried once only
     EXPECT_EQ(loader->BackgroundLoad("Nothing/Here"), ErrorCode::FileNotFound);
+    // The failure is said once, naming the path; the cached empty entry answers silently.
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"[WRN][Loader]: Failed to get resource: Nothing/Here"});
     EXPECT_EQ(loader->BackgroundLoad(std::vector<std::string>{}), ErrorCode::FileBadPath);
     EXPECT_EQ(loader->BackgroundLoad(std::vector<std::string>{"Tests/LoaderSample", "Missing/One", "Tests/Sample"}),
               ErrorCode::FileNotFound);

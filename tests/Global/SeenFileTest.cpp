@@ -77,6 +77,51 @@ TEST_F(SeenFileTest, DamagedFileToastsAndKeepsWhatWasHeld) {
     EXPECT_TRUE(seen.IsRelicSeen("frenzy"));
 }
 
+TEST_F(SeenFileTest, DamagedFileIsKeptAsideOnce) {
+    auto container = [](const std::string& text) {
+        return Engine::CompressedFile::Encode({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    };
+    const std::vector<std::uint8_t> cases[] = {
+        std::vector<std::uint8_t>(4096, 0), // zero-filled by a power cut
+        container(""),
+        container(R"({"SeenRelics": ["frenzy")"),
+        container("[1, 2]"),
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.size());
+        Engine::FileSystem::Remove(std::string(SeenPath) + ".damaged");
+        WriteRaw(SeenPath, damaged);
+        LogCapture log;
+        SeenFile seen;
+        EXPECT_NE(seen.Load(), ErrorCode::Ok);
+        seen.MarkRelicAsSeen("promotion");
+        ASSERT_EQ(seen.Save(), ErrorCode::Ok);
+        std::vector<std::uint8_t> aside;
+        ASSERT_EQ(Engine::FileSystem::ReadBytes(std::string(SeenPath) + ".damaged", aside), ErrorCode::Ok);
+        EXPECT_EQ(aside, damaged);
+        EXPECT_EQ(log.Count("[WRN][SeenFile]: The seen file 'user://save/seen.sav' could not be read; kept it aside "
+                            "as 'user://save/seen.sav.damaged'"),
+                  1);
+        SeenFile reread;
+        ASSERT_EQ(reread.Load(), ErrorCode::Ok);
+        EXPECT_TRUE(reread.IsRelicSeen("promotion"));
+
+        seen.MarkBossAsSeen("satyr");
+        ASSERT_EQ(seen.Save(), ErrorCode::Ok);
+        ASSERT_EQ(Engine::FileSystem::ReadBytes(std::string(SeenPath) + ".damaged", aside), ErrorCode::Ok);
+        EXPECT_EQ(aside, damaged);
+        EXPECT_EQ(log.Count("kept it aside"), 1);
+    }
+    // No file at all: nothing to keep.
+    Engine::FileSystem::Remove(SeenPath);
+    Engine::FileSystem::Remove(std::string(SeenPath) + ".damaged");
+    SeenFile seen;
+    EXPECT_EQ(seen.Load(), ErrorCode::FileNotFound);
+    seen.MarkRelicAsSeen("frenzy");
+    ASSERT_EQ(seen.Save(), ErrorCode::Ok);
+    EXPECT_FALSE(Engine::FileSystem::Exists(std::string(SeenPath) + ".damaged"));
+}
+
 TEST_F(SeenFileTest, ProfileSavesItLastAndOnlyAfterAChange) {
     MetaData meta;
     EXPECT_EQ(meta.Save(), ErrorCode::Ok); // nothing changed anywhere: nothing written

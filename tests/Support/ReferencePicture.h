@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Engine/Canvas/Image.h"
 #include "Engine/Canvas/Window.h"
+#include "Engine/Core/SceneTree.h"
 
 namespace ReferencePicture {
 
@@ -18,6 +20,11 @@ Engine::ErrorCode OpenHiddenWindow(Engine::Window& window, const std::string& ti
 // The game's own window at half its design size, hidden.
 Engine::ErrorCode OpenHiddenGameWindow(Engine::Window& window);
 
+// The game's main layout instanced under the tree's root (the game's own start), and the colour
+// the game clears its frames with. Null, with a test failure, when the layout does not build.
+Engine::Node* AddGameShell(Engine::SceneTree& tree);
+inline constexpr Engine::Color GameClearColor{0.09f, 0.1f, 0.13f, 1.0f};
+
 // CLATTERMOOR_UPDATE_REFERENCES is "1": the run is meant to write the references again.
 bool UpdateRequested();
 
@@ -25,5 +32,11 @@ bool UpdateRequested();
 // 0.5 % of the pixels differ by more than 24 in a channel, leaving the frame as `actual_name`
 // in the temporary folder to look at.
 void ExpectMatches(const Engine::Image& shot, const std::string& reference, const std::string& actual_name);
+// The same, compared only inside `rects` (design coordinates, placed as the letterboxed
+// design area lies in the shot): each fails
+// when more than 1 % of its pixels differ noticeably, so what lies around them (a screen that
+// changes in its own issues) may change freely.
+void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference, const std::vector<Engine::Rect2>& rects,
+                         const std::string& actual_name);
 
 } // namespace ReferencePicture

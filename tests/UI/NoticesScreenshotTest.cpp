@@ -37,39 +37,6 @@
 namespace {
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-// Fails when more than 1 % of the pixels inside any of `pieces` (design coordinates) differ
-// from the reference; small differences in glyph edges are allowed, a moved or missing panel
-// is not. Writes the reference instead when asked to.
-void ExpectPiecesMatch(const Engine::Image& shot, const std::string& path, const std::vector<Engine::Rect2>& pieces) {
-    if (ReferencePicture::UpdateRequested()) {
-        ASSERT_EQ(shot.SavePng(path), Engine::ErrorCode::Ok);
-        GTEST_SKIP() << "reference written to " << path;
-    }
-    Engine::Image reference;
-    ASSERT_EQ(reference.LoadFromFile(path), Engine::ErrorCode::Ok) << path;
-    ASSERT_EQ(reference.Width(), shot.Width());
-    ASSERT_EQ(reference.Height(), shot.Height());
-    // the picture is letterboxed: the design size scaled to fit and centred
-    const float scale = std::min(shot.Width() / Engine::Gui::DesignSize.x, shot.Height() / Engine::Gui::DesignSize.y);
-    const float offsetX = (shot.Width() - Engine::Gui::DesignSize.x * scale) * 0.5f;
-    const float offsetY = (shot.Height() - Engine::Gui::DesignSize.y * scale) * 0.5f;
-    for (const Engine::Rect2& piece : pieces) {
-        const int x0 = int(offsetX + piece.position.x * scale), y0 = int(offsetY + piece.position.y * scale);
-        const int x1 = std::min(shot.Width(), int(offsetX + (piece.position.x + piece.size.x) * scale));
-        const int y1 = std::min(shot.Height(), int(offsetY + (piece.position.y + piece.size.y) * scale));
-        ASSERT_GT((x1 - x0) * (y1 - y0), 0);
-        int differing = 0;
-        for (int y = std::max(0, y0); y < y1; ++y)
-            for (int x = std::max(0, x0); x < x1; ++x) {
-                const Engine::Color a = shot.GetPixel(x, y), b = reference.GetPixel(x, y);
-                const float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-                differing += d > 0.1f;
-            }
-        const double fraction = double(differing) / ((x1 - x0) * (y1 - y0));
-        EXPECT_LT(fraction, 0.01) << differing << " pixels of the piece at " << piece.position.x << "," << piece.position.y
-                                  << " differ from " << path;
-    }
-}
 // Runs the game's main layout in `window` for `frames` frames, calling `at(frame)` before each
 // one, and returns the picture of the last frame (empty when the layout could not be made).
 Engine::Image ShotOverTheMenu(Engine::Window& window, int frames, const std::function<void(int)>& at) {
@@ -147,7 +114,8 @@ TEST_P(NoticesScreenshot, ToastCardAndPromptOverTheMenuMatchTheReference) {
     });
     ASSERT_FALSE(shot.IsEmpty());
     ASSERT_EQ(pieces.size(), 4u);
-    ExpectPiecesMatch(shot, ReferenceDir + "notices-" + GetParam().name + ".png", pieces);
+    ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + "notices-" + GetParam().name + ".png", pieces,
+                                          std::string("notices-") + GetParam().name + "-actual.png");
 }
 
 TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
@@ -183,7 +151,8 @@ TEST_P(CornerNotificationsScreenshot, FourCornersMatchTheReference) {
     for (const Engine::Rect2& piece : pieces) {
         EXPECT_TRUE(screen.Encloses(piece)) << piece.position.x << "," << piece.position.y;
     }
-    ExpectPiecesMatch(shot, ReferenceDir + "notices-corners-" + GetParam().name + ".png", pieces);
+    ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + "notices-corners-" + GetParam().name + ".png", pieces,
+                                          std::string("notices-corners-") + GetParam().name + "-actual.png");
 }
 
 

@@ -343,6 +343,63 @@ TEST(LargeNumberTest, Interpolation) {
     EXPECT_EQ(N("1000").interpolate_from_zero_fast(0.5).to_string(), "500");
 }
 
+// Absurd fractions and products past the size cap give a defined value and one error line
+// each, never a trap or GMP's out-of-memory abort.
+TEST(LargeNumberTest, AbsurdInterpolationsAndProductsGiveDefinedValues) {
+    const LargeNumber big = N("3141592653589793238462643383279502884197");
+    struct Case {
+        double t;
+        std::optional<LargeNumber> expected; // none: the exact product
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1e300, std::nullopt},
+        {-1e300, std::nullopt},
+        {std::numeric_limits<double>::max(), std::nullopt},
+        {inf, LargeNumber()},
+        {-inf, LargeNumber()},
+        {std::numeric_limits<double>::quiet_NaN(), LargeNumber()},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        const LargeNumber fast = big.interpolate_from_zero_fast(c.t);
+        EXPECT_EQ(fast, c.expected ? *c.expected : big.interpolate_from_zero(c.t)) << c.t;
+        EXPECT_EQ(capture.Count("[ERR][LargeNumber]: "), 1) << c.t;
+    }
+    // A small number keeps the fast form at such fractions: 1000 x 1e300 is still a real.
+    LogCapture none;
+    EXPECT_EQ(N("1000").interpolate_from_zero_fast(1e300), LargeNumber::from_double(1000.0 * 1e300));
+    EXPECT_EQ(none.Count("[ERR][LargeNumber]: "), 0);
+
+    // 2^(2^27) has 2^27 + 1 bits: its square would pass the 2^28-bit cap.
+    const LargeNumber huge = N("2").power_uint(std::uint64_t{1} << 27);
+    ASSERT_EQ(huge.bit_length(), (std::uint64_t{1} << 27) + 1);
+    const auto refused = [](const char* what, auto&& operation) {
+        LogCapture capture;
+        EXPECT_TRUE(operation().is_zero()) << what;
+        EXPECT_EQ(capture.Count("[ERR][LargeNumber]: Product too large"), 1) << what;
+        EXPECT_EQ(capture.Count("[ERR][LargeNumber]: "), 1) << what;
+    };
+    refused("square", [&] { return huge.multiply(huge); });
+    refused("lerp", [&] { return LargeNumber::lerp(LargeNumber(), huge, huge, N("1")); });
+    refused("square in place", [&] {
+        LargeNumber n = huge;
+        EXPECT_FALSE(n.mutable_multiply(n));
+        return n;
+    });
+    const LargeNumber almost = N("2").power_uint((std::uint64_t{1} << 28) - 10);
+    refused("times an integer", [&] { return almost.multiply_uint(1u << 20); });
+    refused("times an integer in place", [&] {
+        LargeNumber n = almost;
+        EXPECT_FALSE(n.mutable_multiply_int(-3));
+        return n;
+    });
+    refused("times a real", [&] { return almost.multiply_percent(1e300); });
+    // Just under the cap the product is still made.
+    const LargeNumber half = N("2").power_uint((std::uint64_t{1} << 27) - 1);
+    EXPECT_EQ(half.multiply(half).bit_length(), (std::uint64_t{1} << 28) - 1);
+}
+
 TEST(LargeNumberTest, RandomBetweenStaysInRange) {
     const LargeNumber low = N("-5"), high = N("3");
     bool seenLow = false, seenHigh = false;

@@ -1,5 +1,5 @@
 // A picture in memory: 8-bit RGBA pixels, row by row, top row first, no padding.
-// Loads any format SDL2_image reads, writes PNG (screenshots, reference pictures), and
+// Loads the common picture formats through SDL2_image, writes PNG (screenshots, reference pictures), and
 // compares two pictures channel by channel for the screenshot tests.
 #pragma once
 
@@ -36,7 +36,14 @@ public:
     // Copies src into this picture at (x, y), clipped.
     void Blit(const Image& src, int x, int y);
 
-    ErrorCode LoadFromFile(const std::string& path);
+    // Pictures larger than this on either side are refused from their header, before any
+    // decoding (a damaged header can claim 65535 x 65535).
+    static constexpr int MaxSide = 16384;
+
+    // PNG, JPEG, BMP, GIF, WebP, and TGA for a file named ".tga". On failure `why`, when given,
+    // says more than the code (the declared size of a picture that is too large, the decoder's
+    // message).
+    ErrorCode LoadFromFile(const std::string& path, std::string* why = nullptr);
     ErrorCode SavePng(const std::string& path) const;
 
     struct Difference {

@@ -22,9 +22,11 @@ TexturePtr TextureCache::Load(const std::string& path) {
     if (const auto it = _Textures.find(path); it != _Textures.end()) return it->second;
     if (_Failed.count(path)) return Placeholder();
     Image image;
-    const ErrorCode rc = path.empty() ? ErrorCode::FileBadPath : image.LoadFromFile(path);
+    std::string why;
+    const ErrorCode rc = path.empty() ? ErrorCode::FileBadPath : image.LoadFromFile(path, &why);
     if (rc != ErrorCode::Ok || image.IsEmpty()) {
-        EngineLog::Error("Canvas", "Cannot load picture '" + path + "': " + std::string(ErrorCodeText(rc)));
+        EngineLog::Error("Canvas", "Cannot load picture '" + path + "': " + std::string(ErrorCodeText(rc)) +
+                                       (why.empty() ? "" : " (" + why + ")"));
         _Failed[path] = true;
         return Placeholder();
     }

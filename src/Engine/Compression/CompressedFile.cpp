@@ -67,7 +67,8 @@ ErrorCode CompressedFile::Decode(std::span<const std::uint8_t> file, std::vector
     const std::uint64_t size = Get(p + 8, 8);
     const std::uint64_t blockSize = Get(p + 16, 4);
     if (blockSize != BlockSize) return corrupt();
-    const std::uint64_t blocks = (size + blockSize - 1) / blockSize;
+    // Rounded up without the sum that a declared size near 2^64 would wrap to a few blocks.
+    const std::uint64_t blocks = size / blockSize + (size % blockSize != 0 ? 1 : 0);
     // Each block takes at least its 4-byte size field, so a damaged size cannot make us
     // allocate more than the file could ever describe.
     if (blocks > (file.size() - HeaderSize - 4) / 4) return corrupt();
@@ -93,7 +94,7 @@ ErrorCode CompressedFile::Decode(std::span<const std::uint8_t> file, std::vector
             content.insert(content.end(), piece.begin(), piece.end());
         }
     }
-    if (at != end) return corrupt();
+    if (at != end || content.size() != size) return corrupt();
     if (static_cast<std::uint32_t>(Get(p + end, 4)) != Crc32::Of(content)) return corrupt();
     return ErrorCode::Ok;
 }

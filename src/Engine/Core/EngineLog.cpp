@@ -4,6 +4,7 @@
 #include "Engine/Files/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ void* g_SinkUser = nullptr;
 bool g_Console = true;
 std::FILE* g_File = nullptr;
 std::string g_FilePath;
+std::atomic<int> g_FileDescriptor{-1};
 
 constexpr std::string_view LogPrefix = "clattermoor-";
 constexpr std::string_view LogSuffix = ".log";
@@ -122,6 +124,7 @@ ErrorCode OpenLogFile(std::size_t keep) {
         std::lock_guard lock(g_Mutex);
         g_File = file;
         g_FilePath = path.string();
+        g_FileDescriptor.store(fileno(file));
     }
     PruneLogFiles(folder, std::max<std::size_t>(keep, 1));
     return ErrorCode::Ok;
@@ -129,6 +132,7 @@ ErrorCode OpenLogFile(std::size_t keep) {
 
 void CloseLogFile() {
     std::lock_guard lock(g_Mutex);
+    g_FileDescriptor.store(-1);
     if (g_File) std::fclose(g_File);
     g_File = nullptr;
     g_FilePath.clear();
@@ -138,5 +142,7 @@ std::string GetLogFilePath() {
     std::lock_guard lock(g_Mutex);
     return g_FilePath;
 }
+
+int GetLogFileDescriptor() { return g_FileDescriptor.load(); }
 
 } // namespace Engine::EngineLog

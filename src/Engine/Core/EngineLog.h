@@ -36,6 +36,9 @@ ErrorCode OpenLogFile(std::size_t keep = KeptLogFiles);
 void CloseLogFile();
 // The open log file's path, or "" when none is open.
 std::string GetLogFilePath();
+// The open log file's descriptor, or -1; read without the lock, for the crash handler, which
+// must not wait for a lock a crashing thread may hold.
+int GetLogFileDescriptor();
 } // namespace EngineLog
 
 } // namespace Engine

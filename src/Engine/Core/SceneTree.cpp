@@ -237,7 +237,7 @@ void SceneTree::RunTimers(double scaledDelta, double realDelta, bool physics) {
         if (t->_Done || t->_InPhysics != physics) continue;
         if (_Paused && !t->_ProcessAlways) continue;
         t->_TimeLeft -= t->_IgnoreTimeScale ? realDelta : scaledDelta;
-        if (t->_TimeLeft <= 0.0) {
+        if (t->_TimeLeft <= TimerTolerance) {
             t->_Done = true;
             t->Timeout.Emit();
         }

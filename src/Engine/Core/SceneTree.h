@@ -28,6 +28,12 @@ namespace Engine {
 class Tween;
 
 // A one-shot timer owned by the tree ("wait N seconds, then call").
+// Timers count down by frame deltas, and a sum of deltas such as thirty 1/60 s frames lands a
+// hair above 0.5 s or below it. A timer whose time left is within this of zero has run out, so
+// it fires on the frame at which its time has passed, not one frame later. Far below any
+// frame's length; far above what an hour of frames can add up in rounding.
+inline constexpr double TimerTolerance = 1e-7;
+
 class SceneTreeTimer : public Object {
 public:
     double GetTimeLeft() const { return _TimeLeft; }

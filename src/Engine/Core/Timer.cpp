@@ -56,7 +56,7 @@ void Timer::Tick(double delta) {
         }
     }
     _TimeLeft -= delta;
-    if (_TimeLeft > 0.0) return;
+    if (_TimeLeft > TimerTolerance) return;
     if (_OneShot) {
         _Running = false;
         _TimeLeft = 0.0;
@@ -64,7 +64,7 @@ void Timer::Tick(double delta) {
     } else {
         // Keep the overshoot so a repeating timer keeps its rhythm, but fire once per frame.
         _TimeLeft += _WaitTime;
-        if (_TimeLeft <= 0.0) _TimeLeft = _WaitTime;
+        if (_TimeLeft <= TimerTolerance) _TimeLeft = _WaitTime;
     }
     Timeout.Emit();
 }

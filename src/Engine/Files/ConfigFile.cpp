@@ -3,6 +3,7 @@
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Files/TextFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -143,7 +144,8 @@ void AppendValue(std::string& out, const ConfigValue& v) {
 bool ValidName(std::string_view name, bool section) {
     if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '\t' || name.back() == '\t')
         return false;
-    if (name.find_first_of(section ? "]\r\n" : "=\r\n") != std::string_view::npos) return false;
+    using namespace std::string_view_literals;
+    if (name.find_first_of(section ? "]\r\n\0"sv : "=\r\n\0"sv) != std::string_view::npos) return false;
     if (!section && (name.front() == '[' || name.front() == ';' || name.front() == '#')) return false;
     return true;
 }
@@ -517,6 +519,13 @@ const ConfigFile::Section* ConfigFile::FindSection(std::string_view name) const 
 }
 
 ErrorCode ConfigFile::Parse(std::string_view text) {
+    // A NUL byte never belongs in the text (a power cut can leave a file zero-filled): the whole
+    // text is refused at the first one, so no reader below ever has to step over one.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        _ErrorLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+        _ErrorMessage = "NUL byte in the text";
+        return ErrorCode::ParseError;
+    }
     std::vector<Section> sections;
     Parser p(text);
     Section* current = nullptr;
@@ -527,9 +536,10 @@ ErrorCode ConfigFile::Parse(std::string_view text) {
     };
     while (!p.AtEnd()) {
         p.SkipBlanks(false);
+        if (p.AtEnd()) break;
         const int line = p.Line();
         const char c = p.Peek();
-        if (c == '\n' || c == '\0') {
+        if (c == '\n') {
             p.NextLine();
             continue;
         }

@@ -3,11 +3,14 @@
 #include "Engine/Files/FilePaths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -22,6 +25,7 @@ namespace {
 // One writer at a time: the temporary's name is per process, and the sync is the slow part
 // anyway, so the lock costs nothing that matters.
 std::mutex g_WriteMutex;
+std::atomic<bool> g_SyncToDisk{true};
 
 class Fd {
 public:
@@ -68,7 +72,13 @@ void RemoveStaleTemps(const fs::path& target) {
         const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
         if (middle.empty() || !std::all_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        const long pid = std::stol(middle);
+        // Only a number that can be a process id can be a writer's; any other name (a run of
+        // digits too long for one, a zero) is no temporary of ours and is left alone.
+        long long pid = 0;
+        const auto parsed = std::from_chars(middle.data(), middle.data() + middle.size(), pid);
+        if (parsed.ec != std::errc() || parsed.ptr != middle.data() + middle.size() || pid <= 0 ||
+            pid > std::numeric_limits<pid_t>::max())
+            continue;
         if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
             std::error_code removeError;
             fs::remove(it->path(), removeError);
@@ -168,6 +178,15 @@ ErrorCode FileSystem::Copy(std::string_view from, std::string_view to) {
     return WriteBytes(to, bytes);
 }
 
+void FileSystem::SetSyncToDisk(bool sync) { g_SyncToDisk.store(sync, std::memory_order_relaxed); }
+
+ErrorCode FileSystem::KeepAside(std::string_view path, std::string_view aside) {
+    const ErrorCode copied = Copy(path, aside);
+    if (copied == ErrorCode::Ok) return copied;
+    // An unreadable file cannot be copied, but it can still be moved out of the way.
+    return Rename(path, aside);
+}
+
 ErrorCode FileSystem::Size(std::string_view path, std::uint64_t& out) {
     out = 0;
     fs::path p;
@@ -233,12 +252,15 @@ ErrorCode FileSystem::WriteBytes(std::string_view path, std::span<const std::uin
         return code;
     };
     if (!WriteAll(fd.Get(), bytes.data(), bytes.size())) return fail(FromErrno(errno, ErrorCode::FileCantWrite));
-    if (::fsync(fd.Get()) != 0) return fail(FromErrno(errno, ErrorCode::FileCantWrite));
+    const bool sync = g_SyncToDisk.load(std::memory_order_relaxed);
+    if (sync && ::fsync(fd.Get()) != 0) return fail(FromErrno(errno, ErrorCode::FileCantWrite));
     if (fd.Close() != 0) return fail(FromErrno(errno, ErrorCode::FileCantWrite));
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(FromErrno(errno, ErrorCode::FileCantWrite));
     // The rename itself lives in the folder; without this a power cut may still undo it.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
+    if (sync) {
+        Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() >= 0) ::fsync(dir.Get());
+    }
     RemoveStaleTemps(target.parent_path().empty() ? fs::path(".") / target : target);
     return ErrorCode::Ok;
 }

@@ -32,6 +32,9 @@ public:
     static ErrorCode Rename(std::string_view from, std::string_view to);
     // Copies a file's bytes over `to`, with the same crash safety as WriteBytes.
     static ErrorCode Copy(std::string_view from, std::string_view to);
+    // Keeps a file that is about to be replaced as `aside`: copied over it, or moved there
+    // when it cannot be copied (a folder, an unreadable file).
+    static ErrorCode KeepAside(std::string_view path, std::string_view aside);
     static ErrorCode Size(std::string_view path, std::uint64_t& out);
     // Last modification as Unix time in seconds.
     static ErrorCode ModifiedTime(std::string_view path, double& out);
@@ -43,6 +46,10 @@ public:
     // write leaves the old file as it was. The target's folder must exist (the user data
     // folder itself is made when missing).
     static ErrorCode WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes);
+    // Whether WriteBytes waits for the disk (on by default; the game never turns it off). Only
+    // tests that write thousands of throwaway files switch it off: the rename still makes every
+    // write whole against a crash of the process, just not against a power cut.
+    static void SetSyncToDisk(bool sync);
 
     // The code for an errno value from a failed open, read or write.
     static ErrorCode FromErrno(int error, ErrorCode fallback);

@@ -12,6 +12,17 @@
 
 namespace Engine {
 
+namespace {
+std::string ModifierPrefix(int modifiers) {
+    std::string out;
+    if (modifiers & KeyModifier::Ctrl) out += "Ctrl+";
+    if (modifiers & KeyModifier::Alt) out += "Alt+";
+    if (modifiers & KeyModifier::Shift) out += "Shift+";
+    if (modifiers & KeyModifier::Meta) out += "Meta+";
+    return out;
+}
+} // namespace
+
 std::string InputEventAsText::KeyText(int keycode, int modifiers) {
     std::string name;
     switch (keycode) {
@@ -23,13 +34,20 @@ std::string InputEventAsText::KeyText(int keycode, int modifiers) {
     }
     if (name.empty()) return keycode == Key::None ? std::string() : "Key " + std::to_string(keycode);
     // the key's own modifier bit is not repeated in front of it
-    modifiers &= ~Key::ModifierBit(keycode);
-    std::string out;
-    if (modifiers & KeyModifier::Ctrl) out += "Ctrl+";
-    if (modifiers & KeyModifier::Alt) out += "Alt+";
-    if (modifiers & KeyModifier::Shift) out += "Shift+";
-    if (modifiers & KeyModifier::Meta) out += "Meta+";
-    return out + name;
+    return ModifierPrefix(modifiers & ~Key::ModifierBit(keycode)) + name;
+}
+
+std::string InputEventAsText::PhysicalKeyText(int scancode, int modifiers) {
+    const char* name = SDL_GetScancodeName(SDL_Scancode(scancode));
+    const std::string text = name && *name ? std::string(name) : "Key " + std::to_string(scancode);
+    switch (scancode) {
+        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: modifiers &= ~KeyModifier::Shift; break;
+        case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: modifiers &= ~KeyModifier::Ctrl; break;
+        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: modifiers &= ~KeyModifier::Alt; break;
+        case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: modifiers &= ~KeyModifier::Meta; break;
+        default: break;
+    }
+    return ModifierPrefix(modifiers) + text;
 }
 
 std::string InputEventAsText::MouseButtonName(int button) {

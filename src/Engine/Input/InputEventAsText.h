@@ -16,6 +16,9 @@ public:
     static std::string Describe(const InputEvent& event);
     // With the modifier names in front ("Ctrl+S"); a modifier key alone is just its name.
     static std::string KeyText(int keycode, int modifiers = 0);
+    // The same for a key by its place on the keyboard (SDL's scancode name, "Q" whatever the
+    // layout), the held modifiers in front in KeyText's order.
+    static std::string PhysicalKeyText(int scancode, int modifiers = 0);
     static std::string MouseButtonName(int button);
     static std::string JoyButtonName(int button);
     // The stick or trigger and the direction the sign gives.

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,19 +68,39 @@ public:
     Signal<> BackRequested;
     Signal<> LowMemory;
     Signal<int, int> WindowResized;
-    // Emitted from the crash handler on the crashing thread: receivers save what they can.
-    Signal<> Crashed;
 
     // Called by the pump for a window close or a quit event: emits CloseRequested; with no
     // receiver the close goes on to the run loop (Application::RequestClose), or quits.
     // A receiver takes the close over and quits itself when it is done.
     void NotifyCloseRequest();
 
-    // Installs handlers for fatal signals: they log the signal and a backtrace, emit Crashed,
-    // show crashAlertText (when set) in an alert titled "CRASH!", and let the process die.
+    // Installs handlers for fatal signals, running on a separately mapped stack of
+    // CrashStackBytes with a guard page below it (a stack overflow can still be reported).
+    // A handler does only what is safe inside a signal handler, with no lock and no heap: it
+    // writes the signal, a backtrace and the prepared alert (titled "CRASH!") to standard
+    // error and to the open log file, writes the prepared crash file, and then lets the
+    // signal's default action end the process, so the exit status names the signal. Whatever
+    // it shows or writes is prepared before any crash by the setters below (main thread).
+    // A handler that has not finished after CrashWatchdogSeconds ends the process anyway.
+    static constexpr std::size_t CrashStackBytes = 256 * 1024;
+    static constexpr unsigned CrashWatchdogSeconds = 3;
     void InstallCrashHandler();
-    void SetCrashAlertText(std::string text) { _CrashAlertText = std::move(text); }
+    // At most CrashTextCapacity - 1 bytes are kept. When the system sink is in use and a window
+    // can be shown, the handler also starts this program again with CrashAlertArgument and the
+    // text (a crashing process cannot safely open a window), and that process shows the alert.
+    static constexpr std::size_t CrashTextCapacity = 4096;
+    static constexpr const char* CrashAlertArgument = "--crash-alert";
+    void SetCrashAlertText(std::string text);
+    // First thing in main: true when this process was started only to show a crash alert,
+    // which it has then shown.
+    static bool ShowCrashAlertIfAsked(int argc, char** argv);
     const std::string& GetCrashAlertText() const { return _CrashAlertText; }
+    // A file the crash handler writes from bytes kept ready here: to a temporary beside it,
+    // synced, the previous file linked as backupPath (when given), then renamed into place.
+    // Real paths of the file system; an empty path writes nothing at a crash.
+    void SetCrashFile(const std::string& path, const std::string& backupPath);
+    // Replaces the bytes kept ready (the handler keeps using the previous ones meanwhile).
+    void SetCrashFileContent(std::span<const std::uint8_t> bytes);
 
 private:
     friend class OSTestAccess;

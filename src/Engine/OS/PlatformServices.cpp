@@ -4,6 +4,7 @@
 #include "Engine/App/Application.h"
 #include "Engine/Audio/AudioServer.h"
 #include "Engine/Audio/AudioStream.h"
+#include "Engine/Canvas/CanvasFormats.h"
 #include "Engine/Input/SdlEventPump.h"
 #include "Engine/OS/OS.h"
 
@@ -13,8 +14,13 @@ void PlatformServices::Start(Application& app) {
     OS::Get().InstallCrashHandler();
     SdlEventPump::Init();
     app.PollEvents = [] { SdlEventPump::PollEvents(); };
-    AudioStream::RegisterFormats();
+    RegisterResourceFormats();
     AudioServer::Get().Init(app.IsHeadless() ? AudioMode::Silent : AudioMode::Device);
+}
+
+void PlatformServices::RegisterResourceFormats() {
+    CanvasFormats::Register();
+    AudioStream::RegisterFormats();
 }
 
 void PlatformServices::Stop() {

@@ -12,6 +12,9 @@ class PlatformServices {
 public:
     static void Start(Application& app);
     static void Stop();
+    // The file formats the resource loader reads: pictures and fonts, sounds. Start does it;
+    // tests that load the game's resources call it too, so they load what the game loads.
+    static void RegisterResourceFormats();
 };
 
 } // namespace Engine

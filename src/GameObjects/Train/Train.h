@@ -18,4 +18,11 @@ public:
     int Count() const { return UnitCount; }
     // The carriages behind the engine.
     int CarriageCount() const { return Count() - 1; }
+
+    // Raises every carriage below the shop level to it (celebrating the first one raised);
+    // true when any carriage changed. Until carriages can be held there is nothing to raise.
+    bool UpgradeCarriagesBelowShopLevel(bool show_celebration = false) {
+        (void)show_celebration;
+        return false;
+    }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "Engine/Core/Clock.h"
 #include "Engine/Translation/TranslationServer.h"
@@ -31,6 +32,13 @@ std::string Achievement::DisplayName() const {
 std::string Achievement::Description() const {
     const std::string key = "ACHIEVEMENT_DESC_" + UpperKey(Key);
     return Engine::Tr(key);
+}
+
+std::int64_t Achievement::TruncateProgress(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max(); // 2^63
+    if (value < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
 }
 
 void Achievement::SetProgressF(double value) {

@@ -40,7 +40,10 @@ public:
     std::string Description() const;
 
     // The stored progress truncated toward zero; setting it sets ProgressF.
-    std::int64_t Progress() const { return static_cast<std::int64_t>(_Progress); }
+    std::int64_t Progress() const { return TruncateProgress(_Progress); }
+    // A real progress as an integer: toward zero, saturating at the 64-bit ends (a file or a
+    // remote service may hold any real); not-a-number counts as 0.
+    static std::int64_t TruncateProgress(double value);
     void SetProgress(std::int64_t value) { SetProgressF(static_cast<double>(value)); }
     double ProgressF() const { return _Progress; }
     // Emits Progressed when the value really changes, then unlocks the record when this

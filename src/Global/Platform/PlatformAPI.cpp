@@ -379,7 +379,8 @@ ErrorCode PlatformAPI::IncrementAchievementGroup(const std::string& group, std::
     // A copy: a receiver of the signals may add records.
     const std::vector<AchievementPtr> members = it->second;
     for (const AchievementPtr& a : members) {
-        if (capAtLevel && a->Progress() + by > level) continue;
+        std::int64_t next = 0;
+        if (capAtLevel && (__builtin_add_overflow(a->Progress(), by, &next) || next > level)) continue;
         a->IncrementProgress(static_cast<double>(by));
     }
     return ErrorCode::Ok;
@@ -418,14 +419,29 @@ ErrorCode PlatformAPI::SaveToFile() {
         const ErrorCode readErr = ReadCompressed(AchievementsFile, previous);
         if (readErr != ErrorCode::Ok || !HoldsRecords(previous)) {
             // A damaged or empty file would replace a good backup (one a failed restore left).
-            _Log.Warn("Not backing up '{}': it does not open, is empty or holds no records ({}).", file,
-                      Log::ErrorCodeToString(readErr));
+            if (readErr != ErrorCode::Ok)
+                _Log.Warn("Not backing up '{}': it does not open ({}).", file, Log::ErrorCodeToString(readErr));
+            else
+                _Log.Warn("Not backing up '{}': it is empty or holds no records.", file);
         } else if (const ErrorCode err = Engine::FileSystem::Copy(AchievementsFile, AchievementsBackupFile); err != ErrorCode::Ok) {
             _Log.Error("Could not back up '{}' to '{}'! Error: {} - {}", file, FileName(AchievementsBackupFile),
                        static_cast<int>(err), Log::ErrorCodeToString(err));
         }
     }
 
+    std::vector<std::uint8_t> bytes;
+    if (const ErrorCode err = BuildAchievementsFile(bytes); err != ErrorCode::Ok) return err;
+    if (const ErrorCode err = Engine::FileSystem::WriteBytes(AchievementsFile, bytes); err != ErrorCode::Ok) {
+        _Log.Error("Unable to open achievements file '{}': {} - {}", file, static_cast<int>(err), Log::ErrorCodeToString(err));
+        return err;
+    }
+    _StoreLoaded = true;
+    Saved.Emit();
+    return ErrorCode::Ok;
+}
+
+ErrorCode PlatformAPI::BuildAchievementsFile(std::vector<std::uint8_t>& bytes) const {
+    if (!_StoreLoaded && Engine::FileSystem::Exists(AchievementsFile)) return ErrorCode::Unavailable;
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
     for (const AchievementPtr& a : Achievements) all[a->Key] = a->ToJSON();
     const std::string text = all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -433,15 +449,7 @@ ErrorCode PlatformAPI::SaveToFile() {
         _Log.Error("Could not turn the achievements into JSON text.");
         return ErrorCode::CantCreate;
     }
-
-    const std::vector<std::uint8_t> bytes =
-        Engine::CompressedFile::Encode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (const ErrorCode err = Engine::FileSystem::WriteBytes(AchievementsFile, bytes); err != ErrorCode::Ok) {
-        _Log.Error("Unable to open achievements file '{}': {} - {}", file, static_cast<int>(err), Log::ErrorCodeToString(err));
-        return err;
-    }
-    _StoreLoaded = true;
-    Saved.Emit();
+    bytes = Engine::CompressedFile::Encode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return ErrorCode::Ok;
 }
 

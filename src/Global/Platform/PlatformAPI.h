@@ -120,6 +120,11 @@ public:
     ErrorCode SetAchieved(const std::string& key);
     AchievementPtr GetAchievement(const std::string& key) const;
     ErrorCode SaveToFile();
+    // The bytes SaveToFile writes, for a writer that cannot build them itself (the crash
+    // handler). Unavailable while the store does not yet hold what an existing file holds.
+    ErrorCode BuildAchievementsFile(std::vector<std::uint8_t>& bytes) const;
+    // Whether Shutdown writes the achievements file (the Game Center build never does in play).
+    virtual bool WritesAchievementsFileOnShutdown() const { return true; }
     // Flushes what the platform holds; called on every event that may end the process, so
     // harmless to call again.
     virtual void Shutdown();

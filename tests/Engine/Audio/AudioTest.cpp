@@ -231,11 +231,14 @@ TEST_F(AudioFixture, NoDeviceRunsSilentAfterOneWarning) {
     g_Warnings = &warnings;
     EngineLog::SetCaptureSink(CaptureWarnings, nullptr);
     AudioServer::Get().Init(AudioMode::Device, 44100, "no such sound card");
+    // Said once per process: a test that ran earlier in this process may have said it already.
+    const std::size_t afterFirst = warnings.size();
     AudioServer::Get().Init(AudioMode::Device, 44100, "no such sound card");
     EngineLog::SetCaptureSink(nullptr, nullptr);
     g_Warnings = nullptr;
     EXPECT_EQ(AudioServer::Get().GetMode(), AudioMode::Silent);
-    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_LE(afterFirst, 1u);
+    EXPECT_EQ(warnings.size(), afterFirst);
     AudioStreamPlayer* p = NewPlayer(AudioStream::Load(WriteSound("quiet.wav", 1.0, 8000)));
     p->Play();
     tree->Step(0.5);

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "CanvasTestSupport.h"
 #include "Engine/Canvas/CanvasFormats.h"
@@ -57,6 +61,129 @@ TEST(Pictures, MissingOrDamagedPictureGivesThePlaceholderAndOneErrorPerPath) {
     ASSERT_EQ(Image(2, 2, Colors::Green).SavePng(good), ErrorCode::Ok);
     EXPECT_EQ(cache.Load(good), cache.Load(good));
     EXPECT_FALSE(cache.Load(good)->IsPlaceholder());
+}
+
+namespace {
+void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void PutBe(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+std::vector<std::uint8_t> Bytes(std::string_view start, std::size_t size) {
+    std::vector<std::uint8_t> b(size, 0);
+    std::copy(start.begin(), start.end(), b.begin());
+    return b;
+}
+} // namespace
+
+// Headers claiming more than 16384 pixels a side are refused before any decoding, in every
+// format the game reads: the placeholder and one error line naming the size, at once.
+TEST(Pictures, HeadersAboveTheSizeLimitAreRefusedBeforeDecoding) {
+    using namespace std::string_view_literals;
+    auto png = [](std::uint32_t w, std::uint32_t h) {
+        auto b = Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"sv, 72); // 72 bytes, as a damaged file might be
+        PutBe(b, 16, w, 4);
+        PutBe(b, 20, h, 4);
+        b[24] = 8;
+        b[25] = 6;
+        return b;
+    };
+    auto bmp = [](std::int32_t w, std::int32_t h) {
+        auto b = Bytes("BM"sv, 54);
+        PutLe(b, 14, 40, 4);
+        PutLe(b, 18, static_cast<std::uint32_t>(w), 4);
+        PutLe(b, 22, static_cast<std::uint32_t>(h), 4);
+        return b;
+    };
+    auto gif = [] {
+        auto b = Bytes("GIF89a"sv, 32);
+        PutLe(b, 6, 65535, 2);
+        PutLe(b, 8, 2, 2);
+        return b;
+    };
+    auto jpeg = [] { // start, an APP0 segment, then a frame header of 2 x 40000
+        std::vector<std::uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J', 'F', 0xFF, 0xC0, 0x00, 0x11, 8};
+        b.resize(40, 0);
+        PutBe(b, 13, 2, 2);
+        PutBe(b, 15, 40000, 2);
+        return b;
+    };
+    auto webp = [] {
+        auto b = Bytes("RIFF\0\0\0\0WEBPVP8X"sv, 40);
+        PutLe(b, 24, 99999, 3); // width - 1
+        PutLe(b, 27, 0, 3);
+        return b;
+    };
+    auto tga = [] {
+        std::vector<std::uint8_t> b(18 + 16, 0);
+        b[2] = 2; // uncompressed true colour
+        PutLe(b, 12, 65535, 2);
+        PutLe(b, 14, 65535, 2);
+        b[16] = 32;
+        return b;
+    };
+    const std::vector<std::tuple<std::string, std::vector<std::uint8_t>, std::string>> cases = {
+        {"huge.png", png(65535, 65535), "65535 x 65535"},
+        {"wide.png", png(16385, 1), "16385 x 1"},
+        {"huge.bmp", bmp(70000, -70000), "70000 x 70000"},
+        {"huge.gif", gif(), "65535 x 2"},
+        {"huge.jpg", jpeg(), "40000 x 2"},
+        {"huge.webp", webp(), "100000 x 1"},
+        {"huge.tga", tga(), "65535 x 65535"},
+    };
+    for (const auto& [name, bytes, size] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = UserPath(name);
+        WriteBytes(path, bytes);
+        LogCatcher log;
+        TextureCache cache;
+        EXPECT_TRUE(cache.Load(path)->IsPlaceholder());
+        EXPECT_EQ(log.Count(LogLevel::Error, path), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "declares " + size + " pixels, more than 16384 per side"), 1);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+// The header reading knows real files of each kind, and what is no picture is not decoded.
+TEST(Pictures, RealFilesOfEachKindLoad) {
+    Image image(7, 5, Colors::Green);
+    image.SetPixel(6, 4, Colors::Red);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.Data(), image.Width(), image.Height(), 32, image.Pitch(),
+                                                        SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    const std::string bmp = UserPath("real.bmp"), jpg = UserPath("real.jpg"), png = UserPath("real.png");
+    ASSERT_EQ(SDL_SaveBMP(s, bmp.c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 90), 0);
+    SDL_FreeSurface(s);
+    ASSERT_EQ(image.SavePng(png), ErrorCode::Ok);
+    // An uncompressed 2 x 1 true-colour TGA, bottom row first, blue-green-red-alpha.
+    std::vector<std::uint8_t> tga(18, 0);
+    tga[2] = 2;
+    PutLe(tga, 12, 2, 2);
+    PutLe(tga, 14, 1, 2);
+    tga[16] = 32;
+    tga[17] = 8;
+    for (std::uint8_t v : {0, 0, 255, 255, 255, 0, 0, 255}) tga.push_back(v);
+    const std::string tgaPath = UserPath("real.tga");
+    WriteBytes(tgaPath, tga);
+    for (const auto& [path, w, h] : {std::tuple{bmp, 7, 5}, {jpg, 7, 5}, {png, 7, 5}, {tgaPath, 2, 1}}) {
+        Image back;
+        ASSERT_EQ(back.LoadFromFile(path), ErrorCode::Ok) << path;
+        EXPECT_EQ(back.Width(), w) << path;
+        EXPECT_EQ(back.Height(), h) << path;
+    }
+    // The same TGA bytes under another name are no picture the game reads.
+    const std::string unnamed = UserPath("real.dat");
+    WriteBytes(unnamed, tga);
+    std::string why;
+    Image none;
+    EXPECT_EQ(none.LoadFromFile(unnamed, &why), ErrorCode::FileUnrecognized);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(none.LoadFromFile(UserPath("absent.png")), ErrorCode::FileNotFound);
 }
 
 TEST(Effects, OutlineMaskSurroundsTheShapeWithoutCoveringIt) {

@@ -57,7 +57,7 @@ TEST(CompressedFile, DamagedContainersAreCorrupt) {
         change(f);
         return f;
     };
-    const std::vector<std::pair<const char*, Bytes>> cases = {
+    std::vector<std::pair<const char*, Bytes>> cases = {
         {"magic", damaged([](Bytes& f) { f[0] = 'X'; })},
         {"newer container version", damaged([](Bytes& f) { f[4] = 2; })},
         {"size one larger", damaged([](Bytes& f) { f[8] += 1; })},
@@ -69,6 +69,17 @@ TEST(CompressedFile, DamagedContainersAreCorrupt) {
         {"cut in the header", Bytes(good.begin(), good.begin() + 10)},
         {"cut before the crc", Bytes(good.begin(), good.end() - 4)},
     };
+    // An empty container (no blocks, the check value of nothing) claiming a size so large that
+    // rounding it up to whole blocks would wrap around to none.
+    const Bytes empty = CompressedFile::Encode({});
+    auto emptyClaiming = [&](std::uint64_t size) {
+        Bytes f = empty;
+        for (int i = 0; i < 8; ++i) f[8 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+        return f;
+    };
+    cases.emplace_back("empty content claiming 2^64-1 bytes", emptyClaiming(~std::uint64_t{0}));
+    cases.emplace_back("empty content claiming 2^64-65535 bytes", emptyClaiming(~std::uint64_t{0} - 65534));
+    cases.emplace_back("empty content claiming one byte", emptyClaiming(1));
     for (const auto& [what, file] : cases) {
         Bytes back{1};
         EXPECT_EQ(CompressedFile::Decode(file, back), ErrorCode::FileCorrupt) << what;

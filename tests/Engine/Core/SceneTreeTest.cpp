@@ -247,6 +247,55 @@ TEST_F(SceneTreeTest, CallNextFrameRunsAtStartOfNextProcess) {
     EXPECT_EQ(log, (std::vector<std::string>{"next", "process P"}));
 }
 
+// Ordinary wait times fire on the first frame at which their time has passed, although the
+// sum of the frame deltas only comes near the wait time in floating point.
+TEST(TimerTest, TimersFireOnTheFrameTheirTimePasses) {
+    struct Case {
+        double wait, fps, speed;
+        int frame;
+    };
+    const Case cases[] = {
+        {0.5, 60, 1, 30}, {1.0, 60, 1, 60}, {3.0, 60, 1, 180}, {1.0, 30, 1, 30}, {3.0, 60, 3, 60}, {0.1, 60, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wait << " s at " << c.fps << " fps, speed " << c.speed);
+        SceneTree tree;
+        ASSERT_TRUE(tree.SetTimeScale(c.speed));
+        int frame = 0;
+        int idleAt = -1, physicsAt = -1, treeAt = -1, treePhysicsAt = -1;
+        auto* idle = tree.GetRoot()->AddNew<Timer>();
+        auto* physics = tree.GetRoot()->AddNew<Timer>();
+        physics->SetProcessCallback(Timer::ProcessCallback::Physics);
+        for (Timer* t : {idle, physics}) {
+            t->SetOneShot(true);
+            t->Start(c.wait);
+        }
+        idle->Timeout.Connect([&] { idleAt = frame; });
+        physics->Timeout.Connect([&] { physicsAt = frame; });
+        tree.CreateTimer(c.wait)->Timeout.Connect([&] { treeAt = frame; });
+        tree.CreateTimer(c.wait, true, true)->Timeout.Connect([&] { treePhysicsAt = frame; });
+        for (frame = 1; frame <= c.frame + 5; ++frame) tree.Step(1.0 / c.fps);
+        EXPECT_EQ(idleAt, c.frame);
+        EXPECT_EQ(physicsAt, c.frame);
+        EXPECT_EQ(treeAt, c.frame);
+        EXPECT_EQ(treePhysicsAt, c.frame);
+    }
+}
+
+TEST(TimerTest, RepeatingTimerKeepsItsRhythmForAnHour) {
+    SceneTree tree;
+    auto* timer = tree.GetRoot()->AddNew<Timer>();
+    timer->Start(0.1);
+    int fired = 0, frame = 0, wrongFrames = 0;
+    timer->Timeout.Connect([&] {
+        ++fired;
+        wrongFrames += frame % 6 != 0; // every sixth frame, never one early or late
+    });
+    for (frame = 1; frame <= 60 * 3600; ++frame) tree.Step(1.0 / 60);
+    EXPECT_EQ(fired, 36000);
+    EXPECT_EQ(wrongFrames, 0);
+}
+
 TEST(TweenTest, ValuesAtFixedFractions) {
     struct Case {
         TransitionType trans;
@@ -269,6 +318,49 @@ TEST(TweenTest, ValuesAtFixedFractions) {
     for (const Case& c : cases)
         EXPECT_NEAR(EaseValue(c.trans, c.ease, c.t), c.expected, 1e-9) << int(c.trans) << "/" << int(c.ease);
     EXPECT_LT(EaseValue(TransitionType::Back, EaseType::In, 0.2), 0.0); // back overshoots
+}
+
+// Interior values of the curves that overshoot or oscillate, at 0.3 and 0.7 in every ease.
+// Out is 1 - In(1 - t); InOut runs In on the first half and Out on the second, each scaled to
+// half the range; OutIn the other way round. The numbers were worked out apart from the code
+// from the curves' formulas: expo 2^(10t - 10); back 2.70158 t^3 - 1.70158 t^2; elastic
+// -2^(10t - 10) sin((10t - 10.75) 2pi/3); bounce 1 - the four-parabola bounce of 1 - t;
+// spring cos(4.5 pi (1 - t)) e^(-6 (1 - t)).
+TEST(TweenTest, InteriorValuesOfTheLivelyCurves) {
+    using T = TransitionType;
+    using E = EaseType;
+    struct Case {
+        TransitionType trans;
+        EaseType ease;
+        double at03, at07;
+    };
+    const Case cases[] = {
+        {T::Expo, E::In, 0.0078125, 0.125}, // 2^-7, 2^-3
+        {T::Expo, E::Out, 0.875, 0.9921875},
+        {T::Expo, E::InOut, 0.03125, 0.96875},
+        {T::Expo, E::OutIn, 0.4921875, 0.5078125},
+        {T::Back, E::In, -0.08019954, 0.09286774},
+        {T::Back, E::Out, 0.90713226, 1.08019954},
+        {T::Back, E::InOut, -0.01451376, 1.01451376},
+        {T::Back, E::OutIn, 0.54967584, 0.45032416},
+        {T::Elastic, E::In, -0.00390625, 0.125}, // -2^-7 sin(5pi/6), -2^-3 sin(-5pi/2)
+        {T::Elastic, E::Out, 0.875, 1.00390625},
+        {T::Elastic, E::InOut, -0.015625, 1.015625},
+        {T::Elastic, E::OutIn, 0.4921875, 0.5078125},
+        {T::Bounce, E::In, 0.069375, 0.319375},
+        {T::Bounce, E::Out, 0.680625, 0.930625},
+        {T::Bounce, E::InOut, 0.045, 0.955},
+        {T::Bounce, E::OutIn, 0.38625, 0.61375},
+        {T::Spring, E::In, -0.013361156781013517, -0.075044124870109558},
+        {T::Spring, E::Out, 1.0750441248701095, 1.0133611567810135},
+        {T::Spring, E::InOut, 0.036696182953023675, 0.96330381704697632},
+        {T::Spring, E::OutIn, 0.50803024054612567, 0.49196975945387433},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transition " << int(c.trans) << ", ease " << int(c.ease));
+        EXPECT_NEAR(EaseValue(c.trans, c.ease, 0.3), c.at03, 1e-12);
+        EXPECT_NEAR(EaseValue(c.trans, c.ease, 0.7), c.at07, 1e-12);
+    }
 }
 
 TEST(TweenTest, SequenceParallelLoopsAndProperties) {

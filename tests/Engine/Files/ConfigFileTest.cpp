@@ -147,11 +147,24 @@ TEST(ConfigFile, ReadsHandWrittenTextAndTheOlderObjectNotation) {
 }
 
 TEST(ConfigFile, SyntaxErrorsReportTheLineAndChangeNothing) {
+    using namespace std::string_view_literals;
     struct Case {
-        const char* text;
+        std::string_view text;
         int line;
     };
+    const std::string zeroFilled(4096, '\0');
     const Case cases[] = {
+        // NUL bytes: what a power cut leaves in a file that was being written.
+        {zeroFilled, 1},
+        {"\0"sv, 1},
+        {"[A]\nk=1\n\0"sv, 3},
+        {"[A]\nk=1\n\0k=2\n"sv, 3},
+        {"[A]\nk=\"te\0xt\"\n"sv, 2},
+        {"[A]\nk=12\0\n"sv, 2},
+        {"[A]\nk\0=1\n"sv, 2},
+        {"[A\0]\nk=1\n"sv, 1},
+        {"[A]\n; comment \0\nk=1\n"sv, 2},
+        {"[A]\nk=[1,\n\n\0]\n"sv, 4},
         {"[A]\nk=1\nbroken line\n", 3},
         {"[A]\nk=\"unterminated\n", 2},
         {"[A\nk=1\n", 1},
@@ -178,6 +191,12 @@ TEST(ConfigFile, SyntaxErrorsReportTheLineAndChangeNothing) {
     ASSERT_EQ(Engine::TextFile::Write("user://broken.cfg", "[A]\nk=\n"), ErrorCode::Ok);
     ConfigFile file;
     EXPECT_EQ(file.Load("user://broken.cfg"), ErrorCode::ParseError);
+    ASSERT_EQ(Engine::TextFile::Write("user://zeros.cfg", zeroFilled), ErrorCode::Ok);
+    EXPECT_EQ(file.Load("user://zeros.cfg"), ErrorCode::ParseError);
+    EXPECT_EQ(file.GetErrorLine(), 1);
+    // Blanks after the last line are no error.
+    EXPECT_EQ(file.Parse("[A]\nk=1\n  \t"), ErrorCode::Ok);
+    EXPECT_EQ(file.GetValue("A", "k").AsInt(), 1);
     EXPECT_EQ(file.Load("user://absent.cfg"), ErrorCode::FileNotFound);
 }
 
@@ -186,6 +205,8 @@ TEST(ConfigFile, RefusesNamesTheTextCannotHold) {
     for (const char* key : {"", "a=b", "line\nbreak", " padded", "[looks_like_section", ";comment"})
         EXPECT_FALSE(file.SetValue("S", key, 1)) << key;
     EXPECT_FALSE(file.SetValue("close]bracket", "k", 1));
+    EXPECT_FALSE(file.SetValue("S", std::string_view("nul\0key", 7), 1));
+    EXPECT_FALSE(file.SetValue(std::string_view("nul\0section", 11), "k", 1));
     EXPECT_TRUE(file.GetSections().empty());
     EXPECT_TRUE(file.SetValue("S", "dotted.key/with-marks", 1));
     file.EraseKey("S", "dotted.key/with-marks");

@@ -93,6 +93,28 @@ TEST(FileSystem, StaleTemporaryOfADeadWriterIsCleanedUp) {
     EXPECT_FALSE(FileSystem::Exists("user://stale/" + stale));
 }
 
+// Leftovers whose number no process can have are no temporaries of a writer: the save goes
+// through, they are left alone, and nothing escapes the writer.
+TEST(FileSystem, OddTemporaryNamesBesideASaveAreSkipped) {
+    ASSERT_EQ(FileSystem::MakePath("user://odd"), ErrorCode::Ok);
+    const char* odd[] = {
+        ".f.bin.1234567890123456789012345.tmp", // 25 digits
+        ".f.bin.99999999999999999999.tmp",      // 20 digits, past any 64-bit number
+        ".f.bin.9223372036854775807.tmp",       // fits 64 bits, not a process id
+        ".f.bin.4294967296.tmp",                // past the 32-bit process ids
+        ".f.bin.0.tmp",
+        ".f.bin..tmp",
+        ".f.bin.12x.tmp",
+    };
+    for (const char* name : odd) ASSERT_EQ(TextFile::Write(std::string("user://odd/") + name, "junk"), ErrorCode::Ok);
+    for (int round = 0; round < 2; ++round)
+        ASSERT_EQ(FileSystem::WriteBytes("user://odd/f.bin", Bytes("saved")), ErrorCode::Ok);
+    std::string back;
+    ASSERT_EQ(TextFile::Read("user://odd/f.bin", back), ErrorCode::Ok);
+    EXPECT_EQ(back, "saved");
+    for (const char* name : odd) EXPECT_TRUE(FileSystem::Exists(std::string("user://odd/") + name)) << name;
+}
+
 // A full disk, made with the file-size limit in a child so the test process keeps its own.
 TEST(FileSystem, FailedWriteKeepsTheOldFile) {
     ASSERT_EQ(FileSystem::MakePath("user://full"), ErrorCode::Ok);

@@ -35,3 +35,14 @@ TEST(InputEventAsText, NamesKeysButtonsAndAxes) {
     EXPECT_EQ(InputEventAsText::Describe(InputEventJoypadMotion(JoyAxis::LeftY, -1.0f)), "Left Stick Up");
     EXPECT_EQ(InputEventAsText::Describe(InputEventJoypadMotion(JoyAxis::TriggerRight, 1.0f)), "Right Trigger");
 }
+
+TEST(InputEventAsText, PhysicalKeysReadAsTheirPlaceWithTheHeldModifiersInFront) {
+    struct Case { int scancode, mods; const char* text; } cases[] = {
+        {SDL_SCANCODE_Q, 0, "Q"},
+        {SDL_SCANCODE_L, KeyModifier::Shift, "Shift+L"},
+        {SDL_SCANCODE_A, KeyModifier::Meta | KeyModifier::Alt | KeyModifier::Ctrl | KeyModifier::Shift, "Ctrl+Alt+Shift+Meta+A"},
+        {SDL_SCANCODE_LSHIFT, KeyModifier::Shift, "Left Shift"}, // its own modifier is not repeated
+        {SDL_SCANCODE_CAPSLOCK, 0, "CapsLock"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InputEventAsText::PhysicalKeyText(c.scancode, c.mods), c.text) << c.scancode;
+}

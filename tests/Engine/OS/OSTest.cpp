@@ -2,12 +2,20 @@
 // the locale text and the crash handler.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
+#include <thread>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "Engine/Core/EngineLog.h"
+#include "Engine/Files/FilePaths.h"
 #include "Engine/OS/OS.h"
 #include "Engine/OS/OSTestAccess.h"
 #include "Engine/OS/RecordingOSSink.h"
@@ -131,15 +139,102 @@ TEST(OSLocale, SystemLocaleTextWithoutTheEncoding) {
     }
 }
 
-TEST(OSDeathTest, CrashHandlerLogsNotifiesAndStillDies) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
+// Runs `body` in a forked child whose standard error goes to `output`; the child's exit status,
+// or -1 when it still ran after five seconds (then it is killed). `took` is how long it ran.
+template <class Body>
+int RunChild(const std::string& output, Body body, std::chrono::steady_clock::duration* took = nullptr) {
+    std::fflush(nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) return -2;
+    if (child == 0) {
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (took) *took = std::chrono::steady_clock::now() - started;
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return status;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OSCrashTest, TheHandlerReportsWritesThePreparedFileAndDiesByTheSignal) {
+    const std::filesystem::path dir = FilePaths::UserDir() / "crash";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "state.dat").string();
+    { std::ofstream(file) << "previous"; }
+    const int status = RunChild((dir / "stderr.txt").string(), [&] {
+        OS::Get().InstallCrashHandler();
+        OS::Get().SetCrashAlertText("It broke.\n\nLog folder:\n/somewhere/logs/");
+        OS::Get().SetCrashFile(file, file + ".bak");
+        const std::string bytes = "kept ready";
+        OS::Get().SetCrashFileContent(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        std::raise(SIGSEGV);
+    });
+    const std::string text = ReadFile((dir / "stderr.txt").string());
+    ASSERT_TRUE(status >= 0 && WIFSIGNALED(status)) << status << "\n" << text;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_NE(text.find("[ERR][Engine.OS]: Program crashed with signal 11 (Segmentation fault)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[WRN][Engine.OS]: Alert 'CRASH!': It broke.\n\nLog folder:\n/somewhere/logs/\n"), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(file), "kept ready");
+    EXPECT_EQ(ReadFile(file + ".bak"), "previous");
+    EXPECT_FALSE(std::filesystem::exists(file + ".crash-tmp"));
+}
+
+// Endless recursion: the main stack's guard page faults, and the handler, on its own stack,
+// still reports.
+volatile bool g_KeepRecursing = true;
+[[gnu::noinline]] int Recurse(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return g_KeepRecursing ? Recurse(depth + 1) + frame[0] : frame[0];
+}
+
+TEST(OSCrashTest, AStackOverflowIsStillReported) {
+    const std::string output = (FilePaths::UserDir() / "overflow.txt").string();
+    std::filesystem::create_directories(FilePaths::UserDir());
+    const int status = RunChild(output, [] {
+        OS::Get().InstallCrashHandler();
+        Recurse(0);
+    });
+    ASSERT_NE(status, -1) << "the crashed child hung";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_NE(ReadFile(output).find("Program crashed with signal 11 (Segmentation fault)"), std::string::npos) << ReadFile(output);
+}
+
+// A crash while the engine log holds its lock (here: inside the capture sink, which runs under
+// it) must not wait for that lock: the process still ends by the signal, at once.
+TEST(OSCrashTest, ACrashInsideALogCallEndsTheProcessWithinASecond) {
+    const std::string output = (FilePaths::UserDir() / "stderr.txt").string();
+    std::filesystem::create_directories(FilePaths::UserDir());
+    std::chrono::steady_clock::duration took{};
+    const int status = RunChild(
+        output,
+        [] {
             OS::Get().InstallCrashHandler();
-            OS::Get().Crashed.Connect([] { std::fputs("crash receiver ran\n", stderr); });
-            std::raise(SIGSEGV);
+            EngineLog::SetCaptureSink([](LogLevel, std::string_view, void*) { std::raise(SIGSEGV); }, nullptr);
+            EngineLog::Write(LogLevel::Info, "this line never finishes");
         },
-        ::testing::KilledBySignal(SIGSEGV), "Program crashed with signal 11(.|\n)*crash receiver ran");
+        &took);
+    ASSERT_NE(status, -1) << "the crashed child hung";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_NE(ReadFile(output).find("Program crashed with signal 11"), std::string::npos);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DevTools/DevTools.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Resources/ResourceLoader.h"
 
@@ -82,8 +83,9 @@ TEST_F(ResourceLoaderTest, BackgroundRequestCompletesAtStatusQuery) {
     EXPECT_EQ(loader.LoadThreadedGetStatus("Resources/hello.txt"), ResourceLoader::ThreadedStatus::InvalidResource);
 }
 
-// Every layout the game registers builds without error, headless.
+// Every layout the game registers builds without error, headless; the developer tools' too.
 TEST(LayoutRegistryTest, EveryRegisteredLayoutBuilds) {
+    DevTools::Install();
     const auto paths = LayoutRegistry::Get().GetPaths();
     EXPECT_FALSE(paths.empty());
     for (const auto& path : paths) {

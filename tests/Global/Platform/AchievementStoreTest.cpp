@@ -7,6 +7,8 @@
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Platform/DelayedAchievementDisplay.h"
 
+#include <limits>
+
 using namespace Engine;
 
 namespace {
@@ -342,7 +344,32 @@ TEST_F(AchievementStoreTest, AStoreThatWasNeverLoadedDoesNotReplaceTheFile) {
     EXPECT_EQ(check->GetAchievement("allcarriages")->Progress(), 20);
 }
 
+TEST_F(AchievementStoreTest, ProgressAsAnIntegerTruncatesAndSaturates) {
+    struct Case {
+        double stored;
+        std::int64_t expected;
+    };
+    const Case cases[] = {{2.9, 2},
+                          {-2.9, -2},
+                          {1e300, std::numeric_limits<std::int64_t>::max()},
+                          {9223372036854775808.0, std::numeric_limits<std::int64_t>::max()},
+                          {-1e300, std::numeric_limits<std::int64_t>::min()},
+                          {std::numeric_limits<double>::quiet_NaN(), 0},
+                          {std::numeric_limits<double>::infinity(), std::numeric_limits<std::int64_t>::max()}};
+    const AchievementPtr a = platform->GetAchievement("allrelics");
+    for (const Case& c : cases) {
+        a->SetStoredProgress(c.stored);
+        EXPECT_EQ(a->Progress(), c.expected) << c.stored;
+    }
+    // A level award on a record stored far past any level is skipped, not overflowed.
+    Global::Meta().Level = 10;
+    platform->GetAchievement("level10")->SetStoredProgress(1e300);
+    EXPECT_EQ(platform->IncrementAchievementGroup("PlayerLevel", 1), ErrorCode::Ok);
+    EXPECT_EQ(platform->GetAchievement("level10")->ProgressF(), 1e300);
+}
+
 TEST_F(AchievementStoreTest, ADamagedFileNeverReplacesAGoodBackup) {
+    LogCapture log;
     platform->LoadFromFile();
     platform->SetAchievementValue("allboons", 3);
     ASSERT_EQ(platform->SaveToFile(), ErrorCode::Ok);
@@ -356,6 +383,9 @@ TEST_F(AchievementStoreTest, ADamagedFileNeverReplacesAGoodBackup) {
         ASSERT_EQ(platform->SaveToFile(), ErrorCode::Ok);
         EXPECT_EQ(nlohmann::ordered_json::parse(ReadCompressed(PlatformAPI::AchievementsBackupFile))["allboons"]["Progress"], 3.0);
     }
+    // Each refusal says why, and none of them reports success.
+    EXPECT_EQ(log.Count("Not backing up"), 4);
+    EXPECT_EQ(log.Count("(OK)"), 0);
 }
 
 TEST_F(AchievementStoreTest, ResettingClearsProgressAndFlagsKeepsUnlockTimesAndWrites) {

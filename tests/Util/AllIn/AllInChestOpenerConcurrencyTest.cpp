@@ -136,10 +136,17 @@ TEST(AllInChestOpenerConcurrencyTest, ASimulationStillRunningAtShutdownEndsClean
             weak = sim;
             gate.WaitUntilInside(); // the driver is running
             tree.Step(1.0 / 60.0);
-            tree.Shutdown(); // the owner goes with the tree while the task runs
+            // The tree's shutdown waits for tasks that are running: the driver is let go while
+            // it waits, and has ended by the time the shutdown returns.
+            std::thread releaser([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                gate.Resume();
+            });
+            tree.Shutdown(); // the owner goes with the tree
+            EXPECT_EQ(pool.GetRunningCount(), 0u);
+            releaser.join();
         }
-        gate.Resume();
-        // The pool finishes the simulation; its completion is posted into a closed queue.
+        // The simulation's completion went with the tree's closed queue.
     }
     Engine::Deferred::FlushDeferred();
     EXPECT_FALSE(completed);

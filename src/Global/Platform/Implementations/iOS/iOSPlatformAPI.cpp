@@ -183,7 +183,7 @@ void iOSPlatformAPI::TakeOverPercentages(const nlohmann::json& event) {
         // The share first, then the product: 33.3 % of 1000 is 332 after rounding down.
         const double remote = local->MaximumValue * (percentage / 100.0);
         if (local->ValueType == Achievement::AchievementValueType::Int)
-            local->SetStoredProgress(static_cast<double>(std::max<std::int64_t>(static_cast<std::int64_t>(std::floor(remote)), local->Progress())));
+            local->SetStoredProgress(static_cast<double>(std::max<std::int64_t>(Achievement::TruncateProgress(std::floor(remote)), local->Progress())));
         else
             local->SetStoredProgress(std::max(remote, local->ProgressF()));
     }

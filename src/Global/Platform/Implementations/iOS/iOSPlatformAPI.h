@@ -29,6 +29,7 @@ public:
 
     bool IsViable() const override;
     std::string GetName() const override { return "Game Center"; }
+    bool WritesAchievementsFileOnShutdown() const override { return false; }
     bool Initialize() override;
     bool IsAchievementsLoaded() const override { return _AchievementsLoaded; }
     ErrorCode ResetAchievements() override;
