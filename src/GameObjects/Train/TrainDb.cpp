@@ -230,7 +230,12 @@ void TrainDb::PreloadTrainTextures() {
         if (row.Attack)
             if (const std::string sound = SoundPath(row); !sound.empty()) loader.BackgroundLoad(sound);
     }
-    loader.BackgroundLoad(ProjectileLayoutPaths());
+    // The shot layouts join the request as their kinds are built; asking for one that does not
+    // exist yet would log a failed load at every start.
+    std::vector<std::string> shots;
+    for (const std::string& path : ProjectileLayoutPaths())
+        if (Engine::LayoutRegistry::Get().Has(path)) shots.push_back(path);
+    if (!shots.empty()) loader.BackgroundLoad(shots);
 }
 
 std::string TrainDb::ToPascalCase(std::string_view key) {

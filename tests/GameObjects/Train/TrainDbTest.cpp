@@ -8,6 +8,7 @@
 
 #include "Engine/Canvas/CpuParticles2D.h"
 #include "Engine/Canvas/Texture.h"
+#include "Engine/Resources/Layout.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -384,7 +385,9 @@ TEST_F(CatalogueWorldTest, PreloadingFillsTheCacheForEveryKind) {
         EXPECT_EQ(loader.IsCached(sound), row.Attack && !row.Attack->HasNoSound()) << row.Key;
     }
     EXPECT_EQ(TrainDb::ProjectileLayoutPaths().size(), 25u);
-    for (const auto& path : TrainDb::ProjectileLayoutPaths()) EXPECT_TRUE(loader.IsCached(path)) << path;
+    // Shot layouts are asked for once their kinds exist; the others are never requested.
+    for (const auto& path : TrainDb::ProjectileLayoutPaths())
+        EXPECT_EQ(loader.IsCached(path), Engine::LayoutRegistry::Get().Has(path)) << path;
 }
 
 } // namespace
