@@ -5,8 +5,7 @@
   the same badge greyed and dimmed; Achievements/hidden.png for hidden ones not yet earned.
   A badge is a rounded plate in its family's colour with the family's emblem in the tier's
   metal (bronze, silver, gold) and, for ranked families, one pip per rank.
-- Trains/SteamTrain.png and Carriages/CarriageBase.png, the engine and the carriage plate seen
-  from above.
+(The engine, the carriage plates and the carriage tops are drawn by make_carriage_art.py.)
 
 Flat shapes in the style of the input glyphs (it draws with their canvas), the same bytes on
 every run. Uses only the standard library. Run from anywhere: python3 tools/make_sprites.py
@@ -177,25 +176,6 @@ def hidden():
     return c
 
 
-def steam_train():
-    c = Canvas(32, 64)
-    c.rect(3, 6, 28, 62, (40, 40, 48, 255), radius=3)
-    c.rect(7, 10, 24, 42, (150, 30, 30, 255), radius=6)
-    c.rect(6, 44, 25, 60, (70, 50, 35, 255), radius=2)
-    c.circle(15.5, 16, 4, (25, 25, 25, 255))
-    c.rect(4, 2, 27, 6, (200, 170, 60, 255))
-    return c
-
-
-def carriage_base():
-    c = Canvas(32, 48)
-    c.rect(2, 2, 29, 45, (40, 40, 48, 255), radius=3)
-    c.rect(5, 5, 26, 42, (95, 80, 62, 255), radius=2)
-    for y in (12, 24, 36):
-        c.line(6, y, 25, y, 1, (70, 58, 45, 255))
-    return c
-
-
 def main():
     pictures = {}
     for key, tier, family, rank in ACHIEVEMENTS:
@@ -203,8 +183,6 @@ def main():
         pictures["Achievements/" + key + ".png"] = picture
         pictures["Achievements/" + key + "_locked.png"] = greyed(picture)
     pictures["Achievements/hidden.png"] = hidden()
-    pictures["Trains/SteamTrain.png"] = steam_train()
-    pictures["Carriages/CarriageBase.png"] = carriage_base()
     for name, canvas in pictures.items():
         canvas.save(os.path.join(ROOT, name))
     print("wrote", len(pictures), "pictures to", os.path.normpath(ROOT))

@@ -14,6 +14,7 @@
 #include "Engine/Files/Json.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/RichTextParser.h"
+#include "GameObjects/Train/TrainDb.h"
 #include "Global/GameConfig.h"
 #include "Global/GameStats.h"
 #include "Global/Log.h"
@@ -231,6 +232,12 @@ MetaData::Services& MetaData::Links() {
         };
         s.SetAchievementGroupValue = [](const std::string& group, std::int64_t value) {
             if (PlatformAPI* platform = PlatformAPI::Instance()) platform->SetAchievementGroupValue(group, value);
+        };
+        s.HasCarriage = [](const std::string& key) { return TrainDb::HasCarriage(key); };
+        s.CarriageKinds = [] {
+            std::vector<CarriageKind> kinds;
+            for (const TrainDb::CarriageRow& row : TrainDb::Carriages()) kinds.push_back({row.Key, row.MergeOnly.value_or(false)});
+            return kinds;
         };
         return s;
     }();

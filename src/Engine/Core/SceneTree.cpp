@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/EngineLog.h"
+#include "Engine/Core/MainThread.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Jobs/WorkerPool.h"
 
@@ -19,6 +20,7 @@ std::vector<SceneTree*>& LiveTrees() {
 } // namespace
 
 SceneTree::SceneTree() : _Root(std::make_unique<Node>("root")) {
+    MainThread::Claim();
     LiveTrees().push_back(this);
     Deferred::Restart();
     _Root->PropagateEnterTree(this);
@@ -173,6 +175,7 @@ void SceneTree::RunProcess(double delta) {
 
 void SceneTree::Step(double realDelta) {
     if (!_Root) return;
+    MainThread::Claim();
     if (!(realDelta >= 0.0) || !std::isfinite(realDelta)) realDelta = 0.0;
     ++_FrameCount;
     _RealDelta = realDelta;

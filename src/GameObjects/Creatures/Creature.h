@@ -56,6 +56,10 @@ public:
     void SetScale(double scale, double difficultyScaling,
                   double sizeOverride = std::numeric_limits<double>::infinity(), std::int64_t currentLevel = 1);
 
+    // What the carriages' contact test reads: a creature lives while its health is above 0.
+    virtual ~Creature() = default;
+    bool IsAlive() const { return Health > 0.0; }
+
     static constexpr double MaxArmor = 0.99;
 
 private:
