@@ -57,7 +57,8 @@ Train::Train(const TrainDb::EngineRow* row) : Engine::PathFollow2D("Train") {
     SetZAsRelative(false);
     Carriages.reserve(c_MaxCarriageCount + 1);
     if (row) {
-        Key = row->Key;
+        // The engine rows carry no "Key" entry of their own (the table's key is not one), so
+        // Key stays empty.
         const auto layout = Global::Resources().GetAs<Engine::Layout>(TrainDb::TrainEngineResourcePath);
         std::unique_ptr<TrainEngine> engine = layout ? layout->InstantiateAs<TrainEngine>() : nullptr;
         if (engine) {
@@ -384,6 +385,7 @@ bool Train::Insert(int index, std::unique_ptr<TrainCarriage>&& carriage, bool sh
                 CarriageRemoved.Emit(absorbed);
                 _Release(std::move(detached));
             }
+            _RefreshIndices();
             incoming = std::move(next);
             merged = true;
         }
