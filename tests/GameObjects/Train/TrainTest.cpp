@@ -583,4 +583,137 @@ TEST_F(TrainTest, HitsGoToTheCreatureAndGameOverStopsEveryPart) {
     Frame();
 }
 
+// ---------------------------------------------------------------------------------------
+// The run-save block
+
+class TrainSaveTest : public TrainTest {
+protected:
+    ScopedTaggedLayouts tagged{{"sniper", "cannon", "bazooka"}};
+
+    std::vector<std::uint8_t> SavedTrain() {
+        TrainCarriage* a = Put("sniper", 1);
+        TrainCarriage* b = Put("cannon", 2);
+        TrainCarriage* c = Put("bazooka", 9);
+        Tagged(a)->tag = 11;
+        Tagged(b)->tag = 22;
+        Tagged(c)->tag = 33;
+        train->progress = 123.5f;
+        Engine::BinaryWriter out;
+        EXPECT_EQ(train->SaveState(out), Engine::ErrorCode::Ok);
+        return out.GetBuffer();
+    }
+    // A fresh train holding only its engine, as a loaded run starts.
+    Train* Fresh() {
+        train->QueueFree();
+        Frame();
+        train = static_cast<Train*>(tree->GetRoot()->AddChild(TrainDb::RandomTrain()));
+        return train;
+    }
+};
+
+TEST_F(TrainSaveTest, KindsStarsOrderAndUnitBlocksRoundTrip) {
+    const std::vector<std::uint8_t> bytes = SavedTrain();
+    // The header as stored: u8 0, f32 progress, f32 100.0, u8 count, then u32 length + key, u32 star.
+    Engine::BinaryWriter head;
+    head.WriteU8(0);
+    head.WriteFloat(123.5f);
+    head.WriteFloat(100.0f);
+    head.WriteU8(3);
+    head.WriteString("sniper");
+    head.WriteU32(1);
+    head.WriteU32(11);
+    ASSERT_GE(bytes.size(), head.GetBuffer().size());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(head.GetBuffer().size())), head.GetBuffer());
+
+    Fresh();
+    Engine::BinaryReader in(bytes);
+    ASSERT_EQ(train->LoadState(in, 8), Engine::ErrorCode::Ok);
+    EXPECT_TRUE(in.IsEof());
+    EXPECT_EQ(Layout(), (std::vector<std::string>{"sniper:1", "cannon:2", "bazooka:9"}));
+    EXPECT_EQ(Tagged(train->Carriages[1])->tag, 11u);
+    EXPECT_EQ(Tagged(train->Carriages[2])->tag, 22u);
+    EXPECT_EQ(Tagged(train->Carriages[3])->tag, 33u);
+    EXPECT_FLOAT_EQ(train->progress, 123.5f);
+}
+
+TEST_F(TrainSaveTest, ASeventhVersionFileReadsSingleByteStars) {
+    OldRunSaveWriter old(7);
+    old.Block([](Engine::BinaryWriter& w, std::uint16_t) {
+        w.WriteU8(0);
+        w.WriteFloat(10.0f);
+        w.WriteFloat(100.0f);
+        w.WriteU8(2);
+        w.WriteString("cannon");
+        w.WriteU8(3);
+        w.WriteU32(7);
+        w.WriteString("sniper");
+        w.WriteU8(1);
+        w.WriteU32(8);
+    });
+    Engine::BinaryReader in(old.Content());
+    ASSERT_EQ(in.ReadU16(), 7);
+    ASSERT_EQ(train->LoadState(in, 7), Engine::ErrorCode::Ok);
+    EXPECT_EQ(Layout(), (std::vector<std::string>{"cannon:3", "sniper:1"}));
+    EXPECT_EQ(Tagged(train->Carriages[2])->tag, 8u);
+}
+
+TEST_F(TrainSaveTest, DamagedBlocksStopWithInvalidDataNamingTheCarriage) {
+    struct Case {
+        const char* name;
+        std::uint8_t count;
+        std::string key;
+        std::uint32_t star;
+        bool unit_block;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"unknown key", 1, "steamroller", 1, true, "unknown carriage key 'steamroller' at index 0"},
+        {"too many", 40, "sniper", 1, true, "40 carriages, more than 39"},
+        {"star 0", 1, "sniper", 0, true, "carriage 'sniper' at index 0 has star level 0"},
+        {"star 1000", 1, "sniper", 1000, true, "carriage 'sniper' at index 0 has star level 1000"},
+        {"short unit block", 1, "sniper", 2, false, "the unit block of carriage 'sniper' at index 0 is damaged"},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Engine::BinaryWriter w;
+        w.WriteU8(0);
+        w.WriteFloat(0.0f);
+        w.WriteFloat(100.0f);
+        w.WriteU8(c.count);
+        w.WriteString(c.key);
+        w.WriteU32(c.star);
+        if (c.unit_block) w.WriteU32(5);
+        LogCapture log;
+        Engine::BinaryReader in(w.GetBuffer());
+        EXPECT_EQ(train->LoadState(in, 8), Engine::ErrorCode::InvalidData) << c.name;
+        EXPECT_TRUE(in.HasFailed()) << c.name;
+        EXPECT_EQ(log.Count(c.line), 1) << c.name;
+    }
+}
+
+TEST_F(TrainSaveTest, CutsAndFlippedBytesEndInInvalidDataOrAWholeTrain) {
+    const std::vector<std::uint8_t> bytes = SavedTrain();
+    LogCapture quiet;
+    const auto check = [&](const std::vector<std::uint8_t>& content, const std::string& what) {
+        Fresh();
+        Engine::BinaryReader in(content);
+        const Engine::ErrorCode code = train->LoadState(in, 8);
+        if (code == Engine::ErrorCode::Ok) {
+            EXPECT_LE(train->CarriageCount(), 39) << what;
+            for (std::size_t i = 0; i < train->Carriages.size(); ++i) EXPECT_EQ(train->Carriages[i]->Index, int(i)) << what;
+        } else {
+            EXPECT_EQ(code, Engine::ErrorCode::InvalidData) << what;
+        }
+        Frame();
+    };
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        check(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), "cut at " + std::to_string(cut));
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+        for (std::uint8_t flip : {std::uint8_t(0x01), std::uint8_t(0x80), std::uint8_t(0xFF)}) {
+            std::vector<std::uint8_t> damaged = bytes;
+            damaged[at] ^= flip;
+            check(damaged, "flip " + std::to_string(flip) + " at " + std::to_string(at));
+        }
+}
+
 } // namespace
