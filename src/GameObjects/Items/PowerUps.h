@@ -1,5 +1,6 @@
 // The run-wide power-up bonuses, reduced for now to the three that the run variables' totals
-// add in and the train's speed bonus. All 0.0 while no power-up is active, which is always until power-ups exist.
+// add in and the train's speed bonus. All 0.0 while no power-up is active, which is always
+// until power-ups exist.
 #pragma once
 
 class PowerUps {
