@@ -19,12 +19,10 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
 #include "Util/GameTimer.h"
+#include "Util/TextUtil.h"
 #include "Util/UtcCalendar.h"
 
 namespace {
-const char* const MonthKeys[12] = {TRKEY("MONTH_1"), TRKEY("MONTH_2"),  TRKEY("MONTH_3"),  TRKEY("MONTH_4"),
-                                   TRKEY("MONTH_5"), TRKEY("MONTH_6"),  TRKEY("MONTH_7"),  TRKEY("MONTH_8"),
-                                   TRKEY("MONTH_9"), TRKEY("MONTH_10"), TRKEY("MONTH_11"), TRKEY("MONTH_12")};
 constexpr double DisplayTimeSeconds = 5.0;
 
 std::unique_ptr<Engine::Node> BuildCard() {
@@ -131,10 +129,7 @@ void AchievementCard::Fill() {
     // a stored time the calendar cannot read counts as unknown, like one never recorded
     UtcCalendar::Date date;
     if (_DisplayMode && a.Achieved() && a.DateTimeUnlocked > 0 && UtcCalendar::FromStoredSeconds(a.DateTimeUnlocked, date)) {
-        const std::string when = Engine::TrFormat("DATE_FORMAT", {{"month", Engine::Tr(MonthKeys[date.month - 1])},
-                                                                  {"day", std::to_string(date.day)},
-                                                                  {"year", std::to_string(date.year)}});
-        SetTooltipText(Engine::Tr("UNLOCKED") + " " + when);
+        SetTooltipText(Engine::Tr("UNLOCKED") + " " + TextUtil::DateText(date));
     } else {
         SetTooltipText({});
     }
