@@ -25,6 +25,7 @@ struct WindowCase {
     const char* name;
     Engine::Vector2i window;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 
 class ListScreensScreenshot : public ScreenHarness, public ::testing::WithParamInterface<WindowCase> {

@@ -46,8 +46,8 @@ std::unique_ptr<Engine::Node> BuildCard() {
     texts->SetVSizeFlags(Engine::SizeShrinkCenter);
     texts->SetMouseFilter(Engine::MouseFilter::Ignore);
     AddText(texts, "DisplayName", 28, Engine::Color(1, 1, 1));
-    AddText(texts, "UnlockType", 20, Engine::Color(0.75f, 0.78f, 0.85f));
-    AddText(texts, "UnlockTime", 20, Engine::Color(0.62f, 0.85f, 0.62f));
+    AddText(texts, "UnlockType", 22, Engine::Color(0.75f, 0.78f, 0.85f));
+    AddText(texts, "UnlockTime", 22, Engine::Color(0.62f, 0.85f, 0.62f));
     return card;
 }
 CLATTERMOOR_REGISTER_LAYOUT(UnlockableCard::LayoutPath, BuildCard);

@@ -78,7 +78,7 @@ std::unique_ptr<Engine::Node> BuildUnlockDisplay() {
     auto* type = column->AddNew<Engine::Label>("Type");
     type->SetMouseFilter(Engine::MouseFilter::Ignore);
     type->SetAutoTranslate(false);
-    type->SetFontSize(22);
+    type->SetFontSize(26);
     type->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     type->AddThemeColorOverride("font_color", Engine::Color(0.75f, 0.78f, 0.85f));
     auto* picture = column->AddNew<Engine::TextureRect>("Picture");
@@ -91,7 +91,7 @@ std::unique_ptr<Engine::Node> BuildUnlockDisplay() {
     description->SetAutoTranslate(false);
     description->SetAutowrap(true);
     description->SetFitContent(true);
-    description->AddThemeFontSizeOverride("normal_font_size", 24);
+    description->AddThemeFontSizeOverride("normal_font_size", 26);
     return display;
 }
 CLATTERMOOR_REGISTER_LAYOUT(UnlockDisplay::LayoutPath, BuildUnlockDisplay);
