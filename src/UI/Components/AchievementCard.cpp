@@ -108,12 +108,7 @@ void AchievementCard::SetAchievementKey(const std::string& key) {
 std::string AchievementCard::GetAchievementKey() const { return _Achievement ? _Achievement->Key : std::string(); }
 
 void AchievementCard::Fill() {
-    if (!_PanelStyle) {
-        auto shared = std::dynamic_pointer_cast<Engine::StyleBoxFlat>(GetThemeStylebox("panel"));
-        _PanelStyle = shared ? std::static_pointer_cast<Engine::StyleBoxFlat>(shared->Duplicate())
-                             : std::make_shared<Engine::StyleBoxFlat>(BGColor);
-        AddThemeStyleboxOverride("panel", _PanelStyle);
-    }
+    _PanelStyle = _Border.Adopt(*this, BGColor);
     if (!_Achievement) return;
     const Achievement& a = *_Achievement;
     const bool hiddenLocked = a.IsHiddenAndLocked();
@@ -202,12 +197,5 @@ void AchievementCard::GuiInput(Engine::InputEvent& event) {
 }
 
 void AchievementCard::OnFocusChanged() {
-    if (!_DisplayMode || !_PanelStyle) return;
-    if (HasFocus()) {
-        _SavedBorderColor = _PanelStyle->GetBorderColor();
-        _PanelStyle->SetBorderColor(FocusBorderColor);
-    } else {
-        _PanelStyle->SetBorderColor(_SavedBorderColor);
-    }
-    QueueRedraw();
+    if (_DisplayMode) _Border.FocusChanged(*this, HasFocus());
 }

@@ -83,13 +83,7 @@ void UnlockableCard::Fill() {
     DisplayName = GetNode<Engine::Label>("Row/Texts/DisplayName", true);
     UnlockType = GetNode<Engine::Label>("Row/Texts/UnlockType", true);
     UnlockTime = GetNode<Engine::Label>("Row/Texts/UnlockTime", true);
-    if (!_PanelStyle) {
-        auto shared = std::dynamic_pointer_cast<Engine::StyleBoxFlat>(GetThemeStylebox("panel"));
-        _PanelStyle = shared ? std::static_pointer_cast<Engine::StyleBoxFlat>(shared->Duplicate())
-                             : std::make_shared<Engine::StyleBoxFlat>(AchievementCard::BGColor);
-        AddThemeStyleboxOverride("panel", _PanelStyle);
-        _SavedBorderColor = _PanelStyle->GetBorderColor();
-    }
+    _PanelStyle = _Border.Adopt(*this, AchievementCard::BGColor);
     const bool unlocked = Unlockable.IsUnlocked();
     if (Icon) {
         // a record without a picture (or with a missing one) shows none
@@ -107,13 +101,4 @@ void UnlockableCard::Fill() {
     QueueRedraw();
 }
 
-void UnlockableCard::OnFocusChanged() {
-    if (!_PanelStyle) return;
-    if (HasFocus()) {
-        _SavedBorderColor = _PanelStyle->GetBorderColor();
-        _PanelStyle->SetBorderColor(FocusBorderColor);
-    } else {
-        _PanelStyle->SetBorderColor(_SavedBorderColor);
-    }
-    QueueRedraw();
-}
+void UnlockableCard::OnFocusChanged() { _Border.FocusChanged(*this, HasFocus()); }

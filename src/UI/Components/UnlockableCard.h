@@ -8,6 +8,7 @@
 
 #include "Engine/UI/PanelContainer.h"
 #include "Global/UnlockableNotification.h"
+#include "UI/Components/FocusBorder.h"
 
 namespace Engine {
 class Label;
@@ -18,7 +19,7 @@ class TextureRect;
 class UnlockableCard : public Engine::PanelContainer {
 public:
     static constexpr const char* LayoutPath = "UI/Components/UnlockableCard";
-    static constexpr Engine::Color FocusBorderColor{1.0f, 1.0f, 0.0f, 1.0f};
+    static constexpr Engine::Color FocusBorderColor = FocusBorder::FocusColor;
 
     UnlockableCard();
 
@@ -44,5 +45,5 @@ private:
     void Fill();
 
     std::shared_ptr<Engine::StyleBoxFlat> _PanelStyle;
-    Engine::Color _SavedBorderColor;
+    FocusBorder _Border;
 };
