@@ -190,9 +190,13 @@ TEST_F(ListScreens, KeyboardAndControllerMoveTheFocusWithOneSoundPerMove) {
         EXPECT_EQ(Focus(), Entry(screen, 1));
         Frame();
         EXPECT_EQ(CountSound(Sounds::MenuChangeOption), 3);
+        screen->CloseButton->GrabFocus();
+        EXPECT_EQ(CountSound(Sounds::MenuChangeOption), 4) << "focusing Close sounds too";
+        Entry(screen, 1)->GrabFocus();
         auto* card = dynamic_cast<AchievementCard*>(Entry(screen, 1));
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->GetPanelStyle()->GetBorderColor(), AchievementCard::FocusBorderColor);
+        sounds.clear();
         int closed = 0;
         screen->Closed.Connect(screen, [&] { ++closed; });
         EXPECT_TRUE(pad ? Pad("ui_cancel") : Action("ui_cancel")) << "marked handled";
