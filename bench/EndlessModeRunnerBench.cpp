@@ -4,45 +4,29 @@
 // creature's stats. "allocs_per_call" counts heap allocations made inside the timed loop.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "GameObjects/Train/TrainDb.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/Log.h"
 #include "Global/Scripts/EndlessModeRunner.h"
-
-namespace {
-thread_local std::uint64_t t_Allocations = 0;
-} // namespace
-
-// Counts every allocation of this thread; the benchmarks read the count around their loops.
-// (The replaced pair is malloc and free, which the compiler cannot see match.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++t_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "Support/CountingAllocator.h"
 
 namespace {
 
 struct ScalingWorld {
-    std::unique_ptr<Train> train = std::make_unique<Train>();
+    std::unique_ptr<Train> train = TrainDb::RandomTrain();
     std::unique_ptr<EndlessModeRunner> runner;
     ScalingWorld() {
         Log::Enabled = false; // the row line of Start
         GameVars::NewGame();
-        train->UnitCount = 25;
-        Global::SetPlayer(train.get());
+        // 25 carriages, no two of one kind and star level.
+        const auto& rows = TrainDb::Carriages();
+        for (int i = 0; i < 25; ++i) train->Insert(-1, TrainDb::CreateCarriage(rows[std::size_t(i)].Key), false, false);
         runner = EndlessModeRunner::Create();
         runner->Start(Global::Difficulty::Normal);
         runner->Scaling = 3.5;
@@ -63,20 +47,19 @@ Creature Fresh(CreatureType type) {
 }
 
 void Report(benchmark::State& state, std::uint64_t allocations) {
-    state.counters["allocs_per_call"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_call"] = benchmark::Counter(CountingAllocator::PerIteration(allocations, state));
 }
 
 // Scales a fresh copy of the creature once per iteration.
 void TimeScaling(benchmark::State& state, ScalingWorld& world, const Creature& base) {
     Creature c = base;
-    const std::uint64_t before = t_Allocations;
+    const CountingAllocator::Armed armed;
     for (auto _ : state) {
         c = base;
         world.runner->ApplyScaling(c);
         benchmark::DoNotOptimize(c);
     }
-    Report(state, t_Allocations - before);
+    Report(state, armed.Count());
 }
 
 void BM_ApplyScalingWeak(benchmark::State& state) {

@@ -9,6 +9,8 @@
 
 #include "Engine/Core/Math.h"
 
+class TrainCarriage;
+
 enum class CreatureType : int { Any = -1, Weak = 0, Strong = 1, Boss = 2, Special = 3 };
 // Alt marks the alternative weak spawn.
 enum class CreatureSpawnType : int { Default = 0, Alt = 1 };
@@ -58,6 +60,8 @@ public:
 
     // What the carriages' contact test reads: a creature lives while its health is above 0.
     virtual ~Creature() = default;
+    // A part of the train touched the creature (the knockback of a train hit grows here).
+    virtual void _HandleTrainHit(TrainCarriage* carriage) { (void)carriage; }
     bool IsAlive() const { return Health > 0.0; }
 
     static constexpr double MaxArmor = 0.99;

@@ -1,5 +1,6 @@
 // The run-wide power-up bonuses, reduced for now to the three that the run variables' totals
-// add in. All 0.0 while no power-up is active, which is always until power-ups exist.
+// add in and the train's speed bonus. All 0.0 while no power-up is active, which is always
+// until power-ups exist.
 #pragma once
 
 class PowerUps {
@@ -8,11 +9,14 @@ public:
     static inline double GemValueBonusPercent = 0.0;
     static inline double BonusCritChance = 0.0;
     static inline double CarriageCritDamageBonusPercent = 0.0;
+    // Fraction added to the train's speed.
+    static inline double TrainSpeedBonusPercent = 0.0;
 
     // Every run-wide power-up bonus back to 0.
     static void Reset() {
         GemValueBonusPercent = 0.0;
         BonusCritChance = 0.0;
         CarriageCritDamageBonusPercent = 0.0;
+        TrainSpeedBonusPercent = 0.0;
     }
 };

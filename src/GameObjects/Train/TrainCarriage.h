@@ -87,6 +87,9 @@ public:
     bool IsSwapping() const { return _IsSwapping; }
     bool IsPausedSeen() const { return _IsPaused; }
     void CancelSwap();
+    // What a click on the carriage does: marks it for swapping, swaps it with the carriage
+    // already marked, or cancels its own mark.
+    void Click() { _Click(); }
     void SetOutlineVisible(bool visible, Engine::Color color = LightYellow, float thickness = 3.0f);
 
     // ---- loading and star levels ----

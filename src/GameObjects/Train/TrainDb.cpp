@@ -2,18 +2,29 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 
 #include "Engine/Canvas/CanvasFormats.h"
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Core/MainThread.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Train/CarriageDetails.h"
+#include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
+#include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/MetaData.h"
+#include "Global/Rand.h"
+#include "Global/Relics/RelicManager.h"
+#include "Global/UnlockableNotification.h"
+#include "Global/Upgrades/Custom/ProbabilityUpgrade.h"
+#include "Global/Upgrades/Upgrades.h"
 #include "UI/Components/RollResultButton.h"
 
 namespace {
@@ -272,4 +283,290 @@ std::string TrainDb::LayoutPath(const CarriageRow& row) { return row.TopScene.em
 std::string TrainDb::SoundPath(const CarriageRow& row) {
     if (row.Attack && row.Attack->SFX) return *row.Attack->SFX;
     return SoundPath(row.Key);
+}
+
+// ---------------------------------------------------------------------------------------
+// The train
+
+std::unique_ptr<Train> TrainDb::RandomTrain() {
+    const auto& rows = Trains();
+    const std::size_t index = rows.size() > 1 ? static_cast<std::size_t>(Rand::IntRange(0, static_cast<std::int64_t>(rows.size()) - 1)) : 0;
+    return std::make_unique<Train>(rows.empty() ? nullptr : &rows[index]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Chest offers
+
+namespace {
+
+void AssertMainThread(const char* what) {
+    if (!Engine::IsMainThread()) Logger().Error("{} called off the main thread", what);
+}
+
+bool Contains(const std::vector<std::string>& list, std::string_view key) {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+std::string Joined(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& key : keys) {
+        if (!out.empty()) out += ", ";
+        out += key;
+    }
+    return out;
+}
+
+// The walk of the pity pick over the train: the best key (the kind whose next copy shrinks
+// the train the most) and the need-more keys (once per carriage).
+struct PityWalk {
+    std::string best;
+    std::vector<std::string> need_more;
+};
+
+PityWalk WalkTrain(const Train& train, const std::vector<std::string>& exclude) {
+    PityWalk walk;
+    const LargeNumber carriages = LargeNumber::from_int(train.CarriageCount());
+    LargeNumber best_estimate = LargeNumber::from_int(std::numeric_limits<std::int64_t>::max());
+    for (std::size_t i = 1; i < train.Carriages.size(); ++i) {
+        const TrainCarriage* carriage = train.Carriages[i];
+        if (TrainDb::IsBanished(carriage->Key) || Contains(exclude, carriage->Key)) continue;
+        const LargeNumber estimate = train.GetCarriageCountAfterAdding(carriage->Key);
+        if (estimate < best_estimate && estimate < carriages) {
+            walk.best = carriage->Key;
+            best_estimate = estimate;
+            continue;
+        }
+        const std::int64_t highest = train.GetHighestStarLevelByKey(carriage->Key);
+        const LargeNumber worth = train.CountTotalNumberOfIndividualCarriageTypeByKey(carriage->Key);
+        if (worth == Train::GetNumberOfCarriagesRequiredToReachLevel(highest)) continue; // one carriage of the kind
+        if (estimate > carriages) walk.need_more.push_back(carriage->Key);
+    }
+    return walk;
+}
+
+} // namespace
+
+const TrainDb::ProbabilityTable& TrainDb::RarityProbabilityTable() {
+    static const ProbabilityTable table = GetUpgradedProbabilityTable(0.0);
+    return table;
+}
+
+const std::vector<std::string>& TrainDb::BannedCarriagesOnFirstPick() {
+    static const std::vector<std::string> keys = {"pulsing", "slime", "mine_layer", "freezing", "midas", "disc", "gravity", "curse"};
+    return keys;
+}
+
+TrainDb::ProbabilityTable TrainDb::GetUpgradedProbabilityTable(double drain_override) {
+    const double drain = drain_override >= 0.0 ? drain_override : Upgrades::Probability().CalculateAmountDrained();
+    const auto odds = ProbabilityUpgrade::OddsForDrain(drain);
+    return {{CarriageQuality::Common, odds[0]},
+            {CarriageQuality::Uncommon, odds[1]},
+            {CarriageQuality::Rare, odds[2]},
+            {CarriageQuality::VeryRare, odds[3]},
+            {CarriageQuality::SuperRare, odds[4]}};
+}
+
+bool TrainDb::IsCarriageUnlocked(std::string_view key) {
+    AssertMainThread("TrainDb.IsCarriageUnlocked");
+    if (const auto it = _IsUnlockedCache.find(key); it != _IsUnlockedCache.end()) return it->second;
+    const bool unlocked = Global::Meta().IsUnlocked(UnlockableType::Carriage, std::string(key));
+    _IsUnlockedCache.emplace(std::string(key), unlocked);
+    return unlocked;
+}
+
+bool TrainDb::IsBanished(std::string_view key) { return Contains(BanishedCarriages, key); }
+
+bool TrainDb::Banish(std::string_view key) {
+    if (IsBanished(key) || !HasCarriage(key)) return false;
+    BanishedCarriages.emplace_back(key);
+    return true;
+}
+
+bool TrainDb::IsPlayableMergeCarriage(std::string_view key) { return Contains(MergeCarriagesToDisplay, key); }
+
+bool TrainDb::MergeCarriages(std::string_view target, const std::vector<std::string>& keys) {
+    AssertMainThread("TrainDb.MergeCarriages");
+    const std::string merged = Joined(keys);
+    if (IsBanished(target)) {
+        Logger().Error("Tried to merge '{}' into '{}', but {} is banished!", merged, target, target);
+        return false;
+    }
+    if (IsPlayableMergeCarriage(target)) {
+        Logger().Error("Tried to merge '{}' into '{}', but {} is already in the merged list!", merged, target, target);
+        return false;
+    }
+    if (!IsCarriageMergeOnly(target)) {
+        Logger().Error("Tried to merge '{}' into '{}', but {} is not a MergeOnly carriage!", merged, target, target);
+        return false;
+    }
+    // Every key is checked before any is banished, so a refused merge changes nothing.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool repeated = std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), keys[i]) != keys.begin() + static_cast<std::ptrdiff_t>(i);
+        if (repeated || IsBanished(keys[i]) || !HasCarriage(keys[i])) {
+            Logger().Error("Tried to merge '{}' into '{}', but {} was banished!", merged, target, keys[i]);
+            return false;
+        }
+    }
+    for (const std::string& key : keys) Banish(key);
+    MergeCarriagesToDisplay.emplace_back(target);
+    return true;
+}
+
+void TrainDb::BuildAllInCache() {
+    AssertMainThread("TrainDb.BuildAllInCache");
+    _AllInCarriagesByRarity.clear();
+    for (const CarriageRow& row : Carriages()) {
+        auto& list = _AllInCarriagesByRarity[row.Quality.value_or(CarriageQuality::Common)];
+        if (!Contains(list, row.Key) && IsCarriageUnlocked(row.Key) && !IsBanished(row.Key)) list.push_back(row.Key);
+    }
+}
+
+void TrainDb::ClearAllInCache() {
+    AssertMainThread("TrainDb.ClearAllInCache");
+    _AllInCarriagesByRarity.clear();
+}
+
+void TrainDb::NewGame() {
+    BanishedCarriages.clear();
+    MergeCarriagesToDisplay.clear();
+}
+
+std::optional<CarriageDetails> TrainDb::GetPityTrainCarriage(const std::vector<std::string>& exclude) {
+    AssertMainThread("TrainDb.GetPityTrainCarriage");
+    const Train* train = Global::Player();
+    if (!train) return std::nullopt;
+    const PityWalk walk = WalkTrain(*train, exclude);
+    std::string key = walk.best;
+    if (key.empty()) key = Rand::PickRandomPackedStringArray(walk.need_more);
+    if (key.empty() && train->CarriageCount() > 0) {
+        // The last resort comes from the process's generator, outside the run's sequence.
+        const auto index = Engine::RandomGenerator::Global().RandiRange(1, train->CarriageCount());
+        key = train->Carriages[static_cast<std::size_t>(index)]->Key;
+    }
+    if (key.empty()) return std::nullopt;
+    CarriageDetails card = CarriageDetails::FromKey(key, GameVars::ShopLevel);
+    card.PityFlag = true;
+    return card;
+}
+
+std::vector<std::string> TrainDb::GetPityCandidateKeys(const std::vector<std::string>& exclude) {
+    AssertMainThread("TrainDb.GetPityCandidateKeys");
+    const Train* train = Global::Player();
+    if (!train) return {};
+    PityWalk walk = WalkTrain(*train, exclude);
+    if (!walk.best.empty()) return {walk.best};
+    std::vector<std::string> keys;
+    for (std::string& key : walk.need_more)
+        if (!Contains(keys, key)) keys.push_back(std::move(key));
+    return keys;
+}
+
+std::vector<CarriageDetails> TrainDb::RandomCarriagesByRarity(int number, CarriageType forced_type, bool first_pick) {
+    AssertMainThread("TrainDb.RandomCarriagesByRarity");
+    if (first_pick) {
+        _IsUnlockedCache.clear();
+        ClearAllInCache();
+    }
+    std::vector<CarriageDetails> offer;
+    int remaining = std::max(number, 0);
+
+    bool pity_offer = false;
+    std::vector<std::string> exclude;
+    const RelicManager* relics = Global::Relics();
+    const int tries = relics && relics->Has("double_dice") ? 2 : 1;
+    for (int t = 0; t < tries && remaining > 0; ++t) {
+        if (!Rand::Chance(GameVars::PityChance)) continue;
+        pity_offer = true;
+        if (std::optional<CarriageDetails> card = GetPityTrainCarriage(exclude)) {
+            exclude.push_back(card->Key);
+            offer.push_back(std::move(*card));
+            --remaining;
+        }
+    }
+
+    const ProbabilityTable table = GetUpgradedProbabilityTable();
+    const auto passes_first_four = [first_pick](const CarriageRow& row) {
+        if (first_pick && Contains(BannedCarriagesOnFirstPick(), row.Key)) return false;
+        if (IsBanished(row.Key)) return false;
+        if (!IsCarriageUnlocked(row.Key)) return false;
+        return !row.MergeOnly.value_or(false) || IsPlayableMergeCarriage(row.Key);
+    };
+    std::optional<CarriageQuality> previous;
+    std::vector<std::string> candidates;
+    for (; remaining > 0; --remaining) {
+        const CarriageQuality rarity = Rand::PickProbabilityTableKey(table).value_or(CarriageQuality::Common);
+        if (!previous || *previous != rarity) {
+            previous = rarity;
+            candidates.clear();
+            for (const CarriageRow& row : Carriages()) {
+                if (!passes_first_four(row)) continue;
+                if (row.Quality.value_or(CarriageQuality::Common) != rarity) continue;
+                if (forced_type != CarriageType::None && forced_type != row.Type.value_or(CarriageType::Defensive)) continue;
+                if (!row.Active.value_or(true)) continue;
+                candidates.push_back(row.Key);
+            }
+            if (candidates.empty())
+                for (const CarriageRow& row : Carriages())
+                    if (passes_first_four(row)) candidates.push_back(row.Key);
+        }
+        const std::optional<std::string> key = Rand::PickRandom(candidates);
+        if (!key) {
+            Logger().Error("No carriage kind can be offered: every kind is banished, locked or unavailable");
+            break;
+        }
+        offer.push_back(CarriageDetails::FromKey(*key, GameVars::ShopLevel));
+    }
+
+    if (pity_offer && !offer.empty()) {
+        const std::size_t middle = offer.size() < 5 ? 1 : 2;
+        if (middle < offer.size()) std::swap(offer[0], offer[middle]);
+    }
+    return offer;
+}
+
+// ---------------------------------------------------------------------------------------
+// The catalogue block
+
+void TrainDb::SaveState(Engine::BinaryWriter& file) {
+    file.WriteU64(BanishedCarriages.size());
+    for (const std::string& key : BanishedCarriages) file.WriteString(key);
+    file.WriteU64(MergeCarriagesToDisplay.size());
+    for (const std::string& key : MergeCarriagesToDisplay) file.WriteString(key);
+}
+
+namespace {
+// One list of keys; InvalidData (and the reader failed) for a count beyond the table or a cut.
+Engine::ErrorCode ReadKeyList(Engine::BinaryReader& file, const char* what, std::vector<std::string>& out) {
+    const std::uint64_t count = file.ReadU64();
+    if (file.HasFailed()) return Engine::ErrorCode::InvalidData;
+    if (count > TrainDb::Carriages().size()) {
+        Logger().Error("LoadState: {} {} keys, more than the {} carriage kinds", count, what, TrainDb::Carriages().size());
+        file.MarkFailed();
+        return Engine::ErrorCode::InvalidData;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string key = file.ReadString();
+        if (file.HasFailed()) {
+            Logger().Error("LoadState: the {} list is cut short at key {}", what, i);
+            return Engine::ErrorCode::InvalidData;
+        }
+        if (!TrainDb::HasCarriage(key) || Contains(out, key)) {
+            Logger().Warn("LoadState: skipped the {} key '{}' (unknown or repeated)", what, key);
+            continue;
+        }
+        out.push_back(std::move(key));
+    }
+    return Engine::ErrorCode::Ok;
+}
+} // namespace
+
+Engine::ErrorCode TrainDb::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
+    std::vector<std::string> banished;
+    std::vector<std::string> merged;
+    if (const auto code = ReadKeyList(file, "banished", banished); code != Engine::ErrorCode::Ok) return code;
+    if (version >= 5)
+        if (const auto code = ReadKeyList(file, "merged", merged); code != Engine::ErrorCode::Ok) return code;
+    BanishedCarriages = std::move(banished);
+    MergeCarriagesToDisplay = std::move(merged);
+    return Engine::ErrorCode::Ok;
 }

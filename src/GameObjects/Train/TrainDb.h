@@ -3,11 +3,22 @@
 // factory that turns a key and a star level into a carriage shell with its unit. The tables
 // are compiled in and never change; reading them is safe from any thread (the all-in worker
 // asks rarities). Making carriages builds scene objects: main thread only.
-// The per-run lists (banished and merge-only kinds) and the chest odds grow here with the
-// chest offers.
+//
+// The chest offers are drawn here too: the rarity odds (raised by the probability upgrade),
+// the filters that keep banished, locked, merge-only and (on a run's first pick) unsuitable
+// kinds out, and the pity card of a kind already on the train. The per-run lists of banished
+// and merge-only kinds, the cache of unlocked kinds and the all-in opener's per-rarity lists
+// are built, read and cleared on the main thread only.
+//
+// Catalogue block of the run save (inside the match block, right after the random
+// generator's state), little-endian:
+//   u64 banished count (at most the 33 kinds), then each key: u32 byte length + UTF-8
+//   u64 merge count, then each key as above   (from save version 5; absent before)
+// An unknown or repeated key is skipped with a warning.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,14 +26,18 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Core/ErrorCode.h"
 #include "GameObjects/Train/AttackRecord.h"
+#include "GameObjects/Train/CarriageDetails.h"
 #include "GameObjects/Train/CarriageEnums.h"
 
 namespace Engine {
+class BinaryReader;
+class BinaryWriter;
 class Layout;
 class Texture;
 } // namespace Engine
-class CarriageDetails;
+class Train;
 class TrainCarriage;
 
 class TrainDb {
@@ -38,6 +53,8 @@ public:
         std::string TopTexture;
         std::string TopScene;
         std::string BottomTexture;
+        // Offered in chests; true when absent (no row sets it).
+        std::optional<bool> Active;
     };
     // What the train reads of an engine row.
     struct EngineRecord {
@@ -107,6 +124,45 @@ public:
     static std::string LayoutPath(const CarriageRow& row);
     static std::string SoundPath(const CarriageRow& row);
 
-    // The banished carriages and the merge display list emptied (they come with the offers).
-    static void NewGame() {}
+    // A new train of a random engine row (Rand; one row draws nothing).
+    static std::unique_ptr<Train> RandomTrain();
+
+    // ---- chest offers ----
+    using ProbabilityTable = std::vector<std::pair<CarriageQuality, double>>;
+    // Common, Uncommon, Rare, VeryRare, SuperRare: 0.75, 0.15, 0.06, 0.035, 0.005.
+    static const ProbabilityTable& RarityProbabilityTable();
+    static const std::vector<std::string>& BannedCarriagesOnFirstPick();
+    // Kinds banished for the run, in banish order; merge-only kinds made available.
+    static inline std::vector<std::string> BanishedCarriages;
+    static inline std::vector<std::string> MergeCarriagesToDisplay;
+    static inline std::map<std::string, bool, std::less<>> _IsUnlockedCache;
+    static inline std::map<CarriageQuality, std::vector<std::string>> _AllInCarriagesByRarity;
+
+    // The offer: number cards at the shop's star level (a first pick forces no pity and
+    // clears the unlock cache and the all-in lists).
+    static std::vector<CarriageDetails> RandomCarriagesByRarity(int number = 3, CarriageType forced_type = CarriageType::None,
+                                                                bool first_pick = false);
+    // The odds in use: a drain of 0 or more overrides the probability upgrade's.
+    static ProbabilityTable GetUpgradedProbabilityTable(double drain_override = -1.0);
+    // The pity card (PityFlag set) from the train, or none without a carriage on it.
+    static std::optional<CarriageDetails> GetPityTrainCarriage(const std::vector<std::string>& exclude = {});
+    // The keys the pity pick favours (for the all-in opener): the best key alone, else the
+    // need-more keys without repeats, else none.
+    static std::vector<std::string> GetPityCandidateKeys(const std::vector<std::string>& exclude = {});
+    // The profile's answer, kept until the next first pick.
+    static bool IsCarriageUnlocked(std::string_view key);
+    static bool IsBanished(std::string_view key);
+    // False for a key already banished or not in the table.
+    static bool Banish(std::string_view key);
+    // Banishes the merged kinds and makes the merge-only target available, all or nothing.
+    static bool MergeCarriages(std::string_view target, const std::vector<std::string>& keys);
+    static bool IsPlayableMergeCarriage(std::string_view key);
+    static void BuildAllInCache();
+    static void ClearAllInCache();
+
+    // Both per-run lists emptied; every run start does it.
+    static void NewGame();
+
+    static void SaveState(Engine::BinaryWriter& file);
+    static Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
 };

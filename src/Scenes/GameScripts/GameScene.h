@@ -7,6 +7,8 @@
 #include "Engine/Core/Signal.h"
 #include "Global/GameStats.h"
 
+class TrainCarriage;
+
 class GameScene : public Engine::Node2D {
 public:
     static constexpr const char* LayoutPath = "Scenes/GameScene";
@@ -23,6 +25,9 @@ public:
     // The run's difficulty: GameDifficulty of the running match's statistics, or the profile's
     // last selected difficulty when there is no match. Every reader during a run asks here.
     static Global::Difficulty GetDifficulty();
+
+    // The floating level-up text over a carriage that merged or was upgraded. Nothing yet.
+    static void ShowLevelUp(TrainCarriage* carriage) { (void)carriage; }
 
     // Starts the run in this world; a loaded run reads the run save first.
     void StartGame(bool play_animation = true, bool load_game = false);

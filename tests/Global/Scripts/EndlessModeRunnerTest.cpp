@@ -15,6 +15,8 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "GameObjects/Train/TrainDb.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/LogCapture.h"
@@ -51,7 +53,7 @@ struct Director {
         scene = std::make_unique<GameScene>();
         scene->stats.GameDifficulty = difficulty;
         Global::Meta().LastSelectedGameSettings.SetSelectedDifficulty(difficulty);
-        train = tree.GetRoot()->AddNew<Train>();
+        train = static_cast<Train*>(tree.GetRoot()->AddChild(TrainDb::RandomTrain()));
         relics = tree.GetRoot()->AddNew<RelicManager>();
         Global::SetPlayer(train);
         Global::SetRelics(relics);
@@ -78,7 +80,13 @@ struct Director {
     void RunUntil(double t) {
         while (gameTime + step / 2 < t) Frame();
     }
-    void SetCarriages(int n) { train->UnitCount = n + 1; }
+    // Exactly n carriages behind the engine, no two of one kind and star level (none merge).
+    void SetCarriages(int n) {
+        while (train->CarriageCount() > 0) train->Remove(train->Carriages.back());
+        const auto& rows = TrainDb::Carriages();
+        for (int i = 0; i < n; ++i)
+            train->Insert(-1, TrainDb::CreateCarriage(rows[std::size_t(i) % rows.size()].Key, 1 + i / int(rows.size())), false, false);
+    }
     GameTimer& Timer(Id id) { return *runner->GetTimer(id); }
 };
 

@@ -1,11 +1,14 @@
 #include "Global/Upgrades/Custom/TrainSpeedUpgrade.h"
 
+#include "GameObjects/Train/Train.h"
 #include "Global/GameVars.h"
+#include "Global/Global.h"
 
 TrainSpeedUpgrade::TrainSpeedUpgrade() : Upgrade("TrainSpeed", c_MaxLevel, UpgradeValueType::Float, true, 1.0) {}
 
 void TrainSpeedUpgrade::ApplyUpgrade() {
     GameVars::BonusPercentTrainSpeed = Value;
+    if (Train* train = Global::Player()) train->RecalculateSpeed();
 }
 
 double TrainSpeedUpgrade::CalculateLevelValue(int level) const { return 0.2 * level; }
