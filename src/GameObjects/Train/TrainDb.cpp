@@ -10,10 +10,12 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Train/CarriageDetails.h"
+#include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Rand.h"
 #include "UI/Components/RollResultButton.h"
 
 namespace {
@@ -108,6 +110,12 @@ const std::vector<TrainDb::EngineRow>& TrainDb::Trains() {
         EngineRow{.Key = "steam", .Speed = 100.0, .PowerMultiplier = 1.0, .Engine = {.Texture = SteamTrainTexturePath}},
     };
     return rows;
+}
+
+std::unique_ptr<Train> TrainDb::RandomTrain() {
+    // One row today, so no draw; the train reads its row when it is built.
+    (void)Rand::PickRandom(Trains());
+    return std::make_unique<Train>();
 }
 
 const std::vector<TrainDb::CarriageRow>& TrainDb::Carriages() {

@@ -7,6 +7,7 @@
 // chest offers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ class Layout;
 class Texture;
 } // namespace Engine
 class CarriageDetails;
+class Train;
 class TrainCarriage;
 
 class TrainDb {
@@ -57,6 +59,8 @@ public:
     static const std::vector<std::string>& AllEngines();
 
     static const std::vector<EngineRow>& Trains();
+    // A new train of a kind picked from the train table with the run's generator.
+    static std::unique_ptr<Train> RandomTrain();
     // In table order: every list drawn from the catalogue keeps it.
     static const std::vector<CarriageRow>& Carriages();
     // The row of a key, or null.
@@ -107,6 +111,16 @@ public:
     static std::string LayoutPath(const CarriageRow& row);
     static std::string SoundPath(const CarriageRow& row);
 
-    // The banished carriages and the merge display list emptied (they come with the offers).
-    static void NewGame() {}
+    // Kinds taken out of this run's offers.
+    static inline std::vector<std::string> BanishedCarriages;
+    // Appends the kind to BanishedCarriages; false when it already is or is not in the table.
+    static bool Banish(std::string_view key) {
+        if (!HasCarriage(key) || std::find(BanishedCarriages.begin(), BanishedCarriages.end(), key) != BanishedCarriages.end())
+            return false;
+        BanishedCarriages.emplace_back(key);
+        return true;
+    }
+
+    // The banished carriages emptied (the merge display list comes with the offers).
+    static void NewGame() { BanishedCarriages.clear(); }
 };
