@@ -44,6 +44,7 @@
 #include "UI/Dialog/NewRollDialog.h"
 #include "UI/Dialog/UpgradeDialog.h"
 #include "UI/Dialog/YesNoPrompt.h"
+#include "UI/Game/InGameSideBarUI.h"
 #include "UI/Scenes/UnlockDisplay.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/NumberFormat.h"
@@ -74,8 +75,11 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     auto* gameCanvas = canvas->AddNew<Engine::CanvasLayer>("GameCanvas");
     gameCanvas->SetLayer(-1);
     gameCanvas->SetFollowViewport(true);
-    if (auto world = std::make_unique<GameScene>()) gameCanvas->AddChild(std::move(world));
-    auto* clouds = gameCanvas->AddNew<Engine::Node2D>("CloudBoxContainer");
+    if (auto layout = Global::Resources().GetAs<Engine::Layout>(Scenes::GameMode)) gameCanvas->AddChild(layout->Instantiate());
+    // The clouds over the menu world stay on the screen however the world's camera looks.
+    auto* cloudLayer = canvas->AddNew<Engine::CanvasLayer>("CloudLayer");
+    cloudLayer->SetLayer(-1);
+    auto* clouds = cloudLayer->AddNew<Engine::Node2D>("CloudBoxContainer");
     clouds->SetZIndex(Global::Z_UIBackground);
     auto* cloudRect = FullScreenRect(clouds, "CloudTextureRect", Engine::Color(0.85f, 0.88f, 0.95f, 1.0f));
     cloudRect->SetSelfModulate(Engine::Color(1, 1, 1, CloudOpacity));
@@ -169,8 +173,8 @@ void Game::BindLayout() {
     ModalBackground = GetNode<Engine::CanvasItem>("MainCanvas/ModalBackground", true);
     GameCanvas = GetNode<Engine::CanvasLayer>("MainCanvas/GameCanvas", true);
     _GameScene = Engine::WeakRef<Engine::Node>(GetNode("MainCanvas/GameCanvas/GameScene", true));
-    CloudBoxContainer = GetNode<Engine::CanvasItem>("MainCanvas/GameCanvas/CloudBoxContainer", true);
-    CloudTextureRect = GetNode<Engine::CanvasItem>("MainCanvas/GameCanvas/CloudBoxContainer/CloudTextureRect", true);
+    CloudBoxContainer = GetNode<Engine::CanvasItem>("MainCanvas/CloudLayer/CloudBoxContainer", true);
+    CloudTextureRect = GetNode<Engine::CanvasItem>("MainCanvas/CloudLayer/CloudBoxContainer/CloudTextureRect", true);
     NotificationCanvasLayer = GetNode<Engine::CanvasLayer>("MainCanvas/NotificationCanvas", true);
     ScreenFade = GetNode<Engine::CanvasItem>("MainCanvas/ScreenFade", true);
     ResetEverythingButton = GetNode<Engine::CanvasItem>("MainCanvas/ResetButton", true);
@@ -353,7 +357,14 @@ void Game::Process(double) {
 
 Engine::Vector2 Game::ScreenSize() { return Instance() ? DefaultScreenRect.size : Engine::Vector2{}; }
 Engine::Rect2 Game::ScreenRect() { return DefaultScreenRect; }
-Engine::Rect2 Game::PlayableScreenRect() { return ScreenRect(); }
+// The side bar covers the right edge of the screen while a world stands.
+Engine::Rect2 Game::PlayableScreenRect() {
+    const Game* g = Instance();
+    if (!g || !g->GetGameSceneInstance()) return ScreenRect();
+    Engine::Rect2 rect = ScreenRect();
+    rect.size.x -= InGameSideBarUI::Width;
+    return rect;
+}
 
 bool Game::IsPaused() {
     const Game* g = Instance();

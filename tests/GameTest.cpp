@@ -34,6 +34,7 @@
 #include "UI/Components/AchievementCard.h"
 #include "UI/Components/ToastRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "UI/Game/InGameSideBarUI.h"
 #include "Util/GameSave/GameSaveFile.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,14 @@ protected:
         ASSERT_NE(control, nullptr);
         const Engine::Rect2 r = control->GetGlobalRect();
         Click(r.position + r.size * 0.5f);
+    }
+    // A run starts with its first chest, bought in the world's side bar.
+    void BuyFirstChest() {
+        Game* game = Game::Instance();
+        GameScene* world = game ? game->GetGameSceneInstance() : nullptr;
+        ASSERT_TRUE(world && world->side_bar);
+        world->side_bar->ChestPurchased.Emit();
+        Steps(1);
     }
     int CountLines(const std::string& text) const {
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
@@ -172,6 +181,7 @@ TEST_F(GameShellTest, EveryNewWorldIsStreamedFromTheGameModeLayout) {
     Game::RestartGame(true);
     Steps(2);
     EXPECT_EQ(streamed, std::vector<std::string>{Scenes::GameMode});
+    BuyFirstChest();
     EXPECT_TRUE(Game::IsRunning());
 }
 
@@ -192,6 +202,7 @@ TEST_F(GameShellTest, EachWorldRaisesTheSessionByOne) {
     Game::RestartGame(true);
     Steps(2);
     EXPECT_EQ(Global::SessionId, before + 2);
+    BuyFirstChest();
     EXPECT_TRUE(Game::IsRunning());
     Game::SwitchToMainMenu();
     Steps(2);
@@ -220,6 +231,9 @@ TEST_F(GameShellTest, WindowEventsSaveByTheirTable) {
     EXPECT_FALSE(fs::exists(save));
     Game::StartGame();
     Steps(2);
+    game->OnBackRequest(); // waiting for the first chest is no run yet
+    EXPECT_FALSE(fs::exists(save));
+    BuyFirstChest();
     ASSERT_TRUE(Game::IsRunning());
     game->OnFocusLost(); // a desktop focus loss saves nothing
     EXPECT_FALSE(fs::exists(save));
@@ -238,6 +252,7 @@ TEST_F(GameShellTest, LowMemoryWarningsAreHandledOncePerNineSeconds) {
     Game* game = Boot();
     Game::StartGame();
     Steps(2);
+    BuyFirstChest();
     const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
     game->OnLowMemory();
     EXPECT_TRUE(fs::exists(save));
@@ -265,6 +280,7 @@ TEST_F(GameShellTest, ContinuingASavedRunIsRefusedAndTheSaveStaysAsItIs) {
         Game* game = Boot();
         Game::StartGame();
         Steps(2);
+        BuyFirstChest();
         ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
         const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
         // Damage inside a sound container: version 0 and nothing after it.

@@ -20,6 +20,7 @@
 #include "Global/Sounds.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/RunSaveWorld.h"
+#include "UI/Game/InGameSideBarUI.h"
 
 MatchHarness::MatchHarness() : MatchHarness(Options{}) {}
 
@@ -37,13 +38,14 @@ MatchHarness::MatchHarness(Options options) : _Options(std::move(options)) {
     _FixedSeedBefore = Rand::GetFixedSeed();
     Rand::SetFixedSeed(_Options.seed);
     Rand::Init(_Options.seed);
+    GameScene::MapOverride = _Options.map;
 
     _Tree = std::make_unique<Engine::SceneTree>();
     if (auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath))
         _Tree->GetRoot()->AddChild(layout->Instantiate());
     // The start-up runs over the first frames (set-up, music, preloading); then the menu world
     // has run its own deferred set-up.
-    for (int i = 0; i < 10 && !(Scene() && Global::GameState() == Scene()); ++i) Step();
+    for (int i = 0; i < 10 && !(Scene() && Scene()->IsSetUp()); ++i) Step();
     Step(2);
     ApplyWorldOptions();
 }
@@ -53,6 +55,7 @@ MatchHarness::~MatchHarness() {
     _Tree.reset();
     Game::IsDialogOpen = false;
     GameScene::IsGameOver = false;
+    GameScene::MapOverride.clear();
     Global::SetGameState(nullptr);
     Global::SetPlayer(nullptr);
     Global::SetRelics(nullptr);
@@ -83,13 +86,20 @@ void MatchHarness::StartRun() {
     Step();
 }
 
+void MatchHarness::BuyFirstChest() {
+    if (GameScene* scene = Scene(); scene && scene->side_bar) scene->side_bar->ChestPurchased.Emit();
+    Step();
+    if (!_Options.director)
+        if (GameScene* scene = Scene()) scene->FreeDirector();
+}
+
 MatchHarness::ContinueResult MatchHarness::ContinueRun() {
     const GameScene* before = Scene();
     if (!Game::LoadGame()) return ContinueResult::Nothing;
     for (int i = 0; i < 600; ++i) {
         Step();
         const GameScene* now = Scene();
-        if (!now || now == before || Global::GameState() != now) continue;
+        if (!now || now == before || !now->IsSetUp()) continue;
         // A continued world starts (by a deferred call); a world of the menu does not.
         Step(2);
         if (Scene() != now) continue; // the load failed and the shell built another world

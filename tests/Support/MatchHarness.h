@@ -30,8 +30,12 @@ public:
         std::uint64_t seed = 1;
         // The profile's selected difficulty, which a new run takes.
         Global::Difficulty difficulty = Global::Difficulty::Easy;
+        // The map of the worlds ("" keeps the map the world draws).
+        std::string map;
         // Run variables to start every world with (field name to value).
         std::map<std::string, Engine::Variant> game_vars;
+        // false frees the director once the run is ready: a quiet field for carriage tests.
+        bool director = true;
     };
     // Which world a continue ended in.
     enum class ContinueResult { Run, Menu, Nothing };
@@ -45,6 +49,8 @@ public:
     // ---- the run ----
     // A new run on the menu world, without the start animation; one frame.
     void StartRun();
+    // The side bar's first chest bought; one frame, so the first spawn event has come.
+    void BuyFirstChest();
     // Continues the saved run (the shell's LoadGame) and steps until a new world has been
     // built and has either started (Run) or stands as a menu world (Menu). Nothing when the
     // shell refused or no new world came within 10 s of frames.
