@@ -54,9 +54,6 @@ Engine::WeakRef<Game> g_Instance;
 constexpr Engine::Rect2 DefaultScreenRect{0, 0, 1680, 900};
 constexpr float CloudOpacity = 0.65f;
 constexpr int CloseRequestNotification = 1006;
-// The match cannot read its run save yet, so a saved run cannot be continued: continuing is
-// refused until it can (the match's loading sets this).
-constexpr bool MatchReadsRunSaves = false;
 static_assert(std::string_view(Scenes::GameMode) == GameScene::LayoutPath, "the world is streamed from its own layout");
 
 // A full-screen rectangle in its modulate colour (the fade, the modal background).
@@ -470,14 +467,6 @@ void Game::FadeCloudsOut() {
 void Game::StartGame(bool play_animation, bool load_game) {
     Game* g = Instance();
     if (!g) return;
-    if (load_game && !MatchReadsRunSaves) {
-        // A world that cannot read the run save must not run as a continued run: its first
-        // save would replace the player's run. It is thrown away for a fresh menu world, so
-        // nothing is written at close and the run save stays as it is.
-        g->_logger.Error("Failed to load the saved run: the match does not read run saves yet. Back to the menu.");
-        SwitchToMainMenu();
-        return;
-    }
     if (g->ResetEverythingButton) g->ResetEverythingButton->Hide();
     g->RemoveResetArea();
     GameScene* world = g->GetGameSceneInstance();
@@ -498,11 +487,7 @@ bool Game::LoadGame(std::function<void()> on_ready) {
     if (!GameSaveFile::Exists()) return false;
     Game* g = Instance();
     if (!g) return false;
-    if (!MatchReadsRunSaves) {
-        g->_logger.Warn("Cannot continue the saved run yet: the match does not read run saves. '{}' is kept as it is.",
-                        Engine::FilePaths::Globalize(GameSaveFile::Path));
-        return false;
-    }
+    g->_BackupTriedForContinue = false;
     if (g->MainMenuScene) g->MainMenuScene->Hide();
     Sounds::InterfaceSoundsMutedForLoad = true;
     FadeScreenOut([on_ready = std::move(on_ready)]() mutable {
@@ -552,6 +537,23 @@ void Game::RestartGame(bool start_new_game, std::function<void()> on_ready, bool
         }
         if (on_ready) on_ready();
     });
+}
+
+// The world that read the run save has already stopped being a run, so nothing saves it. The
+// backup gets one try per continue, in a fresh world; then the menu.
+void Game::OnRunLoadFailed(ErrorCode err) {
+    Game* g = Instance();
+    if (!g) return;
+    const bool retry = !g->_BackupTriedForContinue && GameSaveFile::BackupExists();
+    g->_BackupTriedForContinue = true;
+    if (retry && GameSaveFile::RestoreBackup(false) == ErrorCode::Ok) {
+        g->_logger.Error("Failed to load the saved run ({}); continuing from its backup.", Log::ErrorCodeToString(err));
+        // The failing world is still inside its own start: it is replaced after this frame.
+        Engine::CallDeferred([] { RestartGame(true, nullptr, true); });
+        return;
+    }
+    g->_logger.Error("Failed to load the saved run ({}); back to the main menu.", Log::ErrorCodeToString(err));
+    Engine::CallDeferred([] { SwitchToMainMenu(); });
 }
 
 void Game::SwitchToMainMenu() {

@@ -272,9 +272,10 @@ TEST_F(GameShellTest, LoadGameWithoutARunSaveChangesNothing) {
     EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
 }
 
-// The match cannot read a run save yet: continuing is refused, with a reason in the log, and
-// neither the menu nor the save changes, also after the close that follows.
-TEST_F(GameShellTest, ContinuingASavedRunIsRefusedAndTheSaveStaysAsItIs) {
+// Continuing from the menu: a good save becomes a fresh, started and paused world; a save that
+// cannot be read (and has no backup) brings the menu back, and neither the failed world nor the
+// close that follows writes the save.
+TEST_F(GameShellTest, ContinuingASavedRunFromTheMenu) {
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged save" : "good save");
         Game* game = Boot();
@@ -283,36 +284,39 @@ TEST_F(GameShellTest, ContinuingASavedRunIsRefusedAndTheSaveStaysAsItIs) {
         BuyFirstChest();
         ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
         const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
+        Game::SwitchToMainMenu();
+        Steps(2);
+        GameSaveFile::DeleteBackup();
         // Damage inside a sound container: version 0 and nothing after it.
         if (damaged) {
             ASSERT_EQ(Engine::FileSystem::WriteBytes("user://save/game.sav", Engine::CompressedFile::Encode(std::vector<std::uint8_t>{0, 0})),
                       ErrorCode::Ok);
         }
         ASSERT_TRUE(GameSaveFile::Exists());
-        Game::SwitchToMainMenu();
-        Steps(2);
         const auto readBytes = [&] {
             std::ifstream in(save, std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
         };
         const std::string before = readBytes();
-        const bool muted = Global::Config().GetValue("sound_effect_muted", "Audio").AsBool(false);
+        const GameScene* menuWorld = game->GetGameSceneInstance();
 
-        EXPECT_FALSE(Game::LoadGame());
-        EXPECT_EQ(CountLines("[WRN][Game]: Cannot continue the saved run yet"), 1);
+        EXPECT_TRUE(Game::LoadGame());
+        Steps(90);
+        const GameScene* world = game->GetGameSceneInstance();
+        ASSERT_NE(world, nullptr);
+        EXPECT_NE(world, menuWorld) << "a continued run gets a fresh world";
+        EXPECT_EQ(Game::IsRunning(), !damaged);
+        EXPECT_EQ(Game::IsPaused(), !damaged) << "a continued run starts paused";
+        EXPECT_EQ(game->MainMenuScene->IsVisible(), damaged);
         EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
-        EXPECT_TRUE(game->MainMenuScene->IsVisible());
-        // The path a continued run takes after its fade (a developer key goes there directly)
-        // throws the world away instead of running an empty run as the continued one.
-        Game::RestartGame(true, nullptr, true);
-        Steps(3);
-        EXPECT_FALSE(Game::IsRunning());
-        EXPECT_EQ(CountLines("[ERR][Game]: Failed to load the saved run"), 1);
-        game->OnCloseRequest();
-        EXPECT_EQ(readBytes(), before);
-        EXPECT_EQ(Global::Config().GetValue("sound_effect_muted", "Audio").AsBool(false), muted);
+        if (damaged) {
+            EXPECT_EQ(CountLines("[ERR][Game]: Failed to load the saved run"), 1);
+            game->OnCloseRequest();
+            EXPECT_EQ(readBytes(), before);
+        }
 
         // The next round boots a fresh shell.
+        Game::UnpauseGame();
         tree = std::make_unique<Engine::SceneTree>();
         lines.clear();
         fs::remove_all(Engine::FilePaths::UserDir() / "save");

@@ -639,8 +639,40 @@ void GameScene::_UpdateTicketContainerVisibility() {
 // ---------------------------------------------------------------------------------------
 // Continuing a saved run
 
-// Reading the run save into the match comes next; until then nothing is continued.
-bool GameScene::LoadGame() { return false; }
+bool GameScene::LoadGame() {
+    if (!GameSaveFile::Exists()) return false;
+    Game::UnpauseGame();
+    ApplyStartView(false);
+    if (objective) objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
+    // The director's block in the run save then overwrites what Start set.
+    StartDirector(stats.GameDifficulty);
+    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (objective) objective->StartAnimation();
+    started = true;
+    ScheduleDeleteAfter();
+    waiting_for_first_buy = false;
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->_UpdateTicketContainerVisibility();
+    });
+    _ShowInterfaceButtons();
+    _UpdateSoundButtonStates();
+    const ErrorCode err = GameSaveFile::LoadState();
+    if (err != ErrorCode::Ok) {
+        // The half-read world must never be saved: it is no run until a load succeeds.
+        started = false;
+        Game::OnRunLoadFailed(err);
+        return true;
+    }
+    Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
+        if (InGameSideBarUI* b = bar.Get()) b->RefreshGoldDisplay();
+    });
+    Engine::CallDeferred([] { Game::PauseGame(); });
+    Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
+        if (InGameSideBarUI* b = bar.Get()) b->_UpdateRollCostUI();
+    });
+    if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------
 // Speed, settings and the interface buttons

@@ -245,6 +245,89 @@ TEST(GameScene, ContinuingWithoutARunSaveStartsANewRun) {
     EXPECT_FALSE(scene->started);
 }
 
+// A run saved with the blocks written so far continues in a fresh world: started, paused, on
+// the saved clock, without a second start or a second helping of the start boons.
+TEST(GameScene, AContinuedRunStartsPausedOnTheSavedClock) {
+    BoonLevels boons;
+    BoonDb::GetBoon("start_gem_value")->Level = 2;
+    MatchHarness match;
+    match.StartRun();
+    match.BuyFirstChest();
+    ASSERT_TRUE(match.Scene()->started);
+    const LargeNumber gemBonus = GameVars::BonusGemValue;
+    GameVars::ElapsedTimeSeconds = 754.0;
+    const std::int64_t session = Global::SessionId;
+    ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
+    Game::SwitchToMainMenu();
+    match.Step(3);
+    GameVars::ElapsedTimeSeconds = 0.0;
+
+    Log::LogLevel = Log::Level::Trace;
+    match.Log().Clear();
+    const GameScene* menu = match.Scene();
+    ASSERT_EQ(match.ContinueRun(), MatchHarness::ContinueResult::Run);
+    GameScene* scene = match.Scene();
+    EXPECT_NE(scene, menu);
+    EXPECT_TRUE(scene->started);
+    EXPECT_FALSE(scene->waiting_for_first_buy);
+    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_NE(scene->GetDirector(), nullptr);
+    EXPECT_EQ(GameVars::ElapsedTimeSeconds, 754.0);
+    EXPECT_EQ(scene->timer_label->GetText(), NumberFormat::FormatTimestamp(754.0));
+    EXPECT_TRUE(GameVars::BonusGemValue.is_equal_to(gemBonus)) << "no boon twice";
+    EXPECT_EQ(match.Log().Count("_CheckReady()"), 0) << "a loaded run does not start again";
+    EXPECT_EQ(Global::SessionId, session) << "the session comes from the save";
+    EXPECT_EQ(scene->camera->GetOffset(), GameScene::c_CameraOffset);
+}
+
+// A block that reads as damaged: the backup continues in a fresh world; when that fails too,
+// the menu comes; nothing is saved meanwhile, nor by the close that follows.
+TEST(GameScene, AFailedContinueTriesTheBackupOnceThenTheMenu) {
+    for (const int failures : {1, 2}) {
+        SCOPED_TRACE(failures == 1 ? "the backup loads" : "the backup is damaged too");
+        MatchHarness match;
+        int failuresLeft = 0;
+        GameSaveFileSerializer::SetBlock(
+            GameSaveFileSerializer::Block::Relics,
+            [](Engine::BinaryWriter& w) {
+                w.WriteU8(7);
+                return Engine::ErrorCode::Ok;
+            },
+            [&failuresLeft](Engine::BinaryReader& r, std::uint16_t) {
+                r.ReadU8();
+                if (failuresLeft > 0) {
+                    --failuresLeft;
+                    return Engine::ErrorCode::InvalidData;
+                }
+                return Engine::ErrorCode::Ok;
+            });
+        match.StartRun();
+        match.BuyFirstChest();
+        ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
+        ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok); // the second write keeps the first as backup
+        ASSERT_TRUE(GameSaveFile::BackupExists());
+        Game::SwitchToMainMenu();
+        match.Step(3);
+
+        int saves = 0;
+        Engine::Object listener;
+        GameSaveFile::BeforeSave().Connect(&listener, [&] { ++saves; });
+        failuresLeft = failures;
+        const auto result = match.ContinueRun();
+        if (failures == 1) {
+            EXPECT_EQ(result, MatchHarness::ContinueResult::Run);
+            EXPECT_TRUE(match.Scene()->started);
+            EXPECT_EQ(match.Log().Count("continuing from its backup"), 1);
+        } else {
+            EXPECT_EQ(result, MatchHarness::ContinueResult::Menu);
+            EXPECT_FALSE(match.Scene()->started);
+            EXPECT_EQ(match.Log().Count("back to the main menu"), 1);
+            Game::Instance()->OnCloseRequest();
+        }
+        EXPECT_EQ(saves, 0);
+    }
+}
+
 TEST(GameScene, SpawnPointsAreUniformAlongTheSpawnLineAtOneDrawEach) {
     MatchHarness match;
     GameScene* scene = match.Scene();
