@@ -298,13 +298,13 @@ TEST_F(GameShellTest, ContinuingASavedRunFromTheMenu) {
             return std::string(std::istreambuf_iterator<char>(in), {});
         };
         const std::string before = readBytes();
-        const GameScene* menuWorld = game->GetGameSceneInstance();
+        const Engine::WeakRef<GameScene> menuWorld(game->GetGameSceneInstance());
 
         EXPECT_TRUE(Game::LoadGame());
         Steps(90);
         const GameScene* world = game->GetGameSceneInstance();
         ASSERT_NE(world, nullptr);
-        EXPECT_NE(world, menuWorld) << "a continued run gets a fresh world";
+        EXPECT_FALSE(menuWorld.IsValid()) << "a continued run gets a fresh world";
         EXPECT_EQ(Game::IsRunning(), !damaged);
         EXPECT_EQ(Game::IsPaused(), !damaged) << "a continued run starts paused";
         EXPECT_EQ(game->MainMenuScene->IsVisible(), damaged);

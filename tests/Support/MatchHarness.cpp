@@ -94,17 +94,19 @@ void MatchHarness::BuyFirstChest() {
 }
 
 MatchHarness::ContinueResult MatchHarness::ContinueRun() {
-    const GameScene* before = Scene();
+    // Worlds are told apart by their lives, not their addresses (a new one may reuse one).
+    const Engine::WeakRef<GameScene> before(Scene());
     if (!Game::LoadGame()) return ContinueResult::Nothing;
     for (int i = 0; i < 600; ++i) {
         Step();
-        const GameScene* now = Scene();
-        if (!now || now == before || !now->IsSetUp()) continue;
+        GameScene* now = Scene();
+        if (!now || before.IsValid() || !now->IsSetUp()) continue;
         // A continued world starts (by a deferred call); a world of the menu does not.
+        const Engine::WeakRef<GameScene> candidate(now);
         Step(2);
-        if (Scene() != now) continue; // the load failed and the shell built another world
+        if (!candidate.IsValid()) continue; // the load failed and the shell built another world
         ApplyWorldOptions();
-        return now->started ? ContinueResult::Run : ContinueResult::Menu;
+        return candidate.Get()->started ? ContinueResult::Run : ContinueResult::Menu;
     }
     return ContinueResult::Nothing;
 }

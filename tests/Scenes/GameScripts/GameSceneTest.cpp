@@ -264,10 +264,10 @@ TEST(GameScene, AContinuedRunStartsPausedOnTheSavedClock) {
 
     Log::LogLevel = Log::Level::Trace;
     match.Log().Clear();
-    const GameScene* menu = match.Scene();
+    const Engine::WeakRef<GameScene> menu(match.Scene());
     ASSERT_EQ(match.ContinueRun(), MatchHarness::ContinueResult::Run);
     GameScene* scene = match.Scene();
-    EXPECT_NE(scene, menu);
+    EXPECT_FALSE(menu.IsValid()) << "a fresh world";
     EXPECT_TRUE(scene->started);
     EXPECT_FALSE(scene->waiting_for_first_buy);
     EXPECT_TRUE(Game::IsPaused());
@@ -452,14 +452,14 @@ TEST(GameScene, LeavingTheTreeFreesTheDirectorAndClearsTheInstance) {
     MatchHarness match;
     match.StartRun();
     match.BuyFirstChest();
-    GameScene* scene = match.Scene();
-    Engine::WeakRef<Engine::Node> director(scene->GetDirector());
+    const Engine::WeakRef<GameScene> scene(match.Scene());
+    Engine::WeakRef<Engine::Node> director(scene.Get()->GetDirector());
     ASSERT_TRUE(director.IsValid());
     Game::SwitchToMainMenu();
     match.Step(3);
     EXPECT_FALSE(director.IsValid());
     ASSERT_NE(match.Scene(), nullptr);
-    EXPECT_NE(match.Scene(), scene);
+    EXPECT_FALSE(scene.IsValid());
     EXPECT_EQ(GameScene::Instance(), match.Scene());
     EXPECT_FALSE(match.Scene()->started);
 }
