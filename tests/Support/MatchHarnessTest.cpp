@@ -35,3 +35,14 @@ TEST(MatchHarness, BuildsTheMenuWorldStartsARunAndPutsEverythingBack) {
     EXPECT_EQ(Global::Player(), nullptr);
     EXPECT_EQ(Rand::GetFixedSeed(), 0u);
 }
+
+TEST(MatchHarness, AQuietFieldHasNoDirectorOnceTheRunIsReady) {
+    MatchHarness::Options options;
+    options.director = false;
+    MatchHarness match(options);
+    match.StartRun();
+    match.BuyFirstChest();
+    ASSERT_TRUE(match.Scene()->started);
+    match.Step();
+    EXPECT_EQ(match.Scene()->GetDirector(), nullptr);
+}
