@@ -44,6 +44,7 @@
 #include "UI/Dialog/NewRollDialog.h"
 #include "UI/Dialog/UpgradeDialog.h"
 #include "UI/Dialog/YesNoPrompt.h"
+#include "UI/Game/InGameSideBarUI.h"
 #include "UI/Scenes/UnlockDisplay.h"
 #include "UI/Components/UnlockableCard.h"
 #include "Util/GameSave/GameSaveFile.h"
@@ -54,9 +55,6 @@ Engine::WeakRef<Game> g_Instance;
 constexpr Engine::Rect2 DefaultScreenRect{0, 0, 1680, 900};
 constexpr float CloudOpacity = 0.65f;
 constexpr int CloseRequestNotification = 1006;
-// The match cannot read its run save yet, so a saved run cannot be continued: continuing is
-// refused until it can (the match's loading sets this).
-constexpr bool MatchReadsRunSaves = false;
 static_assert(std::string_view(Scenes::GameMode) == GameScene::LayoutPath, "the world is streamed from its own layout");
 
 // A full-screen rectangle in its modulate colour (the fade, the modal background).
@@ -75,8 +73,11 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     auto* gameCanvas = canvas->AddNew<Engine::CanvasLayer>("GameCanvas");
     gameCanvas->SetLayer(-1);
     gameCanvas->SetFollowViewport(true);
-    if (auto world = std::make_unique<GameScene>()) gameCanvas->AddChild(std::move(world));
-    auto* clouds = gameCanvas->AddNew<Engine::Node2D>("CloudBoxContainer");
+    if (auto layout = Global::Resources().GetAs<Engine::Layout>(Scenes::GameMode)) gameCanvas->AddChild(layout->Instantiate());
+    // The clouds over the menu world stay on the screen however the world's camera looks.
+    auto* cloudLayer = canvas->AddNew<Engine::CanvasLayer>("CloudLayer");
+    cloudLayer->SetLayer(-1);
+    auto* clouds = cloudLayer->AddNew<Engine::Node2D>("CloudBoxContainer");
     clouds->SetZIndex(Global::Z_UIBackground);
     auto* cloudRect = FullScreenRect(clouds, "CloudTextureRect", Engine::Color(0.85f, 0.88f, 0.95f, 1.0f));
     cloudRect->SetSelfModulate(Engine::Color(1, 1, 1, CloudOpacity));
@@ -170,8 +171,8 @@ void Game::BindLayout() {
     ModalBackground = GetNode<Engine::CanvasItem>("MainCanvas/ModalBackground", true);
     GameCanvas = GetNode<Engine::CanvasLayer>("MainCanvas/GameCanvas", true);
     _GameScene = Engine::WeakRef<Engine::Node>(GetNode("MainCanvas/GameCanvas/GameScene", true));
-    CloudBoxContainer = GetNode<Engine::CanvasItem>("MainCanvas/GameCanvas/CloudBoxContainer", true);
-    CloudTextureRect = GetNode<Engine::CanvasItem>("MainCanvas/GameCanvas/CloudBoxContainer/CloudTextureRect", true);
+    CloudBoxContainer = GetNode<Engine::CanvasItem>("MainCanvas/CloudLayer/CloudBoxContainer", true);
+    CloudTextureRect = GetNode<Engine::CanvasItem>("MainCanvas/CloudLayer/CloudBoxContainer/CloudTextureRect", true);
     NotificationCanvasLayer = GetNode<Engine::CanvasLayer>("MainCanvas/NotificationCanvas", true);
     ScreenFade = GetNode<Engine::CanvasItem>("MainCanvas/ScreenFade", true);
     ResetEverythingButton = GetNode<Engine::CanvasItem>("MainCanvas/ResetButton", true);
@@ -356,7 +357,14 @@ void Game::Process(double) {
 
 Engine::Vector2 Game::ScreenSize() { return Instance() ? DefaultScreenRect.size : Engine::Vector2{}; }
 Engine::Rect2 Game::ScreenRect() { return DefaultScreenRect; }
-Engine::Rect2 Game::PlayableScreenRect() { return ScreenRect(); }
+// The side bar covers the right edge of the screen while a world stands.
+Engine::Rect2 Game::PlayableScreenRect() {
+    const Game* g = Instance();
+    if (!g || !g->GetGameSceneInstance()) return ScreenRect();
+    Engine::Rect2 rect = ScreenRect();
+    rect.size.x -= InGameSideBarUI::Width;
+    return rect;
+}
 
 bool Game::IsPaused() {
     const Game* g = Instance();
@@ -462,14 +470,6 @@ void Game::FadeCloudsOut() {
 void Game::StartGame(bool play_animation, bool load_game) {
     Game* g = Instance();
     if (!g) return;
-    if (load_game && !MatchReadsRunSaves) {
-        // A world that cannot read the run save must not run as a continued run: its first
-        // save would replace the player's run. It is thrown away for a fresh menu world, so
-        // nothing is written at close and the run save stays as it is.
-        g->_logger.Error("Failed to load the saved run: the match does not read run saves yet. Back to the menu.");
-        SwitchToMainMenu();
-        return;
-    }
     if (g->ResetEverythingButton) g->ResetEverythingButton->Hide();
     g->RemoveResetArea();
     GameScene* world = g->GetGameSceneInstance();
@@ -490,11 +490,7 @@ bool Game::LoadGame(std::function<void()> on_ready) {
     if (!GameSaveFile::Exists()) return false;
     Game* g = Instance();
     if (!g) return false;
-    if (!MatchReadsRunSaves) {
-        g->_logger.Warn("Cannot continue the saved run yet: the match does not read run saves. '{}' is kept as it is.",
-                        Engine::FilePaths::Globalize(GameSaveFile::Path));
-        return false;
-    }
+    g->_BackupTriedForContinue = false;
     if (g->MainMenuScene) g->MainMenuScene->Hide();
     Sounds::InterfaceSoundsMutedForLoad = true;
     FadeScreenOut([on_ready = std::move(on_ready)]() mutable {
@@ -544,6 +540,23 @@ void Game::RestartGame(bool start_new_game, std::function<void()> on_ready, bool
         }
         if (on_ready) on_ready();
     });
+}
+
+// The world that read the run save has already stopped being a run, so nothing saves it. The
+// backup gets one try per continue, in a fresh world; then the menu.
+void Game::OnRunLoadFailed(ErrorCode err) {
+    Game* g = Instance();
+    if (!g) return;
+    const bool retry = !g->_BackupTriedForContinue && GameSaveFile::BackupExists();
+    g->_BackupTriedForContinue = true;
+    if (retry && GameSaveFile::RestoreBackup(false) == ErrorCode::Ok) {
+        g->_logger.Error("Failed to load the saved run ({}); continuing from its backup.", Log::ErrorCodeToString(err));
+        // The failing world is still inside its own start: it is replaced after this frame.
+        Engine::CallDeferred([] { RestartGame(true, nullptr, true); });
+        return;
+    }
+    g->_logger.Error("Failed to load the saved run ({}); back to the main menu.", Log::ErrorCodeToString(err));
+    Engine::CallDeferred([] { SwitchToMainMenu(); });
 }
 
 void Game::SwitchToMainMenu() {

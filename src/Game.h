@@ -49,6 +49,9 @@ public:
     static bool LoadGame(std::function<void()> on_ready = nullptr);
     static void RestartGame(bool start_new_game = true, std::function<void()> on_ready = nullptr, bool load_game = false);
     static void SwitchToMainMenu();
+    // A continued world could not read the run save: its backup continues in a fresh world
+    // once per continue, else the main menu comes.
+    static void OnRunLoadFailed(ErrorCode err);
     static void OpenBoonsMenu();
     static void PauseGame() { SetIsPaused(true); }
     static void UnpauseGame() { SetIsPaused(false); }
@@ -130,6 +133,7 @@ private:
     bool _CrashFlushDirty = false;
     std::uint64_t _CrashFlushTime = 0;
     bool _ResetAreaActive = true;
+    bool _BackupTriedForContinue = false;
     int _ResetEverythingPressesLeft = 6;
     double _StartupMs = 0.0;
     std::shared_ptr<Engine::Tween> _FadeTween;

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     options.quitAfterFrames = quitAfter;
     if (*seedOption) {
         options.seed = seed;
+        // Every new run reseeds the run's generator; with --seed it takes this seed again.
+        Rand::SetFixedSeed(seed);
         Rand::Init(seed);
     }
 

@@ -34,6 +34,7 @@
 #include "UI/Components/AchievementCard.h"
 #include "UI/Components/ToastRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "UI/Game/InGameSideBarUI.h"
 #include "Util/GameSave/GameSaveFile.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,14 @@ protected:
         ASSERT_NE(control, nullptr);
         const Engine::Rect2 r = control->GetGlobalRect();
         Click(r.position + r.size * 0.5f);
+    }
+    // A run starts with its first chest, bought in the world's side bar.
+    void BuyFirstChest() {
+        Game* game = Game::Instance();
+        GameScene* world = game ? game->GetGameSceneInstance() : nullptr;
+        ASSERT_TRUE(world && world->side_bar);
+        world->side_bar->ChestPurchased.Emit();
+        Steps(1);
     }
     int CountLines(const std::string& text) const {
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
@@ -171,7 +180,12 @@ TEST_F(GameShellTest, EveryNewWorldIsStreamedFromTheGameModeLayout) {
     Global::Resources().Loaded.Connect(&listener, [&](const Engine::ResourcePtr&, ErrorCode, const std::string& path) { streamed.push_back(path); });
     Game::RestartGame(true);
     Steps(2);
-    EXPECT_EQ(streamed, std::vector<std::string>{Scenes::GameMode});
+    // The world's own layout, once; what the new world then asks for itself (the train's
+    // pictures) may follow it.
+    ASSERT_FALSE(streamed.empty());
+    EXPECT_EQ(streamed.front(), Scenes::GameMode);
+    EXPECT_EQ(std::count(streamed.begin(), streamed.end(), std::string(Scenes::GameMode)), 1);
+    BuyFirstChest();
     EXPECT_TRUE(Game::IsRunning());
 }
 
@@ -192,6 +206,7 @@ TEST_F(GameShellTest, EachWorldRaisesTheSessionByOne) {
     Game::RestartGame(true);
     Steps(2);
     EXPECT_EQ(Global::SessionId, before + 2);
+    BuyFirstChest();
     EXPECT_TRUE(Game::IsRunning());
     Game::SwitchToMainMenu();
     Steps(2);
@@ -220,6 +235,9 @@ TEST_F(GameShellTest, WindowEventsSaveByTheirTable) {
     EXPECT_FALSE(fs::exists(save));
     Game::StartGame();
     Steps(2);
+    game->OnBackRequest(); // waiting for the first chest is no run yet
+    EXPECT_FALSE(fs::exists(save));
+    BuyFirstChest();
     ASSERT_TRUE(Game::IsRunning());
     game->OnFocusLost(); // a desktop focus loss saves nothing
     EXPECT_FALSE(fs::exists(save));
@@ -238,6 +256,7 @@ TEST_F(GameShellTest, LowMemoryWarningsAreHandledOncePerNineSeconds) {
     Game* game = Boot();
     Game::StartGame();
     Steps(2);
+    BuyFirstChest();
     const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
     game->OnLowMemory();
     EXPECT_TRUE(fs::exists(save));
@@ -257,46 +276,51 @@ TEST_F(GameShellTest, LoadGameWithoutARunSaveChangesNothing) {
     EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
 }
 
-// The match cannot read a run save yet: continuing is refused, with a reason in the log, and
-// neither the menu nor the save changes, also after the close that follows.
-TEST_F(GameShellTest, ContinuingASavedRunIsRefusedAndTheSaveStaysAsItIs) {
+// Continuing from the menu: a good save becomes a fresh, started and paused world; a save that
+// cannot be read (and has no backup) brings the menu back, and neither the failed world nor the
+// close that follows writes the save.
+TEST_F(GameShellTest, ContinuingASavedRunFromTheMenu) {
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged save" : "good save");
         Game* game = Boot();
         Game::StartGame();
         Steps(2);
+        BuyFirstChest();
         ASSERT_EQ(GameSaveFile::SaveState(), ErrorCode::Ok);
         const fs::path save = Engine::FilePaths::UserDir() / "save" / "game.sav";
+        Game::SwitchToMainMenu();
+        Steps(2);
+        GameSaveFile::DeleteBackup();
         // Damage inside a sound container: version 0 and nothing after it.
         if (damaged) {
             ASSERT_EQ(Engine::FileSystem::WriteBytes("user://save/game.sav", Engine::CompressedFile::Encode(std::vector<std::uint8_t>{0, 0})),
                       ErrorCode::Ok);
         }
         ASSERT_TRUE(GameSaveFile::Exists());
-        Game::SwitchToMainMenu();
-        Steps(2);
         const auto readBytes = [&] {
             std::ifstream in(save, std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
         };
         const std::string before = readBytes();
-        const bool muted = Global::Config().GetValue("sound_effect_muted", "Audio").AsBool(false);
+        const Engine::WeakRef<GameScene> menuWorld(game->GetGameSceneInstance());
 
-        EXPECT_FALSE(Game::LoadGame());
-        EXPECT_EQ(CountLines("[WRN][Game]: Cannot continue the saved run yet"), 1);
+        EXPECT_TRUE(Game::LoadGame());
+        Steps(90);
+        const GameScene* world = game->GetGameSceneInstance();
+        ASSERT_NE(world, nullptr);
+        EXPECT_FALSE(menuWorld.IsValid()) << "a continued run gets a fresh world";
+        EXPECT_EQ(Game::IsRunning(), !damaged);
+        EXPECT_EQ(Game::IsPaused(), !damaged) << "a continued run starts paused";
+        EXPECT_EQ(game->MainMenuScene->IsVisible(), damaged);
         EXPECT_FALSE(Sounds::InterfaceSoundsMutedForLoad);
-        EXPECT_TRUE(game->MainMenuScene->IsVisible());
-        // The path a continued run takes after its fade (a developer key goes there directly)
-        // throws the world away instead of running an empty run as the continued one.
-        Game::RestartGame(true, nullptr, true);
-        Steps(3);
-        EXPECT_FALSE(Game::IsRunning());
-        EXPECT_EQ(CountLines("[ERR][Game]: Failed to load the saved run"), 1);
-        game->OnCloseRequest();
-        EXPECT_EQ(readBytes(), before);
-        EXPECT_EQ(Global::Config().GetValue("sound_effect_muted", "Audio").AsBool(false), muted);
+        if (damaged) {
+            EXPECT_EQ(CountLines("[ERR][Game]: Failed to load the saved run"), 1);
+            game->OnCloseRequest();
+            EXPECT_EQ(readBytes(), before);
+        }
 
         // The next round boots a fresh shell.
+        Game::UnpauseGame();
         tree = std::make_unique<Engine::SceneTree>();
         lines.clear();
         fs::remove_all(Engine::FilePaths::UserDir() / "save");

@@ -184,9 +184,22 @@ def compose(title, root, tempo, mood, bars=16):
     return track
 
 
+# The train's running sound, a seamless loop of four chuffs: made with a generator of its own so
+# that adding it left every other file as it was.
+def train_chugging():
+    global rng
+    kept, rng = rng, random.Random(4321)
+    chuff = [noise(0.18, v, 0.15, 0.25) for v in (0.5, 0.3, 0.45, 0.3)]
+    out = mix(*chuff, offsets=[0.0, 0.2, 0.4, 0.6])
+    rng = kept
+    n = int(0.8 * RATE)
+    return (out + [0.0] * n)[:n]
+
+
 def main():
     for name, make in SFX.items():
         write_wav(os.path.join(ROOT, "SoundEffects", name), make())
+    write_wav(os.path.join(ROOT, "SoundEffects", "TrainChugging.wav"), train_chugging())
     sox = shutil.which("sox")
     if not sox:
         sys.exit("sox is needed to encode the music (apt-get install sox libsox-fmt-all)")

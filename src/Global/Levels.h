@@ -7,6 +7,9 @@
 
 class Levels {
 public:
+    // The maps' layouts (Scenes/Maps).
+    static constexpr const char* Plains = "Resources/Maps/Plains";
+
     static const std::vector<std::string>& All();
     // One map drawn with the run's generator; the only map without a draw, "" with none.
     static std::string Random();

@@ -22,6 +22,10 @@ Engine::RandomGenerator& Rand::Generator() {
 
 void Rand::Init(std::uint64_t seed, std::uint64_t state) {
     auto& generator = Generator();
+    if (seed == 0 && _FixedSeed != 0) {
+        generator.SetSeed(_FixedSeed);
+        return;
+    }
     if (seed == 0) {
         // 1..2^63-1: a seed that reads back the same as a signed 64-bit value, never "none".
         Engine::RandomGenerator fresh;

@@ -27,6 +27,10 @@ public:
     // that position; without a seed the run gets a fresh one in 1..2^63-1 (a state is then
     // ignored). Every 64-bit pattern counts, the top bit included.
     static void Init(std::uint64_t seed = 0, std::uint64_t state = 0);
+    // A seed that every Init without a seed takes instead of a fresh one, so a reproducible
+    // game (--seed, tests) stays reproducible when a new run reseeds; 0 lifts it.
+    static void SetFixedSeed(std::uint64_t seed) { _FixedSeed = seed; }
+    static std::uint64_t GetFixedSeed() { return _FixedSeed; }
     // Continues a saved run: seed and state are taken as they were stored.
     static void Restore(std::uint64_t seed, std::uint64_t state);
     // The run-save block. A block cut short gives FileCorrupt, an error line and a fresh seed.
@@ -110,4 +114,5 @@ private:
     static Engine::RandomGenerator& Generator();
     static std::int64_t PickIndex(std::int64_t count) { return count == 1 ? 0 : Generator().RandiRange(0, count - 1); }
     static void ReportUnreachedWeight();
+    static inline std::uint64_t _FixedSeed = 0;
 };

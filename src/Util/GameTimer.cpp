@@ -57,7 +57,9 @@ void GameTimer::Process(double delta) {
     if (ignore_time_scale)
         if (const Engine::SceneTree* tree = GetTree()) delta = tree->GetRealDelta();
     _TimeLeft -= delta;
-    if (_TimeLeft > 0.0) return;
+    // A sum of frame deltas lands a hair off the wait time; within the tree's tolerance the
+    // time is up, so the timer fires on its frame and not one frame late.
+    if (_TimeLeft > Engine::TimerTolerance) return;
     if (one_shot) {
         stop();
     } else if (!CheckWaitTime(wait_time, "repeat")) {

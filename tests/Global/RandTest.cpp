@@ -270,3 +270,18 @@ TEST(RandTest, PointNearTheObjectiveIsPushedOutDiagonally) {
 }
 
 } // namespace
+
+// A reproducible game (--seed, the match tests) keeps its seed when a new run reseeds.
+TEST(RandTest, AFixedSeedServesEveryInitWithoutASeed) {
+    Rand::SetFixedSeed(777);
+    Rand::Init();
+    EXPECT_EQ(Rand::GetSeed(), 777u);
+    const double first = Rand::Float();
+    Rand::Init();
+    EXPECT_EQ(Rand::Float(), first) << "the sequence starts again from the fixed seed";
+    Rand::Init(42);
+    EXPECT_EQ(Rand::GetSeed(), 42u) << "a given seed still wins";
+    Rand::SetFixedSeed(0);
+    Rand::Init();
+    EXPECT_NE(Rand::GetSeed(), 777u);
+}

@@ -190,3 +190,24 @@ TEST(GameTimer, ADamagedRecordIsRefusedAndStillConsumed) {
     EXPECT_TRUE(w.timer->is_stopped());
     EXPECT_EQ(log.Count("[ERR][GameTimer]: load_state"), 4);
 }
+
+// The match's hour and tutorial timers count whole minutes of 1/60 s frames; the sum of the
+// frames lands a hair off the wait time, and the timer must fire on the frame its time is up.
+TEST(GameTimer, FiresOnTheFrameItsTimeIsUpAtSixtyFramesASecond) {
+    struct Case {
+        double wait;
+        bool oneShot;
+    };
+    for (const Case& c : {Case{60.0, false}, Case{120.0, true}, Case{0.5, false}, Case{10.0, false}}) {
+        World w;
+        w.timer->one_shot = c.oneShot;
+        w.timer->start(c.wait);
+        const int frames = static_cast<int>(std::lround(c.wait / Frame));
+        for (int repeat = 1; repeat <= (c.oneShot ? 1 : 3); ++repeat) {
+            for (int i = 1; i < frames; ++i) w.tree.Step(Frame);
+            EXPECT_EQ(w.fired, repeat - 1) << c.wait << " s: early, repeat " << repeat;
+            w.tree.Step(Frame);
+            EXPECT_EQ(w.fired, repeat) << c.wait << " s: not on its frame, repeat " << repeat;
+        }
+    }
+}

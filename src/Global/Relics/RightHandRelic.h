@@ -8,6 +8,8 @@ public:
     static constexpr const char* Key = "right_hand";
     // Star level every carriage kind must reach in the profile to unlock the relic.
     static constexpr int LevelRequired = 4;
+    // Star level of the carriage the relic's start choice gives.
+    static constexpr int StartingLevel = 4;
     static constexpr double BasePityChanceIncrease = 0.05;
 
     static bool IsOwned() { return Owned; }

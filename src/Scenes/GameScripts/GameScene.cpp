@@ -1,32 +1,857 @@
 #include "Scenes/GameScripts/GameScene.h"
 
+#include <cassert>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Engine/Audio/AudioServer.h"
+#include "Engine/Audio/AudioStream.h"
+#include "Engine/Audio/AudioStreamPlayer.h"
+#include "Engine/Canvas/Camera2D.h"
+#include "Engine/Canvas/CanvasLayer.h"
+#include "Engine/Canvas/Path2D.h"
+#include "Engine/Canvas/PathFollow2D.h"
+#include "Engine/Core/Deferred.h"
+#include "Engine/Core/SceneTree.h"
+#include "Engine/Core/Tween.h"
+#include "Engine/Physics/Area2D.h"
+#include "Engine/Physics/PhysicsServer2D.h"
 #include "Engine/Resources/Layout.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Label.h"
+#include "Engine/UI/TextureRect.h"
+#include "Game.h"
+#include "GameObjects/InfinitePowerSource.h"
+#include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "GameObjects/Train/TrainDb.h"
+#include "Global/Boons/BoonDb.h"
+#include "Global/Boons/CritChanceBoon.h"
+#include "Global/Boons/EarlyBirdBoon.h"
+#include "Global/Boons/EarlyInBoon.h"
+#include "Global/Boons/EarlyRisersBoon.h"
+#include "Global/Boons/LongGameBoon.h"
+#include "Global/Boons/RelicRerollBoon.h"
+#include "Global/Boons/RelicSlotsBoon.h"
+#include "Global/DeveloperHooks.h"
+#include "Global/GameConfig.h"
+#include "Global/GameVars.h"
 #include "Global/Global.h"
+#include "Global/InGameSFXCollection.h"
+#include "Global/Levels.h"
+#include "Global/Loader.h"
+#include "Global/Log.h"
+#include "Global/MetaData.h"
+#include "Global/Platform/PlatformAPI.h"
+#include "Global/Rand.h"
+#include "Global/Relics/RelicManager.h"
+#include "Global/Relics/RightHandRelic.h"
+#include "Global/Scripts/EndlessModeRunner.h"
+#include "Global/Sounds.h"
+#include "Global/Upgrades/EliteUpgrades.h"
+#include "Global/Upgrades/Elite/RecruitmentUpgrade.h"
+#include "Global/Upgrades/Custom/PityUpgrade.h"
+#include "Global/Upgrades/Upgrades.h"
+#include "UI/Dialog/SelectCarriageDialog.h"
+#include "UI/Game/CarriageInfo.h"
+#include "UI/Game/CarriageSelectorView.h"
+#include "UI/Game/InGameSideBarUI.h"
+#include "Util/DeleteAfter.h"
+#include "Util/GameSave/GameSaveFile.h"
+#include "Util/GameTimer.h"
+#include "Util/NumberFormat.h"
 
 namespace {
-std::unique_ptr<Engine::Node> BuildGameScene() { return std::make_unique<GameScene>(); }
+const Log& Logger() {
+    static const Log log("GameScene");
+    return log;
+}
+
+void DeveloperAssert([[maybe_unused]] bool condition) {
+#if defined(CLATTERMOOR_DEVELOPER_BUILD) && !defined(CLATTERMOOR_TESTING)
+    assert(condition);
+#endif
+}
+
+Engine::WeakRef<GameScene> g_Instance;
+
+constexpr Engine::Color Opaque{1, 1, 1, 1};
+constexpr Engine::Color Transparent{1, 1, 1, 0};
+
+template <class T>
+T* AddPart(Engine::Node* parent, const char* name) {
+    auto* part = parent->AddNew<T>();
+    part->SetName(name);
+    return part;
+}
+
+Engine::Button* AddButton(Engine::Node* parent, const char* name, const char* text, Engine::Vector2 position) {
+    auto* button = parent->AddNew<Engine::Button>(name, text);
+    button->SetPosition(position);
+    button->SetSize({56, 48});
+    return button;
+}
+
+// The match's layout: the pools, sounds and timers of the field, and the interface layer with
+// the side bar on the right and the run's controls over the play area. Everything starts as the
+// menu world shows it: the interface hidden or see-through until a run starts.
+std::unique_ptr<Engine::Node> BuildGameScene() {
+    auto scene = std::make_unique<GameScene>();
+    for (const char* name : {"creature_pool", "gem_pool", "flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
+                             "mine_manager", "tickets"})
+        scene->AddNew<Engine::Node>(name);
+    scene->AddNew<Engine::Node2D>("damage_numbers")->SetZIndex(Global::Z_DamageNumbers);
+    AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
+    AddPart<InGameSFXCollection>(scene.get(), "in_game_sfx");
+    AddPart<RelicManager>(scene.get(), "relic_manager");
+    auto* hour = scene->AddNew<GameTimer>("check_hour_timer");
+    hour->wait_time = GameScene::HourCheckSeconds;
+    auto* miner = scene->AddNew<GameTimer>("miner_check_timer");
+    miner->wait_time = GameScene::MinerTutorialSeconds;
+    miner->one_shot = true;
+
+    auto* ui = scene->AddNew<Engine::CanvasLayer>("ui_canvas_layer");
+    const Engine::Rect2 screen = Game::ScreenRect();
+    const float playWidth = screen.size.x - InGameSideBarUI::Width;
+    auto* play = ui->AddNew<Engine::Control>("game_screen_container");
+    play->SetSize({playWidth, screen.size.y});
+    play->SetMouseFilter(Engine::MouseFilter::Ignore);
+    if (auto layout = Global::Resources().GetAs<Engine::Layout>(InGameSideBarUI::LayoutPath)) {
+        std::unique_ptr<Engine::Node> bar = layout->Instantiate();
+        bar->SetName("side_bar");
+        ui->AddChild(std::move(bar));
+    }
+    auto* clock = ui->AddNew<Engine::Label>("timer_label", "00:00");
+    clock->SetPosition({playWidth / 2 - 60, 12});
+    clock->SetSize({120, 32});
+    auto* arrow = ui->AddNew<Engine::Label>("start_here", "START HERE >");
+    arrow->SetPosition({playWidth - 220, 120});
+    arrow->SetSize({200, 32});
+    auto* info = AddPart<CarriageInfo>(ui, "carriage_info");
+    info->SetPosition({24, 640});
+    info->SetSize({360, 236});
+    auto* row = ui->AddNew<Engine::Control>("trans_buttons_container");
+    row->SetPosition({12, 12});
+    row->SetSize({6 * 60, 48});
+    const char* buttons[][2] = {{"ui_button", "UI"}, {"sfx_button", "SFX"}, {"music_button", "MUS"},
+                                {"pause_button", "II"}, {"speed_2x_button", "2x"}, {"speed_3x_button", "3x"}};
+    for (int i = 0; i < 6; ++i) AddButton(row, buttons[i][0], buttons[i][1], {i * 60.0f, 0});
+    auto* mode = ui->AddNew<Engine::Label>("mode_label");
+    mode->SetPosition({playWidth / 2 - 120, 56});
+    mode->SetSize({240, 32});
+    auto* help = ui->AddNew<Engine::Control>("pause_controls_container");
+    help->SetPosition({12, 72});
+    help->SetSize({320, 96});
+    for (const char* name : {"help_pause", "help_toggle_dps", "help_access_interface"}) help->AddNew<Engine::Control>(name);
+    auto* swap = ui->AddNew<Engine::Control>("swap_preview_container");
+    swap->SetPosition({playWidth / 2 - 100, 760});
+    swap->SetSize({200, 96});
+    AddPart<Engine::TextureRect>(swap, "swap_preview_left")->SetSize({96, 96});
+    auto* right = AddPart<Engine::TextureRect>(swap, "swap_preview_right");
+    right->SetPosition({104, 0});
+    right->SetSize({96, 96});
+    ui->AddNew<Engine::Label>("ui_tooltip");
+    for (const char* name : {"power_up_bar", "dps_meter", "creature_tooltip", "relic_tooltip"}) ui->AddNew<Engine::Control>(name);
+    auto* ticketBox = ui->AddNew<Engine::Control>("ticket_container");
+    ticketBox->SetPosition({12, 180});
+    ticketBox->SetSize({160, 32});
+    ticketBox->AddNew<Engine::Label>("ticket_label", "0");
+    auto* open = ui->AddNew<Engine::Button>("open_carriage_view", "TRAIN");
+    open->SetSize({160, 48});
+    return scene;
+}
 CLATTERMOOR_REGISTER_LAYOUT(GameScene::LayoutPath, BuildGameScene);
 } // namespace
 
+// ---------------------------------------------------------------------------------------
+// Construction, entering and leaving the tree
+
 GameScene::GameScene() : Engine::Node2D("GameScene") {
+    Global::Resources().BackgroundLoad(std::string(EndlessModeRunner::LayoutPath));
     IsGameOver = false;
     Global::SetGameState(this);
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() {
+    if (g_Instance.Get() == this) g_Instance.Reset();
+}
 
-GameScene* GameScene::Instance() { return Global::GameState(); }
+GameScene* GameScene::Instance() { return g_Instance.Get(); }
+
+bool GameScene::IsBossOnMap() {
+    const GameScene* scene = Instance();
+    return scene && scene->num_boss > 0;
+}
 
 Global::Difficulty GameScene::GetDifficulty() {
     if (const GameScene* scene = Global::GameState()) return scene->stats.GameDifficulty;
     return Global::GetDifficulty();
 }
 
-void GameScene::Ready() { Global::InitializeGame(this); }
+void GameScene::BindLayout() {
+    creature_pool = GetNodeOrNull("creature_pool");
+    gem_pool = GetNodeOrNull("gem_pool");
+    damage_numbers = GetNodeOrNull("damage_numbers");
+    train_chugging_sfx = GetNode<Engine::AudioStreamPlayer>("train_chugging_sfx", true);
+    in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
+    flicker_label_pool = GetNodeOrNull("flicker_label_pool");
+    power_up_spawner = GetNodeOrNull("power_up_spawner");
+    loot_fairy_spawner = GetNodeOrNull("loot_fairy_spawner");
+    mine_manager = GetNodeOrNull("mine_manager");
+    tickets = GetNodeOrNull("tickets");
+    relic_manager = GetNode<RelicManager>("relic_manager", true);
+    check_hour_timer = GetNode<GameTimer>("check_hour_timer", true);
+    miner_check_timer = GetNode<GameTimer>("miner_check_timer", true);
+    ui_canvas_layer = GetNode<Engine::CanvasLayer>("ui_canvas_layer", true);
+    side_bar = GetNode<InGameSideBarUI>("ui_canvas_layer/side_bar", true);
+    timer_label = GetNode<Engine::Label>("ui_canvas_layer/timer_label", true);
+    start_here = GetNode<Engine::Control>("ui_canvas_layer/start_here", true);
+    carriage_info = GetNode<CarriageInfo>("ui_canvas_layer/carriage_info", true);
+    trans_buttons_container = GetNode<Engine::Control>("ui_canvas_layer/trans_buttons_container", true);
+    pause_button = GetNode<Engine::BaseButton>("ui_canvas_layer/trans_buttons_container/pause_button", true);
+    music_button = GetNode<Engine::BaseButton>("ui_canvas_layer/trans_buttons_container/music_button", true);
+    sfx_button = GetNode<Engine::BaseButton>("ui_canvas_layer/trans_buttons_container/sfx_button", true);
+    ui_button = GetNode<Engine::BaseButton>("ui_canvas_layer/trans_buttons_container/ui_button", true);
+    speed_2x_button = GetNode<Engine::BaseButton>("ui_canvas_layer/trans_buttons_container/speed_2x_button", true);
+    speed_3x_button = GetNode<Engine::BaseButton>("ui_canvas_layer/trans_buttons_container/speed_3x_button", true);
+    mode_label = GetNode<Engine::Label>("ui_canvas_layer/mode_label", true);
+    pause_controls_container = GetNode<Engine::Control>("ui_canvas_layer/pause_controls_container", true);
+    help_pause = GetNode<Engine::Control>("ui_canvas_layer/pause_controls_container/help_pause", true);
+    help_toggle_dps = GetNode<Engine::Control>("ui_canvas_layer/pause_controls_container/help_toggle_dps", true);
+    help_access_interface = GetNode<Engine::Control>("ui_canvas_layer/pause_controls_container/help_access_interface", true);
+    swap_preview_container = GetNode<Engine::Control>("ui_canvas_layer/swap_preview_container", true);
+    swap_preview_left = GetNode<Engine::TextureRect>("ui_canvas_layer/swap_preview_container/swap_preview_left", true);
+    swap_preview_right = GetNode<Engine::TextureRect>("ui_canvas_layer/swap_preview_container/swap_preview_right", true);
+    ui_tooltip = GetNode<Engine::Label>("ui_canvas_layer/ui_tooltip", true);
+    power_up_bar = GetNodeOrNull("ui_canvas_layer/power_up_bar");
+    dps_meter = GetNodeOrNull("ui_canvas_layer/dps_meter");
+    creature_tooltip = GetNodeOrNull("ui_canvas_layer/creature_tooltip");
+    relic_tooltip = GetNodeOrNull("ui_canvas_layer/relic_tooltip");
+    ticket_container = GetNode<Engine::Control>("ui_canvas_layer/ticket_container", true);
+    ticket_label = GetNode<Engine::Label>("ui_canvas_layer/ticket_container/ticket_label", true);
+    open_carriage_view = GetNode<Engine::BaseButton>("ui_canvas_layer/open_carriage_view", true);
+    game_screen_container = GetNode<Engine::Control>("ui_canvas_layer/game_screen_container", true);
 
-void GameScene::StartGame(bool /*play_animation*/, bool /*load_game*/) {
-    if (started) return;
+    // The menu world's look: the run's interface comes with the run.
+    for (Engine::CanvasItem* item : {static_cast<Engine::CanvasItem*>(side_bar), static_cast<Engine::CanvasItem*>(timer_label),
+                                     static_cast<Engine::CanvasItem*>(start_here)})
+        if (item) item->SetModulate(Transparent);
+    for (Engine::CanvasItem* item :
+         {static_cast<Engine::CanvasItem*>(carriage_info), static_cast<Engine::CanvasItem*>(trans_buttons_container),
+          static_cast<Engine::CanvasItem*>(mode_label), static_cast<Engine::CanvasItem*>(pause_controls_container),
+          static_cast<Engine::CanvasItem*>(swap_preview_container), static_cast<Engine::CanvasItem*>(ticket_container),
+          static_cast<Engine::CanvasItem*>(open_carriage_view)})
+        if (item) item->Hide();
+    for (Engine::BaseButton* button : {pause_button, music_button, sfx_button, ui_button, speed_2x_button, speed_3x_button})
+        if (button) button->Hide();
+    for (Engine::BaseButton* button : {speed_2x_button, speed_3x_button})
+        if (button) button->SetToggleMode(true);
+    if (open_carriage_view) open_carriage_view->Pressed.Connect(this, &GameScene::_OnOpenCarriageViewPressed);
+    if (train_chugging_sfx) {
+        train_chugging_sfx->SetStream(Sounds::GetSoundEffect(TrainChuggingSoundPath));
+        train_chugging_sfx->Finished.Connect(this, [this] {
+            if (!in_game_over_animation && train_chugging_sfx) train_chugging_sfx->Play();
+        });
+    }
+    if (check_hour_timer) check_hour_timer->timeout.Connect(this, &GameScene::_OnCheckHourTimeout);
+    if (miner_check_timer) miner_check_timer->timeout.Connect(this, &GameScene::_OnMinerCheckTimeout);
+}
+
+void GameScene::EnterTree() {
+    g_Instance = Engine::WeakRef<GameScene>(this);
+    if (tile_map || _SetUp) return; // the world is built once; re-entering keeps it
+    BindLayout();
+    if (side_bar) side_bar->SetZIndex(Global::Z_UIBackground);
+    unit_grid.Initialize(128.0);
+    // The miners' payout joins here with the mine manager.
+    std::unique_ptr<Train> train = TrainDb::RandomTrain();
+    SetMap(MapOverride.empty() ? Levels::Random() : MapOverride);
+    SetTrain(std::move(train));
+    Global::SetRelics(relic_manager);
+    if (timer_label) timer_label->SetZIndex(Global::Z_UIModalBackground - 3);
+    SetPhysicsProcess(true);
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->SetUp();
+    });
+}
+
+void GameScene::SetUp() {
+    GameConfig& config = Global::Config();
+    config.ConfigUpdated.Connect(this, &GameScene::_OnConfigUpdated);
+    _OnConfigUpdated();
+    Global::InitializeGame(this);
+    StartTrainSound();
+    if (side_bar) {
+        side_bar->RefreshGoldDisplay();
+        // The dialogs' pause handling comes with the match controls.
+        side_bar->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
+        side_bar->GoldCollected.Connect(this, [this](const LargeNumber& gold) { stats.AddGoldLargeNumber(gold); });
+    }
+    if (Game* game = Game::Instance())
+        game->PauseToggled.Connect(this, [this] { is_paused = Game::IsPaused(); });
+    if (relic_manager) relic_manager->RelicsChanged.Connect(this, &GameScene::_UpdateTicketContainerVisibility);
+    EliteUpgrades::Recruitment().Upgraded.Connect(this, [this] { _recruitment_active = true; }, Engine::ConnectOneShot);
+    _SetGameSpeed(1.0);
+    _SetUp = true;
+}
+
+void GameScene::ExitTree() {
+    creatures.clear();
+    if (train_chugging_sfx) train_chugging_sfx->Stop();
+    FreeDirector();
+    if (Engine::SceneTree* tree = GetTree())
+        if (Engine::PhysicsServer2D* physics = Engine::PhysicsServer2D::For(tree)) physics->SetScreenToWorld(nullptr);
+    if (g_Instance.Get() == this) g_Instance.Reset();
+    if (Global::Relics() == relic_manager) Global::SetRelics(nullptr);
+}
+
+void GameScene::PhysicsProcess(double delta) {
+    if (in_game_over_animation) return;
+    if (Train* t = GetTrain()) t->UpdatePosition(delta * GameVars::GameSpeed);
+}
+
+void GameScene::StartTrainSound() {
+    if (!train_chugging_sfx) return;
+    train_chugging_sfx->SetVolumeDb(static_cast<float>(started ? end_sfx_sound : start_sfx_sound));
+    train_chugging_sfx->Play();
+}
+
+// ---------------------------------------------------------------------------------------
+// Map and train
+
+void GameScene::SetMap(const std::string& map_path) {
+    auto layout = map_path.empty() ? nullptr : Global::Resources().GetAs<Engine::Layout>(map_path);
+    std::unique_ptr<Engine::Node> map = layout ? layout->Instantiate() : nullptr;
+    if (!map) {
+        Logger().Error("Failed to load map: {}", map_path);
+        return;
+    }
+    SetMap(std::move(map));
+}
+
+void GameScene::SetMap(std::unique_ptr<Engine::Node> map) {
+    if (!map) {
+        Logger().Error("Failed to load map: {}", "<none>");
+        return;
+    }
+    const std::string name = map->GetName();
+    auto* node = dynamic_cast<Engine::Node2D*>(AddChild(std::move(map), 0));
+    tile_map = node;
+    if (!node) {
+        Logger().Error("Failed to load map: {} is not a 2D map", name);
+        return;
+    }
+    // A missing part is a fault of the map's layout: named, and the match is not usable.
+    const auto require = [&](auto* part, const char* child, const char* kind) {
+        if (!part) {
+            Logger().Error("Map '{}' has no child '{}' ({})", name, child, kind);
+            DeveloperAssert(false);
+        }
+        return part;
+    };
+    path = require(node->GetNode<Engine::Path2D>("Track", true), "Track", "a path");
+    spawner = require(node->GetNode<Engine::Path2D>("Spawner", true), "Spawner", "a path");
+    objective = require(node->GetNode<InfinitePowerSource>("InfinitePowerSource", true), "InfinitePowerSource", "the objective");
+    objective_area = require(node->GetNode<Engine::Area2D>("PowerSourceArea", true), "PowerSourceArea", "an area");
+    if (objective) {
+        listener = objective->AddNew<Engine::Node2D>("listener");
+        objective->Attacked.Connect(this, [this](Creature* creature) { CreatureAttackedObjective.Emit(creature); });
+    }
+    // Creatures report entering the objective's area once they are bodies of the field.
+    if (auto* cleanup = node->GetNode<DeleteAfter>("DeleteAfter", true)) _DeleteAfter = Engine::WeakRef<Engine::Node>(cleanup);
+    if (spawner) {
+        spawner_obj = spawner->AddNew<Engine::PathFollow2D>("spawner_obj");
+        spawner_obj->SetRotates(false);
+        spawner_obj->SetLoop(false);
+    }
+    Engine::Node* cameraParent = objective ? static_cast<Engine::Node*>(objective) : static_cast<Engine::Node*>(node);
+    camera = cameraParent->AddNew<Engine::Camera2D>("camera");
+    camera->SetZoom({MenuCameraZoom, MenuCameraZoom});
+    camera->MakeCurrent();
+    // Pointer picking turns window points into world points through this camera.
+    if (Engine::SceneTree* tree = GetTree())
+        if (Engine::PhysicsServer2D* physics = Engine::PhysicsServer2D::For(tree))
+            physics->SetScreenToWorld([cam = Engine::WeakRef<Engine::Camera2D>(camera)](Engine::Vector2 point) {
+                const Engine::Camera2D* c = cam.Get();
+                return c ? c->ScreenToWorld(point) : point;
+            });
+}
+
+void GameScene::SetTrain(std::unique_ptr<Train> train) {
+    if (!train) return;
+    Engine::Node* parent = path ? static_cast<Engine::Node*>(path) : static_cast<Engine::Node*>(this);
+    auto* t = static_cast<Train*>(parent->AddChild(std::move(train)));
+    _Train = Engine::WeakRef<Engine::Node>(t);
+    Global::SetPlayer(t);
+    t->SetTrack(path);
+    t->CarriageFocused.Connect(this, &GameScene::_OnCarriageFocused);
+    t->CarriageSelected.Connect(this, &GameScene::_OnCarriageSelected);
+    t->CarriageDeselected.Connect(this, &GameScene::_OnCarriageDeselected);
+    t->CarriageRemoved.Connect(this, &GameScene::_OnCarriageRemoved);
+    t->CarriageSwapped.Connect(this, &GameScene::_OnCarriageSwapped);
+    t->CarriageSwapCanceled.Connect(this, &GameScene::_OnCarriageSwapCanceled);
+    t->CarriageUpgraded.Connect(this, &GameScene::_OnCarriageUpgraded);
+    _LengthCheck = t->CarriageAdded.Connect(this, &GameScene::_OnCarriageAddedCheckLength);
+}
+
+Train* GameScene::GetTrain() const { return dynamic_cast<Train*>(_Train.Get()); }
+
+EndlessModeRunner* GameScene::GetDirector() const { return dynamic_cast<EndlessModeRunner*>(_Director.Get()); }
+
+void GameScene::FreeDirector() {
+    if (Engine::Node* director = _Director.Get()) director->QueueFree();
+    _Director.Reset();
+}
+
+Engine::Vector2 GameScene::GenerateSpawnPoint() {
+    if (!spawner_obj) return objective ? objective->GetGlobalPosition() : Engine::Vector2{};
+    spawner_obj->SetProgressRatio(static_cast<float>(Rand::Float()));
+    return spawner_obj->GetGlobalPosition();
+}
+
+// ---------------------------------------------------------------------------------------
+// Starting a run
+
+void GameScene::StartGame(bool play_animation, bool load_game) {
+    // 1. The run reset leaves a free roll for the first chest.
+    DeveloperAssert(GameVars::FreeRolls.is_greater_than(LargeNumber::zero()));
+    // 2.
+    StartRequested.Emit();
+    MetaData& meta = Global::Meta();
+    // 3, 4, 5.
+    all_in_unlocked = meta.IsFeatureUnlocked(MetaData::Feature_AllIn);
+    Global::Signals().ScoreAdded.Connect(this, [this](const LargeNumber&) { stats.Score = GameVars::GetScore(); });
+    if (side_bar) side_bar->RefreshGoldDisplay();
+    // 6. The top speed and the tooltip of its button.
+    max_speed = LongGameBoon::GetMaxSpeedIncrease();
+    const long topSpeed = std::lround(max_speed);
+    if (auto* top = dynamic_cast<Engine::Button*>(speed_3x_button); top && (topSpeed == 4 || topSpeed == 5))
+        top->SetText(fmt::format("{}x", topSpeed));
+    const std::string topKey = fmt::format("UI_UIBUTTONS_{}XSPEED", topSpeed);
+    UIButtonsTooltips[TooltipSpeed3xIndex] = {topKey, topKey};
+    // 7. The swap-view tutorial only for a player who has finished a run.
+    show_more_tutorial = meta.GetBestTime() > 0;
+    // 8.
+    if (load_game && LoadGame()) return;
+    // 9. Level 1's creature kinds come with spawning; they are drawn before the reseed.
+    Rand::Init();
+    // 10.
+    const GameModeSettings& settings = meta.LastSelectedGameSettings;
+    const Global::Difficulty difficulty = settings.GetSelectedDifficulty();
+    stats.GameDifficulty = difficulty;
+    GameVars::DifficultyLevel = difficulty;
+    // 11. The boons' start values.
+    GameVars::IncreaseOpenedChestsEverySkippedChests = GameVars::GetChestSkipPricePenaltyByDifficulty(difficulty);
+    GameVars::RelicRerolls = RelicRerollBoon::GetRelicRerolls();
+    GameVars::RelicsOffered = RelicSlotsBoon::GetTotalRelicSlots();
+    GameVars::BoonCritChance = CritChanceBoon::GetCritChance();
+    GameVars::BoonCritDamage = GameVars::BoonCritChance * 10.0;
+    GameVars::OtherMiners.mutable_add_int(EarlyRisersBoon::GetStartingMiners());
+    GameVars::AllInCooldownRemainingSeconds = GameVars::DefaultAllInStartingCooldownSeconds - EarlyInBoon::GetAllInCooldownReduction();
+    Logger().Info("All-In cooldown: {:.2f} seconds", GameVars::AllInCooldownRemainingSeconds);
+    // 12, 13. The starting relic and the quick-run pair.
+    RelicManager* relics = relic_manager;
+    if (relics && !settings.GetStartingRelic().empty() && !relics->Has(settings.GetStartingRelic())) {
+        relics->AddRelic(settings.GetStartingRelic());
+        stats.HasCogWheel = relics->Has("cog_wheel");
+    }
+    if (relics && relics->Has("quick_run")) {
+        if (relics->AddRelic("farming_run")) relics->AddRelic("ticket_goblin");
+        stats.HasFarmingRun = relics->Has("farming_run");
+    }
+    // 14.
+    Upgrades::Pity().ApplyUpgrade();
+    // 15. Insane: no gold-making kinds, richer gems, super bosses twice as often.
+    if (difficulty == Global::Difficulty::Insane) {
+        for (const std::string& key : TrainDb::GetGoldGeneratingCarriageKeys()) TrainDb::Banish(key);
+        GameVars::BonusGemValue.mutable_add_int(5);
+        GameVars::SuperBossEveryBossSpawns = std::lround(static_cast<double>(GameVars::SuperBossEveryBossSpawns) / 2.0);
+    }
+    // 16. The right-hand relic picks a starting carriage instead of the first chest.
+    const bool rightHand = relics && relics->Has("right_hand");
+    if (rightHand) {
+        if (start_here) start_here->Hide();
+        if (GameVars::FreeRolls.is_greater_than(LargeNumber::zero())) GameVars::FreeRolls.mutable_subtract_int(1);
+        Game::IsDialogOpen = true;
+        const SelectCarriageDialog::Filter filter = [](const std::string& key) {
+            const auto& banished = TrainDb::BanishedCarriages;
+            return Global::Meta().IsUnlocked(UnlockableType::Carriage, key) && Global::Meta().IsCarriageSeen(key) &&
+                   !TrainDb::IsCarriageMergeOnly(key) && std::find(banished.begin(), banished.end(), key) == banished.end();
+        };
+        SelectCarriageDialog::Show({filter}, [self = Engine::WeakRef<GameScene>(this)](const std::string& key) {
+            if (GameScene* scene = self.Get()) scene->StartCarriageFromRightHand(key);
+        }, nullptr, false, false);
+    } else if (side_bar) {
+        _FirstChest = side_bar->ChestPurchased.Connect(this, &GameScene::_OnSideBarChestPurchasedFirstTime, Engine::ConnectOneShot);
+    }
+    // 17.
+    Logger().Info("Starting crit chance: {}, crit damage: {}", GameVars::TotalCritChance(), GameVars::TotalCritDamage());
+    // 18.
+    ApplyStartView(play_animation);
+    if (play_animation && !rightHand && start_here) {
+        start_here->Show();
+        _ArrowTween = start_here->CreateTween();
+        _ArrowTween->TweenInterval(StartAnimationSeconds);
+        _ArrowTween->TweenProperty(start_here, "modulate", Opaque, 0.5);
+        const Engine::Vector2 home = start_here->GetPosition();
+        _ArrowBounce = start_here->CreateTween();
+        _ArrowBounce->SetLoops();
+        _ArrowBounce->TweenProperty(start_here, "position", home - Engine::Vector2{100, 0}, 0.75)
+            .SetTrans(Engine::TransitionType::Expo)
+            .SetEase(Engine::EaseType::Out);
+        _ArrowBounce->TweenProperty(start_here, "position", home, 0.75).SetTrans(Engine::TransitionType::Expo).SetEase(Engine::EaseType::In);
+    }
+    // 19, 20.
+    waiting_for_first_buy = true;
+    DeveloperHooks::CallRunStarted();
+}
+
+void GameScene::StartCarriageFromRightHand(const std::string& key) {
+    Game::IsDialogOpen = false;
+    // Nothing to pick: the run starts without a starting carriage.
+    std::unique_ptr<TrainCarriage> carriage = key.empty() ? nullptr : TrainDb::CreateCarriage(key);
+    while (carriage && carriage->StarLevel < RightHandRelic::StartingLevel) {
+        std::unique_ptr<TrainCarriage> higher = carriage->CreateStarLevelUpVersion({}, false);
+        if (!higher) break;
+        carriage = std::move(higher);
+    }
+    if (carriage)
+        if (Train* t = GetTrain()) t->Add(std::move(carriage));
+    if (side_bar) side_bar->_FirstTimeFlag = false;
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->_OnSideBarChestPurchasedFirstTime();
+    });
+}
+
+// The camera, the train sound and the interface move from the menu's view to the run's.
+void GameScene::ApplyStartView(bool animate) {
+    const double suggestedZoom = PlatformAPI::Instance() ? PlatformAPI::Instance()->GetSuggestedCameraZoom() : 1.0;
+    if (!animate) {
+        if (camera) {
+            camera->SetOffset(c_CameraOffset);
+            camera->SetZoom({1.0f, 1.0f});
+        }
+        if (train_chugging_sfx) train_chugging_sfx->SetVolumeDb(std::isnan(end_sfx_sound) ? 0.0f : static_cast<float>(end_sfx_sound));
+        if (side_bar) side_bar->SetModulate(Opaque);
+        if (timer_label) timer_label->SetModulate(Opaque);
+        return;
+    }
+    if (camera) {
+        _StartTween = camera->CreateTween();
+        _StartTween->SetParallel(true);
+        _StartTween->TweenProperty(camera, "offset", c_CameraOffset, StartAnimationSeconds)
+            .SetTrans(Engine::TransitionType::Cubic)
+            .SetEase(Engine::EaseType::InOut);
+        const auto zoom = static_cast<float>(suggestedZoom);
+        _StartTween->TweenProperty(camera, "zoom", Engine::Vector2{zoom, zoom}, StartAnimationSeconds)
+            .SetTrans(Engine::TransitionType::Cubic)
+            .SetEase(Engine::EaseType::InOut);
+        if (train_chugging_sfx && std::isfinite(end_sfx_sound)) {
+            Engine::WeakRef<Engine::AudioStreamPlayer> sound(train_chugging_sfx);
+            _StartTween->TweenMethod([sound](const Engine::Variant& db) {
+                if (auto* s = sound.Get()) s->SetVolumeDb(static_cast<float>(Engine::VariantToDouble(db)));
+            }, static_cast<double>(train_chugging_sfx->GetVolumeDb()), end_sfx_sound, StartAnimationSeconds)
+                .SetTrans(Engine::TransitionType::Cubic)
+                .SetEase(Engine::EaseType::InOut);
+        }
+    }
+    if (side_bar && timer_label) {
+        _FadeInTween = side_bar->CreateTween();
+        _FadeInTween->TweenInterval(1.5);
+        _FadeInTween->TweenProperty(side_bar, "modulate", Opaque, 1.0);
+        _FadeInTween->Parallel().TweenProperty(timer_label, "modulate", Opaque, 1.0);
+    }
+}
+
+void GameScene::_OnSideBarChestPurchasedFirstTime() {
+    if (_FirstChestHandled) return;
+    _FirstChestHandled = true;
+    if (_ArrowBounce) _ArrowBounce->Kill();
+    if (_ArrowTween) _ArrowTween->Kill();
+    if (start_here && start_here->IsVisible()) {
+        _ArrowTween = start_here->CreateTween();
+        _ArrowTween->TweenProperty(start_here, "modulate", Transparent, 1.0);
+        Engine::WeakRef<Engine::Control> arrow(start_here);
+        _ArrowTween->TweenCallback([arrow] {
+            if (auto* a = arrow.Get()) a->Hide();
+        });
+    }
+    _ShowInterfaceButtons();
+    // The early-bird relic chest comes with the relic chests.
+    _UpdateTicketContainerVisibility();
+    _UpdateSoundButtonStates();
+    _CheckReady();
+}
+
+void GameScene::StartDirector(Global::Difficulty difficulty) {
+    std::unique_ptr<EndlessModeRunner> director = EndlessModeRunner::Create();
+    if (!director) return;
+    // Spawning, strong waves, bosses and level-ups answer these once creatures exist.
+    auto* d = static_cast<EndlessModeRunner*>(AddChild(std::move(director)));
+    _Director = Engine::WeakRef<Engine::Node>(d);
+    d->Start(difficulty);
+}
+
+void GameScene::ScheduleDeleteAfter() {
+    Engine::SceneTree* tree = GetTree();
+    if (!tree || !_DeleteAfter.Get()) return;
+    // Game time, and it goes on while the world is paused.
+    auto timer = tree->CreateTimer(DeleteAfterSeconds, true, false, false);
+    timer->Timeout.Connect(this, &GameScene::_DeleteUnnecessaryTiles);
+}
+
+void GameScene::_DeleteUnnecessaryTiles() {
+    if (auto* cleanup = dynamic_cast<DeleteAfter*>(_DeleteAfter.Get())) cleanup->Delete();
+    _DeleteAfter.Reset();
+}
+
+bool GameScene::_CheckReady() {
+    Logger().Trace("_CheckReady()");
+    const bool ready = GetTrain() && spawner && path && spawner_obj && objective;
+    if (ready) {
+        if (const Boon* boon = BoonDb::GetBoon("start_gem_value")) GameVars::BonusGemValue.mutable_add_int(boon->GetIValue());
+        GameVars::CalculateTotalGemValue();
+        if (const Boon* boon = BoonDb::GetBoon("card_banish")) GameVars::Banishes += boon->GetIValue();
+        objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
+        objective->PlayAnimation("idle");
+        StartDirector(stats.GameDifficulty);
+        if (side_bar) side_bar->MarkStatsAsDirty();
+        objective->StartAnimation();
+        started = true;
+        ScheduleDeleteAfter();
+        waiting_for_first_buy = false;
+        Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
+            if (InGameSideBarUI* b = bar.Get()) b->_UpdateRollCostUI();
+        });
+        if (miner_check_timer) miner_check_timer->start();
+        if (check_hour_timer) check_hour_timer->start();
+        GameStarted.Emit();
+    }
+    Logger().Trace("_CheckReady() = {}", ready);
+    return ready;
+}
+
+void GameScene::_UpdateTicketContainerVisibility() {
+    if (ticket_container) ticket_container->SetVisible(started && !(relic_manager && relic_manager->Has("ticket_exchange")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Continuing a saved run
+
+bool GameScene::LoadGame() {
+    if (!GameSaveFile::Exists()) return false;
+    Game::UnpauseGame();
+    ApplyStartView(false);
+    if (objective) objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
+    // The director's block in the run save then overwrites what Start set.
+    StartDirector(stats.GameDifficulty);
+    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (objective) objective->StartAnimation();
     started = true;
-    SetProcessInput(true);
-    GameStarted.Emit();
+    ScheduleDeleteAfter();
+    waiting_for_first_buy = false;
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->_UpdateTicketContainerVisibility();
+    });
+    _ShowInterfaceButtons();
+    _UpdateSoundButtonStates();
+    const ErrorCode err = GameSaveFile::LoadState();
+    if (err != ErrorCode::Ok) {
+        // The half-read world must never be saved: it is no run until a load succeeds.
+        started = false;
+        Game::OnRunLoadFailed(err);
+        return true;
+    }
+    Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
+        if (InGameSideBarUI* b = bar.Get()) b->RefreshGoldDisplay();
+    });
+    Engine::CallDeferred([] { Game::PauseGame(); });
+    Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
+        if (InGameSideBarUI* b = bar.Get()) b->_UpdateRollCostUI();
+    });
+    if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Speed, settings and the interface buttons
+
+void GameScene::_SetGameSpeed(double speed) {
+    if (speed <= 0.0) speed = 1.0;
+    const long rounded = std::lround(speed);
+    if (speed_2x_button) speed_2x_button->SetPressedNoSignal(rounded == 2);
+    if (speed_3x_button) speed_3x_button->SetPressedNoSignal(rounded >= 3);
+    Global::SetGameSpeed(speed);
+    Logger().Debug("Set game speed to {:.1f}", speed);
+}
+
+void GameScene::_OnConfigUpdated() {
+    const GameConfig& config = Global::Config();
+    const double volume = config.GetInGameSFXVolume();
+    const auto toDb = [](double linear) {
+        const double db = Engine::AudioServer::LinearToDb(static_cast<float>(linear));
+        return std::isnan(db) ? 0.0 : db;
+    };
+    start_sfx_sound = toDb(volume / 4.0);
+    end_sfx_sound = toDb(volume);
+    if (train_chugging_sfx && !_StartTween)
+        train_chugging_sfx->SetVolumeDb(static_cast<float>(started ? end_sfx_sound : start_sfx_sound));
+    enable_3x_speed = config.GetValue("enable_3x_speed", "Gameplay").AsBool(false);
+    if (started && speed_3x_button)
+        speed_3x_button->SetVisible(enable_3x_speed || Global::Meta().IsFeatureUnlocked(MetaData::Feature_Speed3x));
+    _UpdateSoundButtonStates();
+}
+
+void GameScene::_ShowInterfaceButtons(bool visible) {
+    if (trans_buttons_container) trans_buttons_container->SetVisible(visible);
+    for (Engine::BaseButton* button : {pause_button, music_button, sfx_button, ui_button, speed_2x_button})
+        if (button) button->SetVisible(visible);
+    if (speed_3x_button)
+        speed_3x_button->SetVisible(visible && (enable_3x_speed || Global::Meta().IsFeatureUnlocked(MetaData::Feature_Speed3x)));
+    _UpdateSoundButtonStates();
+}
+
+// The buttons' pictures and marks come with the match controls.
+void GameScene::_UpdateSoundButtonStates() {}
+
+// The end of a run and the survival and miner rewards come with their parts of the match.
+void GameScene::_OnObjectiveKilled() {}
+void GameScene::_OnCheckHourTimeout() {}
+void GameScene::_OnMinerCheckTimeout() {}
+
+// ---------------------------------------------------------------------------------------
+// The train and the carriage interface
+
+TrainCarriage* GameScene::GetHovering() const { return dynamic_cast<TrainCarriage*>(_Hovering.Get()); }
+TrainCarriage* GameScene::GetSwapLeftCarriage() const { return dynamic_cast<TrainCarriage*>(_SwapLeftCarriage.Get()); }
+
+void GameScene::_OnCarriageFocused(TrainCarriage* carriage) {
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuChangeOption), true);
+    if (!GetHovering() && carriage_info) {
+        carriage_info->SetCarriage(carriage);
+        carriage_info->Show();
+        carriage_info->Update();
+    }
+    const Train* t = GetTrain();
+    if (t && t->IsInSwapMode() && swap_preview_right)
+        swap_preview_right->SetTexture(carriage && carriage != GetSwapLeftCarriage() ? carriage->TopTexture() : nullptr);
+}
+
+void GameScene::_OnCarriageSelected(TrainCarriage* carriage) {
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuSelectOption), true);
+    _Hovering = Engine::WeakRef<Engine::Object>(carriage);
+    if (carriage_info) {
+        carriage_info->SetCarriage(carriage);
+        carriage_info->Show();
+        carriage_info->Update();
+    }
+    _UpdateModeLabel();
+    const Train* t = GetTrain();
+    if (t && t->IsInSwapMode()) {
+        if (swap_preview_container) swap_preview_container->Show();
+        if (swap_preview_left) swap_preview_left->SetTexture(carriage ? carriage->TopTexture() : nullptr);
+        if (swap_preview_right) swap_preview_right->SetTexture(nullptr);
+        _SwapLeftCarriage = Engine::WeakRef<Engine::Object>(carriage);
+    } else {
+        _CancelSwapPreview();
+    }
+}
+
+void GameScene::_OnCarriageDeselected(TrainCarriage*) {
+    if (GetHovering()) return;
+    _HideCardInformation();
+    _CancelSwapPreview();
+}
+
+void GameScene::_OnCarriageRemoved(TrainCarriage* carriage) {
+    if (carriage && carriage == GetHovering()) _Hovering.Reset();
+    _HideCardInformation();
+    _CancelSwapPreview();
+}
+
+void GameScene::_OnCarriageSwapped(TrainCarriage*, TrainCarriage* b) {
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuSelectOption), true);
+    _Hovering.Reset();
+    if (carriage_info) {
+        carriage_info->SetCarriage(nullptr);
+        carriage_info->Hide();
+    }
+    _CancelSwapPreview();
+    _UpdateModeLabel();
+    if (Train* t = GetTrain()) t->SetFocusedCarriage(b);
+}
+
+void GameScene::_OnCarriageSwapCanceled() {
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuCancelOption), true);
+    _CancelSwapPreview();
+    _UpdateModeLabel();
+}
+
+void GameScene::_OnCarriageUpgraded(TrainCarriage*) {
+    stats.CarriagesUpgraded += 1;
+    if (const Train* t = GetTrain()) stats.HighestStarLevel = t->MaxStarLevel();
+}
+
+void GameScene::_OnCarriageAddedCheckLength(TrainCarriage*) {
+    const Train* t = GetTrain();
+    if (show_carriage_length_tutorial_flag || !t || t->Count() <= LongTrainTutorialCount) return;
+    show_carriage_length_tutorial_flag = true;
+    Global::Meta().ShowTutorial("TUTORIAL_ENEMY_BONUS");
+    _LengthCheck.Disconnect();
+}
+
+void GameScene::_UpdateModeLabel() {
+    if (!mode_label) return;
+    const Train* t = GetTrain();
+    mode_label->SetText(t && t->IsInSwapMode() ? "UI_SWAP_MODE" : "UI_PAUSE");
+}
+
+void GameScene::_HideCardInformation() {
+    _Hovering.Reset();
+    if (carriage_info) {
+        carriage_info->SetCarriage(nullptr);
+        carriage_info->Hide();
+    }
+    _UpdateModeLabel();
+}
+
+void GameScene::_CancelSwapPreview() {
+    if (swap_preview_left) swap_preview_left->SetTexture(nullptr);
+    if (swap_preview_right) swap_preview_right->SetTexture(nullptr);
+    if (swap_preview_container) swap_preview_container->Hide();
+    _SwapLeftCarriage.Reset();
+}
+
+void GameScene::ShowOpenCarriageViewButton(bool visible) {
+    if (!open_carriage_view) return;
+    open_carriage_view->SetVisible(visible);
+    const Train* t = GetTrain();
+    open_carriage_view->SetDisabled(!t || t->CarriageCount() == 0);
+    if (!game_screen_container) return;
+    const Engine::Rect2 area = game_screen_container->GetGlobalRect();
+    const Engine::Vector2 centre{(area.position.x + area.size.x) / 2.0f, area.End().y - 200.0f};
+    open_carriage_view->SetPosition(centre - open_carriage_view->GetSize() * 0.5f);
+}
+
+void GameScene::_OnOpenCarriageViewPressed() {
+    if (!open_carriage_view) return;
+    if (Game::IsDialogOpen || IsGameOver) {
+        open_carriage_view->Hide();
+        return;
+    }
+    if (!open_carriage_view->IsVisible() || open_carriage_view->IsDisabled()) return;
+    if (Train* t = GetTrain()) t->SetFocusedCarriage(nullptr);
+    _HideCardInformation();
+    _CancelSwapPreview();
+    _UpdateModeLabel();
+    Sounds::PlayUISoundEffect(std::string(Sounds::MenuSelectOption));
+    open_carriage_view->Hide();
+    if (mode_label) mode_label->Hide();
+    CarriageSelectorView::Show([self = Engine::WeakRef<GameScene>(this)] {
+        GameScene* scene = self.Get();
+        if (!scene) return;
+        if (scene->open_carriage_view) scene->open_carriage_view->Show();
+        if (scene->mode_label) scene->mode_label->Show();
+    });
 }

@@ -1,48 +1,294 @@
-// The game world of one run (the match). For now the world's frame: it registers itself with
-// the registry when built, resets the run state when it enters the tree, and can be started;
-// the match's own rules grow here. The menu shows a world that has not been started.
+// The match: the map with its track, the player's train, the objective the creatures attack,
+// the in-run interface and the statistics of one run. One match object lives in the game
+// canvas at a time; the menu shows one that is never started, a new run starts on that same
+// object, and continuing a saved run builds a fresh one, so an object serves at most one run.
+// Relies on the shell (Game) for pause and the world swap, on the director for the run's pace,
+// on the train and the map layout for the field, and on the side bar for the first chest.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Engine/Canvas/Node2D.h"
 #include "Engine/Core/Signal.h"
+#include "Global/GameRecords.h"
 #include "Global/GameStats.h"
+#include "Util/GoldTracker.h"
+#include "Util/UnitGrid.h"
 
+namespace Engine {
+class Area2D;
+class AudioStreamPlayer;
+class BaseButton;
+class Camera2D;
+class CanvasItem;
+class CanvasLayer;
+class Control;
+class Label;
+class Path2D;
+class PathFollow2D;
+class TextureRect;
+class Tween;
+} // namespace Engine
+class CarriageInfo;
+class Creature;
+class DeleteAfter;
+class EndlessModeRunner;
+class GameTimer;
+class InGameSFXCollection;
+class InGameSideBarUI;
+class InfinitePowerSource;
+class RelicManager;
+class Train;
 class TrainCarriage;
 
 class GameScene : public Engine::Node2D {
 public:
     static constexpr const char* LayoutPath = "Scenes/GameScene";
+    static constexpr const char* TrainChuggingSoundPath = "Resources/SoundEffects/TrainChugging.wav";
+
+    // ---- constants ----
+    // The camera's offset during a run: half the side bar, so the playable area left of the bar
+    // is centred on the objective.
+    static constexpr Engine::Vector2 c_CameraOffset{120.0f, 0.0f};
+    static constexpr float MenuCameraZoom = 0.3f;
+    static constexpr double c_PerformanceModeRecoveryDelay = 3.0;
+    static constexpr double c_MaxTimeAllowedWithoutSavingSeconds = 900.0;
+    static constexpr double MinFloat = -1.79769e308;
+    static constexpr double MaxFloat = 1.79769e308;
+    static constexpr int TooltipSpeed3xIndex = 5;
+    // The start animation and the map clean-up.
+    static constexpr double StartAnimationSeconds = 3.5;
+    static constexpr double DeleteAfterSeconds = 10.0;
+    // The hour check (survival rewards) and the miner tutorial, in game seconds.
+    static constexpr double HourCheckSeconds = 60.0;
+    static constexpr double MinerTutorialSeconds = 120.0;
+    static constexpr int LongTrainTutorialCount = 10;
+
+    enum class PerformanceMode : int { Off = 0, Light = 1, Heavy = 2 };
 
     GameScene();
     ~GameScene() override;
 
+    // ---- statics (they outlive a match object) ----
+    // The match in the scene tree, or none.
     static GameScene* Instance();
     // True from the first step of every end of a run; run saves are refused meanwhile.
     static inline bool IsGameOver = false;
     // The director's enemy scaling and the score multiplier of a long train.
     static inline double Scaling = 1.0;
     static inline double CarriageCountHarshnessMultiplier = 1.0;
+    static bool IsBossOnMap();
+    // The game speed at the end of the last run; the first chest press of the next restores it.
+    static inline double LastGameSpeed = 1.0;
+    static inline bool TryShowImmuneTutorialFlag = false;
+    // The map of the next worlds instead of a random one ("": random). Tests and the developer
+    // tools choose a map with it.
+    static inline std::string MapOverride;
     // The run's difficulty: GameDifficulty of the running match's statistics, or the profile's
     // last selected difficulty when there is no match. Every reader during a run asks here.
     static Global::Difficulty GetDifficulty();
 
+    // Row of the interface buttons -> its tooltip keys (enabled state, other state).
+    std::array<std::array<std::string, 2>, 6> UIButtonsTooltips{{
+        {"UI_UIBUTTONS_MUTEUI", "UI_UIBUTTONS_UNMUTEUI"},
+        {"UI_UIBUTTONS_MUTESFX", "UI_UIBUTTONS_UNMUTESFX"},
+        {"UI_UIBUTTONS_MUTEMUSIC", "UI_UIBUTTONS_UNMUTEMUSIC"},
+        {"UI_UIBUTTONS_PAUSE", "UI_UIBUTTONS_UNPAUSE"},
+        {"UI_UIBUTTONS_2XSPEED", "UI_UIBUTTONS_2XSPEED"},
+        {"UI_UIBUTTONS_3XSPEED", "UI_UIBUTTONS_3XSPEED"},
+    }};
+
     // The floating level-up text over a carriage that merged or was upgraded. Nothing yet.
     static void ShowLevelUp(TrainCarriage* carriage) { (void)carriage; }
 
-    // Starts the run in this world; a loaded run reads the run save first.
+    // ---- set-up, start, load ----
+    // Turns the menu world into a run; with load_game the saved run continues instead when
+    // there is one.
     void StartGame(bool play_animation = true, bool load_game = false);
+    // Continues the saved run; false (nothing changed) without a run save.
+    bool LoadGame();
+    // A resource path of a map layout or a ready map object (taken over).
+    void SetMap(const std::string& map_path);
+    void SetMap(std::unique_ptr<Engine::Node> map);
+    void SetTrain(std::unique_ptr<Train> train);
+    // A point on the spawner line, uniform along its length; one draw of the run's generator.
+    Engine::Vector2 GenerateSpawnPoint();
+    // Makes the match ready when map and train are in place; false (nothing changed) otherwise.
+    bool _CheckReady();
+    void _UpdateTicketContainerVisibility();
+    // The deferred set-up of this world has run.
+    bool IsSetUp() const { return _SetUp; }
 
-    // True once the run has started (the first chest bought, or a loaded run).
-    bool started = false;
-    // The run's statistics, written first in the run save.
+    // ---- speed, settings, buttons (their full rules come with the match controls) ----
+    void _SetGameSpeed(double speed);
+    void _OnConfigUpdated();
+    void _ShowInterfaceButtons(bool visible = true);
+    void _UpdateSoundButtonStates();
+    void _OnSideBarChestPurchasedFirstTime();
+    void _DeleteUnnecessaryTiles();
+    // The open-carriage-view button and the accept action while paused.
+    void ShowOpenCarriageViewButton(bool visible);
+    void _OnOpenCarriageViewPressed();
+    // The level-up celebration of the train's carriages (shown by the in-run interface).
+
+    // Frees the director (a quiet field for tests); the run goes on without spawns.
+    void FreeDirector();
+    EndlessModeRunner* GetDirector() const;
+    Train* GetTrain() const;
+
+    // ---- objects of the match ----
+    Engine::Node2D* tile_map = nullptr;
+    Engine::Path2D* path = nullptr;
+    Engine::Path2D* spawner = nullptr;
+    Engine::PathFollow2D* spawner_obj = nullptr;
+    InfinitePowerSource* objective = nullptr;
+    Engine::Area2D* objective_area = nullptr;
+    std::map<std::int64_t, Creature*> creatures;
+    std::vector<Creature*> dead_creatures;
+    std::vector<Creature*> near_objective;
+    std::vector<Engine::Node*> relic_chests;
+    std::vector<Engine::Node*> power_ups;
+    UnitGrid unit_grid;
+    Engine::Node2D* listener = nullptr;
+    Engine::Camera2D* camera = nullptr;
     GameStats stats;
+    GameRecords Records;
+    GoldTracker basic_income_gpm;
+
+    // ---- state ----
+    bool started = false;
+    bool waiting_for_first_buy = false;
+    bool is_paused = false;
+    bool in_game_over_animation = false;
+    PerformanceMode performance_mode = PerformanceMode::Off;
+    int num_weak = 0, num_strong = 0, num_boss = 0;
+    double start_sfx_sound = 0.0, end_sfx_sound = 0.0;
+    bool show_first_tutorial = true, show_more_tutorial = true;
+    bool show_carriage_length_tutorial_flag = false;
+    double max_speed = 3.0;
+    bool enable_3x_speed = false;
+    bool all_in_unlocked = false;
+    TrainCarriage* GetHovering() const;
+    TrainCarriage* GetSwapLeftCarriage() const;
+    bool tabbed_out = false;
+    double last_alert = 0.0;
+    bool sticky_dps = false, dialog_before_open_was_paused = false, focus_interface_buttons_mode = false;
+    Engine::Control* focused_interface_button = nullptr;
+    std::int64_t hour_counter = 0;
+    bool _lucky_charm_used = false;
+    double _time_since_performance_increase_seconds = 0.0;
+    double _basic_income_timer = 0.0, _recruitment_timer = 0.0;
+    bool _recruitment_active = false;
+    bool _force_save_next_frame = false;
+    double _last_save = 0.0;
+    std::string _default_creature_key, _alt_creature_key, _strong_creature_key;
+    int _damage_numbers_this_frame = 0, _gem_performance_mode_flag = 0;
+
+    // ---- parts of the layout, bound when the object enters the tree ----
+    Engine::Node* creature_pool = nullptr;
+    Engine::Node* gem_pool = nullptr;
+    Engine::Node* damage_numbers = nullptr;
+    Engine::AudioStreamPlayer* train_chugging_sfx = nullptr;
+    Engine::CanvasLayer* ui_canvas_layer = nullptr;
+    InGameSideBarUI* side_bar = nullptr;
+    Engine::Label* timer_label = nullptr;
+    Engine::Control* start_here = nullptr;
+    CarriageInfo* carriage_info = nullptr;
+    Engine::Control* trans_buttons_container = nullptr;
+    Engine::BaseButton* pause_button = nullptr;
+    Engine::BaseButton* music_button = nullptr;
+    Engine::BaseButton* sfx_button = nullptr;
+    Engine::BaseButton* ui_button = nullptr;
+    Engine::BaseButton* speed_2x_button = nullptr;
+    Engine::BaseButton* speed_3x_button = nullptr;
+    GameTimer* check_hour_timer = nullptr;
+    GameTimer* miner_check_timer = nullptr;
+    InGameSFXCollection* in_game_sfx = nullptr;
+    Engine::Label* mode_label = nullptr;
+    Engine::Control* pause_controls_container = nullptr;
+    Engine::Control* help_pause = nullptr;
+    Engine::Control* help_toggle_dps = nullptr;
+    Engine::Control* help_access_interface = nullptr;
+    Engine::Control* swap_preview_container = nullptr;
+    Engine::TextureRect* swap_preview_left = nullptr;
+    Engine::TextureRect* swap_preview_right = nullptr;
+    Engine::Node* flicker_label_pool = nullptr;
+    Engine::Label* ui_tooltip = nullptr;
+    Engine::Node* power_up_bar = nullptr;
+    Engine::Node* dps_meter = nullptr;
+    Engine::Node* power_up_spawner = nullptr;
+    Engine::Node* creature_tooltip = nullptr;
+    RelicManager* relic_manager = nullptr;
+    Engine::Node* tickets = nullptr;
+    Engine::Control* ticket_container = nullptr;
+    Engine::Label* ticket_label = nullptr;
+    Engine::Node* relic_tooltip = nullptr;
+    Engine::Node* loot_fairy_spawner = nullptr;
+    Engine::BaseButton* open_carriage_view = nullptr;
+    Engine::Control* game_screen_container = nullptr;
+    Engine::Node* mine_manager = nullptr;
+
+    // ---- signals, in declaration order ----
+    Engine::Signal<Creature*> CreatureEnteredObjectiveArea;
+    Engine::Signal<Creature*> CreatureAttackedObjective;
+    Engine::Signal<> ObjectiveKilled;
+    Engine::Signal<> GameStarted;
+    Engine::Signal<> StartRequested;
+    Engine::Signal<Creature*> CreatureKilled;
+    Engine::Signal<Creature*> BossKilled;
+    Engine::Signal<> AllInStarted;
+
     // A live boss is among the match's creatures. Until creatures exist the flag stands in.
     bool HasBoss() const { return BossActive; }
     bool BossActive = false;
 
-    Engine::Signal<> GameStarted;
-    Engine::Signal<> ObjectiveKilled;
-
 protected:
-    void Ready() override;
+    void EnterTree() override;
+    void ExitTree() override;
+    void PhysicsProcess(double delta) override;
+
+private:
+    void BindLayout();
+    void SetUp();
+    void AttachMap(std::unique_ptr<Engine::Node> map, const std::string& name_for_log);
+    void StartDirector(Global::Difficulty difficulty);
+    void ScheduleDeleteAfter();
+    void StartTrainSound();
+    void ApplyStartView(bool animate);
+    void StartCarriageFromRightHand(const std::string& key);
+    void _OnObjectiveKilled();
+    void _OnCheckHourTimeout();
+    void _OnMinerCheckTimeout();
+
+    // Train and carriage interface.
+    void _OnCarriageFocused(TrainCarriage* carriage);
+    void _OnCarriageSelected(TrainCarriage* carriage);
+    void _OnCarriageDeselected(TrainCarriage* carriage);
+    void _OnCarriageRemoved(TrainCarriage* carriage);
+    void _OnCarriageSwapped(TrainCarriage* a, TrainCarriage* b);
+    void _OnCarriageSwapCanceled();
+    void _OnCarriageUpgraded(TrainCarriage* carriage);
+    void _OnCarriageAddedCheckLength(TrainCarriage* carriage);
+    void _UpdateModeLabel();
+    void _HideCardInformation();
+    void _CancelSwapPreview();
+
+    Engine::WeakRef<Engine::Node> _Train;
+    Engine::WeakRef<Engine::Node> _Director;
+    Engine::WeakRef<Engine::Node> _DeleteAfter;
+    Engine::WeakRef<Engine::Object> _Hovering;
+    Engine::WeakRef<Engine::Object> _SwapLeftCarriage;
+    Engine::Connection _LengthCheck;
+    Engine::Connection _FirstChest;
+    std::shared_ptr<Engine::Tween> _StartTween;
+    std::shared_ptr<Engine::Tween> _FadeInTween;
+    std::shared_ptr<Engine::Tween> _ArrowTween;
+    std::shared_ptr<Engine::Tween> _ArrowBounce;
+    bool _SetUp = false;
+    bool _FirstChestHandled = false;
 };

@@ -17,7 +17,9 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Physics/KinematicBody2D.h"
 #include "Engine/Resources/Layout.h"
+#include "Engine/Canvas/Camera2D.h"
 #include "Game.h"
+#include "Scenes/GameScripts/GameScene.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Train/CarriageTestSupport.h"
 #include "GameObjects/Train/TrainCarriage.h"
@@ -179,6 +181,11 @@ protected:
         ASSERT_TRUE(layout);
         tree->GetRoot()->AddChild(layout->Instantiate());
         Step(3);
+        // The run's view, where world points are screen points (the menu world is zoomed out).
+        if (GameScene* scene = GameScene::Instance(); scene && scene->camera) {
+            scene->camera->SetZoom({1, 1});
+            scene->camera->SetOffset(GameScene::c_CameraOffset);
+        }
         world = tree->GetRoot()->AddNew<Engine::Node2D>("World");
     }
     void TearDown() override {

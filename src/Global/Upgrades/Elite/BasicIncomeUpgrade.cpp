@@ -4,6 +4,7 @@
 
 #include "Engine/Translation/TranslationServer.h"
 #include "Global/GameVars.h"
+#include "Scenes/GameScripts/GameScene.h"
 #include "Util/GoldTracker.h"
 #include "Util/NumberFormat.h"
 
@@ -39,9 +40,10 @@ std::string BasicIncomeUpgrade::GetFormattedDescription(bool preview) const {
         preview ? WrapValueColorPreview(current + " >> " + NumberFormat::FormatPercent(GetNextLevelValue(), 2))
                 : WrapValueColor(current);
     const std::string seconds = WrapValueColor(NumberFormat::FormatFloat(GameVars::BasicIncomeIntervalSeconds, 1));
-    // The game scene's basic-income meter joins here once the scene keeps one.
+    // The running match's basic-income meter; none outside a match.
+    const GameScene* scene = GameScene::Instance();
     return Engine::TranslationServer::Format(Description(), {{"percent", percent}, {"seconds", seconds}}) +
-           GetGoldPerMinuteFormatted(nullptr);
+           GetGoldPerMinuteFormatted(scene ? &scene->basic_income_gpm : nullptr);
 }
 
 std::string BasicIncomeUpgrade::GetGoldPerMinuteFormatted(const GoldTracker* meter) const {

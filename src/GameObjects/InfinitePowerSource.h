@@ -1,0 +1,56 @@
+// The objective: the power source in the middle of the map that the creatures attack; its
+// death ends the run. For now its frame: health, damage intake with the death handlers that
+// may prevent a death, the creatures that hurt it, and the animations the match starts. Its
+// armour, shield, immunity, sounds and save block grow here.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Engine/Canvas/Node2D.h"
+#include "Engine/Core/Signal.h"
+
+class Creature;
+
+class InfinitePowerSource : public Engine::Node2D {
+public:
+    InfinitePowerSource();
+
+    double MaxHealth = 100.0;
+    double Health = 100.0;
+
+    // A hit from a creature (none for other sources). A hit that would kill asks the death
+    // handlers, highest priority first; the first that returns true keeps the objective alive.
+    void InflictDamage(double damage, Creature* source = nullptr);
+
+    using DeathHandler = std::function<bool()>;
+    // Returns the handler's id for UnregisterOnDeathHandler.
+    int RegisterOnDeathHandler(DeathHandler handler, int priority = 0);
+    void UnregisterOnDeathHandler(int id);
+
+    // The creatures that have hurt the objective, in the order of their first hit.
+    const std::vector<Creature*>& NearbyCreatures() const { return _NearbyCreatures; }
+
+    void PlayAnimation(const std::string& name) { CurrentAnimation = name; }
+    void StartAnimation() { Animating = true; }
+    std::string CurrentAnimation;
+    bool Animating = false;
+
+    // A creature's hit that hurt without killing.
+    Engine::Signal<Creature*> Attacked;
+    // Health reached 0 and no handler prevented it.
+    Engine::Signal<> Killed;
+    Engine::Signal<> DeathPrevented;
+
+private:
+    struct Handler {
+        int id;
+        int priority;
+        DeathHandler call;
+    };
+    std::vector<Handler> _DeathHandlers;
+    std::vector<Creature*> _NearbyCreatures;
+    int _NextHandlerId = 1;
+    bool _Dead = false;
+};

@@ -1,0 +1,140 @@
+#include "Support/MatchHarness.h"
+
+#include <cmath>
+
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneTree.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Input/InputEventKey.h"
+#include "Engine/Input/InputMap.h"
+#include "Engine/OS/OS.h"
+#include "Engine/OS/RecordingOSSink.h"
+#include "Engine/Resources/Layout.h"
+#include "Game.h"
+#include "Global/DefaultInputMap.h"
+#include "Global/GameVars.h"
+#include "Global/Loader.h"
+#include "Global/LogCapture.h"
+#include "Global/MetaData.h"
+#include "Global/Rand.h"
+#include "Global/Sounds.h"
+#include "Scenes/GameScripts/GameScene.h"
+#include "Support/RunSaveWorld.h"
+#include "UI/Game/InGameSideBarUI.h"
+
+MatchHarness::MatchHarness() : MatchHarness(Options{}) {}
+
+MatchHarness::MatchHarness(Options options) : _Options(std::move(options)) {
+    RunSaveWorld::RemoveSaves();
+    RunSaveWorld::ResetSlots();
+    DefaultInputMap::Install(Engine::InputMap::Get());
+    _Log = std::make_unique<LogCapture>();
+    auto recorder = std::make_unique<Engine::RecordingOSSink>();
+    _Os = recorder.get();
+    Engine::OS::Get().SetSink(std::move(recorder));
+    ::Sounds::SetSink([this](const ::Sounds::Stream&, bool, const std::string& path) { _Sounds.push_back(path); });
+
+    Engine::RandomGenerator::Global().SetSeed(_Options.seed);
+    _FixedSeedBefore = Rand::GetFixedSeed();
+    Rand::SetFixedSeed(_Options.seed);
+    Rand::Init(_Options.seed);
+    GameScene::MapOverride = _Options.map;
+
+    _Tree = std::make_unique<Engine::SceneTree>();
+    if (auto layout = Global::Resources().GetAs<Engine::Layout>(Game::MainLayoutPath))
+        _Tree->GetRoot()->AddChild(layout->Instantiate());
+    // The start-up runs over the first frames (set-up, music, preloading); then the menu world
+    // has run its own deferred set-up.
+    for (int i = 0; i < 10 && !(Scene() && Scene()->IsSetUp()); ++i) Step();
+    Step(2);
+    ApplyWorldOptions();
+}
+
+MatchHarness::~MatchHarness() {
+    if (_Tree) _Tree->Shutdown();
+    _Tree.reset();
+    Game::IsDialogOpen = false;
+    GameScene::IsGameOver = false;
+    GameScene::MapOverride.clear();
+    Global::SetGameState(nullptr);
+    Global::SetPlayer(nullptr);
+    Global::SetRelics(nullptr);
+    Global::SetReports(nullptr);
+    RunSaveWorld::ResetSlots();
+    RunSaveWorld::RemoveSaves();
+    Rand::SetFixedSeed(_FixedSeedBefore);
+    ::Sounds::SetSink(nullptr);
+    ::Sounds::InterfaceSoundsMutedForLoad = false;
+    ::Sounds::IsSoundSuppressed = false;
+    Engine::OS::Get().SetSink(nullptr);
+    _Log.reset();
+}
+
+// The profile's choice and the run variables the test asked for, on the current world.
+void MatchHarness::ApplyWorldOptions() {
+    Global::Meta().LastSelectedGameSettings.SetSelectedDifficulty(_Options.difficulty);
+    if (!_Options.game_vars.empty()) GameVars::NewGame(_Options.game_vars);
+}
+
+GameScene* MatchHarness::Scene() const {
+    const Game* game = Game::Instance();
+    return game ? game->GetGameSceneInstance() : nullptr;
+}
+
+void MatchHarness::StartRun() {
+    Game::StartGame(false);
+    Step();
+}
+
+void MatchHarness::BuyFirstChest() {
+    if (GameScene* scene = Scene(); scene && scene->side_bar) scene->side_bar->ChestPurchased.Emit();
+    Step();
+    if (!_Options.director)
+        if (GameScene* scene = Scene()) scene->FreeDirector();
+}
+
+MatchHarness::ContinueResult MatchHarness::ContinueRun() {
+    // Worlds are told apart by their lives, not their addresses (a new one may reuse one).
+    const Engine::WeakRef<GameScene> before(Scene());
+    if (!Game::LoadGame()) return ContinueResult::Nothing;
+    for (int i = 0; i < 600; ++i) {
+        Step();
+        GameScene* now = Scene();
+        if (!now || before.IsValid() || !now->IsSetUp()) continue;
+        // A continued world starts (by a deferred call); a world of the menu does not.
+        const Engine::WeakRef<GameScene> candidate(now);
+        Step(2);
+        if (!candidate.IsValid()) continue; // the load failed and the shell built another world
+        ApplyWorldOptions();
+        return candidate.Get()->started ? ContinueResult::Run : ContinueResult::Menu;
+    }
+    return ContinueResult::Nothing;
+}
+
+void MatchHarness::Step(int frames, double realDelta) {
+    for (int i = 0; i < frames; ++i) _Tree->Step(realDelta);
+}
+
+void MatchHarness::RunFor(double gameSeconds) {
+    const double speed = _Tree->GetTimeScale();
+    Step(static_cast<int>(std::lround(gameSeconds / (FrameSeconds * speed))));
+}
+
+void MatchHarness::SetSpeed(double speed) { Global::SetGameSpeed(speed); }
+
+void MatchHarness::SetFps(double fps) { _Tree->SetFramesPerSecondForTesting(fps); }
+
+bool MatchHarness::PressAction(const std::string& action, int modifiers) {
+    for (const auto& bound : Engine::InputMap::Get().ActionGetEvents(action)) {
+        const auto* key = dynamic_cast<const Engine::InputEventKey*>(bound.get());
+        if (!key) continue;
+        const int mods = modifiers ? modifiers : key->GetModifiers();
+        Engine::InputEventKey press(key->Keycode, true, mods);
+        Engine::Input::Get().ParseInputEvent(press);
+        const bool handled = press.IsHandled();
+        Engine::InputEventKey release(key->Keycode, false, mods);
+        Engine::Input::Get().ParseInputEvent(release);
+        return handled;
+    }
+    return false;
+}

@@ -1,0 +1,86 @@
+// The harness of the match tests and benchmarks: the whole game (the main layout) in a
+// headless tree with a seeded run, driven frame by frame as a player would drive it: start a
+// run, buy the first chest, continue a saved run, press actions, change the speed. It records
+// the sounds, the OS calls and the log lines, and puts every sink, slot and registry pointer
+// back when it goes. No test framework inside, so benchmarks compile it in too.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Variant.h"
+#include "Global/Global.h"
+
+namespace Engine {
+class RecordingOSSink;
+class SceneTree;
+} // namespace Engine
+class GameScene;
+class LogCapture;
+
+class MatchHarness {
+public:
+    static constexpr double FrameSeconds = 1.0 / 60.0;
+
+    struct Options {
+        std::uint64_t seed = 1;
+        // The profile's selected difficulty, which a new run takes.
+        Global::Difficulty difficulty = Global::Difficulty::Easy;
+        // The map of the worlds ("" keeps the map the world draws).
+        std::string map;
+        // Run variables to start every world with (field name to value).
+        std::map<std::string, Engine::Variant> game_vars;
+        // false frees the director once the run is ready: a quiet field for carriage tests.
+        bool director = true;
+    };
+    // Which world a continue ended in.
+    enum class ContinueResult { Run, Menu, Nothing };
+
+    MatchHarness();
+    explicit MatchHarness(Options options);
+    ~MatchHarness();
+    MatchHarness(const MatchHarness&) = delete;
+    MatchHarness& operator=(const MatchHarness&) = delete;
+
+    // ---- the run ----
+    // A new run on the menu world, without the start animation; one frame.
+    void StartRun();
+    // The side bar's first chest bought; one frame, so the first spawn event has come.
+    void BuyFirstChest();
+    // Continues the saved run (the shell's LoadGame) and steps until a new world has been
+    // built and has either started (Run) or stands as a menu world (Menu). Nothing when the
+    // shell refused or no new world came within 10 s of frames.
+    ContinueResult ContinueRun();
+
+    // ---- time ----
+    void Step(int frames = 1, double realDelta = FrameSeconds);
+    // Game seconds at the current speed, in whole frames.
+    void RunFor(double gameSeconds);
+    void SetSpeed(double speed);
+    void SetFps(double fps);
+    // The action's first key of the game's default bindings, pressed and released through
+    // the input layer (modifiers: the key modifier mask).
+    bool PressAction(const std::string& action, int modifiers = 0);
+
+    // ---- read back ----
+    Engine::SceneTree& Tree() { return *_Tree; }
+    // The current world (the new one after a continue).
+    GameScene* Scene() const;
+    const std::vector<std::string>& Sounds() const { return _Sounds; }
+    LogCapture& Log() { return *_Log; }
+    Engine::RecordingOSSink& Os() { return *_Os; }
+
+private:
+    void ApplyWorldOptions();
+
+    Options _Options;
+    std::unique_ptr<LogCapture> _Log;
+    Engine::RecordingOSSink* _Os = nullptr;
+    std::vector<std::string> _Sounds;
+    std::unique_ptr<Engine::SceneTree> _Tree;
+    std::uint64_t _FixedSeedBefore = 0;
+};
