@@ -1,0 +1,52 @@
+// A rebinding row; see ButtonRemapRow.h.
+#include "UI/Components/ButtonRemapRow.h"
+
+#include <cctype>
+
+#include "Engine/UI/Label.h"
+
+ButtonRemapRow::ButtonRemapRow(std::string name) : Engine::HBoxContainer(std::move(name)) {
+    AddThemeConstantOverride("separation", 24);
+    _Label = AddNew<Engine::Label>("Label");
+    _Label->SetHSizeFlags(Engine::SizeExpandFill);
+    _Label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
+    _Label->SetFontSize(26);
+    _Button = AddNew<RemapButton>("RemapButton");
+    _Button->SetVSizeFlags(Engine::SizeShrinkCenter);
+}
+
+void ButtonRemapRow::SetLabelText(std::string text) {
+    _LabelText = std::move(text);
+    RefreshLabel();
+}
+
+void ButtonRemapRow::SetAction(std::string action) {
+    if (_Button) _Button->SetAction(std::move(action));
+    RefreshLabel();
+}
+
+const std::string& ButtonRemapRow::GetAction() const {
+    static const std::string none;
+    return _Button ? _Button->GetAction() : none;
+}
+
+void ButtonRemapRow::SetType(RemapButton::InputType type) {
+    if (_Button) _Button->SetType(type);
+}
+
+RemapButton::InputType ButtonRemapRow::GetType() const {
+    return _Button ? _Button->GetType() : RemapButton::InputType::Keyboard;
+}
+
+std::string ButtonRemapRow::GetLabelByAction(const std::string& action) {
+    std::string key = "UI_REMAP_" + action;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool ButtonRemapRow::SaveChanges() { return _Button && _Button->SaveChanges(); }
+
+void ButtonRemapRow::RefreshLabel() {
+    if (!_Label) return;
+    _Label->SetText(!_LabelText.empty() ? _LabelText : GetLabelByAction(GetAction()));
+}
