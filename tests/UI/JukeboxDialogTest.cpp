@@ -161,7 +161,6 @@ TEST_F(JukeboxDialogTest, CancelDuringAPreviewHandsTheSongToTheMusicPlayerWhereI
     ASSERT_NE(music, nullptr);
     JukeboxDialog* dialog = Open();
     JukeboxSong* song = dialog->GetSongs()[4];
-    song->GetSongPath();
     song->PlayButton->Pressed.Emit();
     RunFor(2.0);
     const double position = song->GetPlaybackPosition();
