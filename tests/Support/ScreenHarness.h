@@ -182,6 +182,15 @@ public:
     bool OpenWindow() {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok) return false;
+        return StartRenderer();
+    }
+    // The same at a window size of the test's choosing (the design area letterboxed into it).
+    bool OpenWindow(Engine::Vector2i size) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", size) != Engine::ErrorCode::Ok) return false;
+        return StartRenderer();
+    }
+    bool StartRenderer() {
         renderer = std::make_unique<Engine::CanvasRenderer>(window);
         renderer->SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
         return true;

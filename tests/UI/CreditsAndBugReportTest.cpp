@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Engine/Files/FilePaths.h"
+#include "Engine/Files/TextFile.h"
 #include "Engine/Input/InputEventMouseButton.h"
 #include "Engine/Input/InputEventMouseMotion.h"
 #include "Engine/OS/OSTestAccess.h"
@@ -57,6 +58,9 @@ TEST_F(CreditsTest, TheTextHoldsTheCreditsTheEngineLicenceTheNoticesAndTheFonts)
                              "Apache License"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find("is missing)"), std::string::npos) << "every resource text was found";
+    EXPECT_EQ(text.find("| ---"), std::string::npos) << "the font table reads as lines";
+    for (const std::string& line : Engine::TextFile::SplitLines(text))
+        EXPECT_LE(line.size(), CreditsDialog::LineWidth) << "the box does not wrap: " << line;
     EXPECT_EQ(log->Count("[ERR]"), 0);
 }
 
@@ -197,7 +201,7 @@ TEST_F(BugReportTest, EachLinkActsThroughTheSystemAndOthersNever) {
     BugReport* report = Open();
     report->SupportAddress = "help+bugs@example.org";
     fs::create_directories(Engine::FilePaths::UserDir() / "logs");
-    report->OnLinkClicked("open_zip_file");
+    report->Text->LinkClicked.Emit("open_zip_file"); // as a click on the link
     report->OnLinkClicked("open_log");
     ASSERT_EQ(os->shownPaths.size(), 2u);
     EXPECT_EQ(os->shownPaths[0], report->Filename);

@@ -4,14 +4,17 @@
 #include <cctype>
 
 #include "Engine/UI/Label.h"
+#include "Global/Platform/PlatformAPI.h"
 
 ButtonRemapRow::ButtonRemapRow(std::string name) : Engine::HBoxContainer(std::move(name)) {
     AddThemeConstantOverride("separation", 24);
     _Label = AddNew<Engine::Label>("Label");
     _Label->SetHSizeFlags(Engine::SizeExpandFill);
     _Label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-    _Label->SetFontSize(26);
+    const bool phone = PlatformAPI::IsUsingPhone();
+    _Label->SetFontSize(phone ? 40 : 26);
     _Button = AddNew<RemapButton>("RemapButton");
+    if (phone) _Button->SetCustomMinimumSize({300, 72});
     _Button->SetVSizeFlags(Engine::SizeShrinkCenter);
 }
 

@@ -43,6 +43,7 @@ void AddTab(ButtonRemapTabContainer& container, const char* name) {
 
 std::unique_ptr<Engine::Node> BuildContainer() {
     auto container = std::make_unique<ButtonRemapTabContainer>();
+    container->GetTabBar()->AddThemeFontSizeOverride("font_size", PlatformAPI::IsUsingPhone() ? 40 : 26);
     for (const char* tab : TabNames) AddTab(*container, tab);
     return container;
 }

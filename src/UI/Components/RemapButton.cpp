@@ -26,6 +26,7 @@
 #include "Global/InputConfig.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 
 using Engine::InputEvent;
 using Engine::InputEventJoypadButton;
@@ -77,6 +78,7 @@ RemapButton::RemapButton(std::string name) : Engine::Button(std::move(name)) {
     SetCustomMinimumSize({200, 48});
     SetIconAlignment(Engine::HorizontalAlignment::Center);
     SetIconMaxWidth(40);
+    AddThemeFontSizeOverride("font_size", PlatformAPI::IsUsingPhone() ? 34 : 22);
     SetFocusMode(Engine::FocusMode::All);
     AddToGroup(RemapButtonGroup);
     SetProcessMode(Engine::ProcessMode::Always);
@@ -274,13 +276,13 @@ void RemapButton::ShowGlyph() {
         _KeyCapLabel->SetAutoTranslate(false);
         _KeyCapLabel->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
         _KeyCapLabel->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-        _KeyCapLabel->SetFontSize(20);
+        _KeyCapLabel->SetFontSize(PlatformAPI::IsUsingPhone() ? 32 : 20);
         _KeyCapLabel->SetFontColor(Engine::Color(0.12f, 0.13f, 0.16f, 1.0f));
         _KeyCap->SetAnchorsPreset(Engine::LayoutPreset::Center);
     }
     auto style = std::make_shared<Engine::StyleBoxTexture>(texture, 12.0f);
-    style->SetContentMargin(Engine::SideLeft, 12);
-    style->SetContentMargin(Engine::SideRight, 12);
+    style->SetContentMargin(Engine::SideLeft, 16);
+    style->SetContentMargin(Engine::SideRight, 16);
     style->SetContentMargin(Engine::SideTop, 2);
     style->SetContentMargin(Engine::SideBottom, 6);
     _KeyCap->AddThemeStyleboxOverride("panel", style);

@@ -68,7 +68,7 @@ void BugReport::Ready() {
     SetProcessMode(Engine::ProcessMode::Always);
     // Made anew at every opening.
     Filename = BugReportCreator::CreateBugReportZipFile();
-    FillText();
+    UpdateText();
     if (Text) Text->LinkClicked.Connect(this, &BugReport::OnLinkClicked);
     if (CloseButton) {
         CloseButton->Pressed.Connect(this, [this] { Close(); });
@@ -76,7 +76,7 @@ void BugReport::Ready() {
     }
 }
 
-void BugReport::FillText() {
+void BugReport::UpdateText() {
     if (!Text) return;
     if (Filename.empty()) {
         Text->SetText(Engine::Tr("BUG_REPORT_FAIL"));

@@ -41,6 +41,8 @@ public:
     // The address the mail link writes to; the build's by default.
     std::string SupportAddress = SupportEmail;
 
+    // Fills the text from Filename (the archive's name, or the failure text).
+    void UpdateText();
     // Acts on one link value of the text.
     void OnLinkClicked(const std::string& meta);
     // "mailto:" with the address, the subject and the reminder as the body.
@@ -60,7 +62,6 @@ protected:
     void OnVisibilityChanged() override;
 
 private:
-    void FillText();
 
     std::function<void()> _OnClosed;
     bool _Closed = false;

@@ -1,6 +1,8 @@
 // The credits dialog; see CreditsDialog.h.
 #include "UI/Dialog/CreditsDialog.h"
 
+#include <algorithm>
+
 #include "Engine/App/EngineInfo.h"
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/SceneTree.h"
@@ -59,14 +61,64 @@ constexpr const char* GameCredits =
 
 constexpr const char* Rule = "------------------------------------------------------------------------\n";
 
+// The text box does not wrap: longer lines are broken at blanks (or hard, for a long word),
+// the break keeping the line's indent.
+std::string WrapLine(const std::string& line) {
+    if (line.size() <= CreditsDialog::LineWidth) return line;
+    const std::size_t indent = std::min(line.find_first_not_of(' '), std::size_t{8});
+    std::string out;
+    std::string rest = line;
+    while (rest.size() > CreditsDialog::LineWidth) {
+        std::size_t cut = rest.rfind(' ', CreditsDialog::LineWidth);
+        if (cut == std::string::npos || cut <= indent) cut = CreditsDialog::LineWidth;
+        out += rest.substr(0, cut) + "\n";
+        const std::size_t next = rest.find_first_not_of(' ', cut);
+        rest = std::string(indent, ' ') + (next == std::string::npos ? "" : rest.substr(next));
+    }
+    return out + rest;
+}
+
+// Markdown tables read as one line per row, cells joined; the header row and rule go.
+std::string PlainRow(const std::string& line, bool& header_seen) {
+    if (line.empty() || line.front() != '|') return line;
+    std::vector<std::string> cells;
+    std::size_t at = 1;
+    while (at < line.size()) {
+        const std::size_t end = line.find('|', at);
+        std::string cell = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+        cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (!cells.empty() && cells.back().empty()) cells.pop_back();
+    const bool rule = !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const std::string& c) {
+        return !c.empty() && c.find_first_not_of("-: ") == std::string::npos;
+    });
+    if (rule || !header_seen) {
+        header_seen = true;
+        return {};
+    }
+    std::string out;
+    for (const std::string& cell : cells) out += (out.empty() ? "" : "; ") + cell;
+    return "- " + out;
+}
+
 std::string ReadResourceText(const char* path) {
     std::string text;
     if (const Engine::ErrorCode err = Engine::TextFile::Read(path, text); err != Engine::ErrorCode::Ok) {
         Logger().Error("Cannot read '{}': {}", path, Log::ErrorCodeToString(err));
         return "(" + std::string(path) + " is missing)\n";
     }
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    return text;
+    std::string out;
+    bool header_seen = false;
+    for (const std::string& raw : Engine::TextFile::SplitLines(text)) {
+        const bool table = !raw.empty() && raw.front() == '|';
+        const std::string line = PlainRow(raw, header_seen);
+        if (table && line.empty()) continue;
+        out += WrapLine(line) + "\n";
+    }
+    return out;
 }
 
 std::unique_ptr<Engine::Node> BuildCredits() {
@@ -125,7 +177,7 @@ std::string CreditsDialog::BuildCreditsText() {
     text += Rule;
     text += "\n";
     text += "Noto Sans: https://notofonts.github.io/ (Google)\n";
-    text += "Droid Sans Fallback: https://android.googlesource.com/platform/frameworks/base/ (Google)\n";
+    text += "Droid Sans Fallback: https://android.googlesource.com/platform/frameworks/base/\n";
     text += "\n";
     text += ReadResourceText(FontCreditsFile);
     text += "\n";

@@ -23,6 +23,8 @@ class CreditsDialog : public ModalPrompt {
 public:
     static constexpr const char* LayoutPath = "UI/Dialog/CreditsDialog";
     static constexpr int PageLines = 25;
+    // Longer lines of the resource texts are broken to fit the text box.
+    static constexpr std::size_t LineWidth = 80;
     static constexpr const char* ThirdPartyNoticesFile = "res://Resources/Credits/ThirdPartyNotices.txt";
     static constexpr const char* FontCreditsFile = "res://fonts/LICENSES.md";
     static constexpr const char* FontLicenseFile = "res://fonts/OFL-1.1.txt";
