@@ -336,3 +336,18 @@ TEST_F(RebindingTest, MouseScriptClickCapturesAndAClickAgainStops) {
     EXPECT_FALSE(chest->HasPendingInputEvent());
     EXPECT_EQ(Keys("open_chest"), std::vector<int>{Key::Letter('c')});
 }
+
+TEST_F(RebindingTest, TheTabActionsStepTheTabsWithoutWrappingAndTheFocusFollows) {
+    Frames(2);
+    ASSERT_EQ(Focus(), Button("ui_up"));
+    sounds.clear();
+    Action("switch_tab_right");
+    EXPECT_EQ(tabs->GetFocusedTab(), Tab::Controller);
+    EXPECT_EQ(Focus(), Button("ui_up", Tab::Controller));
+    EXPECT_EQ(CountSound(Sounds::MenuChangeOption), 1) << "the tab's sound, not a focus sound as well";
+    Action("switch_tab_right");
+    EXPECT_EQ(tabs->GetFocusedTab(), Tab::Controller) << "no wrap-around";
+    Action("switch_tab_left");
+    EXPECT_EQ(tabs->GetFocusedTab(), Tab::Keyboard);
+    EXPECT_EQ(Focus(), Button("ui_up"));
+}

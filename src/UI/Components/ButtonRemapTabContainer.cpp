@@ -2,6 +2,8 @@
 #include "UI/Components/ButtonRemapTabContainer.h"
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/Input/ControllerGlyphs.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/ScrollContainer.h"
@@ -86,7 +88,9 @@ void ButtonRemapTabContainer::Ready() {
     if (PlatformAPI::Instance()) FollowInputDevice();
     LinkGroups(RemapButton::InputType::Keyboard);
     LinkGroups(RemapButton::InputType::Controller);
-    TabChanged.Connect(this, [this](int) { PlaySound(Sounds::MenuChangeOption); });
+    // Tabbed screens step their tabs by the tab-switch actions, without wrapping around.
+    SetSwitchActions("switch_tab_left", "switch_tab_right");
+    TabChanged.Connect(this, [this](int) { OnTabChanged(); });
     // The controller tab's rows read their bindings as controller rows from the start, so
     // their committed bindings are the ones in force as the dialog opens.
     for (int group = 0; group < 2; ++group)
@@ -172,6 +176,18 @@ RemapButton::InputType ButtonRemapTabContainer::GetFocusedTab() const {
 }
 
 void ButtonRemapTabContainer::SetFocusedTab(RemapButton::InputType tab) { SetCurrentTab(tab == RemapButton::InputType::Controller ? 1 : 0); }
+
+void ButtonRemapTabContainer::OnTabChanged() {
+    PlaySound(Sounds::MenuChangeOption);
+    // The focus was on the page that went away: it goes to the new page's first row, quietly.
+    Engine::Gui* gui = GetGui();
+    if (!gui || Engine::ControllerGlyphs::Get().IsTouchMode()) return;
+    if (Engine::Control* focus = gui->GetFocusOwner(); focus && focus->IsVisibleInTree()) return;
+    const std::vector<ButtonRemapRow*> rows = GetRows(GetFocusedTab(), 0);
+    if (rows.empty() || !rows.front()->GetButton()) return;
+    rows.front()->GetButton()->Focused = true;
+    rows.front()->GetButton()->GrabFocus();
+}
 
 void ButtonRemapTabContainer::OnButtonFocusEntered(RemapButton* button) {
     if (!IsVisibleInTree() || button->Focused) return;

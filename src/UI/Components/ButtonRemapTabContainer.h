@@ -49,6 +49,7 @@ protected:
 private:
     void FollowInputDevice();
     void LinkGroups(RemapButton::InputType tab);
+    void OnTabChanged();
     void OnButtonFocusEntered(RemapButton* button);
     void OnButtonPressed(RemapButton* button);
     void PlaySound(const char* sound) const;
