@@ -73,7 +73,7 @@ TEST_P(OptionsDialogsScreenshot, JukeboxWithAPreviewPlaying) {
     ASSERT_EQ(dialog->GetSongs().size(), 10u);
     dialog->GetSongs()[1]->SetIsEnabled(false);
     dialog->GetSongs()[2]->PlayButton->Pressed.Emit();
-    RunFor(20.0);
+    RunFor(6.0);
     ExpectOnScreenAndMatching(dialog->GetNode<Engine::Control>("Center/Panel"), "jukebox");
 }
 

@@ -65,6 +65,12 @@ CLATTERMOOR_REGISTER_LAYOUT(JukeboxSong::LayoutPath, BuildSong);
 Engine::TexturePtr Icon(const char* path) { return Global::Resources().GetAs<Engine::Texture>(path); }
 } // namespace
 
+void JukeboxSong::EnlargeCheckBox(Engine::CheckBox& box, int factor) {
+    for (const char* name : {"checked", "unchecked", "checked_disabled", "unchecked_disabled"})
+        if (const Engine::TexturePtr icon = box.GetThemeIcon(name, "CheckBox"))
+            box.AddThemeIconOverride(name, Engine::Texture::FromImage(icon->GetImage().ScaledBy(factor)));
+}
+
 JukeboxSong::JukeboxSong(std::string name) : Engine::VBoxContainer(std::move(name)) {
     SetProcessMode(Engine::ProcessMode::Always);
 }
@@ -87,7 +93,11 @@ void JukeboxSong::Ready() {
     PlayButton = GetNode<Engine::Button>("Line/PlayButton", true);
     Progress = GetNode<Engine::ProgressBar>("Progress", true);
     Player = GetNode<Engine::AudioStreamPlayer>("Player", true);
-    if (EnableBox) EnableBox->SetToggleMode(true);
+    if (EnableBox) {
+        EnableBox->SetToggleMode(true);
+        // The theme's pictures are found once the row is in the tree.
+        if (PlatformAPI::IsUsingPhone()) EnlargeCheckBox(*EnableBox, 2);
+    }
     if (PlayButton) {
         PlayButton->SetIcon(Icon(PlayIcon));
         PlayButton->Pressed.Connect(this, [this] {

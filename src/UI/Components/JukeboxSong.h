@@ -48,6 +48,10 @@ public:
     void SetMusicVolume(double volume_linear);
     double GetMusicVolume() const { return _Volume; }
 
+    // Shows the box's pictures `factor` times bigger (for phones, where the box itself is
+    // what the finger must hit).
+    static void EnlargeCheckBox(Engine::CheckBox& box, int factor);
+
     // The song is one of the two themes, which always stay on.
     bool IsTheme() const;
     double GetPlaybackPosition() const;

@@ -134,6 +134,7 @@ void JukeboxDialog::Ready() {
         tree->AddInputWatcher([this](const Engine::InputEvent& event) { FeedScroller(event); }, this);
     if (MuteBox) {
         MuteBox->SetToggleMode(true);
+        if (PlatformAPI::IsUsingPhone()) JukeboxSong::EnlargeCheckBox(*MuteBox, 2);
         MuteBox->Toggled.Connect(this, &JukeboxDialog::OnMuteToggled);
     }
     if (VolumeSlider) VolumeSlider->ValueChanged.Connect(this, &JukeboxDialog::OnVolumeChanged);
