@@ -26,13 +26,7 @@ std::unique_ptr<Engine::Node> BuildBugReport() {
     auto dialog = std::make_unique<BugReport>();
     Engine::VBoxContainer* column = ModalPrompt::BuildFrame(*dialog);
     column->AddThemeConstantOverride("separation", 20);
-    if (auto* panel = dialog->GetNode<Engine::Control>("Center/Panel")) {
-        if (Engine::StyleBoxPtr style = panel->GetThemeStylebox("panel", "PanelContainer")) {
-            Engine::StyleBoxPtr padded = style->Duplicate();
-            padded->SetContentMarginAll(32);
-            panel->AddThemeStyleboxOverride("panel", padded);
-        }
-    }
+    ModalPrompt::SetPanelMargin(*dialog, 32);
     if (auto* title = column->GetNode<Engine::Label>("Text")) {
         title->SetText("BUG_REPORT_TITLE");
         title->SetFontSize(phone ? 48 : 36);
@@ -43,11 +37,7 @@ std::unique_ptr<Engine::Node> BuildBugReport() {
     text->SetFitContent(true);
     text->SetCustomMinimumSize({phone ? 1300.0f : 900.0f, 0});
     text->AddThemeFontSizeOverride("normal_font_size", phone ? 38 : 26);
-    auto* close = column->AddNew<Engine::Button>("CloseButton", "UI_BUTTON_CLOSE");
-    close->SetFocusMode(Engine::FocusMode::All);
-    close->SetCustomMinimumSize(phone ? Engine::Vector2{300, 96} : Engine::Vector2{220, 64});
-    close->AddThemeFontSizeOverride("font_size", phone ? 40 : 28);
-    close->SetHSizeFlags(Engine::SizeShrinkCenter);
+    ModalPrompt::AddDialogButton(*column, "CloseButton", "UI_BUTTON_CLOSE", phone)->SetHSizeFlags(Engine::SizeShrinkCenter);
     return dialog;
 }
 CLATTERMOOR_REGISTER_LAYOUT(BugReport::LayoutPath, BuildBugReport);

@@ -126,26 +126,13 @@ std::unique_ptr<Engine::Node> BuildCredits() {
     auto dialog = std::make_unique<CreditsDialog>();
     Engine::VBoxContainer* column = ModalPrompt::BuildFrame(*dialog);
     column->AddThemeConstantOverride("separation", 16);
-    if (auto* panel = dialog->GetNode<Engine::Control>("Center/Panel")) {
-        if (Engine::StyleBoxPtr style = panel->GetThemeStylebox("panel", "PanelContainer")) {
-            Engine::StyleBoxPtr padded = style->Duplicate();
-            padded->SetContentMarginAll(24);
-            panel->AddThemeStyleboxOverride("panel", padded);
-        }
-    }
-    if (auto* title = column->GetNode<Engine::Label>("Text")) {
-        title->SetText("CREDITS_TITLE");
-        title->SetFontSize(phone ? 48 : 36);
-    }
+    ModalPrompt::SetPanelMargin(*dialog, 24);
+    ModalPrompt::SetTitle(*column, "CREDITS_TITLE", phone ? 48 : 36);
     auto* text = column->AddNew<Engine::TextEdit>("CreditsText");
     text->SetEditable(false);
     text->SetCustomMinimumSize(phone ? Engine::Vector2{1560, 620} : Engine::Vector2{1180, 640});
     text->AddThemeFontSizeOverride("font_size", phone ? 34 : 22);
-    auto* close = column->AddNew<Engine::Button>("CloseButton", "UI_BUTTON_CLOSE");
-    close->SetFocusMode(Engine::FocusMode::All);
-    close->SetCustomMinimumSize(phone ? Engine::Vector2{300, 96} : Engine::Vector2{220, 64});
-    close->AddThemeFontSizeOverride("font_size", phone ? 40 : 28);
-    close->SetHSizeFlags(Engine::SizeShrinkCenter);
+    ModalPrompt::AddDialogButton(*column, "CloseButton", "UI_BUTTON_CLOSE", phone)->SetHSizeFlags(Engine::SizeShrinkCenter);
     return dialog;
 }
 CLATTERMOOR_REGISTER_LAYOUT(CreditsDialog::LayoutPath, BuildCredits);

@@ -31,27 +31,13 @@ const Log& Logger() {
     return log;
 }
 
-Engine::Button* AddButton(Engine::Node& parent, const char* name, const char* text, bool phone) {
-    auto* button = parent.AddNew<Engine::Button>(name, text);
-    button->SetFocusMode(Engine::FocusMode::All);
-    button->SetCustomMinimumSize(phone ? Engine::Vector2{300, 96} : Engine::Vector2{220, 64});
-    button->AddThemeFontSizeOverride("font_size", phone ? 40 : 28);
-    return button;
-}
-
 std::unique_ptr<Engine::Node> BuildJukebox() {
     const bool phone = PlatformAPI::IsUsingPhone();
     const int font = phone ? 40 : 26;
     auto dialog = std::make_unique<JukeboxDialog>();
     Engine::VBoxContainer* column = ModalPrompt::BuildFrame(*dialog);
     column->AddThemeConstantOverride("separation", phone ? 14 : 16);
-    if (auto* panel = dialog->GetNode<Engine::Control>("Center/Panel")) {
-        if (Engine::StyleBoxPtr style = panel->GetThemeStylebox("panel", "PanelContainer")) {
-            Engine::StyleBoxPtr padded = style->Duplicate();
-            padded->SetContentMarginAll(phone ? 24 : 28);
-            panel->AddThemeStyleboxOverride("panel", padded);
-        }
-    }
+    ModalPrompt::SetPanelMargin(*dialog, phone ? 24 : 28);
     if (auto* title = column->GetNode<Engine::Label>("Text")) {
         title->SetText("JUKEBOX_TITLE");
         title->SetFontSize(phone ? 48 : 36);
@@ -85,8 +71,8 @@ std::unique_ptr<Engine::Node> BuildJukebox() {
     auto* buttons = column->AddNew<Engine::HBoxContainer>("Buttons");
     buttons->AddThemeConstantOverride("separation", 32);
     buttons->SetHSizeFlags(Engine::SizeShrinkCenter);
-    AddButton(*buttons, "CancelButton", "UI_BUTTON_CANCEL", phone);
-    AddButton(*buttons, "SaveButton", "UI_BUTTON_SAVE", phone);
+    ModalPrompt::AddDialogButton(*buttons, "CancelButton", "UI_BUTTON_CANCEL", phone);
+    ModalPrompt::AddDialogButton(*buttons, "SaveButton", "UI_BUTTON_SAVE", phone);
     return dialog;
 }
 CLATTERMOOR_REGISTER_LAYOUT(JukeboxDialog::LayoutPath, BuildJukebox);
