@@ -241,4 +241,12 @@ Image::Difference Image::Compare(const Image& other, int tolerance) const {
     return d;
 }
 
+Image Image::ScaledBy(int factor) const {
+    if (factor < 2 || IsEmpty()) return *this;
+    Image out(Width() * factor, Height() * factor);
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) out.SetPixel(x, y, GetPixel(x / factor, y / factor));
+    return out;
+}
+
 } // namespace Engine

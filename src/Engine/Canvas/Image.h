@@ -25,6 +25,9 @@ public:
     int Pitch() const { return _Width * 4; }
 
     // Out-of-range reads give transparent black; out-of-range writes are ignored.
+    // Every pixel repeated `factor` times across and down (pictures drawn for small screens
+    // shown bigger without blurring); a copy for a factor below 2.
+    Image ScaledBy(int factor) const;
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     std::uint8_t AlphaAt(int x, int y) const {

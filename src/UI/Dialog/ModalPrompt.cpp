@@ -2,6 +2,8 @@
 #include "UI/Dialog/ModalPrompt.h"
 
 #include "Engine/UI/BoxContainer.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/StyleBox.h"
 #include "Engine/UI/CenterContainer.h"
 #include "Engine/UI/ColorRect.h"
 #include "Engine/UI/Label.h"
@@ -28,4 +30,29 @@ Engine::VBoxContainer* ModalPrompt::BuildFrame(Engine::Control& root) {
     text->SetCustomMinimumSize({560, 0});
     text->SetFontSize(28);
     return column;
+}
+
+void ModalPrompt::SetPanelMargin(Engine::Control& root, float margin) {
+    auto* panel = root.GetNode<Engine::Control>("Center/Panel");
+    if (!panel) return;
+    if (Engine::StyleBoxPtr style = panel->GetThemeStylebox("panel", "PanelContainer")) {
+        Engine::StyleBoxPtr padded = style->Duplicate();
+        padded->SetContentMarginAll(margin);
+        panel->AddThemeStyleboxOverride("panel", padded);
+    }
+}
+
+void ModalPrompt::SetTitle(Engine::VBoxContainer& column, const char* text, int font_size) {
+    if (auto* title = column.GetNode<Engine::Label>("Text")) {
+        title->SetText(text);
+        title->SetFontSize(font_size);
+    }
+}
+
+Engine::Button* ModalPrompt::AddDialogButton(Engine::Node& parent, const char* name, const char* text, bool phone) {
+    auto* button = parent.AddNew<Engine::Button>(name, text);
+    button->SetFocusMode(Engine::FocusMode::All);
+    button->SetCustomMinimumSize(phone ? Engine::Vector2{300, 96} : Engine::Vector2{220, 64});
+    button->AddThemeFontSizeOverride("font_size", phone ? 40 : 28);
+    return button;
 }

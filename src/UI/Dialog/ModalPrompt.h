@@ -13,6 +13,7 @@
 #include "Global/Loader.h"
 
 namespace Engine {
+class Button;
 class VBoxContainer;
 }
 
@@ -21,6 +22,11 @@ public:
     // For the prompts' layouts: backdrop "Background", "Center/Panel/Column" and its message
     // label "Text" under `root`; the column, for the prompt's buttons below the message.
     static Engine::VBoxContainer* BuildFrame(Engine::Control& root);
+    // For the larger dialogs built on that frame: the panel's inner margin, the message label
+    // as a title, and a dialog button (bigger on phones).
+    static void SetPanelMargin(Engine::Control& root, float margin);
+    static void SetTitle(Engine::VBoxContainer& column, const char* text, int font_size);
+    static Engine::Button* AddDialogButton(Engine::Node& parent, const char* name, const char* text, bool phone);
 
 protected:
     explicit ModalPrompt(std::string name);

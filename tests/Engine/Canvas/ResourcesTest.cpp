@@ -40,6 +40,19 @@ TEST(Pictures, PngRoundTripKeepsEveryPixel) {
     EXPECT_TRUE(back.Compare(Image(5, 4), 0).sizeMismatch);
 }
 
+TEST(Pictures, ScalingByAWholeFactorRepeatsEveryPixel) {
+    Image image(2, 1, Colors::Transparent);
+    image.SetPixel(0, 0, Colors::Green);
+    image.SetPixel(1, 0, Colors::Magenta);
+    const Image big = image.ScaledBy(3);
+    ASSERT_EQ(big.Width(), 6);
+    ASSERT_EQ(big.Height(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(big.GetPixel(x, y), x < 3 ? Colors::Green : Colors::Magenta) << x << "," << y;
+    EXPECT_EQ(image.ScaledBy(1).Compare(image, 0).differingPixels, 0);
+    EXPECT_TRUE(Image().ScaledBy(4).IsEmpty());
+}
+
 TEST(Pictures, MissingOrDamagedPictureGivesThePlaceholderAndOneErrorPerPath) {
     LogCatcher log;
     TextureCache cache;
