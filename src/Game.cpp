@@ -298,7 +298,7 @@ void Game::LoadAchievements() {
 
 void Game::MusicSetUp() {
     if (ResetEverythingButton) ResetEverythingButton->Hide();
-    if (GameScene* world = GetGameSceneInstance()) world->SetProcessInput(false);
+    if (GameScene* world = GetGameSceneInstance()) world->SetTakesInput(false);
     GameConfig& config = Global::Config();
     config.ApplyConfigSettings(Platform ? Platform->GetSystemLocale() : GameConfig::GetSystemLocale(), 0,
                                Platform && Platform->IsHandheld());
@@ -473,7 +473,7 @@ void Game::StartGame(bool play_animation, bool load_game) {
     if (g->ResetEverythingButton) g->ResetEverythingButton->Hide();
     g->RemoveResetArea();
     GameScene* world = g->GetGameSceneInstance();
-    if (world) world->SetProcessInput(true);
+    if (world) world->SetTakesInput(true);
     if (g->Music) {
         g->Music->InitializePlayOrder();
         if (g->Music->CurrentlyPlayingSongTitle() == Jukebox::Title(Jukebox::TitleTheme)) {
@@ -532,7 +532,8 @@ void Game::RestartGame(bool start_new_game, std::function<void()> on_ready, bool
         if (Engine::Node* old = game->_GameScene.Get()) old->Free();
         Engine::Node* world = game->GameCanvas ? game->GameCanvas->AddChild(std::move(fresh), 0) : nullptr;
         game->_GameScene = Engine::WeakRef<Engine::Node>(world);
-        if (world) world->SetProcessInput(false);
+        if (auto* match = dynamic_cast<GameScene*>(world)) match->SetTakesInput(false);
+        else if (world) world->SetProcessInput(false);
         if (start_new_game) {
             Engine::CallDeferred([load_game] { Game::StartGame(false, load_game); });
         } else {

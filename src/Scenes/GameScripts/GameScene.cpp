@@ -395,6 +395,11 @@ void GameScene::SetTrain(std::unique_ptr<Train> train) {
     _LengthCheck = t->CarriageAdded.Connect(this, &GameScene::_OnCarriageAddedCheckLength);
 }
 
+void GameScene::SetTakesInput(bool takes_input) {
+    SetProcessInput(takes_input);
+    if (ui_canvas_layer) ui_canvas_layer->SetVisible(takes_input);
+}
+
 Train* GameScene::GetTrain() const { return dynamic_cast<Train*>(_Train.Get()); }
 
 EndlessModeRunner* GameScene::GetDirector() const { return dynamic_cast<EndlessModeRunner*>(_Director.Get()); }

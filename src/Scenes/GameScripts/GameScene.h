@@ -106,6 +106,10 @@ public:
     // The floating level-up text over a carriage that merged or was upgraded. Nothing yet.
     static void ShowLevelUp(TrainCarriage* carriage) { (void)carriage; }
 
+    // The shell's input switch: the menu world takes no input, and its interface layer (the
+    // still transparent side bar among it) neither draws nor catches the pointer over the menu.
+    void SetTakesInput(bool takes_input);
+
     // ---- set-up, start, load ----
     // Turns the menu world into a run; with load_game the saved run continues instead when
     // there is one.

@@ -19,6 +19,7 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/Physics/Area2D.h"
 #include "Engine/Resources/Layout.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
@@ -96,6 +97,25 @@ TEST(GameScene, TheMenuWorldShowsTheFieldFromFarWithoutADirector) {
     EXPECT_TRUE(scene->train_chugging_sfx->IsPlaying());
     EXPECT_NEAR(scene->train_chugging_sfx->GetVolumeDb(), Db(volume / 4.0), 1e-4) << "a quarter of the linear volume";
     EXPECT_EQ(Game::PlayableScreenRect(), (Engine::Rect2{0, 0, 1440, 900}));
+}
+
+// The menu world takes no input: its still transparent side bar must not catch clicks meant for
+// the menu's own dialogs, which lie over the same place.
+TEST(GameScene, TheMenuWorldsInterfaceCatchesNoPointerUntilTheRunStarts) {
+    MatchHarness match;
+    GameScene* scene = match.Scene();
+    ASSERT_NE(scene->side_bar, nullptr);
+    const Engine::Rect2 r = scene->side_bar->GetGlobalRect();
+    const Engine::Vector2 centre = r.position + r.size * 0.5f;
+    Engine::Gui& gui = Engine::Gui::Of(match.Tree());
+    const auto inSideBar = [&](Engine::Control* c) {
+        for (; c; c = c->GetParentControl())
+            if (c == scene->side_bar) return true;
+        return false;
+    };
+    EXPECT_FALSE(inSideBar(gui.ControlAt(centre)));
+    match.StartRun();
+    EXPECT_TRUE(inSideBar(gui.ControlAt(centre)));
 }
 
 TEST(GameScene, TheStartAnimationMovesTheViewInAndTheFirstChestStartsTheRun) {
