@@ -119,13 +119,18 @@ Node* Node::AddChild(Node* child, int index) {
 void Node::DetachChildAt(std::size_t index, bool notify) {
     Node* child = _Children[index];
     if (notify && _Tree) {
+        // The process lists only drop the departed entries (no walk of the tree); a node that
+        // enters rebuilds them.
         ChildExitingTree.Emit(child);
         child->PropagateExitTree();
-        if (_Tree) _Tree->MarkProcessListsDirty();
+        if (_Tree) _Tree->MarkProcessListsDeparted();
     }
-    // The exit handlers may have moved things: find the child again.
-    auto it = std::find(_Children.begin(), _Children.end(), child);
-    if (it != _Children.end()) _Children.erase(it);
+    // The exit handlers may have moved things: look again, where the child was first.
+    if (index < _Children.size() && _Children[index] == child) {
+        _Children.erase(_Children.begin() + std::ptrdiff_t(index));
+    } else if (auto it = std::find(_Children.begin(), _Children.end(), child); it != _Children.end()) {
+        _Children.erase(it);
+    }
     if (auto named = _ChildByName.find(child->_Name); named != _ChildByName.end() && named->second == child)
         _ChildByName.erase(named);
     child->_Parent = nullptr;

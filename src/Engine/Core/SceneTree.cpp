@@ -144,10 +144,25 @@ void SceneTree::RebuildProcessLists() {
     StableSortByPriority(_ProcessList, scratch, priority);
     StableSortByPriority(_PhysicsList, scratch, priority);
     _ListsDirty = false;
+    _ListsDeparted = false;
+}
+
+// Before a pass: a node that entered needs the walk; nodes that only left are dropped from the
+// lists as they stand, which keeps tree order and priority order.
+void SceneTree::RefreshProcessLists() {
+    if (_ListsDirty) {
+        RebuildProcessLists();
+        return;
+    }
+    if (!_ListsDeparted) return;
+    const auto departed = [this](const Entry& e) { return !e.life->alive || e.node->_Tree != this; };
+    std::erase_if(_ProcessList, departed);
+    std::erase_if(_PhysicsList, departed);
+    _ListsDeparted = false;
 }
 
 void SceneTree::RunPhysicsTick(double delta) {
-    if (_ListsDirty) RebuildProcessLists();
+    RefreshProcessLists();
     // The list is only rebuilt between passes, so handlers may add, remove or free nodes:
     // each entry keeps its node's life token, and dead or departed nodes are skipped.
     for (std::size_t i = 0; i < _PhysicsList.size(); ++i) {
@@ -163,7 +178,7 @@ void SceneTree::RunPhysicsTick(double delta) {
 }
 
 void SceneTree::RunProcess(double delta) {
-    if (_ListsDirty) RebuildProcessLists();
+    RefreshProcessLists();
     for (std::size_t i = 0; i < _ProcessList.size(); ++i) {
         const Entry& e = _ProcessList[i];
         if (!e.life->alive) continue;

@@ -125,7 +125,10 @@ private:
     };
 
     void MarkProcessListsDirty() { _ListsDirty = true; }
+    // Nodes only left: the lists keep their order and just lose those entries.
+    void MarkProcessListsDeparted() { _ListsDeparted = true; }
     void RebuildProcessLists();
+    void RefreshProcessLists();
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);
@@ -150,6 +153,7 @@ private:
     int _FpsWindowFrames = 0;
 
     bool _ListsDirty = true;
+    bool _ListsDeparted = false;
     std::vector<Entry> _ProcessList;
     std::vector<Entry> _PhysicsList;
     std::vector<WeakRef<Node>> _FreeQueue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Random.h"
@@ -76,4 +77,60 @@ TEST(SceneTreeProcessOrder, PriorityThenTreeOrderAsNodesComeAndGo) {
             std::erase(nodes, nullptr);
         }
     }
+}
+
+namespace {
+// Takes a pooled sibling back into the tree during its own physics pass.
+struct Refiller : Node {
+    Refiller(std::vector<std::string>& physicsLog) : Node("NRefiller"), _PhysicsLog(physicsLog) { SetPhysicsProcess(true); }
+    Node* waiting = nullptr;
+    void PhysicsProcess(double) override {
+        _PhysicsLog.push_back(GetName());
+        if (waiting) GetParent()->AddChild(std::exchange(waiting, nullptr));
+    }
+
+private:
+    std::vector<std::string>& _PhysicsLog;
+};
+} // namespace
+
+// Nodes that only leave (a pool taking its shots back) are dropped from the lists without a
+// rebuild; the rest keep their order, and a node that comes back during a pass runs from the next.
+TEST(SceneTreeProcessOrder, DeparturesKeepTheOrderAndAReturnRunsFromTheNextPass) {
+    SceneTree tree;
+    std::vector<std::string> log, physicsLog;
+    auto* refiller = tree.GetRoot()->AddNew<Refiller>(physicsLog);
+    std::vector<Node*> shots;
+    for (int i = 0; i < 6; ++i) {
+        auto* n = tree.GetRoot()->AddNew<Recorded>("N" + std::to_string(i), log, physicsLog);
+        n->SetPhysicsProcess(true);
+        n->SetProcess(true);
+        n->SetPooled(true);
+        shots.push_back(n);
+    }
+    tree.Step(1.0 / 60);
+    const std::vector<std::string> all{"NRefiller", "N0", "N1", "N2", "N3", "N4", "N5"};
+    EXPECT_EQ(physicsLog, all);
+
+    tree.GetRoot()->RemoveChild(shots[1]);
+    tree.GetRoot()->RemoveChild(shots[4]);
+    physicsLog.clear();
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(physicsLog, (std::vector<std::string>{"NRefiller", "N0", "N2", "N3", "N5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"N0", "N2", "N3", "N5"}));
+
+    // N1 comes back while the refiller runs, ahead of where it used to be: not in this pass.
+    refiller->waiting = shots[1];
+    physicsLog.clear();
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(physicsLog, (std::vector<std::string>{"NRefiller", "N0", "N2", "N3", "N5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"N0", "N2", "N3", "N5", "N1"}));
+    physicsLog.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(physicsLog, (std::vector<std::string>{"NRefiller", "N0", "N2", "N3", "N5", "N1"}));
+
+    tree.GetRoot()->AddChild(shots[4]);
+    for (Node* n : shots) n->SetPooled(false);
 }
