@@ -2,7 +2,15 @@
 
 #include "Engine/Core/EngineLog.h"
 
+#include <atomic>
+
 namespace Engine {
+
+namespace {
+std::atomic<int> realWindowsOpened{0};
+} // namespace
+
+int Window::RealWindowsOpened() { return realWindowsOpened.load(std::memory_order_relaxed); }
 
 Window::~Window() { Close(); }
 
@@ -31,6 +39,7 @@ ErrorCode Window::Open(const WindowOptions& o) {
         Close();
         return ErrorCode::CantCreate;
     }
+    realWindowsOpened.fetch_add(1, std::memory_order_relaxed);
     SDL_RenderSetLogicalSize(_Renderer, _Design.x, _Design.y);
     _Device = std::make_unique<RenderDevice>(_Renderer);
     _Open = true;

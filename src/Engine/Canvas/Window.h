@@ -70,6 +70,9 @@ public:
     ErrorCode SaveScreenshot(const std::string& path);
     void Present();
 
+    // How many real (not headless) windows this process has opened so far.
+    static int RealWindowsOpened();
+
 private:
     // Output pixels per window unit on each axis (high DPI); 1 without a window.
     Vector2 OutputPixelsPerWindowUnit() const;
