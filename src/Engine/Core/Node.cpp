@@ -26,6 +26,7 @@ Node::~Node() {
         // Deleted while still attached (not through Free): unlink quietly.
         auto& siblings = _Parent->_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        _Parent->_ChildIndicesStale = true;
         if (auto it = _Parent->_ChildByName.find(_Name); it != _Parent->_ChildByName.end() && it->second == this)
             _Parent->_ChildByName.erase(it);
         if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
@@ -101,12 +102,20 @@ Node* Node::AddChild(Node* child, int index) {
     child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
     _ChildByName[child->_Name] = child;
-    if (index < 0 || index >= static_cast<int>(_Children.size()))
+    const bool append = index < 0 || index >= static_cast<int>(_Children.size());
+    if (append) {
+        child->_IndexInParent = static_cast<std::uint32_t>(_Children.size());
         _Children.push_back(child);
-    else
+    } else {
         _Children.insert(_Children.begin() + index, child);
+        _ChildIndicesStale = true;
+    }
     if (_Tree) {
-        _Tree->MarkProcessListsDirty();
+        // An appended child's subtree is merged into the process lists; anything else rebuilds them.
+        if (append)
+            _Tree->NoteEntered(child);
+        else
+            _Tree->MarkProcessListsDirty();
         child->PropagateEnterTree(_Tree);
         ChildEnteredTree.Emit(child);
         WeakRef<Node> ref(child);
@@ -128,8 +137,10 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
     // The exit handlers may have moved things: look again, where the child was first.
     if (index < _Children.size() && _Children[index] == child) {
         _Children.erase(_Children.begin() + std::ptrdiff_t(index));
+        if (index < _Children.size()) _ChildIndicesStale = true;
     } else if (auto it = std::find(_Children.begin(), _Children.end(), child); it != _Children.end()) {
         _Children.erase(it);
+        _ChildIndicesStale = true;
     }
     if (auto named = _ChildByName.find(child->_Name); named != _ChildByName.end() && named->second == child)
         _ChildByName.erase(named);
@@ -158,6 +169,7 @@ void Node::MoveChild(Node* child, int toIndex) {
         _Children.push_back(child);
     else
         _Children.insert(_Children.begin() + toIndex, child);
+    _ChildIndicesStale = true;
     if (_Tree) _Tree->MarkProcessListsDirty();
 }
 
@@ -253,8 +265,18 @@ void Node::Free() {
     delete this;
 }
 
+std::uint32_t Node::IndexInParent() const {
+    if (_Parent && _Parent->_ChildIndicesStale) {
+        const auto& siblings = _Parent->_Children;
+        for (std::size_t i = 0; i < siblings.size(); ++i) siblings[i]->_IndexInParent = static_cast<std::uint32_t>(i);
+        _Parent->_ChildIndicesStale = false;
+    }
+    return _IndexInParent;
+}
+
 void Node::PropagateEnterTree(SceneTree* tree) {
     _Tree = tree;
+    ++_EnterSerial;
     EnterTree();
     TreeEntered.Emit();
     // Children may be added or removed by the handlers: walk by index over a snapshot.

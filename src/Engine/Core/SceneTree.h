@@ -122,6 +122,7 @@ private:
     struct Entry {
         Node* node;
         std::shared_ptr<ObjectLife> life;
+        std::uint32_t serial = 0; // the node's enter count when the entry was made
     };
 
     void MarkProcessListsDirty() { _ListsDirty = true; }
@@ -129,6 +130,11 @@ private:
     void MarkProcessListsDeparted() { _ListsDeparted = true; }
     void RebuildProcessLists();
     void RefreshProcessLists();
+    // A subtree appended under a node in the tree: merged into the lists before the next pass.
+    void NoteEntered(Node* root);
+    void MergeEnteredIntoProcessLists();
+    // Depth-first tree order: whether a comes before b (a != b, both in one tree).
+    static bool TreeOrderBefore(const Node* a, const Node* b);
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);
@@ -154,6 +160,7 @@ private:
 
     bool _ListsDirty = true;
     bool _ListsDeparted = false;
+    std::vector<Entry> _Entered;
     std::vector<Entry> _ProcessList;
     std::vector<Entry> _PhysicsList;
     std::vector<WeakRef<Node>> _FreeQueue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,17 +56,18 @@ TEST(SceneTreeProcessOrder, PriorityThenTreeOrderAsNodesComeAndGo) {
             n->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
             nodes.push_back(n);
         }
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             log.clear();
             physicsLog.clear();
             tree.Step(1.0 / 60);
             EXPECT_EQ(physicsLog, ExpectedOrder(tree.GetRoot(), true)) << "round " << round;
             EXPECT_EQ(log, ExpectedOrder(tree.GetRoot(), false)) << "round " << round;
-            // Some leave, some change priority: the lists are rebuilt before the next frame.
+            // Some leave, some change priority (every other round, so that the others see
+            // arrivals merged into the lists rather than a rebuild).
             for (int k = 0; k < 5; ++k) {
                 Node* n = nodes[std::size_t(rng.RandiRange(1, std::int64_t(nodes.size()) - 1))];
                 if (!n) continue;
-                if (k % 2) {
+                if (k % 2 && round % 2 == 0) {
                     n->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
                 } else {
                     std::replace(nodes.begin(), nodes.end(), n, static_cast<Node*>(nullptr));
@@ -75,6 +77,20 @@ TEST(SceneTreeProcessOrder, PriorityThenTreeOrderAsNodesComeAndGo) {
                 }
             }
             std::erase(nodes, nullptr);
+            // Others arrive: appended (merged into the lists) or put in front (a rebuild), some
+            // of them a small subtree, some processing from their own priority.
+            for (int k = 0; k < 6; ++k) {
+                Node* parent = nodes[std::size_t(rng.RandiRange(0, std::int64_t(nodes.size()) - 1))];
+                auto fresh = std::make_unique<Recorded>("N" + std::to_string(nodes.size() + 1000 * round + 100 * k), log, physicsLog);
+                fresh->SetProcess(rng.Randf() < 0.7);
+                fresh->SetPhysicsProcess(rng.Randf() < 0.7);
+                fresh->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
+                auto* below = fresh->AddNew<Recorded>(fresh->GetName() + "c", log, physicsLog);
+                below->SetPhysicsProcess(true);
+                Node* added = parent->AddChild(std::move(fresh), round == 2 && k == 0 ? 0 : -1);
+                nodes.push_back(added);
+                nodes.push_back(below);
+            }
         }
     }
 }
