@@ -152,8 +152,13 @@ std::unique_ptr<Node> Node::RemoveChild(Node* child) {
         EngineLog::Error("Node", "RemoveChild: not a child of '" + _Name + "'");
         return nullptr;
     }
-    const auto it = std::find(_Children.begin(), _Children.end(), child);
-    DetachChildAt(static_cast<std::size_t>(it - _Children.begin()), true);
+    // Its index when the children were last numbered can only have moved down since, by the
+    // children taken out before it (a pool handing back many): look from there, then everywhere.
+    std::size_t index = std::min<std::size_t>(child->_IndexInParent, _Children.size() - 1);
+    while (index > 0 && _Children[index] != child) --index;
+    if (_Children[index] != child)
+        index = static_cast<std::size_t>(std::find(_Children.begin(), _Children.end(), child) - _Children.begin());
+    DetachChildAt(index, true);
     if (child->_Pooled) return nullptr;
     return std::unique_ptr<Node>(child);
 }
