@@ -394,7 +394,7 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         if (best >= 0) {
             if (nearest ? CellMinSq(c, qx, qy) > bestSq : CellMaxSq(c, qx, qy) < bestSq) return;
         }
-        if (exclude.empty() && sameRef) {
+        if (nearest && exclude.empty() && sameRef) {
             // The common case, written as selects so the loop runs without unpredictable branches.
             for (const Entry& e : c.entries) {
                 const double d = DistSq(e.x, e.y, px, py);
@@ -465,30 +465,14 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
             visitRing(k);
         }
     } else {
-        // Row by row, from both ends of the row's chord inward: along a row the far corner of a
-        // cell comes nearer toward the reference column, so each walk stops at the first cell
-        // that cannot hold a unit farther than the best so far (or inside the minimum).
-        for (int y = win.y0; y <= win.y1; ++y) {
-            const double y0 = y * _CellSize - _Slack, y1 = (y + 1) * _CellSize + _Slack;
-            const double dyNear = std::max({0.0, y0 - qy, qy - y1}), dyFar = std::max(qy - y0, y1 - qy);
-            const double room = ring.maxSq - dyNear * dyNear;
-            if (room < 0.0) continue;
-            int xa = win.x0, xb = win.x1;
-            if (std::isfinite(room)) {
-                const double w = std::sqrt(room) + _Slack;
-                xa = std::max(xa, FloorInt(std::max(qx - w, -WorldLimit - 1.0) * _InvCellSize));
-                xb = std::min(xb, FloorInt(std::min(qx + w, WorldLimit + 1.0) * _InvCellSize));
+        for (long long k = kMax; k >= kMin; --k) {
+            if (best >= 0) {
+                // Nothing in rings 0..k lies beyond the far corner of their square.
+                const double fx = std::max(qx - (cx - k) * _CellSize, (cx + k + 1) * _CellSize - qx) + _Slack;
+                const double fy = std::max(qy - (cy - k) * _CellSize, (cy + k + 1) * _CellSize - qy) + _Slack;
+                if (fx * fx + fy * fy < bestSq) break;
             }
-            const auto reachable = [&](int x) {
-                const double fx = std::max(qx - (x * _CellSize - _Slack), (x + 1) * _CellSize + _Slack - qx);
-                const double far = fx * fx + dyFar * dyFar;
-                return far >= ring.minSq && far >= bestSq;
-            };
-            int left = xa;
-            for (; left <= xb && reachable(left); ++left)
-                if (const CellData* c = FindCell(left, y); c && !c->entries.empty()) scanCell(*c);
-            for (int right = xb; right >= left && reachable(right); --right)
-                if (const CellData* c = FindCell(right, y); c && !c->entries.empty()) scanCell(*c);
+            visitRing(k);
         }
     }
     return best;
