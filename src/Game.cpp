@@ -45,6 +45,7 @@
 #include "UI/Dialog/UpgradeDialog.h"
 #include "UI/Dialog/YesNoPrompt.h"
 #include "UI/Scenes/UnlockDisplay.h"
+#include "UI/Components/UnlockableCard.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/NumberFormat.h"
 
@@ -330,6 +331,8 @@ void Game::Preload() {
     loader.BackgroundLoad(std::vector<std::string>{NewRollDialog::RollDialogScene, UpgradeDialog::UpgradeDialogSceneResourcePath,
                                                    Levels::First(), BossTag::BossTagSceneResourcePath,
                                                    TrainDb::TrainEngineResourcePath, Scenes::GameMode});
+    // The unlock display and the cards of the collection lists.
+    loader.BackgroundLoad(std::vector<std::string>{UnlockDisplay::LayoutPath, UnlockableCard::LayoutPath});
     TrainDb::PreloadTrainTextures();
     CreatureDb::PreloadCreatureScenes();
     AchievementDb::PreloadAllAchievementIconTextures();

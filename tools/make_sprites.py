@@ -5,6 +5,8 @@
   the same badge greyed and dimmed; Achievements/hidden.png for hidden ones not yet earned.
   A badge is a rounded plate in its family's colour with the family's emblem in the tier's
   metal (bronze, silver, gold) and, for ranked families, one pip per rank.
+- UI/Ticket.png and UI/Boons.png, and Features/<key>.png for the four features (all_in,
+  speed_3x, insane, impossible): the pictures of the unlock cards that are no carriage.
 (The engine, the carriage plates and the carriage tops are drawn by make_carriage_art.py.)
 
 Flat shapes in the style of the input glyphs (it draws with their canvas), the same bytes on
@@ -176,14 +178,47 @@ def hidden():
     return c
 
 
+def ticket():
+    c = Canvas()
+    red, light = (190, 50, 55, 255), (235, 200, 120, 255)
+    c.rect(4, 16, 59, 47, (95, 25, 28, 255), radius=5)
+    c.rect(6, 18, 57, 45, red, radius=4)
+    for y in range(20, 44, 5):  # the tear line
+        c.rect(17, y, 19, y + 2, light)
+    star(c, 39, 31, 10, 4, light)
+    return c
+
+
+def feature(key):
+    if key == "all_in":  # a pile of coins
+        c = plate("gold")
+        for cx, cy in ((22, 40), (42, 40), (32, 24)):
+            c.circle(cx, cy, 10, TIER_COLOURS[GOLD])
+            c.ring(cx, cy, 7, 2, DARK)
+    elif key == "speed_3x":  # three chevrons
+        c = plate("time")
+        for x in (14, 26, 38):
+            c.triangle([(x, 16), (x + 12, 32), (x, 48)], WHITE)
+            c.triangle([(x, 24), (x + 6, 32), (x, 40)], (40, 80, 130, 255))
+    else:  # the harder difficulties: a horned skull, silver and gold
+        c = plate("superboss")
+        emblem(c, "superboss", TIER_COLOURS[GOLD if key == "impossible" else SILVER])
+    return c
+
+
 def main():
     pictures = {}
+    pictures["UI/Ticket.png"] = ticket()
+    pictures["UI/Boons.png"] = badge(GOLD, "boons", 0)
+    for key in ("all_in", "speed_3x", "insane", "impossible"):
+        pictures["Features/" + key + ".png"] = feature(key)
     for key, tier, family, rank in ACHIEVEMENTS:
         picture = badge(tier, family, rank)
         pictures["Achievements/" + key + ".png"] = picture
         pictures["Achievements/" + key + "_locked.png"] = greyed(picture)
     pictures["Achievements/hidden.png"] = hidden()
     for name, canvas in pictures.items():
+        os.makedirs(os.path.dirname(os.path.join(ROOT, name)), exist_ok=True)
         canvas.save(os.path.join(ROOT, name))
     print("wrote", len(pictures), "pictures to", os.path.normpath(ROOT))
 

@@ -378,6 +378,11 @@ void MetaData::UnlockThingsForCurrentLevel(std::int64_t override_level) {
     }
 }
 
+void MetaData::ClearPendingUnlockableNotifications() {
+    _PendingUnlockableNotifications.clear();
+    MarkChanges();
+}
+
 void MetaData::MarkUnlockableNotificationAsViewed(const UnlockableNotification& notification) {
     if (const auto it = std::find(_PendingUnlockableNotifications.begin(), _PendingUnlockableNotifications.end(), notification);
         it != _PendingUnlockableNotifications.end()) {

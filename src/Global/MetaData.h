@@ -58,6 +58,7 @@ using Engine::ErrorCode;
 
 class GameStats;
 class Log;
+class MetaDataTestAccess; // tests only: fills the lists past what a load would keep
 
 class MetaData : public Engine::Object {
 public:
@@ -180,6 +181,8 @@ public:
     void UnlockThingsForCurrentLevel(std::int64_t override_level = -1);
     std::vector<UnlockableNotification> GetPendingUnlockableNotifications() const { return _PendingUnlockableNotifications; }
     void MarkUnlockableNotificationAsViewed(const UnlockableNotification& notification);
+    // Drops every pending notification (the unlocks stay unlocked) and marks the profile changed.
+    void ClearPendingUnlockableNotifications();
 
     // ---- carriages seen, right-hand relic, difficulties ----
     bool IsCarriageSeen(const std::string& carriage_key) const { return GetHighestLevelOfCarriage(carriage_key) > 0; }
@@ -275,6 +278,7 @@ public:
     SeenFile Seen;
 
 private:
+    friend class MetaDataTestAccess;
     void BuildUnlockTables();
     void _UpdateSeenRelics();
     void _LoadLegacyScores(const nlohmann::ordered_json& json);

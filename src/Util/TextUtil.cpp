@@ -2,7 +2,10 @@
 
 #include "Engine/Canvas/Font.h"
 #include "Engine/UI/Label.h"
+#include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/RichTextLabel.h"
+
+#include <fmt/format.h>
 
 namespace {
 Engine::Vector2 Measure(const Engine::FontPtr& font, const std::string& text, int size, Engine::HorizontalAlignment align,
@@ -39,4 +42,27 @@ Engine::Vector2 TextUtil::MeasureRichTextLabelText(const Engine::RichTextLabel* 
     // the bracket they show, which a plain strip of the tags would drop.
     return Measure(label->GetThemeFont("normal_font"), label->GetParsedText(), size, Engine::HorizontalAlignment::Left,
                    label->GetScale());
+}
+
+std::string TextUtil::MonthName(int month) {
+    static const char* const MonthKeys[12] = {TRKEY("MONTH_1"), TRKEY("MONTH_2"),  TRKEY("MONTH_3"),  TRKEY("MONTH_4"),
+                                              TRKEY("MONTH_5"), TRKEY("MONTH_6"),  TRKEY("MONTH_7"),  TRKEY("MONTH_8"),
+                                              TRKEY("MONTH_9"), TRKEY("MONTH_10"), TRKEY("MONTH_11"), TRKEY("MONTH_12")};
+    return month >= 1 && month <= 12 ? Engine::Tr(MonthKeys[month - 1]) : std::string();
+}
+
+std::string TextUtil::DateText(const UtcCalendar::Date& date) {
+    return Engine::TrFormat("DATE_FORMAT",
+                            {{"month", MonthName(date.month)}, {"day", std::to_string(date.day)}, {"year", std::to_string(date.year)}});
+}
+
+std::string TextUtil::DateTimeText(double unix_seconds) {
+    UtcCalendar::Date date;
+    if (!(unix_seconds > 0.0) || !UtcCalendar::FromStoredSeconds(unix_seconds, date)) return {};
+    return Engine::TrFormat("DATE_TIME_FORMAT", {{"month", MonthName(date.month)},
+                                                 {"day", std::to_string(date.day)},
+                                                 {"year", std::to_string(date.year)},
+                                                 {"hour", std::to_string(date.hour)},
+                                                 {"minute", fmt::format("{:02}", date.minute)},
+                                                 {"second", fmt::format("{:02}", date.second)}});
 }

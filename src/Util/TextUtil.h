@@ -1,12 +1,14 @@
 // Measuring the pixels a label's or a rich-text label's text takes, with the label's own font,
 // for sizing toasts, tooltips, bubbles and floating texts. Markup is not measured: it is
-// stripped first by RemoveBBCodeRegex.
+// stripped first by RemoveBBCodeRegex. Also the translated date texts of stored unlock times
+// (read in universal time by UtcCalendar).
 #pragma once
 
 #include <regex>
 #include <string>
 
 #include "Engine/Core/Math.h"
+#include "Util/UtcCalendar.h"
 
 namespace Engine {
 class Label;
@@ -26,4 +28,13 @@ public:
     // The same for a rich-text label with its normal font, without the markup (escaped
     // brackets count as the brackets they show).
     static Engine::Vector2 MeasureRichTextLabelText(const Engine::RichTextLabel* label, int font_size = -1);
+
+    // The translated "MONTH_1" .. "MONTH_12"; "" outside 1..12.
+    static std::string MonthName(int month);
+    // "DATE_FORMAT" filled with {month}, {day} and {year}.
+    static std::string DateText(const UtcCalendar::Date& date);
+    // "DATE_TIME_FORMAT" filled from the whole seconds of a stored time: {month}, {day}, {year}
+    // and {hour} as plain numbers, {minute} and {second} with two digits. "" for a time of 0 or
+    // less or one the calendar cannot read.
+    static std::string DateTimeText(double unix_seconds);
 };

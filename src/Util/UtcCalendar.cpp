@@ -5,7 +5,11 @@
 UtcCalendar::Date UtcCalendar::FromUnixSeconds(std::int64_t seconds) {
     constexpr std::int64_t SecondsPerDay = 86400;
     std::int64_t days = seconds / SecondsPerDay;
-    if (seconds % SecondsPerDay < 0) --days;  // floor, so the last second of 1969 is Dec 31
+    std::int64_t ofDay = seconds % SecondsPerDay;
+    if (ofDay < 0) {  // floor, so the last second of 1969 is Dec 31 at 23:59:59
+        --days;
+        ofDay += SecondsPerDay;
+    }
     // Days since 1970-01-01 to a civil date, counting in 400-year eras that start on March 1st
     // so that the leap day falls at the end of each year.
     days += 719468;
@@ -18,6 +22,9 @@ UtcCalendar::Date UtcCalendar::FromUnixSeconds(std::int64_t seconds) {
     date.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
     date.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
     date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
+    date.hour = static_cast<int>(ofDay / 3600);
+    date.minute = static_cast<int>(ofDay / 60 % 60);
+    date.second = static_cast<int>(ofDay % 60);
     return date;
 }
 

@@ -1,5 +1,6 @@
-// The calendar date of a moment given as whole Unix seconds, read in universal time. Pure
-// arithmetic on the proleptic Gregorian calendar: no time zone, no C locale, no clock.
+// The calendar date and the time of day of a moment given as whole Unix seconds, read in
+// universal time. Pure arithmetic on the proleptic Gregorian calendar: no time zone, no C
+// locale, no clock.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@ public:
         std::int64_t year = 1970;
         int month = 1;  // 1..12
         int day = 1;    // 1..31
+        int hour = 0;   // 0..23
+        int minute = 0; // 0..59
+        int second = 0; // 0..59
     };
     // The calendar's range: 0001-01-01 00:00:00 to 9999-12-31 23:59:59.
     static constexpr std::int64_t MinUnixSeconds = -62135596800;

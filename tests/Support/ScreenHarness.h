@@ -178,10 +178,14 @@ public:
     }
 
     // ---- windowed ----
-    // Opens the hidden game window; false (the test should skip) without a display.
-    bool OpenWindow() {
+    // Opens the hidden game window (at `size` when given); false (the test should skip)
+    // without a display.
+    bool OpenWindow(Engine::Vector2i size = {0, 0}) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        if (ReferencePicture::OpenHiddenGameWindow(window) != Engine::ErrorCode::Ok) return false;
+        const Engine::ErrorCode opened = size.x > 0 && size.y > 0
+                                             ? ReferencePicture::OpenHiddenWindow(window, "Clattermoor", size)
+                                             : ReferencePicture::OpenHiddenGameWindow(window);
+        if (opened != Engine::ErrorCode::Ok) return false;
         renderer = std::make_unique<Engine::CanvasRenderer>(window);
         renderer->SetClearColor(Engine::Color(0.09f, 0.1f, 0.13f, 1.0f));
         return true;

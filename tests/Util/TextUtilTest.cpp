@@ -1,6 +1,11 @@
 // Markup stripping as the measurer sees it, label measuring with the real font and scale, the
-// JSON colouring of a sample, and calendar dates of Unix seconds in universal time.
+// JSON colouring of a sample, calendar dates and times of Unix seconds in universal time, and
+// the translated date-time text.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RichTextLabel.h"
@@ -89,4 +94,40 @@ TEST(UtcCalendar, DatesOfUnixSeconds) {
         EXPECT_EQ(d.month, c.month) << c.seconds;
         EXPECT_EQ(d.day, c.day) << c.seconds;
     }
+}
+
+TEST(UtcCalendar, TimeOfDayOfUnixSeconds) {
+    struct Case {
+        std::int64_t seconds;
+        int hour, minute, second;
+    } cases[] = {{0, 0, 0, 0}, {1704272707, 9, 5, 7}, {946684799, 23, 59, 59}, {-1, 23, 59, 59}, {-86400, 0, 0, 0}};
+    for (const Case& c : cases) {
+        const UtcCalendar::Date d = UtcCalendar::FromUnixSeconds(c.seconds);
+        EXPECT_EQ(d.hour, c.hour) << c.seconds;
+        EXPECT_EQ(d.minute, c.minute) << c.seconds;
+        EXPECT_EQ(d.second, c.second) << c.seconds;
+    }
+}
+
+// The English template is "{month} {day}, {year} {hour}:{minute}:{second}".
+TEST(TextUtil, DateTimeTextIsUniversalTimeWhateverTheTimeZone) {
+    const std::pair<double, const char*> cases[] = {
+        {1704272707.0, "January 3, 2024 9:05:07"},
+        {1709208000.0, "February 29, 2024 12:00:00"},
+        {946684799.0, "December 31, 1999 23:59:59"},
+        {946684799.75, "December 31, 1999 23:59:59"}, // whole seconds
+        {0.0, ""},
+        {-5.0, ""},
+        {1e300, ""},
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    for (const char* zone : {"UTC", "Asia/Kathmandu", "America/St_Johns"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (const auto& [seconds, text] : cases) EXPECT_EQ(TextUtil::DateTimeText(seconds), text) << seconds << " in " << zone;
+    }
+    if (saved) setenv("TZ", savedZone.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }

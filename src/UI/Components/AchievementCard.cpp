@@ -19,12 +19,10 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
 #include "Util/GameTimer.h"
+#include "Util/TextUtil.h"
 #include "Util/UtcCalendar.h"
 
 namespace {
-const char* const MonthKeys[12] = {TRKEY("MONTH_1"), TRKEY("MONTH_2"),  TRKEY("MONTH_3"),  TRKEY("MONTH_4"),
-                                   TRKEY("MONTH_5"), TRKEY("MONTH_6"),  TRKEY("MONTH_7"),  TRKEY("MONTH_8"),
-                                   TRKEY("MONTH_9"), TRKEY("MONTH_10"), TRKEY("MONTH_11"), TRKEY("MONTH_12")};
 constexpr double DisplayTimeSeconds = 5.0;
 
 std::unique_ptr<Engine::Node> BuildCard() {
@@ -110,12 +108,7 @@ void AchievementCard::SetAchievementKey(const std::string& key) {
 std::string AchievementCard::GetAchievementKey() const { return _Achievement ? _Achievement->Key : std::string(); }
 
 void AchievementCard::Fill() {
-    if (!_PanelStyle) {
-        auto shared = std::dynamic_pointer_cast<Engine::StyleBoxFlat>(GetThemeStylebox("panel"));
-        _PanelStyle = shared ? std::static_pointer_cast<Engine::StyleBoxFlat>(shared->Duplicate())
-                             : std::make_shared<Engine::StyleBoxFlat>(BGColor);
-        AddThemeStyleboxOverride("panel", _PanelStyle);
-    }
+    _PanelStyle = _Border.Adopt(*this, BGColor);
     if (!_Achievement) return;
     const Achievement& a = *_Achievement;
     const bool hiddenLocked = a.IsHiddenAndLocked();
@@ -131,10 +124,7 @@ void AchievementCard::Fill() {
     // a stored time the calendar cannot read counts as unknown, like one never recorded
     UtcCalendar::Date date;
     if (_DisplayMode && a.Achieved() && a.DateTimeUnlocked > 0 && UtcCalendar::FromStoredSeconds(a.DateTimeUnlocked, date)) {
-        const std::string when = Engine::TrFormat("DATE_FORMAT", {{"month", Engine::Tr(MonthKeys[date.month - 1])},
-                                                                  {"day", std::to_string(date.day)},
-                                                                  {"year", std::to_string(date.year)}});
-        SetTooltipText(Engine::Tr("UNLOCKED") + " " + when);
+        SetTooltipText(Engine::Tr("UNLOCKED") + " " + TextUtil::DateText(date));
     } else {
         SetTooltipText({});
     }
@@ -207,12 +197,5 @@ void AchievementCard::GuiInput(Engine::InputEvent& event) {
 }
 
 void AchievementCard::OnFocusChanged() {
-    if (!_DisplayMode || !_PanelStyle) return;
-    if (HasFocus()) {
-        _SavedBorderColor = _PanelStyle->GetBorderColor();
-        _PanelStyle->SetBorderColor(FocusBorderColor);
-    } else {
-        _PanelStyle->SetBorderColor(_SavedBorderColor);
-    }
-    QueueRedraw();
+    if (_DisplayMode) _Border.FocusChanged(*this, HasFocus());
 }

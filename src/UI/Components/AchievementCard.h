@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/UI/PanelContainer.h"
+#include "UI/Components/FocusBorder.h"
 
 class Achievement;
 class GameTimer;
@@ -28,7 +29,7 @@ public:
     static constexpr Engine::Color Bronze{0.804f, 0.498f, 0.196f, 1.0f};
     static constexpr Engine::Color Silver{0.752f, 0.752f, 0.752f, 1.0f};
     static constexpr Engine::Color Gold{1.0f, 0.843f, 0.0f, 1.0f};
-    static constexpr Engine::Color FocusBorderColor{1.0f, 1.0f, 0.0f, 1.0f};
+    static constexpr Engine::Color FocusBorderColor = FocusBorder::FocusColor;
     static constexpr double FadeTime = 0.25;
 
     AchievementCard();
@@ -65,7 +66,7 @@ private:
     std::shared_ptr<Achievement> _Achievement;
     std::shared_ptr<Engine::StyleBoxFlat> _PanelStyle;
     std::shared_ptr<Engine::StyleBoxFlat> _IconBoxStyle;
-    Engine::Color _SavedBorderColor;
+    FocusBorder _Border;
     bool _DisplayMode = false;
     bool _FadingOut = false;
     std::shared_ptr<Engine::Tween> _Fade;

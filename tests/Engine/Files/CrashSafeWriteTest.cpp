@@ -66,6 +66,11 @@ TEST(CrashSafeWrite, KilledWritersNeverLeaveATornFile) {
                 }
             }
             usleep(static_cast<useconds_t>(rng() % 8000));
+            // On a loaded machine the writer may not have finished one write within the pause;
+            // every tenth round waits (up to five seconds) for a newer version, so kills between
+            // two writes are sure to happen whatever the load.
+            if (round % 10 == 0)
+                for (int waited = 0; waited < 5000 && CheckFile(compressed) <= seen; ++waited) usleep(1000);
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
