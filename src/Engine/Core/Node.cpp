@@ -26,6 +26,7 @@ Node::~Node() {
         // Deleted while still attached (not through Free): unlink quietly.
         auto& siblings = _Parent->_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        _Parent->_ChildIndicesStale = true;
         if (auto it = _Parent->_ChildByName.find(_Name); it != _Parent->_ChildByName.end() && it->second == this)
             _Parent->_ChildByName.erase(it);
         if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
@@ -101,12 +102,20 @@ Node* Node::AddChild(Node* child, int index) {
     child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
     _ChildByName[child->_Name] = child;
-    if (index < 0 || index >= static_cast<int>(_Children.size()))
+    const bool append = index < 0 || index >= static_cast<int>(_Children.size());
+    if (append) {
+        child->_IndexInParent = static_cast<std::uint32_t>(_Children.size());
         _Children.push_back(child);
-    else
+    } else {
         _Children.insert(_Children.begin() + index, child);
+        _ChildIndicesStale = true;
+    }
     if (_Tree) {
-        _Tree->MarkProcessListsDirty();
+        // An appended child's subtree is merged into the process lists; anything else rebuilds them.
+        if (append)
+            _Tree->NoteEntered(child);
+        else
+            _Tree->MarkProcessListsDirty();
         child->PropagateEnterTree(_Tree);
         ChildEnteredTree.Emit(child);
         WeakRef<Node> ref(child);
@@ -119,13 +128,20 @@ Node* Node::AddChild(Node* child, int index) {
 void Node::DetachChildAt(std::size_t index, bool notify) {
     Node* child = _Children[index];
     if (notify && _Tree) {
+        // The process lists only drop the departed entries (no walk of the tree); a node that
+        // enters rebuilds them.
         ChildExitingTree.Emit(child);
         child->PropagateExitTree();
-        if (_Tree) _Tree->MarkProcessListsDirty();
+        if (_Tree) _Tree->MarkProcessListsDeparted();
     }
-    // The exit handlers may have moved things: find the child again.
-    auto it = std::find(_Children.begin(), _Children.end(), child);
-    if (it != _Children.end()) _Children.erase(it);
+    // The exit handlers may have moved things: look again, where the child was first.
+    if (index < _Children.size() && _Children[index] == child) {
+        _Children.erase(_Children.begin() + std::ptrdiff_t(index));
+        if (index < _Children.size()) _ChildIndicesStale = true;
+    } else if (auto it = std::find(_Children.begin(), _Children.end(), child); it != _Children.end()) {
+        _Children.erase(it);
+        _ChildIndicesStale = true;
+    }
     if (auto named = _ChildByName.find(child->_Name); named != _ChildByName.end() && named->second == child)
         _ChildByName.erase(named);
     child->_Parent = nullptr;
@@ -136,8 +152,13 @@ std::unique_ptr<Node> Node::RemoveChild(Node* child) {
         EngineLog::Error("Node", "RemoveChild: not a child of '" + _Name + "'");
         return nullptr;
     }
-    const auto it = std::find(_Children.begin(), _Children.end(), child);
-    DetachChildAt(static_cast<std::size_t>(it - _Children.begin()), true);
+    // Its index when the children were last numbered can only have moved down since, by the
+    // children taken out before it (a pool handing back many): look from there, then everywhere.
+    std::size_t index = std::min<std::size_t>(child->_IndexInParent, _Children.size() - 1);
+    while (index > 0 && _Children[index] != child) --index;
+    if (_Children[index] != child)
+        index = static_cast<std::size_t>(std::find(_Children.begin(), _Children.end(), child) - _Children.begin());
+    DetachChildAt(index, true);
     if (child->_Pooled) return nullptr;
     return std::unique_ptr<Node>(child);
 }
@@ -153,6 +174,7 @@ void Node::MoveChild(Node* child, int toIndex) {
         _Children.push_back(child);
     else
         _Children.insert(_Children.begin() + toIndex, child);
+    _ChildIndicesStale = true;
     if (_Tree) _Tree->MarkProcessListsDirty();
 }
 
@@ -248,8 +270,18 @@ void Node::Free() {
     delete this;
 }
 
+std::uint32_t Node::IndexInParent() const {
+    if (_Parent && _Parent->_ChildIndicesStale) {
+        const auto& siblings = _Parent->_Children;
+        for (std::size_t i = 0; i < siblings.size(); ++i) siblings[i]->_IndexInParent = static_cast<std::uint32_t>(i);
+        _Parent->_ChildIndicesStale = false;
+    }
+    return _IndexInParent;
+}
+
 void Node::PropagateEnterTree(SceneTree* tree) {
     _Tree = tree;
+    ++_EnterSerial;
     EnterTree();
     TreeEntered.Emit();
     // Children may be added or removed by the handlers: walk by index over a snapshot.

@@ -167,6 +167,14 @@ private:
     bool _ReadyDone = false;
     bool _Pooled = false;
     bool _Freeing = false;
+    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
+    // the node left from one made after it came back.
+    std::uint32_t _EnterSerial = 0;
+    // Position among the parent's children, renumbered on demand after the children changed
+    // other than by an append (the process lists compare tree positions with it).
+    mutable std::uint32_t _IndexInParent = 0;
+    mutable bool _ChildIndicesStale = false;
+    std::uint32_t IndexInParent() const;
 };
 
 } // namespace Engine

@@ -136,18 +136,158 @@ void SceneTree::RebuildProcessLists() {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->_ProcessEnabled) _ProcessList.push_back({n, n->GetLife()});
-        if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife()});
+        if (n->_ProcessEnabled) _ProcessList.push_back({n, n->GetLife(), n->_EnterSerial});
+        if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife(), n->_EnterSerial});
         for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
     }
     const auto priority = [](const Entry& e) { return e.node->_ProcessPriority; };
     StableSortByPriority(_ProcessList, scratch, priority);
     StableSortByPriority(_PhysicsList, scratch, priority);
     _ListsDirty = false;
+    _ListsDeparted = false;
+    _Entered.clear();
+}
+
+void SceneTree::NoteEntered(Node* root) {
+    if (_ListsDirty) return; // the next pass walks the whole tree anyway
+    _Entered.push_back({root, root->GetLife()});
+}
+
+namespace {
+int Depth(const Node* n) {
+    int d = 0;
+    for (const Node* p = n->GetParent(); p; p = p->GetParent()) ++d;
+    return d;
+}
+} // namespace
+
+// Merges the subtrees that entered since the last pass into the lists: each new entry goes where
+// the walk of the whole tree would have put it (after every entry of its priority that comes
+// before its subtree in tree order), all of them in one pass over the lists.
+void SceneTree::MergeEnteredIntoProcessLists() {
+    // Roots still in this tree, each once, and none inside another's subtree.
+    static thread_local std::vector<Node*> roots;
+    static thread_local std::vector<Node*> sortedRoots;
+    roots.clear();
+    for (const Entry& e : _Entered)
+        if (e.life->alive && e.node->_Tree == this) roots.push_back(e.node);
+    _Entered.clear();
+    sortedRoots.assign(roots.begin(), roots.end());
+    std::sort(sortedRoots.begin(), sortedRoots.end());
+    sortedRoots.erase(std::unique(sortedRoots.begin(), sortedRoots.end()), sortedRoots.end());
+    std::erase_if(roots, [&](Node* r) {
+        for (const Node* p = r->_Parent; p; p = p->_Parent)
+            if (std::binary_search(sortedRoots.begin(), sortedRoots.end(), p)) return true;
+        return false;
+    });
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    if (roots.empty()) return;
+    std::sort(roots.begin(), roots.end(), [](const Node* a, const Node* b) { return TreeOrderBefore(a, b); });
+
+    struct Incoming {
+        std::size_t target;
+        int priority;
+        std::size_t rank;
+        Entry entry;
+    };
+    static thread_local std::vector<Incoming> incoming;
+    static thread_local std::vector<Node*> stack;
+    static thread_local std::vector<Entry> merged;
+    const auto mergeInto = [&](std::vector<Entry>& list, bool physics) {
+        incoming.clear();
+        for (std::size_t k = 0; k < roots.size(); ++k) {
+            Node* root = roots[k];
+            bool haveTarget = false;
+            int targetPriority = 0;
+            std::size_t target = 0;
+            stack.clear();
+            stack.push_back(root);
+            while (!stack.empty()) {
+                Node* n = stack.back();
+                stack.pop_back();
+                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+                if (!(physics ? n->_PhysicsEnabled : n->_ProcessEnabled)) continue;
+                const int priority = n->_ProcessPriority;
+                if (!haveTarget || priority != targetPriority) {
+                    const auto runBegin = std::lower_bound(list.begin(), list.end(), priority, [](const Entry& e, int p) {
+                        return e.node->_ProcessPriority < p;
+                    });
+                    const auto runEnd = std::upper_bound(runBegin, list.end(), priority, [](int p, const Entry& e) {
+                        return p < e.node->_ProcessPriority;
+                    });
+                    const auto at = std::partition_point(runBegin, runEnd, [&](const Entry& e) {
+                        return TreeOrderBefore(e.node, root);
+                    });
+                    target = static_cast<std::size_t>(at - list.begin());
+                    targetPriority = priority;
+                    haveTarget = true;
+                }
+                incoming.push_back({target, priority, k, {n, n->GetLife(), n->_EnterSerial}});
+            }
+        }
+        if (incoming.empty()) return;
+        // Same place: lower priority first, then the earlier subtree; within one subtree the
+        // walk's order stands (stable).
+        std::stable_sort(incoming.begin(), incoming.end(), [](const Incoming& a, const Incoming& b) {
+            if (a.target != b.target) return a.target < b.target;
+            if (a.priority != b.priority) return a.priority < b.priority;
+            return a.rank < b.rank;
+        });
+        merged.clear();
+        merged.reserve(list.size() + incoming.size());
+        std::size_t next = 0;
+        for (std::size_t i = 0; i <= list.size(); ++i) {
+            while (next < incoming.size() && incoming[next].target == i) merged.push_back(std::move(incoming[next++].entry));
+            if (i < list.size()) merged.push_back(std::move(list[i]));
+        }
+        list.swap(merged);
+        merged.clear();
+        incoming.clear();
+    };
+    mergeInto(_ProcessList, false);
+    mergeInto(_PhysicsList, true);
+}
+
+bool SceneTree::TreeOrderBefore(const Node* a, const Node* b) {
+    int da = Depth(a), db = Depth(b);
+    while (da > db) {
+        a = a->GetParent();
+        --da;
+        if (a == b) return false; // b is an ancestor of the original a
+    }
+    while (db > da) {
+        b = b->GetParent();
+        --db;
+        if (b == a) return true; // a is an ancestor of the original b
+    }
+    while (a->GetParent() != b->GetParent()) {
+        a = a->GetParent();
+        b = b->GetParent();
+    }
+    return a->IndexInParent() < b->IndexInParent();
+}
+
+// Before a pass: a node that entered needs the walk; nodes that only left are dropped from the
+// lists as they stand, which keeps tree order and priority order.
+void SceneTree::RefreshProcessLists() {
+    if (_ListsDirty) {
+        RebuildProcessLists();
+        return;
+    }
+    if (!_ListsDeparted && _Entered.empty()) return;
+    // An entry made before its node left goes, also when the node has come back since.
+    const auto departed = [this](const Entry& e) {
+        return !e.life->alive || e.node->_Tree != this || e.node->_EnterSerial != e.serial;
+    };
+    std::erase_if(_ProcessList, departed);
+    std::erase_if(_PhysicsList, departed);
+    _ListsDeparted = false;
+    if (!_Entered.empty()) MergeEnteredIntoProcessLists();
 }
 
 void SceneTree::RunPhysicsTick(double delta) {
-    if (_ListsDirty) RebuildProcessLists();
+    RefreshProcessLists();
     // The list is only rebuilt between passes, so handlers may add, remove or free nodes:
     // each entry keeps its node's life token, and dead or departed nodes are skipped.
     for (std::size_t i = 0; i < _PhysicsList.size(); ++i) {
@@ -163,7 +303,7 @@ void SceneTree::RunPhysicsTick(double delta) {
 }
 
 void SceneTree::RunProcess(double delta) {
-    if (_ListsDirty) RebuildProcessLists();
+    RefreshProcessLists();
     for (std::size_t i = 0; i < _ProcessList.size(); ++i) {
         const Entry& e = _ProcessList[i];
         if (!e.life->alive) continue;

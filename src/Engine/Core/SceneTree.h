@@ -122,10 +122,19 @@ private:
     struct Entry {
         Node* node;
         std::shared_ptr<ObjectLife> life;
+        std::uint32_t serial = 0; // the node's enter count when the entry was made
     };
 
     void MarkProcessListsDirty() { _ListsDirty = true; }
+    // Nodes only left: the lists keep their order and just lose those entries.
+    void MarkProcessListsDeparted() { _ListsDeparted = true; }
     void RebuildProcessLists();
+    void RefreshProcessLists();
+    // A subtree appended under a node in the tree: merged into the lists before the next pass.
+    void NoteEntered(Node* root);
+    void MergeEnteredIntoProcessLists();
+    // Depth-first tree order: whether a comes before b (a != b, both in one tree).
+    static bool TreeOrderBefore(const Node* a, const Node* b);
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);
@@ -150,6 +159,8 @@ private:
     int _FpsWindowFrames = 0;
 
     bool _ListsDirty = true;
+    bool _ListsDeparted = false;
+    std::vector<Entry> _Entered;
     std::vector<Entry> _ProcessList;
     std::vector<Entry> _PhysicsList;
     std::vector<WeakRef<Node>> _FreeQueue;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Random.h"
@@ -54,17 +56,18 @@ TEST(SceneTreeProcessOrder, PriorityThenTreeOrderAsNodesComeAndGo) {
             n->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
             nodes.push_back(n);
         }
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             log.clear();
             physicsLog.clear();
             tree.Step(1.0 / 60);
             EXPECT_EQ(physicsLog, ExpectedOrder(tree.GetRoot(), true)) << "round " << round;
             EXPECT_EQ(log, ExpectedOrder(tree.GetRoot(), false)) << "round " << round;
-            // Some leave, some change priority: the lists are rebuilt before the next frame.
+            // Some leave, some change priority (every other round, so that the others see
+            // arrivals merged into the lists rather than a rebuild).
             for (int k = 0; k < 5; ++k) {
                 Node* n = nodes[std::size_t(rng.RandiRange(1, std::int64_t(nodes.size()) - 1))];
                 if (!n) continue;
-                if (k % 2) {
+                if (k % 2 && round % 2 == 0) {
                     n->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
                 } else {
                     std::replace(nodes.begin(), nodes.end(), n, static_cast<Node*>(nullptr));
@@ -74,6 +77,76 @@ TEST(SceneTreeProcessOrder, PriorityThenTreeOrderAsNodesComeAndGo) {
                 }
             }
             std::erase(nodes, nullptr);
+            // Others arrive: appended (merged into the lists) or put in front (a rebuild), some
+            // of them a small subtree, some processing from their own priority.
+            for (int k = 0; k < 6; ++k) {
+                Node* parent = nodes[std::size_t(rng.RandiRange(0, std::int64_t(nodes.size()) - 1))];
+                auto fresh = std::make_unique<Recorded>("N" + std::to_string(nodes.size() + 1000 * round + 100 * k), log, physicsLog);
+                fresh->SetProcess(rng.Randf() < 0.7);
+                fresh->SetPhysicsProcess(rng.Randf() < 0.7);
+                fresh->SetProcessPriority(int(rng.RandiRange(0, priorities - 1)) * 10 - 20);
+                auto* below = fresh->AddNew<Recorded>(fresh->GetName() + "c", log, physicsLog);
+                below->SetPhysicsProcess(true);
+                Node* added = parent->AddChild(std::move(fresh), round == 2 && k == 0 ? 0 : -1);
+                nodes.push_back(added);
+                nodes.push_back(below);
+            }
         }
     }
+}
+
+namespace {
+// Takes a pooled sibling back into the tree during its own physics pass.
+struct Refiller : Node {
+    Refiller(std::vector<std::string>& physicsLog) : Node("NRefiller"), _PhysicsLog(physicsLog) { SetPhysicsProcess(true); }
+    Node* waiting = nullptr;
+    void PhysicsProcess(double) override {
+        _PhysicsLog.push_back(GetName());
+        if (waiting) GetParent()->AddChild(std::exchange(waiting, nullptr));
+    }
+
+private:
+    std::vector<std::string>& _PhysicsLog;
+};
+} // namespace
+
+// Nodes that only leave (a pool taking its shots back) are dropped from the lists without a
+// rebuild; the rest keep their order, and a node that comes back during a pass runs from the next.
+TEST(SceneTreeProcessOrder, DeparturesKeepTheOrderAndAReturnRunsFromTheNextPass) {
+    SceneTree tree;
+    std::vector<std::string> log, physicsLog;
+    auto* refiller = tree.GetRoot()->AddNew<Refiller>(physicsLog);
+    std::vector<Node*> shots;
+    for (int i = 0; i < 6; ++i) {
+        auto* n = tree.GetRoot()->AddNew<Recorded>("N" + std::to_string(i), log, physicsLog);
+        n->SetPhysicsProcess(true);
+        n->SetProcess(true);
+        n->SetPooled(true);
+        shots.push_back(n);
+    }
+    tree.Step(1.0 / 60);
+    const std::vector<std::string> all{"NRefiller", "N0", "N1", "N2", "N3", "N4", "N5"};
+    EXPECT_EQ(physicsLog, all);
+
+    tree.GetRoot()->RemoveChild(shots[1]);
+    tree.GetRoot()->RemoveChild(shots[4]);
+    physicsLog.clear();
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(physicsLog, (std::vector<std::string>{"NRefiller", "N0", "N2", "N3", "N5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"N0", "N2", "N3", "N5"}));
+
+    // N1 comes back while the refiller runs, ahead of where it used to be: not in this pass.
+    refiller->waiting = shots[1];
+    physicsLog.clear();
+    log.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(physicsLog, (std::vector<std::string>{"NRefiller", "N0", "N2", "N3", "N5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"N0", "N2", "N3", "N5", "N1"}));
+    physicsLog.clear();
+    tree.Step(1.0 / 60);
+    EXPECT_EQ(physicsLog, (std::vector<std::string>{"NRefiller", "N0", "N2", "N3", "N5", "N1"}));
+
+    tree.GetRoot()->AddChild(shots[4]);
+    for (Node* n : shots) n->SetPooled(false);
 }
