@@ -49,7 +49,7 @@ ThemePtr Theme::MakeDefault() {
     auto t = std::make_shared<Theme>();
     const Color text(0.92f, 0.92f, 0.94f);
     const Color dimText(0.6f, 0.6f, 0.65f);
-    const Color panel(0.13f, 0.15f, 0.19f, 0.96f);
+    const Color panel(0.13f, 0.15f, 0.19f, 1.0f);
     const Color frame(0.35f, 0.39f, 0.47f);
     const Color accent(0.35f, 0.62f, 0.95f);
     const Color focus(1.0f, 1.0f, 0.0f);
