@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -37,6 +38,41 @@ inline int FloorInt(double v) {
 
 inline bool Excluded(std::span<const std::int64_t> exclude, std::int64_t id) {
     return std::find(exclude.begin(), exclude.end(), id) != exclude.end();
+}
+
+// Whether any unit of a run may lie at a squared distance in [lo, hi] from (fx, fy). The test runs
+// in single precision, four units a step, with margins far wider than its rounding, so it never
+// says no wrongly; the exact test in double precision then decides.
+bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx, float fy, double lo, double hi) {
+    const auto toFloat = [](double v) {
+        return v >= double(std::numeric_limits<float>::max()) ? std::numeric_limits<float>::infinity() : float(v);
+    };
+    // Thresholds near the bottom of single precision lose their relative accuracy: widen them.
+    const float flo = lo < 1e-30 ? -1.0f : toFloat(lo * (1.0 - 4e-6));
+    const float fhi = hi < 1e-30 ? 1e-30f : toFloat(hi * (1.0 + 4e-6));
+    std::size_t u = 0;
+#if defined(__GNUC__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy};
+    const Float4 vlo = {flo, flo, flo, flo}, vhi = {fhi, fhi, fhi, fhi};
+    Int4 any = {0, 0, 0, 0};
+    for (; u + 4 <= count; u += 4) {
+        Float4 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const Float4 dx = x - vx, dy = y - vy;
+        const Float4 d = dx * dx + dy * dy;
+        any |= (d >= vlo) & (d <= vhi);
+    }
+    if (any[0] | any[1] | any[2] | any[3]) return true;
+#endif
+    for (; u < count; ++u) {
+        const float dx = xs[u] - fx, dy = ys[u] - fy;
+        const float d = dx * dx + dy * dy;
+        if (d >= flo && d <= fhi) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -155,6 +191,13 @@ int UnitGrid::CellCoord(float v) const {
     return FloorInt(std::clamp(double(v) * _InvCellSize, double(-CoordLimit), double(CoordLimit)));
 }
 
+int UnitGrid::ClampedCellCoord(double v, int lo, int hi) const {
+    const double q = std::floor(v * _InvCellSize);
+    if (!(q >= lo)) return lo; // also for NaN and -inf
+    if (q > hi) return hi;
+    return static_cast<int>(q);
+}
+
 const UnitGrid::CellData* UnitGrid::FindCell(int cx, int cy) const {
     const long long dx = (long long)cx - _DenseX, dy = (long long)cy - _DenseY;
     if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH) {
@@ -194,7 +237,9 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
     const auto index = static_cast<std::uint32_t>(_Cells.size());
     CellData& data = _Cells.emplace_back();
     data.coords = c;
-    data.entries.reserve(16);
+    data.xs.reserve(16);
+    data.ys.reserve(16);
+    data.ids.reserve(16);
     _CellIndex.Insert(Key(c.x, c.y), index);
     const long long dx = (long long)c.x - _DenseX, dy = (long long)c.y - _DenseY;
     if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH)
@@ -206,9 +251,11 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
 
 void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
     const std::uint32_t ci = FindOrCreateCell(c);
-    std::vector<Entry>& entries = _Cells[ci].entries;
-    const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(entries.size());
-    entries.push_back({p.x, p.y, id});
+    CellData& cell = _Cells[ci];
+    const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(cell.Size());
+    cell.xs.push_back(p.x);
+    cell.ys.push_back(p.y);
+    cell.ids.push_back(id);
     _SubValid = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
@@ -228,15 +275,18 @@ void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
 
 void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
     CellData& cell = _Cells[cellIndex];
-    std::vector<Entry>& entries = cell.entries;
-    const std::uint32_t last = static_cast<std::uint32_t>(entries.size() - 1);
+    const std::uint32_t last = static_cast<std::uint32_t>(cell.Size() - 1);
     if (slot != last) {
-        entries[slot] = entries[last];
-        *_Units.Find(entries[slot].id) = (std::uint64_t(cellIndex) << 32) | slot;
+        cell.xs[slot] = cell.xs[last];
+        cell.ys[slot] = cell.ys[last];
+        cell.ids[slot] = cell.ids[last];
+        *_Units.Find(cell.ids[slot]) = (std::uint64_t(cellIndex) << 32) | slot;
     }
-    entries.pop_back();
+    cell.xs.pop_back();
+    cell.ys.pop_back();
+    cell.ids.pop_back();
     _SubValid = false;
-    if (entries.empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
+    if (cell.Empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
         _BoundsDirty = true;
 }
@@ -271,9 +321,8 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
     }
     const Cell target = CellOf(position);
     if (target == data.coords) {
-        Entry& e = data.entries[slot];
-        e.x = position.x;
-        e.y = position.y;
+        data.xs[slot] = position.x;
+        data.ys[slot] = position.y;
         _SubValid = false;
         return target;
     }
@@ -309,7 +358,7 @@ void UnitGrid::RefreshBounds() const {
     _MaxX = _MaxY = -1;
     bool any = false;
     for (const CellData& c : _Cells) {
-        if (c.entries.empty()) continue;
+        if (c.Empty()) continue;
         if (!any) {
             _MinX = _MaxX = c.coords.x;
             _MinY = _MaxY = c.coords.y;
@@ -342,40 +391,20 @@ UnitGrid::Box UnitGrid::BoxAround(double x, double y, double reach) const {
     return {low(x, _MinX, _MaxX), low(y, _MinY, _MaxY), high(x, _MinX, _MaxX), high(y, _MinY, _MaxY)};
 }
 
-double UnitGrid::CellMinSq(const CellData& c, double px, double py) const {
-    const double x0 = c.coords.x * _CellSize - _Slack, x1 = (c.coords.x + 1) * _CellSize + _Slack;
-    const double y0 = c.coords.y * _CellSize - _Slack, y1 = (c.coords.y + 1) * _CellSize + _Slack;
-    const double dx = std::max({x0 - px, 0.0, px - x1});
-    const double dy = std::max({y0 - py, 0.0, py - y1});
-    return dx * dx + dy * dy;
-}
-
-double UnitGrid::CellMaxSq(const CellData& c, double px, double py) const {
-    const double x0 = c.coords.x * _CellSize - _Slack, x1 = (c.coords.x + 1) * _CellSize + _Slack;
-    const double y0 = c.coords.y * _CellSize - _Slack, y1 = (c.coords.y + 1) * _CellSize + _Slack;
-    const double dx = std::max(px - x0, x1 - px);
-    const double dy = std::max(py - y0, y1 - py);
-    return dx * dx + dy * dy;
-}
-
-bool UnitGrid::CellMayHoldRing(const CellData& c, double px, double py, const Ring& ring) const {
-    return CellMinSq(c, px, py) <= ring.maxSq && CellMaxSq(c, px, py) >= ring.minSq;
-}
-
 template <class Fn>
 void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
     if (box.Empty()) return;
     // A sparse window (a far outlier stretched the bounds) is cheaper to test cell by cell.
     if (box.Area() > static_cast<long long>(_Cells.size()) * 2) {
         for (const CellData& c : _Cells)
-            if (!c.entries.empty() && c.coords.x >= box.x0 && c.coords.x <= box.x1 && c.coords.y >= box.y0 &&
+            if (!c.Empty() && c.coords.x >= box.x0 && c.coords.x <= box.x1 && c.coords.y >= box.y0 &&
                 c.coords.y <= box.y1)
                 fn(c);
         return;
     }
     for (int y = box.y0; y <= box.y1; ++y)
         for (int x = box.x0; x <= box.x1; ++x)
-            if (const CellData* c = FindCell(x, y); c && !c->entries.empty()) fn(*c);
+            if (const CellData* c = FindCell(x, y); c && !c->Empty()) fn(*c);
 }
 
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
@@ -394,26 +423,37 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         if (best >= 0) {
             if (nearest ? CellMinSq(c, qx, qy) > bestSq : CellMaxSq(c, qx, qy) < bestSq) return;
         }
-        if (nearest && exclude.empty() && sameRef) {
+        const std::size_t n = c.Size();
+        const float* xs = c.xs.data();
+        const float* ys = c.ys.data();
+        const std::int64_t* ids = c.ids.data();
+        if (sameRef) {
+            // Most cells hold nothing that beats the best so far: a single-precision pass says so
+            // for a whole cell at a time.
+            const double lo = nearest ? ring.minSq : std::max(ring.minSq, bestSq);
+            const double hi = nearest ? std::min(ring.maxSq, bestSq) : ring.maxSq;
+            if (!MayLieWithin(xs, ys, n, from.x, from.y, lo, hi)) return;
+        }
+        if (exclude.empty() && sameRef) {
             // The common case, written as selects so the loop runs without unpredictable branches.
-            for (const Entry& e : c.entries) {
-                const double d = DistSq(e.x, e.y, px, py);
+            for (std::size_t u = 0; u < n; ++u) {
+                const double d = DistSq(xs[u], ys[u], px, py);
                 const bool inRing = (d >= ring.minSq) & (d <= ring.maxSq);
                 const bool closer = nearest ? d < bestSq : d > bestSq;
-                const bool better = inRing & (closer | ((d == bestSq) & (e.id < best)));
-                best = better ? e.id : best;
+                const bool better = inRing & (closer | ((d == bestSq) & (ids[u] < best)));
+                best = better ? ids[u] : best;
                 bestSq = better ? d : bestSq;
             }
             return;
         }
-        for (const Entry& e : c.entries) {
-            const double dp = DistSq(e.x, e.y, px, py);
+        for (std::size_t u = 0; u < n; ++u) {
+            const double dp = DistSq(xs[u], ys[u], px, py);
             if (dp < ring.minSq || dp > ring.maxSq) continue;
-            const double dq = sameRef ? dp : DistSq(e.x, e.y, qx, qy);
-            const bool better = nearest ? (dq < bestSq || (dq == bestSq && e.id < best))
-                                        : (dq > bestSq || (dq == bestSq && e.id < best));
-            if (better && !Excluded(exclude, e.id)) {
-                best = e.id;
+            const double dq = sameRef ? dp : DistSq(xs[u], ys[u], qx, qy);
+            const bool better = nearest ? (dq < bestSq || (dq == bestSq && ids[u] < best))
+                                        : (dq > bestSq || (dq == bestSq && ids[u] < best));
+            if (better && !Excluded(exclude, ids[u])) {
+                best = ids[u];
                 bestSq = dq;
             }
         }
@@ -435,7 +475,7 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
 
     const auto visitRing = [&](long long k) {
         const auto visit = [&](long long x, long long y) {
-            if (const CellData* c = FindCell(int(x), int(y)); c && !c->entries.empty()) scanCell(*c);
+            if (const CellData* c = FindCell(int(x), int(y)); c && !c->Empty()) scanCell(*c);
         };
         if (k == 0) {
             if (cx >= win.x0 && cx <= win.x1 && cy >= win.y0 && cy <= win.y1) visit(cx, cy);
@@ -453,27 +493,44 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
             for (long long y = ya; y <= yb; ++y) visit(cx + k, y);
     };
 
-    if (nearest) {
-        for (long long k = kMin; k <= kMax; ++k) {
-            if (best >= 0 && k > 0) {
-                // Everything in ring k lies outside the square of rings 0..k-1.
-                const double lo = std::min({qx - (cx - k + 1) * _CellSize, (cx + k) * _CellSize - qx,
-                                            qy - (cy - k + 1) * _CellSize, (cy + k) * _CellSize - qy}) -
-                                  _Slack;
-                if (lo > 0.0 && lo * lo > bestSq) break;
+    if (!nearest) {
+        // Each row of cells is walked from the cells where it meets the outer circle inward, on
+        // both sides, until a cell's far corner lies closer than the best so far; the cells
+        // further in lie closer still.
+        const double reachSq = ring.maxSq;
+        for (int y = win.y0; y <= win.y1; ++y) {
+            const double ya = y * _CellSize - _Slack, yb = (y + 1) * _CellSize + _Slack;
+            const double dyNear = std::max(std::max(ya - py, 0.0), py - yb);
+            if (dyNear * dyNear > reachSq) continue;
+            const double dyFar = std::max(py - ya, yb - py);
+            const double chord = std::sqrt(reachSq - dyNear * dyNear);
+            const int xa = ClampedCellCoord(px - chord - _Slack, win.x0, win.x1);
+            const int xb = ClampedCellCoord(px + chord + _Slack, win.x0, win.x1);
+            const int xm = ClampedCellCoord(px, xa, xb);
+            const auto farSq = [&](int x) {
+                const double dx = std::max(px - (x * _CellSize - _Slack), ((x + 1) * _CellSize + _Slack) - px);
+                return dx * dx + dyFar * dyFar;
+            };
+            for (int x = xa; x <= xm; ++x) {
+                if (best >= 0 && farSq(x) < bestSq) break;
+                if (const CellData* c = FindCell(x, y); c && !c->Empty()) scanCell(*c);
             }
-            visitRing(k);
-        }
-    } else {
-        for (long long k = kMax; k >= kMin; --k) {
-            if (best >= 0) {
-                // Nothing in rings 0..k lies beyond the far corner of their square.
-                const double fx = std::max(qx - (cx - k) * _CellSize, (cx + k + 1) * _CellSize - qx) + _Slack;
-                const double fy = std::max(qy - (cy - k) * _CellSize, (cy + k + 1) * _CellSize - qy) + _Slack;
-                if (fx * fx + fy * fy < bestSq) break;
+            for (int x = xb; x > xm; --x) {
+                if (best >= 0 && farSq(x) < bestSq) break;
+                if (const CellData* c = FindCell(x, y); c && !c->Empty()) scanCell(*c);
             }
-            visitRing(k);
         }
+        return best;
+    }
+    for (long long k = kMin; k <= kMax; ++k) {
+        if (best >= 0 && k > 0) {
+            // Everything in ring k lies outside the square of rings 0..k-1.
+            const double lo = std::min({qx - (cx - k + 1) * _CellSize, (cx + k) * _CellSize - qx,
+                                        qy - (cy - k + 1) * _CellSize, (cy + k) * _CellSize - qy}) -
+                              _Slack;
+            if (lo > 0.0 && lo * lo > bestSq) break;
+        }
+        visitRing(k);
     }
     return best;
 }
@@ -507,11 +564,11 @@ std::vector<std::int64_t> UnitGrid::GetUnitsInRadius(Engine::Vector2 centre, dou
     ForEachCell(BoxAround(cx, cy, radius), [&](const CellData& c) {
         if (CellMinSq(c, cx, cy) > rr) return;
         if (CellMaxSq(c, cx, cy) <= rr) {
-            for (const Entry& e : c.entries) _ScratchIds.push_back(e.id);
+            _ScratchIds.insert(_ScratchIds.end(), c.ids.begin(), c.ids.end());
             return;
         }
-        for (const Entry& e : c.entries)
-            if (DistSq(e.x, e.y, cx, cy) <= rr) _ScratchIds.push_back(e.id);
+        for (std::size_t u = 0; u < c.Size(); ++u)
+            if (DistSq(c.xs[u], c.ys[u], cx, cy) <= rr) _ScratchIds.push_back(c.ids[u]);
     });
     return {_ScratchIds.begin(), _ScratchIds.end()};
 }
@@ -569,11 +626,12 @@ void UnitGrid::BuildSubGrid() const {
     _SubKeys.clear();
     _Gathered.clear();
     for (const CellData& c : _Cells)
-        for (const Entry& e : c.entries) {
-            const auto key = std::uint32_t(FloorIndex((e.y - y0) * inv, 0, H - 1) * W +
-                                           FloorIndex((e.x - x0) * inv, 0, W - 1));
+        for (std::size_t u = 0; u < c.Size(); ++u) {
+            const float ex = c.xs[u], ey = c.ys[u];
+            const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
+                                           FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys.push_back(key);
-            _Gathered.push_back({e.x, e.y});
+            _Gathered.push_back({ex, ey});
             ++_SubStart[key + 1];
         }
     for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
@@ -615,13 +673,13 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     _ScratchCells.clear();
     ForEachCell(win, [&](const CellData& c) {
         if (CellMayHoldRing(c, px, py, ring))
-            _ScratchCells.emplace_back(c.entries.size(), static_cast<std::uint32_t>(&c - _Cells.data()));
+            _ScratchCells.emplace_back(c.Size(), static_cast<std::uint32_t>(&c - _Cells.data()));
     });
     if (_ScratchCells.empty()) return -1;
     std::sort(_ScratchCells.begin(), _ScratchCells.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
-    const auto inRing = [&](const Entry& e) {
-        const double dp = DistSq(e.x, e.y, px, py);
+    const auto inRing = [&](float ex, float ey) {
+        const double dp = DistSq(ex, ey, px, py);
         return dp >= ring.minSq && dp <= ring.maxSq;
     };
 
@@ -631,8 +689,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     if (rr >= (bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0)) {
         std::int64_t best = -1;
         for (const auto& [size, index] : _ScratchCells)
-            for (const Entry& e : _Cells[index].entries)
-                if ((best < 0 || e.id < best) && inRing(e)) best = e.id;
+            for (std::size_t u = 0; u < _Cells[index].Size(); ++u) {
+                const CellData& cell = _Cells[index];
+                if ((best < 0 || cell.ids[u] < best) && inRing(cell.xs[u], cell.ys[u])) best = cell.ids[u];
+            }
         return best;
     }
 
@@ -718,17 +778,19 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                                   colOf(x0 + _CellSize + radius + 2 * slack),
                                   rowOf(y0 + _CellSize + radius + 2 * slack)) < bestCount)
             continue;
-        for (const Entry& e : cell.entries) {
-            if (!inRing(e)) continue;
-            const double cx = e.x, cy = e.y;
+        for (std::size_t u = 0; u < cell.Size(); ++u) {
+            const float ex = cell.xs[u], ey = cell.ys[u];
+            const std::int64_t id = cell.ids[u];
+            if (!inRing(ex, ey)) continue;
+            const double cx = ex, cy = ey;
             if (beaten(boxCount(colOf(cx - radius - slack), rowOf(cy - radius - slack), colOf(cx + radius + slack),
                                 rowOf(cy + radius + slack)),
-                       e.id))
+                       id))
                 continue;
-            if (beaten(upperBound(cx, cy), e.id)) continue;
-            const std::size_t count = exactCount(e.x, e.y);
-            if (best < 0 || count > bestCount || (count == bestCount && e.id < best)) {
-                best = e.id;
+            if (beaten(upperBound(cx, cy), id)) continue;
+            const std::size_t count = exactCount(ex, ey);
+            if (best < 0 || count > bestCount || (count == bestCount && id < best)) {
+                best = id;
                 bestCount = count;
             }
         }
