@@ -575,14 +575,31 @@ std::vector<std::int64_t> UnitGrid::GetUnitsInRadius(Engine::Vector2 centre, dou
 
 namespace {
 // Units of a run surely within a squared radius and those within rounding of it, in single
-// precision. The loop is the clump search's inner loop; it is written so that it vectorizes, and
-// asks GCC to vectorize it at every optimization level.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("-ftree-vectorize", "-fvect-cost-model=dynamic")))
-#endif
-std::pair<int, int>
-CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx, float fy, float insideSq,
-                  float outsideSq) {
+// precision: the clump search's inner loop. Runs are short (a few units in a thin crowd), so it
+// goes four units a step with the last step masked instead of finishing unit by unit; it may
+// read up to three values past the run, which the arrays' padding allows.
+inline std::pair<int, int> CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx, float fy,
+                                             float insideSq, float outsideSq) {
+#if defined(__GNUC__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy};
+    const Float4 vin = {insideSq, insideSq, insideSq, insideSq}, vout = {outsideSq, outsideSq, outsideSq, outsideSq};
+    const Int4 lanes = {0, 1, 2, 3};
+    Int4 inside = {0, 0, 0, 0}, unsure = {0, 0, 0, 0};
+    for (std::size_t u = 0; u < count; u += 4) {
+        Float4 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const int left = int(std::min<std::size_t>(count - u, 4));
+        const Int4 live = lanes < Int4{left, left, left, left};
+        const Float4 dx = x - vx, dy = y - vy;
+        const Float4 d = dx * dx + dy * dy;
+        inside -= (d <= vin) & live; // a true comparison is -1
+        unsure -= (d > vin) & (d <= vout) & live;
+    }
+    return {inside[0] + inside[1] + inside[2] + inside[3], unsure[0] + unsure[1] + unsure[2] + unsure[3]};
+#else
     int inside = 0, unsure = 0;
     for (std::size_t u = 0; u < count; ++u) {
         const float dx = xs[u] - fx, dy = ys[u] - fy;
@@ -591,6 +608,7 @@ CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx,
         unsure += int(d > insideSq) & int(d <= outsideSq);
     }
     return {inside, unsure};
+#endif
 }
 
 // Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
@@ -636,8 +654,9 @@ void UnitGrid::BuildSubGrid() const {
         }
     for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
     _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
-    _SubXs.resize(_Gathered.size());
-    _SubYs.resize(_Gathered.size());
+    // Three values of padding: the counting loop reads whole groups of four.
+    _SubXs.resize(_Gathered.size() + 3);
+    _SubYs.resize(_Gathered.size() + 3);
     for (std::size_t n = 0; n < _Gathered.size(); ++n) {
         const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
         _SubXs[at] = _Gathered[n].x;
