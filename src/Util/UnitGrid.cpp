@@ -623,14 +623,15 @@ int CeilIndex(double v, int lo, int hi) {
 }
 } // namespace
 
-// The finer grid of the clump search: every unit, grouped by sub-cells of an eighth of a cell,
+// The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
+// (finer ones tighten the bounds, coarser ones make fewer rows to count; a twelfth measured best),
 // row-major, with a summed-area table of their counts. Built by the first clump search after a
 // change, so all the searches of a frame share one build.
 void UnitGrid::BuildSubGrid() const {
     RefreshBounds();
     const double x0 = _MinX * _CellSize - _Slack, x1 = (_MaxX + 1) * _CellSize + _Slack;
     const double y0 = _MinY * _CellSize - _Slack, y1 = (_MaxY + 1) * _CellSize + _Slack;
-    const double h = std::max(_CellSize / 8.0, std::max(x1 - x0, y1 - y0) / 512.0);
+    const double h = std::max(_CellSize / 12.0, std::max(x1 - x0, y1 - y0) / 512.0);
     const double inv = 1.0 / h;
     const int W = FloorIndex((x1 - x0) * inv, 0, 1 << 20) + 1;
     const int H = FloorIndex((y1 - y0) * inv, 0, 1 << 20) + 1;
