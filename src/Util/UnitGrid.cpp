@@ -644,7 +644,9 @@ void UnitGrid::BuildSubGrid() const {
     _SubStart.assign(std::size_t(W) * H + 1, 0);
     _SubKeys.clear();
     _Gathered.clear();
-    for (const CellData& c : _Cells)
+    _GatherStart.resize(_Cells.size());
+    for (const CellData& c : _Cells) {
+        _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
         for (std::size_t u = 0; u < c.Size(); ++u) {
             const float ex = c.xs[u], ey = c.ys[u];
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
@@ -653,13 +655,16 @@ void UnitGrid::BuildSubGrid() const {
             _Gathered.push_back({ex, ey});
             ++_SubStart[key + 1];
         }
+    }
     for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
     _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
     // Three values of padding: the counting loop reads whole groups of four.
     _SubXs.resize(_Gathered.size() + 3);
     _SubYs.resize(_Gathered.size() + 3);
+    _SlotOfGathered.resize(_Gathered.size());
     for (std::size_t n = 0; n < _Gathered.size(); ++n) {
         const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
+        _SlotOfGathered[n] = at;
         _SubXs[at] = _Gathered[n].x;
         _SubYs[at] = _Gathered[n].y;
     }
@@ -674,6 +679,67 @@ void UnitGrid::BuildSubGrid() const {
         }
     }
     _SubValid = true;
+    _NeighbourValid = false;
+}
+
+// For every unit, how many units (itself included) lie within each distance band of the
+// neighbour table. Each pair is measured once, in single precision; a pair's band may be off by
+// a hair at a band edge, which the bounds read off the table allow for.
+void UnitGrid::BuildNeighbourTable() const {
+    _NeighbourValid = true;
+    const std::size_t n = _Gathered.size();
+    _NeighbourUsable = n <= std::numeric_limits<std::uint16_t>::max();
+    if (!_NeighbourUsable) return;
+    const double w = NeighbourReach() / NeighbourBands;
+    const float invW = float(1.0 / w);
+    const float limitSq = float(NeighbourReach() * NeighbourReach() * 1.01);
+    const double h = _SubStep, inv = 1.0 / h, slack = _SubSlack, reachR = NeighbourReach();
+    const int W = _SubW, H = _SubH;
+    const int rows = CeilIndex((reachR + slack) * inv, 0, 1 << 20) + 1;
+    _NeighbourChord.resize(std::size_t(rows) + 1);
+    for (int k = 0; k <= rows; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _NeighbourChord[k] = dy * dy > reachR * reachR
+                                 ? -1
+                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    _NeighbourCounts.assign(n * NeighbourBands, 0);
+    std::uint16_t* counts = _NeighbourCounts.data();
+    const float* xs = _SubXs.data();
+    const float* ys = _SubYs.data();
+    const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+        const float ax = xs[a], ay = ys[a];
+        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
+        for (std::uint32_t b = from; b < to; ++b) {
+            const float dx = xs[b] - ax, dy = ys[b] - ay;
+            const float d = dx * dx + dy * dy;
+            if (!(d < limitSq)) continue;
+            const auto band = static_cast<std::uint32_t>(std::sqrt(d) * invW);
+            if (band >= std::uint32_t(NeighbourBands)) continue;
+            ++mine[band];
+            ++counts[std::size_t(b) * NeighbourBands + band];
+        }
+    };
+    for (int jc = 0; jc < H; ++jc)
+        for (int ic = 0; ic < W; ++ic) {
+            const std::size_t k = std::size_t(jc) * W + ic;
+            for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
+                ++counts[std::size_t(a) * NeighbourBands]; // itself
+                // Later units of its own row, then every row below: each pair once.
+                const int half0 = _NeighbourChord[0];
+                pairRun(a, a + 1, _SubStart[std::size_t(jc) * W + std::min(W - 1, ic + half0) + 1]);
+                for (int j = jc + 1, jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
+                    const int half = _NeighbourChord[std::size_t(j - jc)];
+                    if (half < 0) break;
+                    const std::size_t row = std::size_t(j) * W;
+                    pairRun(a, _SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1]);
+                }
+            }
+        }
+    for (std::size_t a = 0; a < n; ++a) {
+        std::uint16_t* mine = counts + a * NeighbourBands;
+        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
+    }
 }
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,
@@ -784,6 +850,46 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
                boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
+    // With the neighbour table, every candidate's count is known to within one band: only the
+    // candidates whose upper bound reaches the best lower bound are counted, highest bound first.
+    const double bandWidth = NeighbourReach() / NeighbourBands, bandSlack = bandWidth * 0.01;
+    if (radius + bandSlack < NeighbourReach()) {
+        if (!_NeighbourValid) BuildNeighbourTable();
+        if (_NeighbourUsable) {
+            const int jHi = std::min(NeighbourBands - 1, static_cast<int>((radius + bandSlack) / bandWidth));
+            const int jLo = static_cast<int>(std::floor((radius - bandSlack) / bandWidth)) - 1;
+            std::uint32_t atLeast = 0; // the answer's count
+            _ScratchClump.clear();
+            for (const auto& [size, index] : _ScratchCells) {
+                const CellData& cell = _Cells[index];
+                const std::uint32_t* slots = _SlotOfGathered.data() + _GatherStart[index];
+                for (std::size_t u = 0; u < cell.Size(); ++u) {
+                    const float ex = cell.xs[u], ey = cell.ys[u];
+                    if (!inRing(ex, ey)) continue;
+                    const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(slots[u]) * NeighbourBands;
+                    const std::uint32_t upper = mine[jHi];
+                    if (jLo >= 0) atLeast = std::max<std::uint32_t>(atLeast, mine[jLo]);
+                    if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, cell.ids[u]});
+                }
+            }
+            std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
+                return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
+            });
+            std::int64_t best = -1;
+            std::size_t bestCount = 0;
+            for (const ClumpCandidate& cand : _ScratchClump) {
+                if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
+                if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
+                const std::size_t count = exactCount(cand.x, cand.y);
+                if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
+                    best = cand.id;
+                    bestCount = count;
+                }
+            }
+            return best;
+        }
+    }
+
     // Fullest cells first: the first counts are high and the bounds cut the rest short.
     std::int64_t best = -1;
     std::size_t bestCount = 0;

@@ -146,6 +146,10 @@ private:
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;
+    void BuildNeighbourTable() const;
+    // The neighbour table covers distances up to two cells, in this many bands.
+    static constexpr int NeighbourBands = 128;
+    double NeighbourReach() const { return 2.0 * _CellSize; }
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -179,5 +183,19 @@ private:
     mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
     mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
+    mutable std::vector<std::uint32_t> _GatherStart;    // per cell, its first unit in _Gathered
+    mutable std::vector<std::uint32_t> _SlotOfGathered; // per gathered unit, its place in _SubXs
+    // Per unit (in _SubXs order), how many units lie within each band of distance, cumulated:
+    // tight bounds of the count within any radius up to the reach. Built with the first clump
+    // search after a change, like the finer grid.
+    mutable bool _NeighbourValid = false, _NeighbourUsable = false;
+    mutable std::vector<std::uint16_t> _NeighbourCounts;
+    mutable std::vector<int> _NeighbourChord;
+    struct ClumpCandidate {
+        std::uint32_t upper;
+        float x, y;
+        std::int64_t id;
+    };
+    mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
 };
