@@ -148,7 +148,7 @@ private:
     void BuildSubGrid() const;
     void BuildNeighbourTable() const;
     // The neighbour table covers distances up to two cells, in this many bands.
-    static constexpr int NeighbourBands = 128;
+    static constexpr int NeighbourBands = 64;
     double NeighbourReach() const { return 2.0 * _CellSize; }
 
     double _CellSize = 128.0;
