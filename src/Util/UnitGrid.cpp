@@ -160,6 +160,8 @@ void UnitGrid::Initialize(double cellSize) {
     _Dense.clear();
     _DenseX = _DenseY = _DenseW = _DenseH = 0;
     _SubValid = false;
+    _NeighbourValid = false;
+    _ClumpRadiusSeen = 0.0;
     _Units.Clear();
     _UnitCount = 0;
     _MinX = _MinY = 0;
@@ -690,10 +692,12 @@ void UnitGrid::BuildNeighbourTable() const {
     const std::size_t n = _Gathered.size();
     _NeighbourUsable = n <= std::numeric_limits<std::uint16_t>::max();
     if (!_NeighbourUsable) return;
-    const double w = NeighbourReach() / NeighbourBands;
+    // A little beyond the largest radius asked, so that radii a hair larger still find it.
+    _NeighbourReach = std::min(NeighbourLimit(), _ClumpRadiusSeen * 1.02 + _CellSize / 64.0);
+    const double w = _NeighbourReach / NeighbourBands;
     const float invW = float(1.0 / w);
-    const float limitSq = float(NeighbourReach() * NeighbourReach() * 1.01);
-    const double h = _SubStep, inv = 1.0 / h, slack = _SubSlack, reachR = NeighbourReach();
+    const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
+    const double h = _SubStep, inv = 1.0 / h, slack = _SubSlack, reachR = _NeighbourReach;
     const int W = _SubW, H = _SubH;
     const int rows = CeilIndex((reachR + slack) * inv, 0, 1 << 20) + 1;
     _NeighbourChord.resize(std::size_t(rows) + 1);
@@ -852,9 +856,14 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     };
     // With the neighbour table, every candidate's count is known to within one band: only the
     // candidates whose upper bound reaches the best lower bound are counted, highest bound first.
-    const double bandWidth = NeighbourReach() / NeighbourBands, bandSlack = bandWidth * 0.01;
-    if (radius + bandSlack < NeighbourReach()) {
-        if (!_NeighbourValid) BuildNeighbourTable();
+    if (radius < NeighbourLimit() * 0.95) {
+        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
+        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
+        if (!_NeighbourValid || radius + 0.01 * _NeighbourReach / NeighbourBands >= _NeighbourReach)
+            BuildNeighbourTable();
+    }
+    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
+    if (_NeighbourValid && radius + bandSlack < _NeighbourReach) {
         if (_NeighbourUsable) {
             const int jHi = std::min(NeighbourBands - 1, static_cast<int>((radius + bandSlack) / bandWidth));
             const int jLo = static_cast<int>(std::floor((radius - bandSlack) / bandWidth)) - 1;

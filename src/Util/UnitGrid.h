@@ -147,9 +147,10 @@ private:
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;
     void BuildNeighbourTable() const;
-    // The neighbour table covers distances up to two cells, in this many bands.
+    // The neighbour table covers distances up to the largest clump radius asked so far (at most
+    // two cells), in this many bands.
     static constexpr int NeighbourBands = 64;
-    double NeighbourReach() const { return 2.0 * _CellSize; }
+    double NeighbourLimit() const { return 2.0 * _CellSize; }
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -189,6 +190,8 @@ private:
     // tight bounds of the count within any radius up to the reach. Built with the first clump
     // search after a change, like the finer grid.
     mutable bool _NeighbourValid = false, _NeighbourUsable = false;
+    mutable double _NeighbourReach = 0.0; // of the table built
+    mutable double _ClumpRadiusSeen = 0.0;
     mutable std::vector<std::uint16_t> _NeighbourCounts;
     mutable std::vector<int> _NeighbourChord;
     struct ClumpCandidate {
