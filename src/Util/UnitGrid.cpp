@@ -1,7 +1,8 @@
-// The match's spatial hash of creature ids. Nearest-style searches walk square rings of cells
-// outward (or inward, for the farthest) from their reference point and stop as soon as no
-// remaining cell can beat the best unit found; the clump search counts through a finer grid built
-// for the query, and only for the candidates whose bound can still beat the best count.
+// The match's spatial hash of creature ids. The nearest search walks square rings of cells outward
+// from its reference point, the farthest walks each row of cells from the range's edge inward;
+// both stop as soon as no remaining cell can beat the best unit found. The clump search bounds
+// every candidate's count from a per-frame table of neighbour counts by distance, and counts
+// exactly, through a finer grid, only the candidates whose bound can still beat the best count.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
@@ -627,7 +628,7 @@ int CeilIndex(double v, int lo, int hi) {
 
 // The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
 // (finer ones tighten the bounds, coarser ones make fewer rows to count; a twelfth measured best),
-// row-major, with a summed-area table of their counts. Built by the first clump search after a
+// row-major (its summed-area table is built only when a radius needs it). Built by the first clump search after a
 // change, so all the searches of a frame share one build.
 void UnitGrid::BuildSubGrid() const {
     RefreshBounds();
@@ -670,6 +671,14 @@ void UnitGrid::BuildSubGrid() const {
         _SubXs[at] = _Gathered[n].x;
         _SubYs[at] = _Gathered[n].y;
     }
+    _SubValid = true;
+    _SubTableValid = false;
+    _NeighbourValid = false;
+}
+
+// The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
+void UnitGrid::BuildSubTable() const {
+    const int W = _SubW, H = _SubH;
     const std::size_t stride = std::size_t(W) + 1;
     _SubTable.assign(stride * (std::size_t(H) + 1), 0);
     for (int j = 0; j < H; ++j) {
@@ -680,8 +689,7 @@ void UnitGrid::BuildSubGrid() const {
             _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
         }
     }
-    _SubValid = true;
-    _NeighbourValid = false;
+    _SubTableValid = true;
 }
 
 // For every unit, how many units (itself included) lie within each distance band of the
@@ -748,9 +756,10 @@ void UnitGrid::BuildNeighbourTable() const {
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,
 // through the finer grid: per row of sub-cells, the units under the circle's chord lie side by
-// side and are tested in one pass. Candidates come from the fullest cells first, so a high count
-// is found early; a candidate is counted only when bounds read off the summed-area table (the
-// square around its circle, then five stacked boxes) say it could still beat the best.
+// side and are tested in one pass. Radii within the neighbour table's reach are bounded from the
+// table. Larger ones take candidates from the fullest cells first, so a high count is found
+// early; a candidate is counted only when bounds read off the summed-area table (the square
+// around its circle, then five stacked boxes) say it could still beat the best.
 std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRange, double maxRange,
                                         double radius) const {
     Ring ring;
@@ -899,6 +908,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         }
     }
 
+    if (!_SubTableValid) BuildSubTable();
     // Fullest cells first: the first counts are high and the bounds cut the rest short.
     std::int64_t best = -1;
     std::size_t bestCount = 0;

@@ -147,6 +147,7 @@ private:
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;
     void BuildNeighbourTable() const;
+    void BuildSubTable() const;
     // The neighbour table covers distances up to the largest clump radius asked so far (at most
     // two cells), in this many bands.
     static constexpr int NeighbourBands = 64;
@@ -184,6 +185,7 @@ private:
     mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
     mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
+    mutable bool _SubTableValid = false;
     mutable std::vector<std::uint32_t> _GatherStart;    // per cell, its first unit in _Gathered
     mutable std::vector<std::uint32_t> _SlotOfGathered; // per gathered unit, its place in _SubXs
     // Per unit (in _SubXs order), how many units lie within each band of distance, cumulated:
