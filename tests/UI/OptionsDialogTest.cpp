@@ -172,5 +172,5 @@ TEST_F(OptionsDialogTest, SaveAppliesAndHidesTheWindow) {
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(StoredValue("Display", "vsync").AsInt(-1), 1);
     EXPECT_EQ(fake->vsyncs, std::vector<int>{1});
-    EXPECT_FALSE(window->IsInsideTree() && window->IsVisible());
+    EXPECT_EQ(Game::Instance()->FindChild("OptionsDialog", false), nullptr) << "freed once hidden";
 }
