@@ -39,7 +39,7 @@ public:
         // As the older pause menu opens it.
         OptionsDialog::Show([this] { ++finished; }, {{"ToggleModalBackgroundVisibility", false}, {"exclusive", false}});
         Frames(3);
-        auto* window = dynamic_cast<OptionsDialog*>(Game::Instance()->FindChild("OptionsDialog", false));
+        auto* window = dynamic_cast<OptionsDialog*>(Game::Instance()->MainCanvas->FindChild("OptionsDialog", false));
         EXPECT_NE(window, nullptr);
         if (window) {
             EXPECT_NE(window->Options, nullptr);
@@ -172,5 +172,5 @@ TEST_F(OptionsDialogTest, SaveAppliesAndHidesTheWindow) {
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(StoredValue("Display", "vsync").AsInt(-1), 1);
     EXPECT_EQ(fake->vsyncs, std::vector<int>{1});
-    EXPECT_EQ(Game::Instance()->FindChild("OptionsDialog", false), nullptr) << "freed once hidden";
+    EXPECT_EQ(Game::Instance()->MainCanvas->FindChild("OptionsDialog", false), nullptr) << "freed once hidden";
 }

@@ -162,6 +162,7 @@ void NewOptionsDialog::BuildContent(Engine::Container& into, Form form) {
     fps->SetMin(0);
     fps->SetMax(FpsCapMax);
     fps->SetStep(1);
+    if (Engine::LineEdit* field = fps->GetLineEdit()) field->AddThemeFontSizeOverride("font_size", FontSize);
     AddRow<Engine::CheckBox>(*display, "low_effects_mode", "LowEffectsMode");
     if (!window) AddRow<Engine::CheckBox>(*display, "scientific_notation", "ScientificNotation");
 
@@ -244,8 +245,10 @@ NewOptionsDialog* NewOptionsDialog::Show(std::function<void()> on_finish, Engine
 }
 
 Engine::Vector2 NewOptionsDialog::GetMinimumSize() const {
-    if (_Form == Form::Window && _Content) return _Content->GetCombinedMinimumSize();
-    return {};
+    // The window form's frame (its title and the content) is the dialog's own size.
+    if (_Form != Form::Window || !_Content) return {};
+    const auto* frame = dynamic_cast<const Engine::Control*>(_Content->GetParent());
+    return (frame && frame != this ? frame : static_cast<const Engine::Control*>(_Content))->GetCombinedMinimumSize();
 }
 
 JukeboxDialog* NewOptionsDialog::GetJukebox() const { return _Jukebox.Get(); }

@@ -1,6 +1,7 @@
 // The window form of the options dialog; see OptionsDialog.h.
 #include "UI/Dialog/OptionsDialog.h"
 
+#include "Engine/Core/Deferred.h"
 #include "Engine/UI/BaseButton.h"
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Label.h"
@@ -62,13 +63,24 @@ void OptionsDialog::Show(std::function<void()> on_finish, const std::map<std::st
             // Not exclusive: the main window keeps its input while this one is open.
             if (!exclusive)
                 if (auto* blocker = dialog->GetNode<Engine::Control>("ModalBlocker", true)) blocker->Hide();
-            if (!Game::Instance()) {
-                Logger().Error("Cannot open the options window: no root object to attach it to");
+            Game* game = Game::Instance();
+            if (!game || !game->MainCanvas) {
+                Logger().Error("Cannot open the options window: no main window to attach it to");
                 return;
             }
             if (on_finish) dialog->Closed.Connect(dialog.get(), [on_finish] { on_finish(); });
-            // The root object owns the window from here; it frees itself when it hides.
-            dialog.release()->PopupCentered(Game::Instance());
+            // The main window's interface layer owns the window from here (the root object
+            // itself draws in the world's space); it frees itself when it hides.
+            OptionsDialog* window = dialog.release();
+            window->PopupCentered(game->MainCanvas);
+            // Texts take their final size once laid out: fit and centre the window again then.
+            Engine::CallNextFrame([self = Engine::WeakRef<OptionsDialog>(window)] {
+                OptionsDialog* w = self.Get();
+                if (!w || !w->IsVisible()) return;
+                w->SetSize(w->GetCombinedMinimumSize());
+                const Engine::Rect2 screen = Game::ScreenRect();
+                w->SetPosition(screen.position + (screen.size - w->GetSize()) * 0.5f);
+            });
         });
     if (err != Engine::ErrorCode::Ok) Logger().Error("Cannot load the options window: {}", Log::ErrorCodeToString(err));
 }

@@ -26,7 +26,7 @@ public:
     OptionsDialog();
 
     // Streams the layout, sets the members named in `opts` ("ToggleModalBackgroundVisibility",
-    // "CloseOnFocusOut", "EscToClose", "exclusive"), attaches the window to the root object
+    // "CloseOnFocusOut", "EscToClose", "exclusive"), attaches the window to the main window's interface layer
     // and pops it up centred; `on_finish` runs once it has hidden.
     static void Show(std::function<void()> on_finish = nullptr, const std::map<std::string, Engine::ConfigValue>& opts = {});
 
