@@ -289,6 +289,7 @@ TEST_F(NewOptionsDialogTest, OneReboundKeyMakesCancelAskSaveWritesInputCfgAndCan
     fs::remove(UserFile("input.cfg"));
     rebind(SDLK_k);
     EXPECT_TRUE(dialog->HasPendingChanges());
+    EXPECT_FALSE(dialog->ApplyButton->IsDisabled()) << "Apply follows a new binding";
     dialog->CancelPressed();
     Answer(false);
     dialog->SavePressed();

@@ -68,6 +68,7 @@ TEST_F(OptionsDialogTest, OnlyTheInGameSliderAndMuteAndTheMastersDragEndAct) {
     OptionsDialog* window = Start();
     NewOptionsDialog* options = window->Options;
     EXPECT_FALSE(window->CloseOnFocusOut);
+    EXPECT_EQ(Focus(), options->Language);
     EXPECT_FALSE(Game::IsDialogOpen) << "the opener keeps the dialog flag";
     EXPECT_EQ(options->ScientificNotation, nullptr);
     EXPECT_EQ(options->MuteTicketDrop, nullptr);
@@ -101,6 +102,8 @@ TEST_F(OptionsDialogTest, CancelWithPendingAnsweredNoLeavesTheWindowOpenWithTheM
     window->Options->LowEffectsMode->SetPressed(true);
     window->Options->CancelButton->Pressed.Emit();
     EXPECT_EQ(CountSound(Sounds::MenuCancelOption), 1) << "the button's own sound";
+    ASSERT_NE(OpenPrompt(), nullptr);
+    EXPECT_GT(OpenPrompt()->GetZIndex(), window->GetZIndex()) << "the prompt shows above the window";
     Answer(false);
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(window->IsVisible());

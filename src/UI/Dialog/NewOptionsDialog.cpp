@@ -392,6 +392,14 @@ void NewOptionsDialog::Connect() {
             inner->GuiInputSignal.Connect(this, [this](Engine::InputEvent* event) {
                 if (event) HandleTabAction(*event);
             });
+    // A capture that ends may have left a new binding: Apply follows at the frame's end.
+    if (ButtonRemapTab)
+        for (RemapButton* button : ButtonRemapTab->GetAllButtons())
+            button->Toggled.Connect(this, [self = Engine::WeakRef<NewOptionsDialog>(this)](bool) {
+                Engine::CallDeferred([self] {
+                    if (NewOptionsDialog* dialog = self.Get(); dialog && !dialog->_Closed) dialog->UpdateButtonState();
+                });
+            });
     if (Tabs) Tabs->TabChanged.Connect(this, &NewOptionsDialog::OnTabChanged);
     if (JukeboxButton) JukeboxButton->Pressed.Connect(this, [this] { JukeboxPressed(); });
     if (OpenLogsFolder) OpenLogsFolder->Pressed.Connect(this, [this] { OpenLogsFolderPressed(); });
@@ -863,7 +871,7 @@ void NewOptionsDialog::CancelPressed() {
         return;
     }
     InputGate = false;
-    YesNoPrompt::Prompt("PROMPT_OPTIONS_CANCEL", [self = Engine::WeakRef<NewOptionsDialog>(this)](bool yes) {
+    YesNoPrompt* prompt = YesNoPrompt::Prompt("PROMPT_OPTIONS_CANCEL", [self = Engine::WeakRef<NewOptionsDialog>(this)](bool yes) {
         NewOptionsDialog* dialog = self.Get();
         if (!dialog || dialog->_Closed) return;
         dialog->InputGate = true;
@@ -875,6 +883,7 @@ void NewOptionsDialog::CancelPressed() {
             dialog->AfterPromptInWindow();
         }
     });
+    RaiseAboveWindow(prompt);
     if (_Form == Form::Desktop) SuppressSoundsThisFrame();
 }
 
@@ -893,7 +902,7 @@ void NewOptionsDialog::CancelPendingChanges() {
 void NewOptionsDialog::RestoreDefaultsPressed() {
     if (_Closed) return;
     InputGate = false;
-    YesNoPrompt::Prompt("PROMPT_OPTIONS_RESET", [self = Engine::WeakRef<NewOptionsDialog>(this)](bool yes) {
+    YesNoPrompt* prompt = YesNoPrompt::Prompt("PROMPT_OPTIONS_RESET", [self = Engine::WeakRef<NewOptionsDialog>(this)](bool yes) {
         NewOptionsDialog* dialog = self.Get();
         if (!dialog || dialog->_Closed) return;
         dialog->InputGate = true;
@@ -913,6 +922,12 @@ void NewOptionsDialog::RestoreDefaultsPressed() {
         config.ApplyConfigSettings(DefaultLocale());
         dialog->Refill();
     });
+    RaiseAboveWindow(prompt);
+}
+
+void NewOptionsDialog::RaiseAboveWindow(Engine::Control* opened) const {
+    // The window form's window lies above the interface; what it opens lies above the window.
+    if (_Form == Form::Window && opened) opened->SetZIndex(Global::Z_UIModalBackground + 2);
 }
 
 // ---- sub-dialogs ----
@@ -921,14 +936,18 @@ void NewOptionsDialog::JukeboxPressed() {
     if (_Closed || GetJukebox()) return;
     Jukebox* music = Game::Instance() ? Game::Instance()->Music : nullptr;
     if (music && music->State() == JukeboxState::Playing) music->Pause();
-    ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
-    if (_Form == Form::Desktop) InputGate = false;
+    // In the window form the button's own press sound is this sound.
+    if (_Form == Form::Desktop) {
+        ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
+        InputGate = false;
+    }
     JukeboxDialog* jukebox = JukeboxDialog::Show(_Form == Form::Desktop ? static_cast<Engine::Node*>(this) : nullptr);
     if (!jukebox) {
         InputGate = true;
         return;
     }
     _Jukebox = Engine::WeakRef<JukeboxDialog>(jukebox);
+    RaiseAboveWindow(jukebox);
     jukebox->Closed.Connect(this, [this, jukebox] {
         InputGate = true;
         if (JukeboxButton) JukeboxButton->GrabFocus();

@@ -169,6 +169,7 @@ private:
     void SwitchLanguage(const std::string& code) const;
     void SuppressSoundsThisFrame() const;
     void AfterPromptInWindow() const;
+    void RaiseAboveWindow(Engine::Control* opened) const;
     // What the control would show for `value`, compared with what it shows now.
     bool ShowsValue(const Binding& binding, const Engine::ConfigValue& value) const;
     bool ShowsBaseline(const Binding& binding) const { return ShowsValue(binding, Baseline(binding.section, binding.key)); }

@@ -4,6 +4,8 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/UI/BaseButton.h"
 #include "Engine/UI/BoxContainer.h"
+#include "Engine/UI/Gui.h"
+#include "Engine/UI/OptionButton.h"
 #include "Engine/UI/Label.h"
 #include "Game.h"
 #include "Global/Global.h"
@@ -80,6 +82,9 @@ void OptionsDialog::Show(std::function<void()> on_finish, const std::map<std::st
                 w->SetSize(w->GetCombinedMinimumSize());
                 const Engine::Rect2 screen = Game::ScreenRect();
                 w->SetPosition(screen.position + (screen.size - w->GetSize()) * 0.5f);
+                // The window took the focus as it popped up; the language list has it first.
+                const bool touch = w->GetGui() && w->GetGui()->IsTouchMode();
+                if (w->Options && w->Options->Language && !touch) w->Options->Language->GrabFocus();
             });
         });
     if (err != Engine::ErrorCode::Ok) Logger().Error("Cannot load the options window: {}", Log::ErrorCodeToString(err));
