@@ -23,30 +23,14 @@ using namespace OptionsTest;
 
 namespace {
 
-Engine::Vector2 Centre(const Engine::Control* c) {
-    const Engine::Rect2 r = c->GetGlobalRect();
-    return r.position + r.size * 0.5f;
-}
-
-class MobileOptionsDialogTest : public ScreenHarness {
+class MobileOptionsDialogTest : public OptionsDialogHarness {
 public:
     void SetUp() override {
-        ScreenHarness::SetUp();
-        auto env = std::make_unique<RecordingSettingsEnvironment>();
-        fake = env.get();
-        SettingsEnvironment::Install(std::move(env));
+        OptionsDialogHarness::SetUp();
         Engine::OSTestAccess::SetName("Android");
     }
-    void TearDown() override {
-        Engine::OSTestAccess::Reset();
-        ScreenHarness::TearDown();
-        SettingsEnvironment::Install(nullptr);
-        Engine::TranslationServer::Get().SetLocale("en_US");
-    }
-    MobileOptionsDialog* Start(const std::vector<std::tuple<std::string, std::string, ConfigValue>>& changes = {}) {
-        WriteSettings(changes);
-        EXPECT_NE(Boot(), nullptr);
-        Frames(2);
+    MobileOptionsDialog* Start(const Settings& changes = {}) {
+        BootWith(changes);
         return Open();
     }
     MobileOptionsDialog* Open() {
@@ -60,13 +44,8 @@ public:
         sounds.clear();
         return dialog;
     }
-    static void Pick(Engine::OptionButton* list, int index) {
-        list->Select(index);
-        list->ItemSelected.Emit(index);
-    }
     static GameConfig& Live() { return Global::Config(); }
 
-    RecordingSettingsEnvironment* fake = nullptr;
     int closed = 0;
     int updates = 0;
 };

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-#include "Engine/Input/InputEventMouseButton.h"
-#include "Engine/Input/InputEventMouseMotion.h"
 #include "Engine/Input/KeyCodes.h"
 #include "Engine/OS/OSTestAccess.h"
 #include "Engine/UI/Button.h"
@@ -36,30 +34,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Engine::Vector2 Centre(const Engine::Control* c) {
-    const Engine::Rect2 r = c->GetGlobalRect();
-    return r.position + r.size * 0.5f;
-}
-
-class NewOptionsDialogTest : public ScreenHarness {
+class NewOptionsDialogTest : public OptionsDialogHarness {
 public:
-    void SetUp() override {
-        ScreenHarness::SetUp();
-        auto env = std::make_unique<RecordingSettingsEnvironment>();
-        fake = env.get();
-        SettingsEnvironment::Install(std::move(env));
-    }
-    void TearDown() override {
-        Engine::OSTestAccess::Reset();
-        ScreenHarness::TearDown();
-        SettingsEnvironment::Install(nullptr);
-        Engine::TranslationServer::Get().SetLocale("en_US");
-    }
     // Starts the game on a "game.cfg" with these changes, then opens the dialog.
-    NewOptionsDialog* Start(const std::vector<std::tuple<std::string, std::string, ConfigValue>>& changes = {}) {
-        WriteSettings(changes);
-        EXPECT_NE(Boot(), nullptr);
-        Frames(2);
+    NewOptionsDialog* Start(const Settings& changes = {}) {
+        BootWith(changes);
         return Open();
     }
     NewOptionsDialog* Open() {
@@ -71,26 +50,8 @@ public:
         sounds.clear();
         return dialog;
     }
-    static void Pick(Engine::OptionButton* list, int index) {
-        ASSERT_NE(list, nullptr);
-        list->Select(index);
-        list->ItemSelected.Emit(index);
-    }
-    static int IndexOfName(Engine::OptionButton* list, const std::string& name) {
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (list->GetItemText(i) == name) return i;
-        return -1;
-    }
-    void Answer(bool yes) {
-        YesNoPrompt* prompt = OpenPrompt();
-        ASSERT_NE(prompt, nullptr) << "a prompt should ask";
-        prompt->Answer(yes);
-        Frames(2);
-    }
     static GameConfig& Live() { return Global::Config(); }
-    static double LiveReal(const char* key) { return Live().GetValue(key, "Audio").AsReal(-1); }
 
-    RecordingSettingsEnvironment* fake = nullptr;
     int finished = 0;
 };
 
@@ -511,15 +472,7 @@ TEST_F(NewOptionsDialogTest, TheMouseClicksATabDragsASliderPicksAListItemAndAppl
     const Engine::Rect2 r = dialog->MusicVolume->GetGlobalRect();
     const Engine::Vector2 from{r.position.x + 2, r.position.y + r.size.y * 0.5f};
     const Engine::Vector2 to{r.position.x + r.size.x * 0.5f, from.y};
-    Engine::InputEventMouseMotion hover(from, {});
-    Push(hover);
-    Engine::InputEventMouseButton press(Engine::MouseButton::Left, true, from);
-    Push(press);
-    Engine::InputEventMouseMotion move(to, to - from);
-    move.ButtonMask = 1;
-    Push(move);
-    Engine::InputEventMouseButton release(Engine::MouseButton::Left, false, to);
-    Push(release);
+    MouseDrag(from, to);
     Frames(1);
     EXPECT_NEAR(LiveReal("music_volume"), 0.5, 0.06);
     EXPECT_FALSE(dialog->ApplyButton->IsDisabled());

@@ -18,24 +18,10 @@ using namespace OptionsTest;
 
 namespace {
 
-class OptionsDialogTest : public ScreenHarness {
+class OptionsDialogTest : public OptionsDialogHarness {
 public:
-    void SetUp() override {
-        ScreenHarness::SetUp();
-        auto env = std::make_unique<RecordingSettingsEnvironment>();
-        fake = env.get();
-        SettingsEnvironment::Install(std::move(env));
-    }
-    void TearDown() override {
-        ScreenHarness::TearDown();
-        SettingsEnvironment::Install(nullptr);
-        Engine::TranslationServer::Get().SetLocale("en_US");
-    }
-    OptionsDialog* Start(const std::vector<std::tuple<std::string, std::string, ConfigValue>>& changes = {}) {
-        WriteSettings(changes);
-        EXPECT_NE(Boot(), nullptr);
-        Frames(2);
-        fake->Clear();
+    OptionsDialog* Start(const Settings& changes = {}) {
+        BootWith(changes);
         // As the older pause menu opens it.
         OptionsDialog::Show([this] { ++finished; }, {{"ToggleModalBackgroundVisibility", false}, {"exclusive", false}});
         Frames(3);
@@ -50,15 +36,7 @@ public:
     static bool ModalBackgroundShown() {
         return Game::Instance()->ModalBackground && Game::Instance()->ModalBackground->IsVisible();
     }
-    void Answer(bool yes) {
-        YesNoPrompt* prompt = OpenPrompt();
-        ASSERT_NE(prompt, nullptr);
-        prompt->Answer(yes);
-        Frames(2);
-    }
-    static double LiveReal(const char* key) { return Global::Config().GetValue(key, "Audio").AsReal(-1); }
 
-    RecordingSettingsEnvironment* fake = nullptr;
     int finished = 0;
 };
 
@@ -150,11 +128,7 @@ TEST_F(OptionsDialogTest, TabChangesPlayTheSelectSoundAndCancelAndPauseDoNothing
 TEST_F(OptionsDialogTest, ACloseRequestRunsTheCancelRoutineWithoutAPrompt) {
     OptionsDialog* window = Start({{"Display", "language", "en_US"}});
     NewOptionsDialog* options = window->Options;
-    int german = -1;
-    for (int i = 0; i < options->Language->GetItemCount(); ++i)
-        if (options->Language->GetItemText(i) == "Deutsch") german = i;
-    options->Language->Select(german);
-    options->Language->ItemSelected.Emit(german);
+    Pick(options->Language, IndexOfName(options->Language, "Deutsch"));
     EXPECT_EQ(fake->locales.back(), "de_DE");
     options->InGameSFXVolume->SetValue(5);
     window->RequestClose();

@@ -1,6 +1,7 @@
 // What the three options dialogs' tests share: a settings environment that records what the
 // dialogs ask of the window, the frame pacer and both locales (passing the translation locale
-// on, so translated texts follow), a fixture "game.cfg", and finding the open yes/no prompt.
+// on, so translated texts follow), a fixture "game.cfg", finding and answering the open yes/no
+// prompt, and a harness that starts the game on such a file with the recording environment.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +12,13 @@
 
 #include "Engine/Files/ConfigFile.h"
 #include "Engine/Files/FilePaths.h"
+#include "Engine/OS/OSTestAccess.h"
+#include "Engine/UI/OptionButton.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "Game.h"
 #include "Global/GameConfig.h"
 #include "Global/SettingsEnvironment.h"
+#include "Support/ScreenHarness.h"
 #include "UI/Dialog/YesNoPrompt.h"
 
 class RecordingSettingsEnvironment : public SettingsEnvironment {
@@ -84,3 +88,48 @@ inline YesNoPrompt* OpenPrompt() {
 }
 
 } // namespace OptionsTest
+
+class OptionsDialogHarness : public ScreenHarness {
+public:
+    using Settings = std::vector<std::tuple<std::string, std::string, Engine::ConfigValue>>;
+
+    void SetUp() override {
+        ScreenHarness::SetUp();
+        auto env = std::make_unique<RecordingSettingsEnvironment>();
+        fake = env.get();
+        SettingsEnvironment::Install(std::move(env));
+    }
+    void TearDown() override {
+        Engine::OSTestAccess::Reset();
+        ScreenHarness::TearDown();
+        SettingsEnvironment::Install(nullptr);
+        Engine::TranslationServer::Get().SetLocale("en_US");
+    }
+    // Starts the game on a "game.cfg" of defaults with these changes.
+    void BootWith(const Settings& changes) {
+        OptionsTest::WriteSettings(changes);
+        EXPECT_NE(Boot(), nullptr);
+        Frames(2);
+        fake->Clear();
+    }
+    // A list item chosen as the player's pick does.
+    static void Pick(Engine::OptionButton* list, int index) {
+        ASSERT_NE(list, nullptr);
+        list->Select(index);
+        list->ItemSelected.Emit(index);
+    }
+    static int IndexOfName(const Engine::OptionButton* list, const std::string& name) {
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemText(i) == name) return i;
+        return -1;
+    }
+    void Answer(bool yes) {
+        YesNoPrompt* prompt = OptionsTest::OpenPrompt();
+        ASSERT_NE(prompt, nullptr) << "a prompt should ask";
+        prompt->Answer(yes);
+        Frames(2);
+    }
+    static double LiveReal(const char* key) { return Global::Config().GetValue(key, "Audio").AsReal(-1); }
+
+    RecordingSettingsEnvironment* fake = nullptr;
+};

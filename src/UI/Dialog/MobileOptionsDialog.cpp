@@ -45,31 +45,11 @@ constexpr int FontSize = 40;
 
 bool IsMuteKey(std::string_view key) { return key == "music_muted" || key == "sound_effect_muted" || key == "in_game_sfx_muted"; }
 
-std::string DefaultLocale() {
-    if (PlatformAPI* platform = PlatformAPI::Instance()) return platform->GetSystemLocale();
-    return GameConfig::GetSystemLocale();
-}
-
-Engine::VBoxContainer* AddPage(Engine::TabContainer& tabs, const char* name) {
-    auto* page = tabs.AddNew<Engine::ScrollContainer>(name);
-    page->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);
-    auto* rows = page->AddNew<Engine::VBoxContainer>("Rows");
-    rows->SetHSizeFlags(Engine::SizeExpandFill);
-    rows->AddThemeConstantOverride("separation", 18);
-    return rows;
-}
+Engine::VBoxContainer* AddPage(Engine::TabContainer& tabs, const char* name) { return ModalPrompt::AddScrollPage(tabs, name, 18); }
 
 template <class T, class... A>
 T* AddRow(Engine::VBoxContainer& rows, const char* key, const char* name, A&&... args) {
-    auto* row = rows.AddNew<Engine::HBoxContainer>(std::string(key));
-    row->SetMouseFilter(Engine::MouseFilter::Pass);
-    std::string upper(key);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto* label = row->AddNew<Engine::Label>("Name", "CONFIG_ITEM_NAME_" + upper);
-    label->SetFontSize(FontSize);
-    label->SetHSizeFlags(Engine::SizeExpandFill);
-    label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-    label->SetMouseFilter(Engine::MouseFilter::Pass);
+    Engine::HBoxContainer* row = ModalPrompt::AddSettingRow(rows, key, FontSize);
     auto* control = row->AddNew<T>(name, std::forward<A>(args)...);
     control->SetCustomMinimumSize({560, 80});
     control->SetMouseFilter(Engine::MouseFilter::Pass);
@@ -332,27 +312,19 @@ void MobileOptionsDialog::OnVolumeChanged(const char* key, double value) {
     TempConfig->SetValue(key, value, Audio);
 }
 
-void MobileOptionsDialog::SwitchLanguage(const std::string& code) const {
-    const std::string locale = code.empty() ? DefaultLocale() : code;
-    SettingsEnvironment& env = SettingsEnvironment::Get();
-    env.SetLocale(locale);
-    env.SetNumberFormatLocale(locale);
-}
-
 void MobileOptionsDialog::OnLanguageChosen() {
     if (!Language) return;
     ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
     const auto found = LanguageMap.find(Language->GetItemText(Language->GetSelected()));
     const std::string code = found == LanguageMap.end() ? std::string() : found->second;
-    SwitchLanguage(code);
+    SettingsEnvironment::Get().SwitchInterfaceLanguage(code);
     TempConfig->SetValue("language", code, Display);
     Refresh();
 }
 
 void MobileOptionsDialog::OnJukeboxPressed() {
     if (_Closed || GetJukebox()) return;
-    Jukebox* music = Game::Instance() ? Game::Instance()->Music : nullptr;
-    if (music && music->State() == JukeboxState::Playing) music->Pause();
+    JukeboxDialog::PauseGameMusic();
     ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
     InputGate = false;
     JukeboxDialog* jukebox = JukeboxDialog::Show(this);
@@ -363,11 +335,7 @@ void MobileOptionsDialog::OnJukeboxPressed() {
     _Jukebox = Engine::WeakRef<JukeboxDialog>(jukebox);
     jukebox->Closed.Connect(this, [this, jukebox] {
         InputGate = true;
-        Jukebox* player = Game::Instance() ? Game::Instance()->Music : nullptr;
-        if (player && !jukebox->OverrideMusic()) {
-            if (player->State() == JukeboxState::Paused) player->Resume();
-            else if (player->State() == JukeboxState::Stopped) player->Play();
-        }
+        jukebox->ResumeGameMusic();
         if (jukebox->Saved) {
             TempConfig->SetValue("music_muted", jukebox->IsMusicMuted(), Audio);
             TempConfig->SetValue("music_volume", jukebox->GetMusicVolume(), Audio);
@@ -400,7 +368,7 @@ void MobileOptionsDialog::Close() {
     SettingsEnvironment& env = SettingsEnvironment::Get();
     env.SetMaxFps(static_cast<int>(live.GetValue("fps_cap", Display, 60).AsInt(60)));
     env.SetVSyncMode(0, static_cast<int>(live.GetValue("vsync", Display, 0).AsInt(0)));
-    SwitchLanguage(live.GetValue("language", Display, "").AsString());
+    SettingsEnvironment::Get().SwitchInterfaceLanguage(live.GetValue("language", Display, "").AsString());
     SetProcessInput(false);
     Hide();
     Game::IsDialogOpen = _SavedDialogOpen;

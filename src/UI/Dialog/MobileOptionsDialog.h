@@ -111,7 +111,6 @@ private:
     void OnLanguageChosen();
     void OnJukeboxPressed();
     void FeedScroller(const Engine::InputEvent& event);
-    void SwitchLanguage(const std::string& code) const;
 
     std::map<std::string, double> _OrigVolumeValues;
     std::map<std::string, bool> _OrigMutedValues;

@@ -75,37 +75,16 @@ bool SameValue(const std::string& key, const ConfigValue& a, const ConfigValue& 
     return a == b;
 }
 
-std::string DefaultLocale() {
-    if (PlatformAPI* platform = PlatformAPI::Instance()) return platform->GetSystemLocale();
-    return GameConfig::GetSystemLocale();
-}
-
 // ---- the layout ----
 
-Engine::VBoxContainer* AddPage(Engine::TabContainer& tabs, const char* name) {
-    auto* page = tabs.AddNew<Engine::ScrollContainer>(name);
-    page->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);
-    page->SetFollowFocus(true);
-    auto* rows = page->AddNew<Engine::VBoxContainer>("Rows");
-    rows->SetHSizeFlags(Engine::SizeExpandFill);
-    rows->AddThemeConstantOverride("separation", 10);
-    return rows;
-}
+Engine::VBoxContainer* AddPage(Engine::TabContainer& tabs, const char* name) { return ModalPrompt::AddScrollPage(tabs, name, 10); }
 
 // A row: the setting's translated name on the left, its control on the right.
 template <class T, class... A>
 T* AddRow(Engine::VBoxContainer& rows, const char* key, const char* controlName, A&&... args) {
-    auto* row = rows.AddNew<Engine::HBoxContainer>(std::string(key));
+    Engine::HBoxContainer* row = ModalPrompt::AddSettingRow(rows, key, FontSize);
     row->AddToGroup(DescribableGroup);
     row->SetMeta("option", std::string(key));
-    row->SetMouseFilter(Engine::MouseFilter::Pass);
-    std::string upper(key);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto* label = row->AddNew<Engine::Label>("Name", "CONFIG_ITEM_NAME_" + upper);
-    label->SetFontSize(FontSize);
-    label->SetHSizeFlags(Engine::SizeExpandFill);
-    label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-    label->SetMouseFilter(Engine::MouseFilter::Pass);
     auto* control = row->AddNew<T>(controlName, std::forward<A>(args)...);
     control->SetFocusMode(Engine::FocusMode::All);
     control->SetCustomMinimumSize({380, 44});
@@ -716,16 +695,8 @@ void NewOptionsDialog::OnLanguageSelected() {
     else SetPending("language", code, Display);
     const std::string shown = GetPendingOrOriginalValue(Display, "language").AsString();
     Logger().Info("Locale set from {} to {}", OriginalLocaleCode, shown);
-    SwitchLanguage(shown);
+    SettingsEnvironment::Get().SwitchInterfaceLanguage(shown);
     Refill();
-}
-
-void NewOptionsDialog::SwitchLanguage(const std::string& code) const {
-    // Texts and numbers always speak the same language.
-    const std::string locale = code.empty() ? DefaultLocale() : code;
-    SettingsEnvironment& env = SettingsEnvironment::Get();
-    env.SetLocale(locale);
-    env.SetNumberFormatLocale(locale);
 }
 
 // ---- tabs and hints ----
@@ -832,7 +803,7 @@ void NewOptionsDialog::ApplyPendingChanges() {
         ToastRunner::Show(fmt::format("Failed to save config: {}", Log::ErrorCodeToString(err)));
     Pending.clear();
     UpdateButtonState();
-    config.ApplyConfigSettings(DefaultLocale());
+    config.ApplyConfigSettings(PlatformAPI::Instance() ? PlatformAPI::Instance()->GetSystemLocale() : GameConfig::GetSystemLocale());
     SettingsEnvironment& env = SettingsEnvironment::Get();
     env.SetNumberFormatLocale(env.GetLocale());
 }
@@ -888,7 +859,7 @@ void NewOptionsDialog::CancelPressed() {
 }
 
 void NewOptionsDialog::CancelPendingChanges() {
-    SwitchLanguage(OriginalLocaleCode);
+    SettingsEnvironment::Get().SwitchInterfaceLanguage(OriginalLocaleCode);
     GameConfig& config = Global::Config();
     for (const char* key : c_AudioKeys) {
         const ConfigValue& baseline = OriginalVolumes[key];
@@ -914,12 +885,12 @@ void NewOptionsDialog::RestoreDefaultsPressed() {
             if (const GameConfig::Section* section = config.GetSection(name))
                 for (const auto& item : section->items) item->ResetToDefault();
         dialog->RememberOriginals();
-        dialog->SwitchLanguage(dialog->OriginalLocaleCode);
+        SettingsEnvironment::Get().SwitchInterfaceLanguage(dialog->OriginalLocaleCode);
         if (dialog->ButtonRemapTab) dialog->ButtonRemapTab->CancelChanges();
         Global::Inputs().RestoreToDefault();
         dialog->Pending.clear();
         dialog->UpdateButtonState();
-        config.ApplyConfigSettings(DefaultLocale());
+        config.ApplyConfigSettings(PlatformAPI::Instance() ? PlatformAPI::Instance()->GetSystemLocale() : GameConfig::GetSystemLocale());
         dialog->Refill();
     });
     RaiseAboveWindow(prompt);
@@ -934,8 +905,7 @@ void NewOptionsDialog::RaiseAboveWindow(Engine::Control* opened) const {
 
 void NewOptionsDialog::JukeboxPressed() {
     if (_Closed || GetJukebox()) return;
-    Jukebox* music = Game::Instance() ? Game::Instance()->Music : nullptr;
-    if (music && music->State() == JukeboxState::Playing) music->Pause();
+    JukeboxDialog::PauseGameMusic();
     // In the window form the button's own press sound is this sound.
     if (_Form == Form::Desktop) {
         ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
@@ -951,11 +921,7 @@ void NewOptionsDialog::JukeboxPressed() {
     jukebox->Closed.Connect(this, [this, jukebox] {
         InputGate = true;
         if (JukeboxButton) JukeboxButton->GrabFocus();
-        Jukebox* player = Game::Instance() ? Game::Instance()->Music : nullptr;
-        if (player && !jukebox->OverrideMusic()) {
-            if (player->State() == JukeboxState::Paused) player->Resume();
-            else if (player->State() == JukeboxState::Stopped) player->Play();
-        }
+        jukebox->ResumeGameMusic();
         if (jukebox->Saved) {
             GameConfig& config = Global::Config();
             // The handlers make the jukebox's values pending changes of this dialog.

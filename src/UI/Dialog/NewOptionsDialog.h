@@ -166,7 +166,6 @@ private:
     void ApplyPendingChanges();
     void RememberOriginals();
     void RefreshControllerHints();
-    void SwitchLanguage(const std::string& code) const;
     void SuppressSoundsThisFrame() const;
     void AfterPromptInWindow() const;
     void RaiseAboveWindow(Engine::Control* opened) const;
