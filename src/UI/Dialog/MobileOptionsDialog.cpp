@@ -19,7 +19,6 @@
 #include "Game.h"
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
-#include "Global/Jukebox.h"
 #include "Global/Log.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/SettingsEnvironment.h"

@@ -28,7 +28,6 @@
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
 #include "Global/InputConfig.h"
-#include "Global/Jukebox.h"
 #include "Global/Log.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/SettingsEnvironment.h"
@@ -446,11 +445,7 @@ bool NewOptionsDialog::HasPendingChanges() const {
 
 bool NewOptionsDialog::IsValueEqualToOriginalValue(const std::string& key, const ConfigValue& value, std::string section) const {
     if (section.empty()) section = GetCurrentSection();
-    ConfigValue baseline;
-    if (section == Display && key == "language") baseline = OriginalLocaleCode;
-    else if (const auto it = OriginalVolumes.find(key); section == Audio && it != OriginalVolumes.end()) baseline = it->second;
-    else baseline = Global::Config().GetValue(key, section);
-    return SameValue(key, value, baseline);
+    return SameValue(key, value, Baseline(section, key));
 }
 
 ConfigValue NewOptionsDialog::GetPendingValue(std::string section, const std::string& key) const {
@@ -464,9 +459,7 @@ ConfigValue NewOptionsDialog::GetPendingValue(std::string section, const std::st
 ConfigValue NewOptionsDialog::GetPendingOrOriginalValue(std::string section, const std::string& key) const {
     if (section.empty()) section = GetCurrentSection();
     if (const ConfigValue pending = GetPendingValue(section, key); !pending.IsNil()) return pending;
-    if (section == Display && key == "language") return OriginalLocaleCode;
-    if (const auto it = OriginalVolumes.find(key); section == Audio && it != OriginalVolumes.end()) return it->second;
-    return Global::Config().GetValue(key, section);
+    return Baseline(section, key);
 }
 
 void NewOptionsDialog::SetPending(const std::string& key, const ConfigValue& value, std::string section) {
