@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Engine/Input/InputEventMouseMotion.h"
 #include "Engine/Input/KeyCodes.h"
 #include "Engine/OS/OSTestAccess.h"
 #include "Engine/UI/Button.h"
@@ -400,18 +401,26 @@ TEST_F(NewOptionsDialogTest, FailedWritesOfEitherFileShowAToast) {
     EXPECT_TRUE(dialog->ApplyButton->IsDisabled()) << "the pending set is cleared all the same";
 }
 
-TEST_F(NewOptionsDialogTest, TheStickyTargetingRowDescribesItself) {
+TEST_F(NewOptionsDialogTest, TheStickyTargetingRowDescribesItselfUnderThePointer) {
     NewOptionsDialog* dialog = Start();
     dialog->Tabs->SetCurrentTab(2);
     Frames(2);
     auto* row = dynamic_cast<Engine::Control*>(dialog->StickyTargeting->GetParent());
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->IsInGroup("OptionDescribable"));
-    row->MouseEntered.Emit();
+    Engine::InputEventMouseMotion over(Centre(row->GetNode<Engine::Control>("Name")), {});
+    Push(over);
+    Frames(1);
     EXPECT_EQ(dialog->Description->GetText(),
               "On: a carriage picks its target again each time it looks for one. Off: it keeps a live target while it "
               "stays in range.");
-    row->MouseExited.Emit();
+    Engine::InputEventMouseMotion onTheBox(Centre(dialog->StickyTargeting), {});
+    Push(onTheBox);
+    Frames(1);
+    EXPECT_NE(dialog->Description->GetText(), "") << "the box is part of the row";
+    Engine::InputEventMouseMotion away(Centre(dialog->CancelButton), {});
+    Push(away);
+    Frames(1);
     EXPECT_EQ(dialog->Description->GetText(), "");
 }
 

@@ -609,10 +609,18 @@ void NewOptionsDialog::ConnectDescriptions() {
             continue;
         }
         const std::string itemKey = item->key;
-        row->MouseEntered.Connect(this, [this, itemKey] {
-            if (const ConfigItem* i = Global::Config().GetItem(itemKey)) SetDescription(i->GetDescription());
-        });
-        row->MouseExited.Connect(this, [this] { ClearDescription(); });
+        // The pointer is over the row when it is over any part of it: only the topmost control
+        // under the pointer hears it enter, and leaving one part for another enters the next.
+        std::vector<Engine::Control*> parts{row};
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (Engine::Node* child : parts[i]->GetChildren())
+                if (auto* c = dynamic_cast<Engine::Control*>(child)) parts.push_back(c);
+        for (Engine::Control* part : parts) {
+            part->MouseEntered.Connect(this, [this, itemKey] {
+                if (const ConfigItem* i = Global::Config().GetItem(itemKey)) SetDescription(i->GetDescription());
+            });
+            part->MouseExited.Connect(this, [this] { ClearDescription(); });
+        }
     }
 }
 
