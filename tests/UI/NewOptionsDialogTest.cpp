@@ -465,8 +465,12 @@ TEST_F(NewOptionsDialogTest, KeyboardAndControllerWalkTheFiveTabsStoppingAtBothE
     Frames(1);
     EXPECT_EQ(dialog->Tabs->GetCurrentTab(), 0);
     EXPECT_EQ(Focus(), dialog->Language);
+    sounds.clear();
     Key(Engine::Key::Down);
+    Frames(1);
     EXPECT_FALSE(dialog->ControllerContainer->IsVisible()) << "back on the keyboard";
+    EXPECT_EQ(Focus(), dialog->DisplayMode);
+    EXPECT_EQ(CountSound(Sounds::MenuChangeOption), 1) << "a focus move sounds";
 }
 
 TEST_F(NewOptionsDialogTest, TheMouseClicksATabDragsASliderPicksAListItemAndAppliesAndSaves) {
