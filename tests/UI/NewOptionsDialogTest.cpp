@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Engine/Audio/AudioStreamPlayer.h"
 #include "Engine/Input/InputEventMouseMotion.h"
 #include "Engine/Input/KeyCodes.h"
 #include "Engine/OS/OSTestAccess.h"
@@ -188,7 +189,12 @@ TEST_F(NewOptionsDialogTest, AVsyncOfTwoComesBackWhenTheBoxReturnsToUnticked) {
 TEST_F(NewOptionsDialogTest, TheMusicSliderIsHeardAtOnceCancelAsksAndYesRestoresWhileSaveKeeps) {
     NewOptionsDialog* dialog = Start();
     const double before = LiveReal("music_volume");
+    Engine::AudioStreamPlayer* stream = Game::Instance()->Music->GetMusicStream();
+    ASSERT_NE(stream, nullptr);
+    const float heard = stream->GetVolumeDb();
     dialog->MusicVolume->SetValue(80);
+    Frames(1);
+    EXPECT_GT(stream->GetVolumeDb(), heard) << "the music player follows at once";
     EXPECT_DOUBLE_EQ(LiveReal("music_volume"), 0.8) << "written live at once";
     EXPECT_NEAR(Live().GetMusicVolume(), 0.8, 1e-9);
     EXPECT_FALSE(dialog->ApplyButton->IsDisabled());
