@@ -81,7 +81,7 @@ private:
 };
 
 // A creature that can touch the train and records the hits handed to it.
-class TouchingCreature : public Engine::Area2D, public Creature {
+class TouchingCreature : public Creature {
 public:
     std::vector<TrainCarriage*> hits;
     void _HandleTrainHit(TrainCarriage* carriage) override { hits.push_back(carriage); }
