@@ -36,6 +36,7 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Signal.h"
 #include "Engine/UI/Button.h"
+#include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Train/CarriageEnums.h"
 
 namespace Engine {
@@ -202,6 +203,15 @@ public:
     // Label 1, 1 -> nothing; 2, 3 ... -> the count in the bottom-right corner; a unique relic
     // never shows one.
     void UpdateStackLabelIfNecessary();
+
+    // Calls fn with each object still behind the handles (Engine::WeakRef<TrainCarriage>,
+    // CreatureRef) and drops the stale handles from the list.
+    template <class Handle, class F>
+    static void ForEachLive(std::vector<Handle>& handles, F&& fn) {
+        std::erase_if(handles, [](const Handle& handle) { return handle.Get() == nullptr; });
+        for (const Handle& handle : std::vector<Handle>(handles))
+            if (auto* object = handle.Get()) fn(*object);
+    }
 
     // Runs the call at the end of the frame, unless the relic has been freed by then.
     void Defer(std::function<void(Relic&)> call);
