@@ -9,6 +9,8 @@
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/LogCapture.h"
 #include "Global/Relics/RelicTestSupport.h"
+#include "Support/HeldRelics.h"
+#include "Support/RunSaveWorld.h"
 
 namespace {
 
@@ -146,3 +148,23 @@ TEST(RelicSave, CutsAndFlippedBytesEndInAWholeBarOrAnEmptyOne) {
 }
 
 } // namespace
+
+// Through the run save file: the relic block is the last one and a continued run gets its bar
+// back.
+TEST(RelicSave, TheRunSaveEndsWithTheRelicBlock) {
+    RunSaveWorld world;
+    RelicManager::RegisterSaveBlock();
+    {
+        HeldRelics relics;
+        ASSERT_TRUE(relics.Hold("thorns"));
+        ASSERT_TRUE(relics.Hold("thorns"));
+        ASSERT_TRUE(relics.Hold("promotion", "sniper"));
+        ASSERT_EQ(GameSaveFile::SaveState(), Engine::ErrorCode::Ok);
+    }
+    world.NewWorld();
+    HeldRelics fresh;
+    ASSERT_EQ(GameSaveFile::LoadState(), Engine::ErrorCode::Ok);
+    ASSERT_EQ(fresh.bar.Count(), 2);
+    EXPECT_EQ(fresh.bar.CountRelic("thorns"), 2);
+    EXPECT_EQ(fresh.bar.GetRelicByKey("promotion")->SelectedCarriage, "sniper");
+}
