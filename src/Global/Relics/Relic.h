@@ -197,7 +197,8 @@ public:
     // Streams the image (empty: the relic's own) into the button; a failed load shows the
     // placeholder (the disabled one for a "_disabled.png" path).
     void StreamLoadTexture(const std::string& path = {});
-    // The image at once from the resource cache, with the same fallback.
+    // The image at once from the resource cache, with the same fallback (the collection screen
+    // reads it). The icon the button shows now is Button::GetIcon().
     std::shared_ptr<Engine::Texture> GetIcon(bool disabled = false) const;
 
     // Label 1, 1 -> nothing; 2, 3 ... -> the count in the bottom-right corner; a unique relic
