@@ -52,7 +52,9 @@ TEST_P(RelicBarScreenshot, StackedIconsAndThePlaceholderMatchTheReference) {
             if (frameNo == 2) bar->GetRelicByKey("patience")->StreamLoadTexture("Resources/Sprites/Relics/missing.png");
             tree.Step(1.0 / 60);
             renderer.Draw(tree.GetRoot());
-            if (frameNo == 5) EXPECT_TRUE(window.Device().ReadPixels(shot));
+            if (frameNo == 5) {
+                EXPECT_TRUE(window.Device().ReadPixels(shot));
+            }
             window.Present();
         }
         for (const Relic* relic : bar->Relics()) {

@@ -96,7 +96,9 @@ TEST_F(RelicDbTest, TheCatalogueHoldsTheListedKindsWithTheirCounts) {
     std::vector<std::int64_t> limited;
     for (const auto& row : rows) {
         if (row.MaxCount < Relic::MaxCountUnlimited) limited.push_back(row.MaxCount);
-        if (row.IsUnique) EXPECT_EQ(row.MaxCount, Relic::MaxCountUnlimited) << row.Key;
+        if (row.IsUnique) {
+            EXPECT_EQ(row.MaxCount, Relic::MaxCountUnlimited) << row.Key;
+        }
     }
     EXPECT_EQ(limited, (std::vector<std::int64_t>{5, 10, 10, 4, 5, 2}));
     EXPECT_EQ(CountRows([](const RelicDb::RelicRow& r) { return !r.AppearsInShop; }), 6);

@@ -265,7 +265,9 @@ TEST(RelicOffers, EachFilterRuleKeepsItsRelicOut) {
         ASSERT_NE(train, nullptr);
         ASSERT_TRUE(w.AddEarningCarriage());
         const std::set<std::string> before = Offerable(*w.bar, rule.rarity);
-        if (std::string(rule.key) != "fire_and_ice") EXPECT_TRUE(before.count(rule.key)) << "offered before";
+        if (std::string(rule.key) != "fire_and_ice") {
+            EXPECT_TRUE(before.count(rule.key)) << "offered before";
+        }
         rule.arrange(w);
         const std::set<std::string> after = Offerable(*w.bar, rule.rarity);
         EXPECT_FALSE(after.count(rule.key));
