@@ -1,12 +1,14 @@
-// The match's spatial hash of creature ids. Nearest-style searches walk square rings of cells
-// outward (or inward, for the farthest) from their reference point and stop as soon as no
-// remaining cell can beat the best unit found; the clump search counts through a finer grid built
-// for the query, and only for the candidates whose bound can still beat the best count.
+// The match's spatial hash of creature ids. The nearest search walks square rings of cells outward
+// from its reference point, the farthest walks each row of cells from the range's edge inward;
+// both stop as soon as no remaining cell can beat the best unit found. The clump search bounds
+// every candidate's count from a per-frame table of neighbour counts by distance, and counts
+// exactly, through a finer grid, only the candidates whose bound can still beat the best count.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -37,6 +39,41 @@ inline int FloorInt(double v) {
 
 inline bool Excluded(std::span<const std::int64_t> exclude, std::int64_t id) {
     return std::find(exclude.begin(), exclude.end(), id) != exclude.end();
+}
+
+// Whether any unit of a run may lie at a squared distance in [lo, hi] from (fx, fy). The test runs
+// in single precision, four units a step, with margins far wider than its rounding, so it never
+// says no wrongly; the exact test in double precision then decides.
+bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx, float fy, double lo, double hi) {
+    const auto toFloat = [](double v) {
+        return v >= double(std::numeric_limits<float>::max()) ? std::numeric_limits<float>::infinity() : float(v);
+    };
+    // Thresholds near the bottom of single precision lose their relative accuracy: widen them.
+    const float flo = lo < 1e-30 ? -1.0f : toFloat(lo * (1.0 - 4e-6));
+    const float fhi = hi < 1e-30 ? 1e-30f : toFloat(hi * (1.0 + 4e-6));
+    std::size_t u = 0;
+#if defined(__GNUC__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy};
+    const Float4 vlo = {flo, flo, flo, flo}, vhi = {fhi, fhi, fhi, fhi};
+    Int4 any = {0, 0, 0, 0};
+    for (; u + 4 <= count; u += 4) {
+        Float4 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const Float4 dx = x - vx, dy = y - vy;
+        const Float4 d = dx * dx + dy * dy;
+        any |= (d >= vlo) & (d <= vhi);
+    }
+    if (any[0] | any[1] | any[2] | any[3]) return true;
+#endif
+    for (; u < count; ++u) {
+        const float dx = xs[u] - fx, dy = ys[u] - fy;
+        const float d = dx * dx + dy * dy;
+        if (d >= flo && d <= fhi) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -124,6 +161,8 @@ void UnitGrid::Initialize(double cellSize) {
     _Dense.clear();
     _DenseX = _DenseY = _DenseW = _DenseH = 0;
     _SubValid = false;
+    _NeighbourValid = false;
+    _ClumpRadiusSeen = 0.0;
     _Units.Clear();
     _UnitCount = 0;
     _MinX = _MinY = 0;
@@ -153,6 +192,13 @@ bool UnitGrid::MakeRing(double minRange, double maxRange, Ring& ring) {
 
 int UnitGrid::CellCoord(float v) const {
     return FloorInt(std::clamp(double(v) * _InvCellSize, double(-CoordLimit), double(CoordLimit)));
+}
+
+int UnitGrid::ClampedCellCoord(double v, int lo, int hi) const {
+    const double q = std::floor(v * _InvCellSize);
+    if (!(q >= lo)) return lo; // also for NaN and -inf
+    if (q > hi) return hi;
+    return static_cast<int>(q);
 }
 
 const UnitGrid::CellData* UnitGrid::FindCell(int cx, int cy) const {
@@ -194,7 +240,9 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
     const auto index = static_cast<std::uint32_t>(_Cells.size());
     CellData& data = _Cells.emplace_back();
     data.coords = c;
-    data.entries.reserve(16);
+    data.xs.reserve(16);
+    data.ys.reserve(16);
+    data.ids.reserve(16);
     _CellIndex.Insert(Key(c.x, c.y), index);
     const long long dx = (long long)c.x - _DenseX, dy = (long long)c.y - _DenseY;
     if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH)
@@ -206,9 +254,11 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
 
 void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
     const std::uint32_t ci = FindOrCreateCell(c);
-    std::vector<Entry>& entries = _Cells[ci].entries;
-    const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(entries.size());
-    entries.push_back({p.x, p.y, id});
+    CellData& cell = _Cells[ci];
+    const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(cell.Size());
+    cell.xs.push_back(p.x);
+    cell.ys.push_back(p.y);
+    cell.ids.push_back(id);
     _SubValid = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
@@ -228,15 +278,18 @@ void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
 
 void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
     CellData& cell = _Cells[cellIndex];
-    std::vector<Entry>& entries = cell.entries;
-    const std::uint32_t last = static_cast<std::uint32_t>(entries.size() - 1);
+    const std::uint32_t last = static_cast<std::uint32_t>(cell.Size() - 1);
     if (slot != last) {
-        entries[slot] = entries[last];
-        *_Units.Find(entries[slot].id) = (std::uint64_t(cellIndex) << 32) | slot;
+        cell.xs[slot] = cell.xs[last];
+        cell.ys[slot] = cell.ys[last];
+        cell.ids[slot] = cell.ids[last];
+        *_Units.Find(cell.ids[slot]) = (std::uint64_t(cellIndex) << 32) | slot;
     }
-    entries.pop_back();
+    cell.xs.pop_back();
+    cell.ys.pop_back();
+    cell.ids.pop_back();
     _SubValid = false;
-    if (entries.empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
+    if (cell.Empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
         _BoundsDirty = true;
 }
@@ -271,9 +324,8 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
     }
     const Cell target = CellOf(position);
     if (target == data.coords) {
-        Entry& e = data.entries[slot];
-        e.x = position.x;
-        e.y = position.y;
+        data.xs[slot] = position.x;
+        data.ys[slot] = position.y;
         _SubValid = false;
         return target;
     }
@@ -309,7 +361,7 @@ void UnitGrid::RefreshBounds() const {
     _MaxX = _MaxY = -1;
     bool any = false;
     for (const CellData& c : _Cells) {
-        if (c.entries.empty()) continue;
+        if (c.Empty()) continue;
         if (!any) {
             _MinX = _MaxX = c.coords.x;
             _MinY = _MaxY = c.coords.y;
@@ -342,40 +394,20 @@ UnitGrid::Box UnitGrid::BoxAround(double x, double y, double reach) const {
     return {low(x, _MinX, _MaxX), low(y, _MinY, _MaxY), high(x, _MinX, _MaxX), high(y, _MinY, _MaxY)};
 }
 
-double UnitGrid::CellMinSq(const CellData& c, double px, double py) const {
-    const double x0 = c.coords.x * _CellSize - _Slack, x1 = (c.coords.x + 1) * _CellSize + _Slack;
-    const double y0 = c.coords.y * _CellSize - _Slack, y1 = (c.coords.y + 1) * _CellSize + _Slack;
-    const double dx = std::max({x0 - px, 0.0, px - x1});
-    const double dy = std::max({y0 - py, 0.0, py - y1});
-    return dx * dx + dy * dy;
-}
-
-double UnitGrid::CellMaxSq(const CellData& c, double px, double py) const {
-    const double x0 = c.coords.x * _CellSize - _Slack, x1 = (c.coords.x + 1) * _CellSize + _Slack;
-    const double y0 = c.coords.y * _CellSize - _Slack, y1 = (c.coords.y + 1) * _CellSize + _Slack;
-    const double dx = std::max(px - x0, x1 - px);
-    const double dy = std::max(py - y0, y1 - py);
-    return dx * dx + dy * dy;
-}
-
-bool UnitGrid::CellMayHoldRing(const CellData& c, double px, double py, const Ring& ring) const {
-    return CellMinSq(c, px, py) <= ring.maxSq && CellMaxSq(c, px, py) >= ring.minSq;
-}
-
 template <class Fn>
 void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
     if (box.Empty()) return;
     // A sparse window (a far outlier stretched the bounds) is cheaper to test cell by cell.
     if (box.Area() > static_cast<long long>(_Cells.size()) * 2) {
         for (const CellData& c : _Cells)
-            if (!c.entries.empty() && c.coords.x >= box.x0 && c.coords.x <= box.x1 && c.coords.y >= box.y0 &&
+            if (!c.Empty() && c.coords.x >= box.x0 && c.coords.x <= box.x1 && c.coords.y >= box.y0 &&
                 c.coords.y <= box.y1)
                 fn(c);
         return;
     }
     for (int y = box.y0; y <= box.y1; ++y)
         for (int x = box.x0; x <= box.x1; ++x)
-            if (const CellData* c = FindCell(x, y); c && !c->entries.empty()) fn(*c);
+            if (const CellData* c = FindCell(x, y); c && !c->Empty()) fn(*c);
 }
 
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
@@ -394,26 +426,37 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         if (best >= 0) {
             if (nearest ? CellMinSq(c, qx, qy) > bestSq : CellMaxSq(c, qx, qy) < bestSq) return;
         }
-        if (nearest && exclude.empty() && sameRef) {
+        const std::size_t n = c.Size();
+        const float* xs = c.xs.data();
+        const float* ys = c.ys.data();
+        const std::int64_t* ids = c.ids.data();
+        if (sameRef) {
+            // Most cells hold nothing that beats the best so far: a single-precision pass says so
+            // for a whole cell at a time.
+            const double lo = nearest ? ring.minSq : std::max(ring.minSq, bestSq);
+            const double hi = nearest ? std::min(ring.maxSq, bestSq) : ring.maxSq;
+            if (!MayLieWithin(xs, ys, n, from.x, from.y, lo, hi)) return;
+        }
+        if (exclude.empty() && sameRef) {
             // The common case, written as selects so the loop runs without unpredictable branches.
-            for (const Entry& e : c.entries) {
-                const double d = DistSq(e.x, e.y, px, py);
+            for (std::size_t u = 0; u < n; ++u) {
+                const double d = DistSq(xs[u], ys[u], px, py);
                 const bool inRing = (d >= ring.minSq) & (d <= ring.maxSq);
                 const bool closer = nearest ? d < bestSq : d > bestSq;
-                const bool better = inRing & (closer | ((d == bestSq) & (e.id < best)));
-                best = better ? e.id : best;
+                const bool better = inRing & (closer | ((d == bestSq) & (ids[u] < best)));
+                best = better ? ids[u] : best;
                 bestSq = better ? d : bestSq;
             }
             return;
         }
-        for (const Entry& e : c.entries) {
-            const double dp = DistSq(e.x, e.y, px, py);
+        for (std::size_t u = 0; u < n; ++u) {
+            const double dp = DistSq(xs[u], ys[u], px, py);
             if (dp < ring.minSq || dp > ring.maxSq) continue;
-            const double dq = sameRef ? dp : DistSq(e.x, e.y, qx, qy);
-            const bool better = nearest ? (dq < bestSq || (dq == bestSq && e.id < best))
-                                        : (dq > bestSq || (dq == bestSq && e.id < best));
-            if (better && !Excluded(exclude, e.id)) {
-                best = e.id;
+            const double dq = sameRef ? dp : DistSq(xs[u], ys[u], qx, qy);
+            const bool better = nearest ? (dq < bestSq || (dq == bestSq && ids[u] < best))
+                                        : (dq > bestSq || (dq == bestSq && ids[u] < best));
+            if (better && !Excluded(exclude, ids[u])) {
+                best = ids[u];
                 bestSq = dq;
             }
         }
@@ -435,7 +478,7 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
 
     const auto visitRing = [&](long long k) {
         const auto visit = [&](long long x, long long y) {
-            if (const CellData* c = FindCell(int(x), int(y)); c && !c->entries.empty()) scanCell(*c);
+            if (const CellData* c = FindCell(int(x), int(y)); c && !c->Empty()) scanCell(*c);
         };
         if (k == 0) {
             if (cx >= win.x0 && cx <= win.x1 && cy >= win.y0 && cy <= win.y1) visit(cx, cy);
@@ -453,27 +496,44 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
             for (long long y = ya; y <= yb; ++y) visit(cx + k, y);
     };
 
-    if (nearest) {
-        for (long long k = kMin; k <= kMax; ++k) {
-            if (best >= 0 && k > 0) {
-                // Everything in ring k lies outside the square of rings 0..k-1.
-                const double lo = std::min({qx - (cx - k + 1) * _CellSize, (cx + k) * _CellSize - qx,
-                                            qy - (cy - k + 1) * _CellSize, (cy + k) * _CellSize - qy}) -
-                                  _Slack;
-                if (lo > 0.0 && lo * lo > bestSq) break;
+    if (!nearest) {
+        // Each row of cells is walked from the cells where it meets the outer circle inward, on
+        // both sides, until a cell's far corner lies closer than the best so far; the cells
+        // further in lie closer still.
+        const double reachSq = ring.maxSq;
+        for (int y = win.y0; y <= win.y1; ++y) {
+            const double ya = y * _CellSize - _Slack, yb = (y + 1) * _CellSize + _Slack;
+            const double dyNear = std::max(std::max(ya - py, 0.0), py - yb);
+            if (dyNear * dyNear > reachSq) continue;
+            const double dyFar = std::max(py - ya, yb - py);
+            const double chord = std::sqrt(reachSq - dyNear * dyNear);
+            const int xa = ClampedCellCoord(px - chord - _Slack, win.x0, win.x1);
+            const int xb = ClampedCellCoord(px + chord + _Slack, win.x0, win.x1);
+            const int xm = ClampedCellCoord(px, xa, xb);
+            const auto farSq = [&](int x) {
+                const double dx = std::max(px - (x * _CellSize - _Slack), ((x + 1) * _CellSize + _Slack) - px);
+                return dx * dx + dyFar * dyFar;
+            };
+            for (int x = xa; x <= xm; ++x) {
+                if (best >= 0 && farSq(x) < bestSq) break;
+                if (const CellData* c = FindCell(x, y); c && !c->Empty()) scanCell(*c);
             }
-            visitRing(k);
-        }
-    } else {
-        for (long long k = kMax; k >= kMin; --k) {
-            if (best >= 0) {
-                // Nothing in rings 0..k lies beyond the far corner of their square.
-                const double fx = std::max(qx - (cx - k) * _CellSize, (cx + k + 1) * _CellSize - qx) + _Slack;
-                const double fy = std::max(qy - (cy - k) * _CellSize, (cy + k + 1) * _CellSize - qy) + _Slack;
-                if (fx * fx + fy * fy < bestSq) break;
+            for (int x = xb; x > xm; --x) {
+                if (best >= 0 && farSq(x) < bestSq) break;
+                if (const CellData* c = FindCell(x, y); c && !c->Empty()) scanCell(*c);
             }
-            visitRing(k);
         }
+        return best;
+    }
+    for (long long k = kMin; k <= kMax; ++k) {
+        if (best >= 0 && k > 0) {
+            // Everything in ring k lies outside the square of rings 0..k-1.
+            const double lo = std::min({qx - (cx - k + 1) * _CellSize, (cx + k) * _CellSize - qx,
+                                        qy - (cy - k + 1) * _CellSize, (cy + k) * _CellSize - qy}) -
+                              _Slack;
+            if (lo > 0.0 && lo * lo > bestSq) break;
+        }
+        visitRing(k);
     }
     return best;
 }
@@ -507,25 +567,42 @@ std::vector<std::int64_t> UnitGrid::GetUnitsInRadius(Engine::Vector2 centre, dou
     ForEachCell(BoxAround(cx, cy, radius), [&](const CellData& c) {
         if (CellMinSq(c, cx, cy) > rr) return;
         if (CellMaxSq(c, cx, cy) <= rr) {
-            for (const Entry& e : c.entries) _ScratchIds.push_back(e.id);
+            _ScratchIds.insert(_ScratchIds.end(), c.ids.begin(), c.ids.end());
             return;
         }
-        for (const Entry& e : c.entries)
-            if (DistSq(e.x, e.y, cx, cy) <= rr) _ScratchIds.push_back(e.id);
+        for (std::size_t u = 0; u < c.Size(); ++u)
+            if (DistSq(c.xs[u], c.ys[u], cx, cy) <= rr) _ScratchIds.push_back(c.ids[u]);
     });
     return {_ScratchIds.begin(), _ScratchIds.end()};
 }
 
 namespace {
 // Units of a run surely within a squared radius and those within rounding of it, in single
-// precision. The loop is the clump search's inner loop; it is written so that it vectorizes, and
-// asks GCC to vectorize it at every optimization level.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("-ftree-vectorize", "-fvect-cost-model=dynamic")))
-#endif
-std::pair<int, int>
-CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx, float fy, float insideSq,
-                  float outsideSq) {
+// precision: the clump search's inner loop. Runs are short (a few units in a thin crowd), so it
+// goes four units a step with the last step masked instead of finishing unit by unit; it may
+// read up to three values past the run, which the arrays' padding allows.
+inline std::pair<int, int> CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx, float fy,
+                                             float insideSq, float outsideSq) {
+#if defined(__GNUC__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy};
+    const Float4 vin = {insideSq, insideSq, insideSq, insideSq}, vout = {outsideSq, outsideSq, outsideSq, outsideSq};
+    const Int4 lanes = {0, 1, 2, 3};
+    Int4 inside = {0, 0, 0, 0}, unsure = {0, 0, 0, 0};
+    for (std::size_t u = 0; u < count; u += 4) {
+        Float4 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const int left = int(std::min<std::size_t>(count - u, 4));
+        const Int4 live = lanes < Int4{left, left, left, left};
+        const Float4 dx = x - vx, dy = y - vy;
+        const Float4 d = dx * dx + dy * dy;
+        inside -= (d <= vin) & live; // a true comparison is -1
+        unsure -= (d > vin) & (d <= vout) & live;
+    }
+    return {inside[0] + inside[1] + inside[2] + inside[3], unsure[0] + unsure[1] + unsure[2] + unsure[3]};
+#else
     int inside = 0, unsure = 0;
     for (std::size_t u = 0; u < count; ++u) {
         const float dx = xs[u] - fx, dy = ys[u] - fy;
@@ -534,6 +611,7 @@ CountInsideRadius(const float* xs, const float* ys, std::size_t count, float fx,
         unsure += int(d > insideSq) & int(d <= outsideSq);
     }
     return {inside, unsure};
+#endif
 }
 
 // Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
@@ -548,14 +626,15 @@ int CeilIndex(double v, int lo, int hi) {
 }
 } // namespace
 
-// The finer grid of the clump search: every unit, grouped by sub-cells of an eighth of a cell,
-// row-major, with a summed-area table of their counts. Built by the first clump search after a
+// The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
+// (finer ones tighten the bounds, coarser ones make fewer rows to count; a twelfth measured best),
+// row-major (its summed-area table is built only when a radius needs it). Built by the first clump search after a
 // change, so all the searches of a frame share one build.
 void UnitGrid::BuildSubGrid() const {
     RefreshBounds();
     const double x0 = _MinX * _CellSize - _Slack, x1 = (_MaxX + 1) * _CellSize + _Slack;
     const double y0 = _MinY * _CellSize - _Slack, y1 = (_MaxY + 1) * _CellSize + _Slack;
-    const double h = std::max(_CellSize / 8.0, std::max(x1 - x0, y1 - y0) / 512.0);
+    const double h = std::max(_CellSize / 12.0, std::max(x1 - x0, y1 - y0) / 512.0);
     const double inv = 1.0 / h;
     const int W = FloorIndex((x1 - x0) * inv, 0, 1 << 20) + 1;
     const int H = FloorIndex((y1 - y0) * inv, 0, 1 << 20) + 1;
@@ -568,23 +647,38 @@ void UnitGrid::BuildSubGrid() const {
     _SubStart.assign(std::size_t(W) * H + 1, 0);
     _SubKeys.clear();
     _Gathered.clear();
-    for (const CellData& c : _Cells)
-        for (const Entry& e : c.entries) {
-            const auto key = std::uint32_t(FloorIndex((e.y - y0) * inv, 0, H - 1) * W +
-                                           FloorIndex((e.x - x0) * inv, 0, W - 1));
+    _GatherStart.resize(_Cells.size());
+    for (const CellData& c : _Cells) {
+        _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
+        for (std::size_t u = 0; u < c.Size(); ++u) {
+            const float ex = c.xs[u], ey = c.ys[u];
+            const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
+                                           FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys.push_back(key);
-            _Gathered.push_back({e.x, e.y});
+            _Gathered.push_back({ex, ey});
             ++_SubStart[key + 1];
         }
+    }
     for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
     _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
-    _SubXs.resize(_Gathered.size());
-    _SubYs.resize(_Gathered.size());
+    // Three values of padding: the counting loop reads whole groups of four.
+    _SubXs.resize(_Gathered.size() + 3);
+    _SubYs.resize(_Gathered.size() + 3);
+    _SlotOfGathered.resize(_Gathered.size());
     for (std::size_t n = 0; n < _Gathered.size(); ++n) {
         const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
+        _SlotOfGathered[n] = at;
         _SubXs[at] = _Gathered[n].x;
         _SubYs[at] = _Gathered[n].y;
     }
+    _SubValid = true;
+    _SubTableValid = false;
+    _NeighbourValid = false;
+}
+
+// The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
+void UnitGrid::BuildSubTable() const {
+    const int W = _SubW, H = _SubH;
     const std::size_t stride = std::size_t(W) + 1;
     _SubTable.assign(stride * (std::size_t(H) + 1), 0);
     for (int j = 0; j < H; ++j) {
@@ -595,14 +689,77 @@ void UnitGrid::BuildSubGrid() const {
             _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
         }
     }
-    _SubValid = true;
+    _SubTableValid = true;
+}
+
+// For every unit, how many units (itself included) lie within each distance band of the
+// neighbour table. Each pair is measured once, in single precision; a pair's band may be off by
+// a hair at a band edge, which the bounds read off the table allow for.
+void UnitGrid::BuildNeighbourTable() const {
+    _NeighbourValid = true;
+    const std::size_t n = _Gathered.size();
+    _NeighbourUsable = n <= std::numeric_limits<std::uint16_t>::max();
+    if (!_NeighbourUsable) return;
+    // A little beyond the largest radius asked, so that radii a hair larger still find it.
+    _NeighbourReach = std::min(NeighbourLimit(), _ClumpRadiusSeen * 1.02 + _CellSize / 64.0);
+    const double w = _NeighbourReach / NeighbourBands;
+    const float invW = float(1.0 / w);
+    const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
+    const double h = _SubStep, inv = 1.0 / h, slack = _SubSlack, reachR = _NeighbourReach;
+    const int W = _SubW, H = _SubH;
+    const int rows = CeilIndex((reachR + slack) * inv, 0, 1 << 20) + 1;
+    _NeighbourChord.resize(std::size_t(rows) + 1);
+    for (int k = 0; k <= rows; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _NeighbourChord[k] = dy * dy > reachR * reachR
+                                 ? -1
+                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    _NeighbourCounts.assign(n * NeighbourBands, 0);
+    std::uint16_t* counts = _NeighbourCounts.data();
+    const float* xs = _SubXs.data();
+    const float* ys = _SubYs.data();
+    const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+        const float ax = xs[a], ay = ys[a];
+        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
+        for (std::uint32_t b = from; b < to; ++b) {
+            const float dx = xs[b] - ax, dy = ys[b] - ay;
+            const float d = dx * dx + dy * dy;
+            if (!(d < limitSq)) continue;
+            const auto band = static_cast<std::uint32_t>(std::sqrt(d) * invW);
+            if (band >= std::uint32_t(NeighbourBands)) continue;
+            ++mine[band];
+            ++counts[std::size_t(b) * NeighbourBands + band];
+        }
+    };
+    for (int jc = 0; jc < H; ++jc)
+        for (int ic = 0; ic < W; ++ic) {
+            const std::size_t k = std::size_t(jc) * W + ic;
+            for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
+                ++counts[std::size_t(a) * NeighbourBands]; // itself
+                // Later units of its own row, then every row below: each pair once.
+                const int half0 = _NeighbourChord[0];
+                pairRun(a, a + 1, _SubStart[std::size_t(jc) * W + std::min(W - 1, ic + half0) + 1]);
+                for (int j = jc + 1, jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
+                    const int half = _NeighbourChord[std::size_t(j - jc)];
+                    if (half < 0) break;
+                    const std::size_t row = std::size_t(j) * W;
+                    pairRun(a, _SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1]);
+                }
+            }
+        }
+    for (std::size_t a = 0; a < n; ++a) {
+        std::uint16_t* mine = counts + a * NeighbourBands;
+        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
+    }
 }
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,
 // through the finer grid: per row of sub-cells, the units under the circle's chord lie side by
-// side and are tested in one pass. Candidates come from the fullest cells first, so a high count
-// is found early; a candidate is counted only when bounds read off the summed-area table (the
-// square around its circle, then five stacked boxes) say it could still beat the best.
+// side and are tested in one pass. Radii within the neighbour table's reach are bounded from the
+// table. Larger ones take candidates from the fullest cells first, so a high count is found
+// early; a candidate is counted only when bounds read off the summed-area table (the square
+// around its circle, then five stacked boxes) say it could still beat the best.
 std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRange, double maxRange,
                                         double radius) const {
     Ring ring;
@@ -615,13 +772,13 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     _ScratchCells.clear();
     ForEachCell(win, [&](const CellData& c) {
         if (CellMayHoldRing(c, px, py, ring))
-            _ScratchCells.emplace_back(c.entries.size(), static_cast<std::uint32_t>(&c - _Cells.data()));
+            _ScratchCells.emplace_back(c.Size(), static_cast<std::uint32_t>(&c - _Cells.data()));
     });
     if (_ScratchCells.empty()) return -1;
     std::sort(_ScratchCells.begin(), _ScratchCells.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
-    const auto inRing = [&](const Entry& e) {
-        const double dp = DistSq(e.x, e.y, px, py);
+    const auto inRing = [&](float ex, float ey) {
+        const double dp = DistSq(ex, ey, px, py);
         return dp >= ring.minSq && dp <= ring.maxSq;
     };
 
@@ -631,8 +788,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     if (rr >= (bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0)) {
         std::int64_t best = -1;
         for (const auto& [size, index] : _ScratchCells)
-            for (const Entry& e : _Cells[index].entries)
-                if ((best < 0 || e.id < best) && inRing(e)) best = e.id;
+            for (std::size_t u = 0; u < _Cells[index].Size(); ++u) {
+                const CellData& cell = _Cells[index];
+                if ((best < 0 || cell.ids[u] < best) && inRing(cell.xs[u], cell.ys[u])) best = cell.ids[u];
+            }
         return best;
     }
 
@@ -704,6 +863,52 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
                boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
+    // With the neighbour table, every candidate's count is known to within one band: only the
+    // candidates whose upper bound reaches the best lower bound are counted, highest bound first.
+    if (radius < NeighbourLimit() * 0.95) {
+        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
+        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
+        if (!_NeighbourValid || radius + 0.01 * _NeighbourReach / NeighbourBands >= _NeighbourReach)
+            BuildNeighbourTable();
+    }
+    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
+    if (_NeighbourValid && radius + bandSlack < _NeighbourReach) {
+        if (_NeighbourUsable) {
+            const int jHi = std::min(NeighbourBands - 1, static_cast<int>((radius + bandSlack) / bandWidth));
+            const int jLo = static_cast<int>(std::floor((radius - bandSlack) / bandWidth)) - 1;
+            std::uint32_t atLeast = 0; // the answer's count
+            _ScratchClump.clear();
+            for (const auto& [size, index] : _ScratchCells) {
+                const CellData& cell = _Cells[index];
+                const std::uint32_t* slots = _SlotOfGathered.data() + _GatherStart[index];
+                for (std::size_t u = 0; u < cell.Size(); ++u) {
+                    const float ex = cell.xs[u], ey = cell.ys[u];
+                    if (!inRing(ex, ey)) continue;
+                    const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(slots[u]) * NeighbourBands;
+                    const std::uint32_t upper = mine[jHi];
+                    if (jLo >= 0) atLeast = std::max<std::uint32_t>(atLeast, mine[jLo]);
+                    if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, cell.ids[u]});
+                }
+            }
+            std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
+                return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
+            });
+            std::int64_t best = -1;
+            std::size_t bestCount = 0;
+            for (const ClumpCandidate& cand : _ScratchClump) {
+                if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
+                if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
+                const std::size_t count = exactCount(cand.x, cand.y);
+                if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
+                    best = cand.id;
+                    bestCount = count;
+                }
+            }
+            return best;
+        }
+    }
+
+    if (!_SubTableValid) BuildSubTable();
     // Fullest cells first: the first counts are high and the bounds cut the rest short.
     std::int64_t best = -1;
     std::size_t bestCount = 0;
@@ -718,17 +923,19 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                                   colOf(x0 + _CellSize + radius + 2 * slack),
                                   rowOf(y0 + _CellSize + radius + 2 * slack)) < bestCount)
             continue;
-        for (const Entry& e : cell.entries) {
-            if (!inRing(e)) continue;
-            const double cx = e.x, cy = e.y;
+        for (std::size_t u = 0; u < cell.Size(); ++u) {
+            const float ex = cell.xs[u], ey = cell.ys[u];
+            const std::int64_t id = cell.ids[u];
+            if (!inRing(ex, ey)) continue;
+            const double cx = ex, cy = ey;
             if (beaten(boxCount(colOf(cx - radius - slack), rowOf(cy - radius - slack), colOf(cx + radius + slack),
                                 rowOf(cy + radius + slack)),
-                       e.id))
+                       id))
                 continue;
-            if (beaten(upperBound(cx, cy), e.id)) continue;
-            const std::size_t count = exactCount(e.x, e.y);
-            if (best < 0 || count > bestCount || (count == bestCount && e.id < best)) {
-                best = e.id;
+            if (beaten(upperBound(cx, cy), id)) continue;
+            const std::size_t count = exactCount(ex, ey);
+            if (best < 0 || count > bestCount || (count == bestCount && id < best)) {
+                best = id;
                 bestCount = count;
             }
         }

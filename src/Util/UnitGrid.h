@@ -3,6 +3,7 @@
 // the match), a unit kept in exactly one cell with its last known position.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -84,14 +85,15 @@ private:
         int _Shift = 64;
     };
 
-    struct Entry {
-        float x;
-        float y;
-        std::int64_t id;
-    };
+    // A cell's units as parallel arrays, so that the distance tests of a search run several units
+    // per instruction.
     struct CellData {
         Cell coords;
-        std::vector<Entry> entries;
+        std::vector<float> xs;
+        std::vector<float> ys;
+        std::vector<std::int64_t> ids;
+        std::size_t Size() const { return ids.size(); }
+        bool Empty() const { return ids.empty(); }
     };
     // The search window of a query: a cell box clipped to the occupied cells.
     struct Box {
@@ -108,6 +110,8 @@ private:
     static bool ValidPosition(Engine::Vector2 p);
     static bool MakeRing(double minRange, double maxRange, Ring& ring);
     int CellCoord(float v) const;
+    // The cell coordinate of v, clamped into [lo, hi].
+    int ClampedCellCoord(double v, int lo, int hi) const;
     Cell CellOf(Engine::Vector2 p) const { return {CellCoord(p.x), CellCoord(p.y)}; }
     const CellData* FindCell(int cx, int cy) const;
     std::uint32_t FindOrCreateCell(Cell c);
@@ -118,9 +122,23 @@ private:
     Box BoxAround(double x, double y, double reach) const;
     // Squared distance bounds from a point to a cell's square, widened a hair so that a unit on a
     // cell edge is never pruned by rounding.
-    double CellMinSq(const CellData& c, double px, double py) const;
-    double CellMaxSq(const CellData& c, double px, double py) const;
-    bool CellMayHoldRing(const CellData& c, double px, double py, const Ring& ring) const;
+    double CellMinSq(const CellData& c, double px, double py) const {
+        const double x0 = c.coords.x * _CellSize - _Slack, x1 = (c.coords.x + 1) * _CellSize + _Slack;
+        const double y0 = c.coords.y * _CellSize - _Slack, y1 = (c.coords.y + 1) * _CellSize + _Slack;
+        const double dx = std::max(std::max(x0 - px, 0.0), px - x1);
+        const double dy = std::max(std::max(y0 - py, 0.0), py - y1);
+        return dx * dx + dy * dy;
+    }
+    double CellMaxSq(const CellData& c, double px, double py) const {
+        const double x0 = c.coords.x * _CellSize - _Slack, x1 = (c.coords.x + 1) * _CellSize + _Slack;
+        const double y0 = c.coords.y * _CellSize - _Slack, y1 = (c.coords.y + 1) * _CellSize + _Slack;
+        const double dx = std::max(px - x0, x1 - px);
+        const double dy = std::max(py - y0, y1 - py);
+        return dx * dx + dy * dy;
+    }
+    bool CellMayHoldRing(const CellData& c, double px, double py, const Ring& ring) const {
+        return CellMinSq(c, px, py) <= ring.maxSq && CellMaxSq(c, px, py) >= ring.minSq;
+    }
 
     enum class Order { Nearest, Farthest };
     std::int64_t Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
@@ -128,6 +146,12 @@ private:
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;
+    void BuildNeighbourTable() const;
+    void BuildSubTable() const;
+    // The neighbour table covers distances up to the largest clump radius asked so far (at most
+    // two cells), in this many bands.
+    static constexpr int NeighbourBands = 64;
+    double NeighbourLimit() const { return 2.0 * _CellSize; }
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -161,5 +185,22 @@ private:
     mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
     mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
+    mutable bool _SubTableValid = false;
+    mutable std::vector<std::uint32_t> _GatherStart;    // per cell, its first unit in _Gathered
+    mutable std::vector<std::uint32_t> _SlotOfGathered; // per gathered unit, its place in _SubXs
+    // Per unit (in _SubXs order), how many units lie within each band of distance, cumulated:
+    // tight bounds of the count within any radius up to the reach. Built with the first clump
+    // search after a change, like the finer grid.
+    mutable bool _NeighbourValid = false, _NeighbourUsable = false;
+    mutable double _NeighbourReach = 0.0; // of the table built
+    mutable double _ClumpRadiusSeen = 0.0;
+    mutable std::vector<std::uint16_t> _NeighbourCounts;
+    mutable std::vector<int> _NeighbourChord;
+    struct ClumpCandidate {
+        std::uint32_t upper;
+        float x, y;
+        std::int64_t id;
+    };
+    mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
 };

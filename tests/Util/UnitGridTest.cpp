@@ -126,6 +126,39 @@ TEST_F(UnitGridTable, NearestAndFarthestFollowTheRingAndTheExclusions) {
     EXPECT_EQ(grid.GetNearestUnit({0, 0}, std::nan(""), 100), -1);
 }
 
+// The searches skip cells by a single-precision pass; it must never decide a unit one rounding
+// step beyond a range's edge, nor one at a distance too small for single precision.
+TEST(UnitGrid, RangeEdgesOneRoundingStepApart) {
+    UnitGrid grid;
+    grid.Initialize(128.0);
+    const float beyond = std::nextafter(1000.0f, 2000.0f);
+    const float tiny = 1e-20f;
+    grid.AddUnit(10, {1000.0f, 0});
+    grid.AddUnit(11, {0, beyond}); // alone in its cell
+    grid.AddUnit(8, {0, -1000.0f}); // ties with 10
+    grid.AddUnit(3, {tiny, 0});
+    grid.AddUnit(4, {0, 0});
+    struct Case {
+        const char* what;
+        double minR, maxR;
+        std::int64_t nearest, farthest;
+    };
+    const std::vector<Case> cases{
+        {"edge at 1000: the tie goes to the lower id", 1000, 1000, 8, 8},
+        {"up to 1000", 0, 1000, 4, 8},
+        {"up to one step beyond 1000", 0, double(beyond), 4, 11},
+        {"from one step beyond 1000", double(beyond), NoBound, 11, 11},
+        {"from 1000", 1000, NoBound, 8, 11},
+        {"a minimum below single precision", 1e-30, NoBound, 3, 11},
+        {"up to the tiny distance", 0, double(tiny), 4, 3},
+        {"up to below it", 0, double(tiny) * 0.5, 4, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid.GetNearestUnit({0, 0}, c.minR, c.maxR), c.nearest) << c.what;
+        EXPECT_EQ(grid.GetFarthestUnit({0, 0}, c.minR, c.maxR), c.farthest) << c.what;
+    }
+}
+
 TEST_F(UnitGridTable, NearestToObjectivePicksInsideTheRingOfThePosition) {
     // From (0, 0) within 150 the candidates are 7, 3 and 4; of those 7 is nearest to (300, 0).
     EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({300, 0}, {0, 0}, 0, 150), 7);
