@@ -26,10 +26,11 @@
 #include "Engine/Physics/PhysicsWorld2D.h"
 #include "Engine/Physics/StaticBody2D.h"
 
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
 #else
 #define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
 #endif
 
 using namespace Engine;
@@ -39,13 +40,19 @@ constexpr int Creatures = 2000, Carriages = 40, Shots = 1500, Gems = 500;
 constexpr float Tick = 1.0f / 60.0f;
 constexpr float CreatureSpeed = 90.0f, ShotSpeed = 900.0f, FieldRadius = 2500.0f, TrackRadius = 600.0f;
 constexpr int ShotPierce = 6; // creatures a shot passes through before the one that spends it
-// Instruction counts per frame: run under valgrind --tool=callgrind
-// --toggle-collect='*Scene::Frame*' and divide the total by the frame count this prints at exit.
+// Instruction counts per frame: run under valgrind --tool=callgrind --collect-atstart=no; only
+// the measured frames are collected, and the frame count is printed at exit.
 std::size_t MeasuredFrames = 0;
-void FrameMark() {
-    if (MeasuredFrames++ == 0 && RUNNING_ON_VALGRIND)
-        std::atexit([] { std::fprintf(stderr, "measured frames: %zu\n", MeasuredFrames); });
-}
+struct FrameMark {
+    FrameMark() {
+        if (MeasuredFrames++ == 0 && RUNNING_ON_VALGRIND)
+            std::atexit([] { std::fprintf(stderr, "measured frames: %zu\n", MeasuredFrames); });
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~FrameMark() { CALLGRIND_TOGGLE_COLLECT; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+};
 
 const std::uint32_t CreatureLayer = CollisionLayerBit(1), ObjectiveLayer = CollisionLayerBit(2),
                     CarriageLayer = CollisionLayerBit(3), ShotLayer = CollisionLayerBit(5), GemLayer = CollisionLayerBit(6);
@@ -215,7 +222,7 @@ struct DirectScene {
     }
     // One measured frame (kept out of line so that instruction counts can be taken per frame).
     [[gnu::noinline]] void Frame() {
-        FrameMark();
+        const FrameMark mark;
         Step();
     }
 };
@@ -413,7 +420,7 @@ struct NodeScene {
         gun->ready.clear();
     }
     [[gnu::noinline]] void Frame() {
-        FrameMark();
+        const FrameMark mark;
         tree.Step(Tick);
         ++tally.steps;
     }

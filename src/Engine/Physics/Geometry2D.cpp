@@ -188,18 +188,23 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
     if (CoresIntersect(a, b)) return Penetration(a, b);
     float best = Huge;
     Vector2 pa{}, pb{};
-    for (int i = 0; i < a.count; ++i)
-        for (int j = 0, n = EdgeCount(b); j < n; ++j) {
-            const Vector2 q = ClosestOnSegment(a.points[i], EdgeStart(b, j), EdgeEnd(b, j));
-            const float d2 = a.points[i].DistanceSquaredTo(q);
-            if (d2 < best) { best = d2; pa = a.points[i]; pb = q; }
-        }
-    for (int i = 0; i < b.count; ++i)
-        for (int j = 0, n = EdgeCount(a); j < n; ++j) {
-            const Vector2 q = ClosestOnSegment(b.points[i], EdgeStart(a, j), EdgeEnd(a, j));
-            const float d2 = b.points[i].DistanceSquaredTo(q);
-            if (d2 < best) { best = d2; pa = q; pb = b.points[i]; }
-        }
+    // The corners of each side against the edges of the other. Against a polygon, a single point
+    // (a circle) needs only its own pass: the polygon's corners are the exact starts of its edges,
+    // so the other pass would only find the same distances again.
+    if (!(b.count == 1 && a.count >= 3))
+        for (int i = 0; i < a.count; ++i)
+            for (int j = 0, n = EdgeCount(b); j < n; ++j) {
+                const Vector2 q = ClosestOnSegment(a.points[i], EdgeStart(b, j), EdgeEnd(b, j));
+                const float d2 = a.points[i].DistanceSquaredTo(q);
+                if (d2 < best) { best = d2; pa = a.points[i]; pb = q; }
+            }
+    if (!(a.count == 1 && b.count >= 3))
+        for (int i = 0; i < b.count; ++i)
+            for (int j = 0, n = EdgeCount(a); j < n; ++j) {
+                const Vector2 q = ClosestOnSegment(b.points[i], EdgeStart(a, j), EdgeEnd(a, j));
+                const float d2 = b.points[i].DistanceSquaredTo(q);
+                if (d2 < best) { best = d2; pa = q; pb = b.points[i]; }
+            }
     const float dist = std::sqrt(best);
     if (dist <= TouchEpsilon) return Penetration(a, b);
     out.normal = (pa - pb) / dist;
@@ -223,7 +228,6 @@ bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {
     return best < s.radius * s.radius;
 }
 
-namespace {
 // The cast once the starting separation is known.
 bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, const Separation& sep,
               CastHit& hit) {
@@ -252,7 +256,9 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
                 found = true;
             }
         }
-    for (int i = 0; i < b.count; ++i)
+    // A moving point (a circle) has no edges of its own: the rays from b's corners would only meet
+    // the circles round those corners again, which the pass above found at the same fractions.
+    for (int i = 0; i < (a.count > 1 ? b.count : 0); ++i)
         for (int j = 0, n = EdgeCount(a); j < n; ++j) {
             Vector2 nrm;
             const float before = best;
@@ -268,7 +274,6 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
     hit.pointOnB = onB;
     return true;
 }
-} // namespace
 
 bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, CastHit& hit) {
     if (a.count == 0 || b.count == 0) return false;

@@ -435,36 +435,51 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         SortBySerial(_Scratch);
 
         // One of our shapes where the recovery so far has put it: copied only once it moved.
-        const auto placed = [&recover](const ShapeSlot& mine, ConvexShape2D& moved) -> const ConvexShape2D& {
+        ConvexShape2D moved;
+        const auto placed = [&recover, &moved](const ShapeSlot& mine) -> const ConvexShape2D& {
             if (recover == Vector2{}) return mine.world;
             moved = mine.world;
             moved.Translate(recover);
             return moved;
         };
 
-        // Push out of overlaps first (a jump or a grown shape can leave the body inside).
+        // Push out of overlaps first (a jump or a grown shape can leave the body inside). The
+        // separations found where the body ends up are kept: the casts below start from them.
+        _Seps.clear();
+        bool sepsAtStart = _Scratch.empty();
         for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
             float deepest = 0.0f;
             Vector2 push{};
-            for (std::uint32_t c : _Scratch)
-                for (const ShapeSlot& theirs : _Slots[c]->shapes) {
+            _Seps.clear();
+            for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
+                const Slot& o = *_Slots[_Scratch[si]];
+                for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
+                    const ShapeSlot& theirs = o.shapes[ti];
                     if (!theirs.used || theirs.disabled) continue;
-                    for (const ShapeSlot& mine : self->shapes) {
+                    for (std::size_t mi = 0; mi < self->shapes.size(); ++mi) {
+                        const ShapeSlot& mine = self->shapes[mi];
                         if (!mine.used || mine.disabled) continue;
                         if (!Rect2(mine.world.bounds.position + recover, mine.world.bounds.size).Intersects(theirs.world.bounds)) continue;
-                        ConvexShape2D moved;
-                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine, moved), theirs.world);
+                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine), theirs.world);
+                        _Seps.push_back({si, static_cast<std::uint16_t>(ti), static_cast<std::uint16_t>(mi), sep});
                         if (sep.distance < 0.0f && -sep.distance > deepest) {
                             deepest = -sep.distance;
                             push = sep.normal * (deepest + margin);
                         }
                     }
                 }
-            if (deepest <= 0.0f) break;
+            }
+            if (deepest <= 0.0f) {
+                sepsAtStart = true;
+                break;
+            }
             recover += push;
         }
+        if (!sepsAtStart) _Seps.clear(); // still pushing out after the last try: start afresh
 
-        for (std::uint32_t c : _Scratch) {
+        std::size_t nextSep = 0;
+        for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
+            const std::uint32_t c = _Scratch[si];
             const Slot& o = *_Slots[c];
             for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
                 const ShapeSlot& theirs = o.shapes[ti];
@@ -475,9 +490,16 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
                     const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
-                    ConvexShape2D moved;
                     Geometry2D::CastHit hit;
-                    if (!Geometry2D::Cast(placed(mine, moved), motion, theirs.world, margin, hit)) continue;
+                    const ConvexShape2D& start = placed(mine);
+                    // The pairs the push-out looked at come in the same order, a subset of these.
+                    bool cast;
+                    if (nextSep < _Seps.size() && _Seps[nextSep].scratch == si && _Seps[nextSep].theirs == ti &&
+                        _Seps[nextSep].mine == mi)
+                        cast = Geometry2D::CastFrom(start, motion, theirs.world, margin, _Seps[nextSep++].sep, hit);
+                    else
+                        cast = Geometry2D::Cast(start, motion, theirs.world, margin, hit);
+                    if (!cast) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;
                     best = hit.fraction;

@@ -246,6 +246,13 @@ private:
     std::uint64_t _PairSearch = 0;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
+    // A motion's separations from what it may meet, as its push-out found them.
+    struct SepEntry {
+        std::uint32_t scratch; // index in _Scratch
+        std::uint16_t theirs, mine; // shape indices
+        Geometry2D::Separation sep;
+    };
+    std::vector<SepEntry> _Seps;
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
     std::vector<PhysicsObjectId> _Hovered, _PickScratch, _PickOld;
     std::uint64_t _NextSerial = 1;
