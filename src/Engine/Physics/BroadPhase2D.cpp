@@ -3,22 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
 namespace {
 constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
+constexpr double CellBias = 134217728.0; // 2^27 cells: above any clamped coordinate at 1 px cells
 constexpr int GrowMargin = 8;
+constexpr float Inf = std::numeric_limits<float>::infinity();
 
-// Every move asks for four of these: a floor without a library call, clamped so that absurd
-// coordinates stay inside int range (and a NaN counts as the lowest).
+// Every move asks for four of these. Any non-decreasing map from coordinates to cells keeps the
+// grid exact (a box that meets another is given cells that meet the other's), so the floor is
+// taken by truncating a biased, always positive value; absurd coordinates are clamped into int
+// range, and a NaN counts as the lowest.
 inline int CellOf(float v, float inv) {
-    float c = v;
-    if (!(c > -CoordLimit)) c = -CoordLimit;
-    if (!(c < CoordLimit)) c = CoordLimit;
-    const float f = c * inv;
-    const int i = static_cast<int>(f);
-    return i - (f < static_cast<float>(i) ? 1 : 0);
+    const float c = std::min(CoordLimit, std::max(-CoordLimit, v));
+    return static_cast<int>(static_cast<double>(c) * static_cast<double>(inv) + CellBias) - static_cast<int>(CellBias);
 }
 
 bool Touches(const Rect2& a, const Rect2& b) {
@@ -27,10 +28,20 @@ bool Touches(const Rect2& a, const Rect2& b) {
 }
 } // namespace
 
+void BroadPhase2D::Extend(const Rect2& b) {
+    // The same sums as the touch test, so whatever that test lets through lies inside; NaNs are
+    // left out (nothing touches them).
+    const float x1 = b.position.x + b.size.x, y1 = b.position.y + b.size.y;
+    if (b.position.x < _Lo.x) _Lo.x = b.position.x;
+    if (b.position.y < _Lo.y) _Lo.y = b.position.y;
+    if (x1 > _Hi.x) _Hi.x = x1;
+    if (y1 > _Hi.y) _Hi.y = y1;
+}
+
 BroadPhase2D::BroadPhase2D(float cellSize)
     : _CellSize(cellSize > 1.0f ? cellSize : 1.0f), _InvCellSize(1.0f / (cellSize > 1.0f ? cellSize : 1.0f)) {}
 
-void BroadPhase2D::CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const {
+inline void BroadPhase2D::CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const {
     x0 = CellOf(b.position.x, _InvCellSize);
     y0 = CellOf(b.position.y, _InvCellSize);
     x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
@@ -63,6 +74,7 @@ void BroadPhase2D::Link(std::uint32_t proxy) {
     CellRange(_Hot[proxy].bounds, p.x0, p.y0, p.x1, p.y1);
     const long long cells = (static_cast<long long>(p.x1) - p.x0 + 1) * (static_cast<long long>(p.y1) - p.y0 + 1);
     p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1, proxy));
+    Extend(_Hot[proxy].bounds);
     if (p.loose) {
         _Loose.push_back(proxy);
         return;
@@ -110,7 +122,10 @@ void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     Proxy& p = _Proxies[proxy];
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
-    if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) return;
+    if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
+        Extend(bounds);
+        return;
+    }
     Unlink(proxy);
     Link(proxy);
 }
@@ -119,10 +134,18 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     if (!Contains(proxy)) return;
     Unlink(proxy);
     _Proxies[proxy].active = false;
-    --_ActiveCount;
+    if (--_ActiveCount == 0) {
+        _Lo = {Inf, Inf};
+        _Hi = {-Inf, -Inf};
+    }
 }
 
 void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
+    // Nothing here near the box (a grid of a few objects, such as the objective, is asked by
+    // every creature).
+    if (!(bounds.position.x <= _Hi.x && _Lo.x <= bounds.position.x + bounds.size.x && bounds.position.y <= _Hi.y &&
+          _Lo.y <= bounds.position.y + bounds.size.y))
+        return;
     if (++_Stamp == 0) { // wrapped: old stamps could match again
         for (Hot& h : _Hot) h.stamp = 0;
         _Stamp = 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -62,6 +63,11 @@ private:
     std::vector<std::vector<std::uint32_t>> _Cells;
     int _GridX = 0, _GridY = 0, _GridW = 0, _GridH = 0;
     std::vector<std::uint32_t> _Loose;
+    // Covers every box given since the grid was last empty (it grows, never shrinks): a query
+    // beside it is answered at once.
+    void Extend(const Rect2& b);
+    Vector2 _Lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vector2 _Hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     std::uint32_t _Stamp = 0;
     std::size_t _ActiveCount = 0;
 };

@@ -407,6 +407,7 @@ void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
 }
 
 void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
+    if (v.size() < 2) return;
     std::sort(v.begin(), v.end(), [this](std::uint32_t a, std::uint32_t b) { return _Slots[a]->serial < _Slots[b]->serial; });
 }
 
@@ -435,7 +436,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         SortBySerial(_Scratch);
 
         // One of our shapes where the recovery so far has put it: copied only once it moved.
-        ConvexShape2D moved;
+        ConvexShape2D& moved = _Placed;
         const auto placed = [&recover, &moved](const ShapeSlot& mine) -> const ConvexShape2D& {
             if (recover == Vector2{}) return mine.world;
             moved = mine.world;

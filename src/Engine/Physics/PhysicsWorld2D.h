@@ -253,6 +253,7 @@ private:
         Geometry2D::Separation sep;
     };
     std::vector<SepEntry> _Seps;
+    ConvexShape2D _Placed; // a motion's shape moved by its push-out so far
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
     std::vector<PhysicsObjectId> _Hovered, _PickScratch, _PickOld;
     std::uint64_t _NextSerial = 1;
