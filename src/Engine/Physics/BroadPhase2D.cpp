@@ -11,6 +11,7 @@ namespace {
 constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
 constexpr double CellBias = 134217728.0; // 2^27 cells: above any clamped coordinate at 1 px cells
 constexpr int GrowMargin = 8;
+constexpr std::size_t FirstCellCapacity = 8;
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
 // Every move asks for four of these. Any non-decreasing map from coordinates to cells keeps the
@@ -48,24 +49,25 @@ inline void BroadPhase2D::CellRange(const Rect2& b, int& x0, int& y0, int& x1, i
     y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
 }
 
-bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1, std::uint32_t except) {
+bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1) {
     const long long nx0 = std::min<long long>(_GridW ? _GridX : x0, x0) - GrowMargin;
     const long long ny0 = std::min<long long>(_GridH ? _GridY : y0, y0) - GrowMargin;
     const long long nx1 = std::max<long long>(_GridW ? _GridX + _GridW - 1 : x1, x1) + GrowMargin;
     const long long ny1 = std::max<long long>(_GridH ? _GridY + _GridH - 1 : y1, y1) + GrowMargin;
     if (nx1 - nx0 + 1 > MaxGridSide || ny1 - ny0 + 1 > MaxGridSide) return false;
-    // Rare (the first objects, or the crowd spreading): relink everything into a new array.
+    // Rare (the first objects, or the crowd spreading): the cells move into a bigger array, each
+    // with its list and that list's storage, so a grid that grew allocates nothing more for them.
+    const int oldX = _GridX, oldY = _GridY, oldW = _GridW, oldH = _GridH;
+    std::vector<std::vector<std::uint32_t>> old;
+    old.swap(_Cells);
     _GridX = static_cast<int>(nx0);
     _GridY = static_cast<int>(ny0);
     _GridW = static_cast<int>(nx1 - nx0 + 1);
     _GridH = static_cast<int>(ny1 - ny0 + 1);
-    _Cells.assign(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH), {});
-    for (std::uint32_t id = 0; id < _Proxies.size(); ++id) {
-        Proxy& p = _Proxies[id];
-        if (!p.active || p.loose || id == except) continue;
-        for (int y = p.y0; y <= p.y1; ++y)
-            for (int x = p.x0; x <= p.x1; ++x) Cell(x, y).push_back(id);
-    }
+    _Cells.resize(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH));
+    for (int y = 0; y < oldH; ++y)
+        for (int x = 0; x < oldW; ++x)
+            Cell(oldX + x, oldY + y) = std::move(old[static_cast<std::size_t>(y) * static_cast<std::size_t>(oldW) + static_cast<std::size_t>(x)]);
     return true;
 }
 
@@ -73,14 +75,18 @@ void BroadPhase2D::Link(std::uint32_t proxy) {
     Proxy& p = _Proxies[proxy];
     CellRange(_Hot[proxy].bounds, p.x0, p.y0, p.x1, p.y1);
     const long long cells = (static_cast<long long>(p.x1) - p.x0 + 1) * (static_cast<long long>(p.y1) - p.y0 + 1);
-    p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1, proxy));
+    p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1));
     Extend(_Hot[proxy].bounds);
     if (p.loose) {
         _Loose.push_back(proxy);
         return;
     }
     for (int y = p.y0; y <= p.y1; ++y)
-        for (int x = p.x0; x <= p.x1; ++x) Cell(x, y).push_back(proxy);
+        for (int x = p.x0; x <= p.x1; ++x) {
+            auto& cell = Cell(x, y);
+            if (cell.capacity() == 0) cell.reserve(FirstCellCapacity); // one allocation, not four
+            cell.push_back(proxy);
+        }
 }
 
 void BroadPhase2D::Unlink(std::uint32_t proxy) {

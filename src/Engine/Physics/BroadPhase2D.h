@@ -44,7 +44,7 @@ private:
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
     }
-    bool Grow(int x0, int y0, int x1, int y1, std::uint32_t except); // except: the proxy being linked
+    bool Grow(int x0, int y0, int x1, int y1);
     void Link(std::uint32_t proxy);
     void Unlink(std::uint32_t proxy);
     std::vector<std::uint32_t>& Cell(int x, int y) {
