@@ -8,20 +8,9 @@
 namespace Engine {
 
 namespace {
-constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
-constexpr double CellBias = 134217728.0; // 2^27 cells: above any clamped coordinate at 1 px cells
 constexpr int GrowMargin = 8;
 constexpr std::size_t FirstCellCapacity = 8;
 constexpr float Inf = std::numeric_limits<float>::infinity();
-
-// Every move asks for four of these. Any non-decreasing map from coordinates to cells keeps the
-// grid exact (a box that meets another is given cells that meet the other's), so the floor is
-// taken by truncating a biased, always positive value; absurd coordinates are clamped into int
-// range, and a NaN counts as the lowest.
-inline int CellOf(float v, float inv) {
-    const float c = std::min(CoordLimit, std::max(-CoordLimit, v));
-    return static_cast<int>(static_cast<double>(c) * static_cast<double>(inv) + CellBias) - static_cast<int>(CellBias);
-}
 
 bool Touches(const Rect2& a, const Rect2& b) {
     return a.position.x <= b.position.x + b.size.x && b.position.x <= a.position.x + a.size.x &&
@@ -29,25 +18,8 @@ bool Touches(const Rect2& a, const Rect2& b) {
 }
 } // namespace
 
-void BroadPhase2D::Extend(const Rect2& b) {
-    // The same sums as the touch test, so whatever that test lets through lies inside; NaNs are
-    // left out (nothing touches them).
-    const float x1 = b.position.x + b.size.x, y1 = b.position.y + b.size.y;
-    if (b.position.x < _Lo.x) _Lo.x = b.position.x;
-    if (b.position.y < _Lo.y) _Lo.y = b.position.y;
-    if (x1 > _Hi.x) _Hi.x = x1;
-    if (y1 > _Hi.y) _Hi.y = y1;
-}
-
 BroadPhase2D::BroadPhase2D(float cellSize)
     : _CellSize(cellSize > 1.0f ? cellSize : 1.0f), _InvCellSize(1.0f / (cellSize > 1.0f ? cellSize : 1.0f)) {}
-
-inline void BroadPhase2D::CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const {
-    x0 = CellOf(b.position.x, _InvCellSize);
-    y0 = CellOf(b.position.y, _InvCellSize);
-    x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
-    y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
-}
 
 bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1) {
     const long long nx0 = std::min<long long>(_GridW ? _GridX : x0, x0) - GrowMargin;
@@ -149,9 +121,7 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
 void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     // Nothing here near the box (a grid of a few objects, such as the objective, is asked by
     // every creature).
-    if (!(bounds.position.x <= _Hi.x && _Lo.x <= bounds.position.x + bounds.size.x && bounds.position.y <= _Hi.y &&
-          _Lo.y <= bounds.position.y + bounds.size.y))
-        return;
+    if (!MayTouch(bounds)) return;
     if (++_Stamp == 0) { // wrapped: old stamps could match again
         for (Hot& h : _Hot) h.stamp = 0;
         _Stamp = 1;

@@ -5,6 +5,7 @@
 // across the map) or lying beyond the largest grid go to a short list every query checks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -23,6 +24,25 @@ public:
     // Proxies are small integers chosen by the owner (the world uses its object slots).
     void Insert(std::uint32_t proxy, const Rect2& bounds);
     void Update(std::uint32_t proxy, const Rect2& bounds);
+    // Insert or Update, whichever applies; a move within the same cells costs no call.
+    void Place(std::uint32_t proxy, const Rect2& bounds) {
+        if (proxy < _Proxies.size() && _Proxies[proxy].active) {
+            Proxy& p = _Proxies[proxy];
+            int x0, y0, x1, y1;
+            CellRange(bounds, x0, y0, x1, y1);
+            if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
+                _Hot[proxy].bounds = bounds;
+                Extend(bounds);
+                return;
+            }
+        }
+        Insert(proxy, bounds);
+    }
+    // False when no box in the grid can touch `bounds` (Query would find nothing).
+    bool MayTouch(const Rect2& bounds) const {
+        return bounds.position.x <= _Hi.x && _Lo.x <= bounds.position.x + bounds.size.x && bounds.position.y <= _Hi.y &&
+               _Lo.y <= bounds.position.y + bounds.size.y;
+    }
     void Remove(std::uint32_t proxy);
     bool Contains(std::uint32_t proxy) const { return proxy < _Proxies.size() && _Proxies[proxy].active; }
     const Rect2& GetBounds(std::uint32_t proxy) const { return _Hot[proxy].bounds; }
@@ -40,7 +60,22 @@ private:
         bool loose = false; // in _Loose rather than in cells
     };
 
-    void CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const;
+    static constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
+    static constexpr double CellBias = 134217728.0; // 2^27 cells: above any clamped coordinate at 1 px cells
+    // Every move asks for four of these. Any non-decreasing map from coordinates to cells keeps
+    // the grid exact (a box that meets another is given cells that meet the other's), so the
+    // floor is taken by truncating a biased, always positive value; absurd coordinates are
+    // clamped into int range, and a NaN counts as the lowest.
+    static int CellOf(float v, float inv) {
+        const float c = std::min(CoordLimit, std::max(-CoordLimit, v));
+        return static_cast<int>(static_cast<double>(c) * static_cast<double>(inv) + CellBias) - static_cast<int>(CellBias);
+    }
+    void CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const {
+        x0 = CellOf(b.position.x, _InvCellSize);
+        y0 = CellOf(b.position.y, _InvCellSize);
+        x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
+        y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
+    }
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
     }
@@ -65,7 +100,15 @@ private:
     std::vector<std::uint32_t> _Loose;
     // Covers every box given since the grid was last empty (it grows, never shrinks): a query
     // beside it is answered at once.
-    void Extend(const Rect2& b);
+    void Extend(const Rect2& b) {
+        // The same sums as the touch test, so whatever that test lets through lies inside; NaNs
+        // are left out (nothing touches them).
+        const float x1 = b.position.x + b.size.x, y1 = b.position.y + b.size.y;
+        if (b.position.x < _Lo.x) _Lo.x = b.position.x;
+        if (b.position.y < _Lo.y) _Lo.y = b.position.y;
+        if (x1 > _Hi.x) _Hi.x = x1;
+        if (y1 > _Hi.y) _Hi.y = y1;
+    }
     Vector2 _Lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Vector2 _Hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     std::uint32_t _Stamp = 0;

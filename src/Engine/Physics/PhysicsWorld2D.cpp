@@ -248,7 +248,7 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
             s.inGrid = false;
         }
         if (!s.inGrid) s.grid = GridIndex(area, s.layer);
-        _Grids[s.grid].grid->Insert(index, b);
+        _Grids[s.grid].grid->Place(index, b);
         s.inGrid = true;
     } else if (s.inGrid) {
         _Grids[s.grid].grid->Remove(index);
@@ -651,7 +651,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     ++_PairSearch;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
-        if (!a.monitoring || a.enabledShapes == 0) continue;
+        if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
         GatherCandidates(a.bounds, true, true, a.mask);
         _Scratch.clear();
         for (std::uint32_t c : _Candidates)
@@ -742,7 +742,7 @@ void PhysicsWorld2D::EndStep() {
 void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
     _Candidates.clear();
     for (const Grid& g : _Grids)
-        if ((g.areas ? areas : bodies) && (g.layer & mask)) g.grid->Query(bounds, _Candidates);
+        if ((g.areas ? areas : bodies) && (g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
 }
 
 bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {
