@@ -133,10 +133,13 @@ bool RayCircle(Vector2 o, Vector2 d, Vector2 c, float r, float& t) {
 }
 
 // Entry of o + d t (t in [0, limit)) into the capsule p..q of radius r, from outside.
-bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBest, Vector2& normal) {
+// `ends` leaves out the round end at p (bit 0 clear) or at q (bit 1 clear): a polygon's edges
+// share their corners, and a corner tested twice can only give the same fraction again.
+bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBest, Vector2& normal, int ends = 3) {
     bool hit = false;
     if (r > 0.0f) {
         for (int k = 0; k < (p == q ? 1 : 2); ++k) {
+            if (!(ends & (1 << k)) && p != q) continue;
             const Vector2 c = k == 0 ? p : q;
             float t;
             if (RayCircle(o, d, c, r, t) && t >= 0.0f && t < tBest) {
@@ -166,6 +169,14 @@ bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBes
         }
     }
     return hit;
+}
+
+// The round ends RayCapsule needs for edge j of s, in edge order: around a polygon each corner
+// once, where it is first met (the start of the first edge, then the end of every edge but the
+// last, whose end is the first corner again).
+int SharedEnds(const ConvexShape2D& s, int j) {
+    if (s.count < 3) return 3;
+    return (j == 0 ? 1 : 0) | (j < s.count - 1 ? 2 : 0);
 }
 
 } // namespace
@@ -250,7 +261,7 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
         for (int j = 0, n = EdgeCount(b); j < n; ++j) {
             Vector2 nrm;
             const float before = best;
-            if (RayCapsule(a.points[i], motion, EdgeStart(b, j), EdgeEnd(b, j), r, best, nrm) && best < before) {
+            if (RayCapsule(a.points[i], motion, EdgeStart(b, j), EdgeEnd(b, j), r, best, nrm, SharedEnds(b, j)) && best < before) {
                 normal = nrm;
                 onB = a.points[i] + motion * best - nrm * (a.radius + inflate);
                 found = true;
@@ -262,7 +273,7 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
         for (int j = 0, n = EdgeCount(a); j < n; ++j) {
             Vector2 nrm;
             const float before = best;
-            if (RayCapsule(b.points[i], -motion, EdgeStart(a, j), EdgeEnd(a, j), r, best, nrm) && best < before) {
+            if (RayCapsule(b.points[i], -motion, EdgeStart(a, j), EdgeEnd(a, j), r, best, nrm, SharedEnds(a, j)) && best < before) {
                 normal = -nrm;
                 onB = b.points[i] + normal * b.radius;
                 found = true;
