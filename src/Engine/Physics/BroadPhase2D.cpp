@@ -46,6 +46,11 @@ bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1) {
 void BroadPhase2D::Link(std::uint32_t proxy) {
     Proxy& p = _Proxies[proxy];
     CellRange(_Hot[proxy].bounds, p.x0, p.y0, p.x1, p.y1);
+    LinkCells(proxy);
+}
+
+void BroadPhase2D::LinkCells(std::uint32_t proxy) {
+    Proxy& p = _Proxies[proxy];
     const long long cells = (static_cast<long long>(p.x1) - p.x0 + 1) * (static_cast<long long>(p.y1) - p.y0 + 1);
     p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1));
     Extend(_Hot[proxy].bounds);
@@ -53,10 +58,13 @@ void BroadPhase2D::Link(std::uint32_t proxy) {
         _Loose.push_back(proxy);
         return;
     }
+    const bool placed = p.Placed();
+    int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)
-        for (int x = p.x0; x <= p.x1; ++x) {
+        for (int x = p.x0; x <= p.x1; ++x, ++k) {
             auto& cell = Cell(x, y);
             if (cell.capacity() == 0) cell.reserve(FirstCellCapacity); // one allocation, not four
+            if (placed) p.at[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(cell.size());
             cell.push_back(proxy);
         }
 }
@@ -68,13 +76,25 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
         _Loose.erase(std::find(_Loose.begin(), _Loose.end(), proxy));
         return;
     }
+    const bool placed = p.Placed();
+    int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)
-        for (int x = p.x0; x <= p.x1; ++x) {
+        for (int x = p.x0; x <= p.x1; ++x, ++k) {
             auto& cell = Cell(x, y);
-            const auto it = std::find(cell.begin(), cell.end(), proxy);
-            if (it != cell.end()) {
-                *it = cell.back();
-                cell.pop_back();
+            std::size_t i;
+            if (placed) {
+                i = p.at[static_cast<std::size_t>(k)];
+            } else {
+                i = static_cast<std::size_t>(std::find(cell.begin(), cell.end(), proxy) - cell.begin());
+                if (i == cell.size()) continue;
+            }
+            // The last of the cell takes its place, and learns where it now stands.
+            const std::uint32_t last = cell.back();
+            cell[i] = last;
+            cell.pop_back();
+            if (last != proxy) {
+                Proxy& q = _Proxies[last];
+                if (q.Placed()) q.at[static_cast<std::size_t>(q.Local(x, y))] = static_cast<std::uint32_t>(i);
             }
         }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -35,6 +36,11 @@ public:
                 Extend(bounds);
                 return;
             }
+            _Hot[proxy].bounds = bounds;
+            Unlink(proxy);
+            p.x0 = x0, p.y0 = y0, p.x1 = x1, p.y1 = y1;
+            LinkCells(proxy);
+            return;
         }
         Insert(proxy, bounds);
     }
@@ -58,8 +64,12 @@ private:
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;
         bool loose = false; // in _Loose rather than in cells
+        // Where it stands in each of its cells (row by row), while it has at most four: a move
+        // takes it out of a crowded cell without searching the cell.
+        std::array<std::uint32_t, 4> at{};
+        bool Placed() const { return (x1 - x0 + 1) * (y1 - y0 + 1) <= 4; }
+        int Local(int x, int y) const { return (y - y0) * (x1 - x0 + 1) + (x - x0); }
     };
-
     static constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
     static constexpr double CellBias = 134217728.0; // 2^27 cells: above any clamped coordinate at 1 px cells
     // Every move asks for four of these. Any non-decreasing map from coordinates to cells keeps
@@ -80,7 +90,8 @@ private:
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
     }
     bool Grow(int x0, int y0, int x1, int y1);
-    void Link(std::uint32_t proxy);
+    void Link(std::uint32_t proxy); // at the cells of its bounds
+    void LinkCells(std::uint32_t proxy); // at the cell range it holds
     void Unlink(std::uint32_t proxy);
     std::vector<std::uint32_t>& Cell(int x, int y) {
         return _Cells[static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX)];
