@@ -2,6 +2,7 @@
 #include "Engine/Physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Engine/Core/EngineLog.h"
@@ -479,6 +480,8 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         if (!sepsAtStart) _Seps.clear(); // still pushing out after the last try: start afresh
 
         std::size_t nextSep = 0;
+        const float motionLength = motion.Length();
+        const Vector2 across = motionLength > 0.0f ? Vector2{-motion.y / motionLength, motion.x / motionLength} : Vector2{};
         for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
             const std::uint32_t c = _Scratch[si];
             const Slot& o = *_Slots[c];
@@ -491,15 +494,24 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
                     const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
-                    Geometry2D::CastHit hit;
-                    const ConvexShape2D& start = placed(mine);
                     // The pairs the push-out looked at come in the same order, a subset of these.
-                    bool cast;
+                    const Geometry2D::Separation* known = nullptr;
                     if (nextSep < _Seps.size() && _Seps[nextSep].scratch == si && _Seps[nextSep].theirs == ti &&
                         _Seps[nextSep].mine == mi)
-                        cast = Geometry2D::CastFrom(start, motion, theirs.world, margin, _Seps[nextSep++].sep, hit);
-                    else
-                        cast = Geometry2D::Cast(start, motion, theirs.world, margin, hit);
+                        known = &_Seps[nextSep++].sep;
+                    // Boxes apart across the motion stay apart all the way: the shapes inside
+                    // them never come within the margin.
+                    if (across != Vector2{}) {
+                        const Rect2& b = theirs.world.bounds;
+                        const float gap = std::abs((b.position - at.position + (b.size - at.size) * 0.5f).Dot(across));
+                        const float reach = (at.size.x + b.size.x) * 0.5f * std::abs(across.x) +
+                                            (at.size.y + b.size.y) * 0.5f * std::abs(across.y);
+                        if (gap - reach > margin * 1.001f + 1e-4f) continue;
+                    }
+                    Geometry2D::CastHit hit;
+                    const ConvexShape2D& start = placed(mine);
+                    const bool cast = known ? Geometry2D::CastFrom(start, motion, theirs.world, margin, *known, hit)
+                                            : Geometry2D::Cast(start, motion, theirs.world, margin, hit);
                     if (!cast) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;
