@@ -29,6 +29,7 @@ std::uint16_t PhysicsWorld2D::GridIndex(bool areas, std::uint32_t layer) {
     for (std::size_t i = 0; i < _Grids.size(); ++i)
         if (_Grids[i].areas == areas && _Grids[i].layer == layer) return static_cast<std::uint16_t>(i);
     _Grids.push_back({areas, layer, std::make_unique<BroadPhase2D>(_CellSize)});
+    (areas ? _AreaGrids : _BodyGrids).push_back({layer, _Grids.back().grid.get()});
     return static_cast<std::uint16_t>(_Grids.size() - 1);
 }
 PhysicsWorld2D::~PhysicsWorld2D() = default;
@@ -753,8 +754,12 @@ void PhysicsWorld2D::EndStep() {
 
 void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
     _Candidates.clear();
-    for (const Grid& g : _Grids)
-        if ((g.areas ? areas : bodies) && (g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
+    if (bodies)
+        for (const GridRef& g : _BodyGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
+    if (areas)
+        for (const GridRef& g : _AreaGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
 }
 
 bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {

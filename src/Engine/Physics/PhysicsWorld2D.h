@@ -233,6 +233,12 @@ private:
     std::uint16_t GridIndex(bool areas, std::uint32_t layer);
     float _CellSize;
     std::vector<Grid> _Grids;
+    // The same grids by kind, for the searches.
+    struct GridRef {
+        std::uint32_t layer;
+        BroadPhase2D* grid;
+    };
+    std::vector<GridRef> _BodyGrids, _AreaGrids;
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
