@@ -128,10 +128,26 @@ void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     Link(proxy);
 }
 
+void BroadPhase2D::Settle() {
+    for (std::uint32_t id : _Pending) {
+        Proxy& p = _Proxies[id];
+        if (!p.pending) continue; // removed since
+        p.pending = false;
+        int x0, y0, x1, y1;
+        CellRange(_Hot[id].bounds, x0, y0, x1, y1);
+        if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) continue;
+        Unlink(id);
+        p.x0 = x0, p.y0 = y0, p.x1 = x1, p.y1 = y1;
+        LinkCells(id);
+    }
+    _Pending.clear();
+}
+
 void BroadPhase2D::Remove(std::uint32_t proxy) {
     if (!Contains(proxy)) return;
     Unlink(proxy);
     _Proxies[proxy].active = false;
+    _Proxies[proxy].pending = false;
     if (--_ActiveCount == 0) {
         _Lo = {Inf, Inf};
         _Hi = {-Inf, -Inf};
@@ -142,6 +158,7 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     // Nothing here near the box (a grid of a few objects, such as the objective, is asked by
     // every creature).
     if (!MayTouch(bounds)) return;
+    if (!_Pending.empty()) Settle();
     if (++_Stamp == 0) { // wrapped: old stamps could match again
         for (Hot& h : _Hot) h.stamp = 0;
         _Stamp = 1;

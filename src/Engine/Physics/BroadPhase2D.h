@@ -1,6 +1,7 @@
 // Broad phase of the collision world: a uniform grid of square cells kept in one dense array
 // that grows to cover the boxes it is given. A proxy is listed in every cell its box touches;
-// a move that stays in the same cells costs one comparison. Cells keep their capacity when they
+// a move that stays in the same cells costs one comparison, and the cells of moved proxies are
+// brought up to date only when the grid is next searched. Cells keep their capacity when they
 // empty, so a world in steady state allocates nothing. Boxes spanning very many cells (a beam
 // across the map) or lying beyond the largest grid go to a short list every query checks.
 #pragma once
@@ -25,21 +26,18 @@ public:
     // Proxies are small integers chosen by the owner (the world uses its object slots).
     void Insert(std::uint32_t proxy, const Rect2& bounds);
     void Update(std::uint32_t proxy, const Rect2& bounds);
-    // Insert or Update, whichever applies; a move within the same cells costs no call.
+    // Insert or Update, whichever applies. A known proxy only takes its new box here: its cells
+    // follow at the next Query, so a grid nobody searches (or a body that moves several times
+    // between searches) costs no cell work for each move.
     void Place(std::uint32_t proxy, const Rect2& bounds) {
         if (proxy < _Proxies.size() && _Proxies[proxy].active) {
             Proxy& p = _Proxies[proxy];
-            int x0, y0, x1, y1;
-            CellRange(bounds, x0, y0, x1, y1);
-            if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
-                _Hot[proxy].bounds = bounds;
-                Extend(bounds);
-                return;
-            }
             _Hot[proxy].bounds = bounds;
-            Unlink(proxy);
-            p.x0 = x0, p.y0 = y0, p.x1 = x1, p.y1 = y1;
-            LinkCells(proxy);
+            Extend(bounds);
+            if (!p.pending) {
+                p.pending = true;
+                _Pending.push_back(proxy);
+            }
             return;
         }
         Insert(proxy, bounds);
@@ -64,6 +62,7 @@ private:
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;
         bool loose = false; // in _Loose rather than in cells
+        bool pending = false; // in _Pending: its cells may not match its box yet
         // Where it stands in each of its cells (row by row), while it has at most four: a move
         // takes it out of a crowded cell without searching the cell.
         std::array<std::uint32_t, 4> at{};
@@ -109,6 +108,8 @@ private:
     std::vector<std::vector<std::uint32_t>> _Cells;
     int _GridX = 0, _GridY = 0, _GridW = 0, _GridH = 0;
     std::vector<std::uint32_t> _Loose;
+    std::vector<std::uint32_t> _Pending; // placed since the last Query
+    void Settle(); // brings the cells of every pending proxy up to date
     // Covers every box given since the grid was last empty (it grows, never shrinks): a query
     // beside it is answered at once.
     void Extend(const Rect2& b) {

@@ -149,4 +149,16 @@ TEST(BroadPhase2D, QueriesFindBoxesAfterEmptyingGrowingAndNonNumbers) {
     EXPECT_EQ(query(Rect2(-5990, 4001, 1, 1)), Ids{});
     EXPECT_EQ(query(Rect2(-4980, 4002, 1, 1)), Ids{3});
     EXPECT_EQ(query(Rect2(nan, 0, 1, 1)), Ids{});
+
+    // Moves between two searches (the cells follow at the search), a removal after a move, and
+    // the same proxy placed again elsewhere.
+    for (int i = 0; i < 5; ++i) grid.Place(2, Rect2(5001.0f + 100.0f * float(i), -2999, 20, 20));
+    grid.Place(3, Rect2(0, 0, 30, 5));
+    grid.Remove(3);
+    EXPECT_EQ(query(Rect2(5000, -3000, 600, 30)), Ids{2});
+    EXPECT_EQ(query(Rect2(-10, -10, 50, 50)), Ids{});
+    grid.Place(3, Rect2(200, 200, 30, 5));
+    grid.Place(3, Rect2(300, 200, 30, 5));
+    EXPECT_EQ(query(Rect2(310, 201, 1, 1)), Ids{3});
+    EXPECT_EQ(query(Rect2(210, 201, 1, 1)), Ids{});
 }
