@@ -35,15 +35,15 @@ struct ScalingWorld {
     ~ScalingWorld() { Global::SetPlayer(nullptr); }
 };
 
-Creature Fresh(CreatureType type) {
-    Creature c;
+// The kind's base values, as a fresh lease holds them.
+void Fresh(Creature& c, CreatureType type) {
+    c.ResetForLease();
     c.Type = type;
     c.BossType = type == CreatureType::Boss ? CreatureBossType::Normal : CreatureBossType::None;
     c.MaxHealth = 20.0;
     c.Health = 20.0;
     c.Damage = 2.0;
     c.MoveSpeed = 90.0;
-    return c;
 }
 
 void Report(benchmark::State& state, std::uint64_t allocations) {
@@ -51,11 +51,11 @@ void Report(benchmark::State& state, std::uint64_t allocations) {
 }
 
 // Scales a fresh copy of the creature once per iteration.
-void TimeScaling(benchmark::State& state, ScalingWorld& world, const Creature& base) {
-    Creature c = base;
+void TimeScaling(benchmark::State& state, ScalingWorld& world, CreatureType type) {
+    Creature c;
     const CountingAllocator::Armed armed;
     for (auto _ : state) {
-        c = base;
+        Fresh(c, type);
         world.runner->ApplyScaling(c);
         benchmark::DoNotOptimize(c);
     }
@@ -64,7 +64,7 @@ void TimeScaling(benchmark::State& state, ScalingWorld& world, const Creature& b
 
 void BM_ApplyScalingWeak(benchmark::State& state) {
     ScalingWorld world;
-    TimeScaling(state, world, Fresh(CreatureType::Weak));
+    TimeScaling(state, world, CreatureType::Weak);
 }
 BENCHMARK(BM_ApplyScalingWeak);
 
@@ -72,18 +72,17 @@ void BM_ApplyScalingLateBoss(benchmark::State& state) {
     ScalingWorld world;
     world.runner->BossesSpawned = 5;
     GameVars::ElapsedTimeSeconds = 9000.0;
-    TimeScaling(state, world, Fresh(CreatureType::Boss));
+    TimeScaling(state, world, CreatureType::Boss);
     GameVars::ElapsedTimeSeconds = 0.0;
 }
 BENCHMARK(BM_ApplyScalingLateBoss);
 
 // Baseline: the same stat writes without the director's formulas.
 void BM_WriteCreatureStatsBaseline(benchmark::State& state) {
-    const Creature base = Fresh(CreatureType::Weak);
-    Creature c = base;
+    Creature c;
     double s = 3.5;
     for (auto _ : state) {
-        c = base;
+        Fresh(c, CreatureType::Weak);
         benchmark::DoNotOptimize(s);
         c.SetMaxHealth(c.MaxHealth * s);
         c.Damage += s;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,6 +19,7 @@
 #include "Global/LogCapture.h"
 #include "Global/Relics/HalfwayInRelic.h"
 #include "Global/Relics/RiskManagementRelic.h"
+#include "Support/HeldRelics.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/OldRunSaveWriter.h"
 #include "Util/ChestPrice.h"
@@ -204,9 +207,9 @@ TEST_F(GameVarsTest, ScoreGainsByEvent) {
     GameScene::Scaling = 2.5;
     GameScene::CarriageCountHarshnessMultiplier = 1.5;
     const auto creature = [](CreatureType type, CreatureSpawnType spawn = CreatureSpawnType::Default) {
-        Creature c;
-        c.Type = type;
-        c.SpawnType = spawn;
+        auto c = std::make_unique<Creature>();
+        c->Type = type;
+        c->SpawnType = spawn;
         return c;
     };
     struct Case {
@@ -218,11 +221,11 @@ TEST_F(GameVarsTest, ScoreGainsByEvent) {
     TrainCarriage star3;
     star3.StarLevel = 3;
     const std::vector<Case> cases = {
-        {"weak 1 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, creature(CreatureType::Weak)); }, 4},
-        {"alt 5 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, creature(CreatureType::Weak, CreatureSpawnType::Alt)); }, 19},
-        {"strong 10 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, creature(CreatureType::Strong)); }, 38},
-        {"boss 50 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, creature(CreatureType::Boss)); }, 188},
-        {"special 1 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, creature(CreatureType::Special)); }, 4},
+        {"weak 1 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, *creature(CreatureType::Weak)); }, 4},
+        {"alt 5 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, *creature(CreatureType::Weak, CreatureSpawnType::Alt)); }, 19},
+        {"strong 10 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, *creature(CreatureType::Strong)); }, 38},
+        {"boss 50 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, *creature(CreatureType::Boss)); }, 188},
+        {"special 1 x 3.75", [&] { GameVars::AddScore(T::CreatureKilled, *creature(CreatureType::Special)); }, 4},
         {"power-up 1000 x 2.5", [&] { GameVars::AddScore(T::CollectPowerUp); }, 2500},
         {"star 3: 3375 x 2.5", [&] { GameVars::AddScore(T::UpgradeCarriage, star3); }, 8438},
     };
@@ -309,6 +312,11 @@ TEST_F(GameVarsTest, AllInPriceFactorSubtractsDiscountsAndStaysAboveZero) {
     RiskManagementRelic::Reduction = 0.2;
     CheaperAllinBoon::Discount = 0.1;
     HalfwayInRelic::Discount = 0.3;
+    // A relic's value counts only while the run holds it.
+    EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.9, 1e-12);
+    HeldRelics relics;
+    ASSERT_TRUE(relics.Hold(RiskManagementRelic::Key));
+    ASSERT_TRUE(relics.Hold(HalfwayInRelic::Key));
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(false), 1.0);
     EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.4, 1e-12);
     HalfwayInRelic::Discount = 5.0;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameObjects/InfinitePowerSource.h"
+#include "Global/Collision.h"
 #include "Global/Global.h"
 #include "Global/Log.h"
+#include "Scenes/GameScripts/GameScene.h"
+#include "Util/UnitGrid.h"
 
 namespace {
 const Log& Logger() {
@@ -22,6 +26,134 @@ std::int64_t BaseScore(const Creature& creature) {
     }
 }
 } // namespace
+
+Creature::Creature() : Engine::KinematicBody2D("Creature") {
+    SetCollisionLayer(Collision::Bit(Collision::Creatures));
+    // Creatures walk through each other and through the train; the train reports the touch.
+    SetCollisionMask(0);
+    SetPhysicsProcess(false);
+}
+
+Creature::~Creature() = default;
+
+void Creature::EnterTree() {
+    Engine::KinematicBody2D::EnterTree();
+    if (_KeepId) {
+        _KeepId = false;
+        if (Id >= 0) return;
+    }
+    Id = NextId++;
+}
+
+void Creature::ResetForLease() {
+    Id = -1;
+    ParentId = -1;
+    Key.clear();
+    Type = CreatureType::Weak;
+    SpawnType = CreatureSpawnType::Default;
+    BossType = CreatureBossType::None;
+    State = CreatureState::Idle;
+    DropsGem = true;
+    GemValueScale = 1.0;
+    DisplayName.clear();
+    MaxHealth = Health = 1.0;
+    Damage = 1.0;
+    MoveSpeed = 100.0;
+    AttackSpeed = 1.0;
+    IsSuperBoss = false;
+    BonusBossHealth = 0.0;
+    Score = 0;
+    DifficultyScaling = 1.0;
+    Scale = Engine::Vector2(1.0f, 1.0f);
+    BossSpawnIndex = -1;
+    SpawnsRelicChest = false;
+    Cell = UnitGrid::NoCell;
+    ReadyToFight = false;
+    _Armor = 0.0;
+    _KeepId = false;
+    _KilledEmitted = false;
+    _AttackCooldown = 0.0;
+    _Direction = {};
+    _Objective.Reset();
+    _Grid = nullptr;
+    SetPhysicsProcess(false);
+}
+
+void Creature::MoveTowardObjective(InfinitePowerSource* objective, UnitGrid* grid) {
+    _Objective = Engine::WeakRef<InfinitePowerSource>(objective);
+    _Grid = grid;
+    if (GameScene::IsGameOver) {
+        State = CreatureState::Idle;
+        return;
+    }
+    State = CreatureState::Moving;
+    RecalculateDirectionSpeed();
+    SetPhysicsProcess(true);
+}
+
+void Creature::RecalculateDirectionSpeed() {
+    const InfinitePowerSource* objective = _Objective.Get();
+    if (!objective) {
+        _Direction = {};
+        Velocity = {};
+        return;
+    }
+    _Direction = (objective->GetGlobalPosition() - GetGlobalPosition()).Normalized();
+    Velocity = _Direction * static_cast<float>(MoveSpeed);
+}
+
+void Creature::UpdateGridCell() {
+    if (_Grid && Id >= 0) Cell = _Grid->UpdateUnitPosition(Cell, Id, GetGlobalPosition());
+}
+
+void Creature::PhysicsProcess(double delta) {
+    if (State == CreatureState::Dead || !IsAlive()) return;
+    InfinitePowerSource* objective = _Objective.Get();
+    if (!objective || GameScene::IsGameOver) {
+        if (State == CreatureState::Moving || State == CreatureState::Attacking) State = CreatureState::Idle;
+        return;
+    }
+    if (State == CreatureState::Moving) {
+        const Engine::Vector2 to = objective->GetGlobalPosition() - GetGlobalPosition();
+        const float left = to.Length() - AttackReach;
+        if (left <= 0.0f) {
+            State = CreatureState::Attacking;
+            _AttackCooldown = 0.0;
+        } else {
+            const float step = std::min(left, static_cast<float>(MoveSpeed * delta));
+            if (step > 0.0f) MoveAndCollide(to * (step / to.Length()));
+            UpdateGridCell();
+        }
+    }
+    if (State == CreatureState::Attacking) {
+        _AttackCooldown -= delta;
+        if (_AttackCooldown <= 0.0) {
+            _AttackCooldown += AttackSpeed > 0.0 ? 1.0 / AttackSpeed : 1.0;
+            objective->InflictDamage(Damage, this);
+        }
+    }
+}
+
+void Creature::InflictDamage(double damage) {
+    if (State == CreatureState::Dead || !(damage > 0.0)) return;
+    Health -= damage * (1.0 - _Armor);
+    if (Health <= 0.0) Kill();
+}
+
+void Creature::Kill() {
+    if (_KilledEmitted) return;
+    _KilledEmitted = true;
+    if (Health > 0.0) Health = 0.0;
+    State = CreatureState::Dead;
+    Velocity = {};
+    SetPhysicsProcess(false);
+    GameScene* scene = Global::GameState();
+    if (scene && GetParent() == scene) {
+        Killed.Emit(this);
+    } else if (scene) {
+        scene->_OnCreatureKilled(this, false);
+    }
+}
 
 void Creature::SetMaxHealth(double maxHealth) {
     if (maxHealth < 0.0 || std::isnan(maxHealth)) {

@@ -1,6 +1,12 @@
-// An enemy unit, reduced for now to the kind facts that scoring and the run statistics read and
-// the stats that the director's scaling writes. The creature's own issue turns it into the full
-// scene object; these names stay.
+// An enemy unit on the field: a kinematic body on the creatures' layer that walks straight at
+// the objective and strikes it, with the kind facts that scoring and the run statistics read and
+// the stats that the director's scaling writes. Its behaviours, sprites, knockback and save block
+// grow here; these names stay.
+//
+// Identity: `Id` is taken from the process-wide `NextId` every time the creature enters the
+// world (a pooled creature leased again is a new creature to everyone who kept a handle), except
+// right after its saved block was read, when it keeps the saved id once. Handles kept beyond the
+// current call are `CreatureRef`s, compared by that id.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +14,38 @@
 #include <string>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Core/Signal.h"
+#include "Engine/Physics/KinematicBody2D.h"
 
+class InfinitePowerSource;
 class TrainCarriage;
+class UnitGrid;
 
 enum class CreatureType : int { Any = -1, Weak = 0, Strong = 1, Boss = 2, Special = 3 };
 // Alt marks the alternative weak spawn.
 enum class CreatureSpawnType : int { Default = 0, Alt = 1 };
 enum class CreatureBossType : int { Any = -1, None = 0, Normal = 1, Brute = 2, Rusher = 3 };
+enum class CreatureState : int { Idle = 0, Moving = 1, Knockback = 2, Attacking = 3, Dead = 4, Spawn = 5, Channeling = 6 };
 
-class Creature {
+class Creature : public Engine::KinematicBody2D {
 public:
+    Creature();
+    ~Creature() override;
+
+    // The id the next creature entering the world takes (process-wide, never reused).
+    static inline std::int64_t NextId = 0;
+
+    // -1 until the creature first enters the world.
+    std::int64_t Id = -1;
+    std::int64_t ParentId = -1;
+    // The kind's key in the creature table ("" for an empty creature).
+    std::string Key;
     CreatureType Type = CreatureType::Weak;
     CreatureSpawnType SpawnType = CreatureSpawnType::Default;
     CreatureBossType BossType = CreatureBossType::None;
+    CreatureState State = CreatureState::Idle;
     bool DropsGem = true;
+    double GemValueScale = 1.0;
     // Text for logs.
     std::string DisplayName;
 
@@ -31,6 +55,8 @@ public:
     double Health = 1.0;
     double Damage = 1.0;
     double MoveSpeed = 100.0;
+    // Strikes per second at the objective.
+    double AttackSpeed = 1.0;
     bool IsSuperBoss = false;
     // Health added by the late-game and super-boss factors.
     double BonusBossHealth = 0.0;
@@ -40,6 +66,13 @@ public:
     double DifficultyScaling = 1.0;
     // The size on both axes, from SetScale.
     Engine::Vector2 Scale{1.0f, 1.0f};
+    // The match's number of this boss (1 for the first gem-dropping boss), -1 until numbered.
+    std::int64_t BossSpawnIndex = -1;
+    bool SpawnsRelicChest = false;
+    // The grid cell the creature was last entered in.
+    Engine::Vector2i Cell{-999, -999};
+    // Takes part in combat (from the frame after it was registered).
+    bool ReadyToFight = false;
 
     // Armour is the fraction of damage absorbed, held to 0..0.99 on every write.
     double GetArmor() const { return _Armor; }
@@ -58,14 +91,46 @@ public:
     void SetScale(double scale, double difficultyScaling,
                   double sizeOverride = std::numeric_limits<double>::infinity(), std::int64_t currentLevel = 1);
 
-    // What the carriages' contact test reads: a creature lives while its health is above 0.
-    virtual ~Creature() = default;
     // A part of the train touched the creature (the knockback of a train hit grows here).
     virtual void _HandleTrainHit(TrainCarriage* carriage) { (void)carriage; }
+    // What the carriages' contact test reads: a creature lives while its health is above 0.
     bool IsAlive() const { return Health > 0.0; }
+    bool IsBoss() const { return Type == CreatureType::Boss; }
+
+    // Remembers the objective and the grid and walks at the objective (Idle once the game is over).
+    void MoveTowardObjective(InfinitePowerSource* objective, UnitGrid* grid);
+    // Aims the walk at the objective again at the current speed.
+    void RecalculateDirectionSpeed();
+    // Damage taken after armour; the creature dies (once) when its health reaches 0.
+    void InflictDamage(double damage);
+    // Dies now whatever its health: Killed once while attached to the match, else the match's
+    // kill handling is asked directly (no fade).
+    void Kill();
+
+    // The saved block was just read into this creature: its next entry into the world keeps `Id`.
+    void KeepIdOnNextEntry() { _KeepId = true; }
+    // Back to the kind's defaults for a new lease (the pool calls it before loading a row).
+    void ResetForLease();
+
+    // Emitted once when the creature dies while attached to the match.
+    Engine::Signal<Creature*> Killed;
 
     static constexpr double MaxArmor = 0.99;
+    // How close to the objective's centre a creature stops to strike.
+    static constexpr float AttackReach = 48.0f;
+
+protected:
+    void EnterTree() override;
+    void PhysicsProcess(double delta) override;
 
 private:
+    void UpdateGridCell();
+
     double _Armor = 0.0;
+    bool _KeepId = false;
+    bool _KilledEmitted = false;
+    double _AttackCooldown = 0.0;
+    Engine::Vector2 _Direction{};
+    Engine::WeakRef<InfinitePowerSource> _Objective;
+    UnitGrid* _Grid = nullptr;
 };

@@ -22,6 +22,8 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
+#include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
@@ -859,4 +861,53 @@ void GameScene::_OnOpenCarriageViewPressed() {
         if (scene->open_carriage_view) scene->open_carriage_view->Show();
         if (scene->mode_label) scene->mode_label->Show();
     });
+}
+
+// ---------------------------------------------------------------------------------------
+// Kills (the thin form: counters, grid, registry, the signal and the corpse)
+
+void GameScene::_OnBossKilled(Creature* boss) {
+    (void)boss;
+    if (num_boss > 0) --num_boss;
+}
+
+void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
+    if (!creature) return;
+    switch (creature->Type) {
+        case CreatureType::Weak: num_weak = std::max(0, num_weak - 1); break;
+        case CreatureType::Strong: num_strong = std::max(0, num_strong - 1); break;
+        case CreatureType::Boss: _OnBossKilled(creature); break;
+        default: break;
+    }
+    unit_grid.RemoveFromAllCells(creature->Id);
+    creatures.erase(creature->Id);
+    CreatureKilled.Emit(creature);
+    Engine::SceneTree* tree = GetTree();
+    if (!fade_out || !tree || creature->GetParent() != this) {
+        _ReleaseCreatureBody(creature);
+        return;
+    }
+    dead_creatures.push_back(creature);
+    // The corpse lies a while, then fades; shorter under load.
+    double wait = 4.0, fade = 4.0;
+    if (!creature->IsBoss()) {
+        if (performance_mode == PerformanceMode::Heavy || dead_creatures.size() > 50) {
+            wait = 0.25;
+            fade = 0.25;
+        } else if (performance_mode == PerformanceMode::Light || dead_creatures.size() > 25) {
+            wait = 1.0;
+            fade = 1.5;
+        }
+    }
+    auto timer = tree->CreateTimer(wait + fade, false, true);
+    timer->Timeout.Connect(this, [this, body = CreatureRef(creature)] {
+        if (Creature* c = body.Get()) _ReleaseCreatureBody(c);
+    });
+}
+
+void GameScene::_ReleaseCreatureBody(Creature* creature) {
+    if (!creature) return;
+    std::erase(dead_creatures, creature);
+    creature->SetGlobalPosition({-9999.0f, -9999.0f});
+    creature->QueueFree();
 }

@@ -247,6 +247,16 @@ public:
     Engine::Signal<Creature*> BossKilled;
     Engine::Signal<> AllInStarted;
 
+    // ---- kills (a thin stand-in until kill rewards, gems and statistics come) ----
+    // The match's handling of a creature's death: type counters, out of the grid and the
+    // registry, CreatureKilled, then the body fades (fade_out) or leaves the world at the end
+    // of the frame.
+    void _OnCreatureKilled(Creature* creature, bool fade_out = true);
+    // A boss left the field: lowers num_boss.
+    void _OnBossKilled(Creature* boss);
+    // The body leaves the world at the end of the frame and goes back to its pool.
+    void _ReleaseCreatureBody(Creature* creature);
+
     // A live boss is among the match's creatures. Until creatures exist the flag stands in.
     bool HasBoss() const { return BossActive; }
     bool BossActive = false;

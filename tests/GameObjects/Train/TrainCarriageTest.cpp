@@ -166,9 +166,9 @@ TEST_F(CarriageMergeTest, AShellWithoutAUnitRefusesToSave) {
 // The world: pointer and contact
 
 // A creature stand-in with a body, for the contact test.
-class CreatureBody : public Engine::KinematicBody2D, public Creature {
+class CreatureBody : public Creature {
 public:
-    explicit CreatureBody(std::string name) : Engine::KinematicBody2D(std::move(name)) {}
+    explicit CreatureBody(std::string name) { SetName(std::move(name)); }
 };
 
 class CarriageWorldTest : public ::testing::Test {

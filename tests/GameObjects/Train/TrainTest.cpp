@@ -81,7 +81,7 @@ private:
 };
 
 // A creature that can touch the train and records the hits handed to it.
-class TouchingCreature : public Engine::Area2D, public Creature {
+class TouchingCreature : public Creature {
 public:
     std::vector<TrainCarriage*> hits;
     void _HandleTrainHit(TrainCarriage* carriage) override { hits.push_back(carriage); }
@@ -564,7 +564,7 @@ TEST_F(TrainTest, HitsGoToTheCreatureAndGameOverStopsEveryPart) {
     GameScene scene;
     Global::SetGameState(&scene);
     RelicManager relics;
-    relics.HeldKeys.insert("slow_hit");
+    relics.AddRelic("slow_hit");
     Global::SetRelics(&relics);
     auto fresh = TrainDb::RandomTrain();
     Train* second = static_cast<Train*>(tree->GetRoot()->AddChild(std::move(fresh)));

@@ -90,8 +90,9 @@ struct Director {
     GameTimer& Timer(Id id) { return *runner->GetTimer(id); }
 };
 
-Creature MakeCreature(CreatureType type, double maxHealth, CreatureBossType boss = CreatureBossType::None) {
-    Creature c;
+std::unique_ptr<Creature> MakeCreature(CreatureType type, double maxHealth, CreatureBossType boss = CreatureBossType::None) {
+    auto owner = std::make_unique<Creature>();
+    Creature& c = *owner;
     c.Type = type;
     c.BossType = boss;
     c.MaxHealth = maxHealth;
@@ -99,7 +100,7 @@ Creature MakeCreature(CreatureType type, double maxHealth, CreatureBossType boss
     c.Damage = 1.0;
     c.MoveSpeed = 100.0;
     c.DisplayName = "test creature";
-    return c;
+    return owner;
 }
 
 double AsFloat(double v) { return static_cast<double>(static_cast<float>(v)); }
@@ -193,7 +194,8 @@ TEST(EndlessModeRunnerScaling, WorkedExampleOnNormal) {
     w.Start();
     w.runner->Scaling = 2.0;
     w.SetCarriages(10);
-    Creature weak = MakeCreature(CreatureType::Weak, 20.0);
+    auto weak_owner = MakeCreature(CreatureType::Weak, 20.0);
+    Creature& weak = *weak_owner;
     w.runner->ApplyScaling(weak);
     EXPECT_NEAR(weak.MaxHealth, 46.4, 1e-9);
     EXPECT_NEAR(weak.Health, 46.4, 1e-9);
@@ -204,7 +206,8 @@ TEST(EndlessModeRunnerScaling, WorkedExampleOnNormal) {
 
     // A strong creature adds the per-wave bonus and takes 1.2 more.
     w.runner->StrongWaves = 2;
-    Creature strong = MakeCreature(CreatureType::Strong, 20.0);
+    auto strong_owner = MakeCreature(CreatureType::Strong, 20.0);
+    Creature& strong = *strong_owner;
     w.runner->ApplyScaling(strong);
     EXPECT_NEAR(strong.MaxHealth, (20.0 + 25.0 * 2) * 2.32 * 1.2, 1e-9);
 }
@@ -244,7 +247,8 @@ TEST(EndlessModeRunnerScaling, HarshnessRaisesHealthButNotDamage) {
     w.Start();
     w.runner->Scaling = 1.0;
     w.SetCarriages(35);
-    Creature weak = MakeCreature(CreatureType::Weak, 100.0);
+    auto weak_owner = MakeCreature(CreatureType::Weak, 100.0);
+    Creature& weak = *weak_owner;
     w.runner->ApplyScaling(weak);
     const double b = 0.016 * 35, h = std::pow(1.35, 5);
     EXPECT_NEAR(weak.MaxHealth, 100.0 * (1 + b * h), 1e-9);
@@ -261,7 +265,8 @@ TEST(EndlessModeRunnerScaling, OnlyAnOverrideAbove0001ReplacesScaling) {
         double override_, base;
     };
     for (const Case& c : {Case{0.0, 2.0}, Case{0.001, 2.0}, Case{-5.0, 2.0}, Case{0.0011, 0.0011}, Case{7.5, 7.5}}) {
-        Creature weak = MakeCreature(CreatureType::Weak, 10.0);
+        auto weak_owner = MakeCreature(CreatureType::Weak, 10.0);
+        Creature& weak = *weak_owner;
         w.runner->ApplyScaling(weak, c.override_);
         EXPECT_NEAR(weak.MaxHealth, 10.0 * c.base, 1e-12) << c.override_;
         EXPECT_NEAR(weak.MoveSpeed, 100.0 + 5.0 * c.base, 1e-12) << c.override_;
@@ -291,7 +296,8 @@ TEST(EndlessModeRunnerScaling, BossHealthFactorsByTypeAndDifficulty) {
         w.runner->Scaling = 2.0;
         w.runner->BossesSpawned = c.bossesSpawned;
         w.SetCarriages(0);
-        Creature boss = MakeCreature(CreatureType::Boss, 100.0, c.type);
+        auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, c.type);
+        Creature& boss = *boss_owner;
         w.runner->ApplyScaling(boss);
         const double perBoss = w.runner->BonusBaseBossHealthPerBossSpawned;
         const double s = 2.0 * 1.66;
@@ -310,7 +316,8 @@ TEST(EndlessModeRunnerScaling, TheBossFactorGrowsWithEachDifficultyIncrease) {
     w.runner->BossesSpawned = 1;
     w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
     w.runner->BonusHealth = 0.0;
-    Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+    auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+    Creature& boss = *boss_owner;
     w.runner->ApplyScaling(boss);
     EXPECT_NEAR(boss.MaxHealth, 166.0, 1e-9);
 }
@@ -330,7 +337,8 @@ TEST(EndlessModeRunnerScaling, SuperBossesOnNormal) {
         double health, damage;
     };
     for (const Case& c : {Case{11, false, 1.0, 1.0}, Case{12, true, 4.4, 1.25}, Case{24, true, 8.8, 1.5}}) {
-        Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        Creature& boss = *boss_owner;
         boss.DisplayName = "Big One";
         w.runner->BossesSpawned = c.bossesSpawned;
         w.runner->ApplyScaling(boss);
@@ -347,7 +355,7 @@ TEST(EndlessModeRunnerScaling, SuperBossesOnNormal) {
 
     // A splitting boss asks with its own numbers.
     w.runner->BossesSpawned = 36;
-    const auto [health, damage] = w.runner->ApplySuperBossScaling(MakeCreature(CreatureType::Boss, 1.0), 10.0, 2.0);
+    const auto [health, damage] = w.runner->ApplySuperBossScaling(*MakeCreature(CreatureType::Boss, 1.0), 10.0, 2.0);
     EXPECT_NEAR(health, 10.0 * 4.4 * 3, 1e-9);
     EXPECT_NEAR(damage, 2.0 + 2.0 * 0.25 * 3, 1e-12);
 }
@@ -374,7 +382,8 @@ TEST(EndlessModeRunnerScaling, LateGameFactorFrom7200Seconds) {
         w.runner->BossesSpawned = 1;
         w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
         GameVars::ElapsedTimeSeconds = c.elapsed;
-        Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        Creature& boss = *boss_owner;
         w.runner->ApplyScaling(boss);
         const double s = 1.66;
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.difficulty) << " at " << c.elapsed);
@@ -383,7 +392,8 @@ TEST(EndlessModeRunnerScaling, LateGameFactorFrom7200Seconds) {
         EXPECT_EQ(boss.Damage, 1.0 + std::round((1.0 + c.damageAdd) * 1.2));
         EXPECT_NEAR(boss.MoveSpeed, 100.0 + 5.0 * s + c.speedAdd, 1e-9);
         // The late-game factor is for bosses only.
-        Creature weak = MakeCreature(CreatureType::Weak, 100.0);
+        auto weak_owner = MakeCreature(CreatureType::Weak, 100.0);
+        Creature& weak = *weak_owner;
         w.runner->ApplyScaling(weak);
         EXPECT_NEAR(weak.MaxHealth, 100.0, 1e-9);
     }
@@ -395,7 +405,8 @@ TEST(EndlessModeRunnerScaling, SpeedBonusNeverExceeds250) {
     w.Start();
     for (double scaling : {49.0, 50.0, 51.0, 1e6}) {
         w.runner->Scaling = scaling;
-        Creature weak = MakeCreature(CreatureType::Weak, 1.0);
+        auto weak_owner = MakeCreature(CreatureType::Weak, 1.0);
+        Creature& weak = *weak_owner;
         w.runner->ApplyScaling(weak);
         EXPECT_EQ(weak.MoveSpeed, 100.0 + std::min(5.0 * scaling, 250.0)) << scaling;
     }
@@ -409,7 +420,8 @@ TEST(EndlessModeRunnerScaling, ArmourSizeAndRelicFactor) {
     w.runner->CurrentLevel = 2;
     w.runner->Armor = 0.3;
     w.runner->BonusEnemyHealthFactorFromRelics = 1.25;
-    Creature weak = MakeCreature(CreatureType::Weak, 10.0);
+    auto weak_owner = MakeCreature(CreatureType::Weak, 10.0);
+    Creature& weak = *weak_owner;
     weak.SetArmor(0.8);
     w.runner->ApplyScaling(weak);
     EXPECT_DOUBLE_EQ(weak.GetArmor(), 0.99);
@@ -423,7 +435,8 @@ TEST(EndlessModeRunnerScaling, ANonPositiveHealthBecomesTheLargestInteger) {
     Director w(D::Normal);
     w.Start();
     w.runner->Scaling = 1.0;
-    Creature weak = MakeCreature(CreatureType::Weak, -20.0);
+    auto weak_owner = MakeCreature(CreatureType::Weak, -20.0);
+    Creature& weak = *weak_owner;
     w.runner->ApplyScaling(weak);
     EXPECT_EQ(log.Count("[ERR][EndlessModeRunner]: Tried to set new max health <= 0.0! -20.00"), 1);
     EXPECT_EQ(weak.MaxHealth, 9223372036854775807.0);
@@ -438,7 +451,8 @@ TEST(EndlessModeRunnerScaling, TheMatchsDifficultyChoosesTheBossFactorNotTheProf
     w.Start();
     w.runner->Scaling = 1.0;
     w.runner->BossesSpawned = 2;
-    Creature boss = MakeCreature(CreatureType::Boss, 0.0, CreatureBossType::Normal);
+    auto boss_owner = MakeCreature(CreatureType::Boss, 0.0, CreatureBossType::Normal);
+    Creature& boss = *boss_owner;
     w.runner->ApplyScaling(boss);
     EXPECT_NEAR(boss.MaxHealth, 300.0 * 6.0 * 2 * 1.66, 1e-9);
 
@@ -451,14 +465,12 @@ TEST(EndlessModeRunnerScaling, TheDealDevilRelicRaisesHealthFromTheNextRelicChan
     LogCapture quiet;
     Director w(D::Normal);
     w.Start();
-    w.relics->HeldKeys.insert("deal_devil");
-    w.relics->RelicsChanged.Emit(); // before the director follows the relic bar
+    w.relics->AddRelic("deal_devil"); // before the director follows the relic bar
     EXPECT_EQ(w.runner->BonusEnemyHealthFactorFromRelics, 1.0);
     w.Frame(); // the connection is made by a deferred call on entering the tree
     w.relics->RelicsChanged.Emit();
     EXPECT_EQ(w.runner->BonusEnemyHealthFactorFromRelics, 1.25);
-    w.relics->HeldKeys.clear();
-    w.relics->RelicsChanged.Emit();
+    w.relics->RemoveRelic("deal_devil");
     EXPECT_EQ(w.runner->BonusEnemyHealthFactorFromRelics, 1.0);
     // Start does not recompute it.
     w.runner->BonusEnemyHealthFactorFromRelics = 1.25;
@@ -720,7 +732,8 @@ TEST(EndlessModeRunnerPacing, TheFirstEasyBossIsBuiltFromAQuarterOfScaling) {
         std::vector<double> bossHealth;
         w.runner->BossSpawnTimeout.Connect([&] {
             inside.push_back(w.runner->Scaling);
-            Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+            auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+            Creature& boss = *boss_owner;
             w.runner->ApplyScaling(boss);
             bossHealth.push_back(boss.MaxHealth);
         });
@@ -764,7 +777,8 @@ TEST(EndlessModeRunnerPacing, DifficultyIncreaseAt1800Seconds) {
         w.runner->BonusHealth = 0.0;
         w.runner->BonusBaseBossHealthPerBossSpawned = 0.0;
         w.SetCarriages(0);
-        Creature boss = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
+        Creature& boss = *boss_owner;
         w.runner->ApplyScaling(boss);
         EXPECT_NEAR(boss.MaxHealth, 199.0, 1e-9);
     }
@@ -801,7 +815,8 @@ TEST(EndlessModeRunnerPacing, ArmourGrowthByDifficulty) {
                 EXPECT_EQ(log.Count("[DBG][EndlessModeRunner]: Armor increased to 1.80%"), 1);
             }
             // A creature scaled now takes the director's armour.
-            Creature weak = MakeCreature(CreatureType::Weak, 1.0);
+            auto weak_owner = MakeCreature(CreatureType::Weak, 1.0);
+            Creature& weak = *weak_owner;
             w.runner->ApplyScaling(weak);
             EXPECT_DOUBLE_EQ(weak.GetArmor(), std::min(c.cap, Creature::MaxArmor));
             bySpeed.push_back(steps);
@@ -843,7 +858,8 @@ TEST(EndlessModeRunnerPacing, ADirectorBuiltWithoutItsLayoutSaysSoOnceAndStillSc
     bare->Resume();
     EXPECT_EQ(bare->GetTimer(Id::Spawn), nullptr);
     EXPECT_EQ(log.Count("The director has no timer 'SpawnTimer'"), 1);
-    Creature weak = MakeCreature(CreatureType::Weak, 10.0);
+    auto weak_owner = MakeCreature(CreatureType::Weak, 10.0);
+    Creature& weak = *weak_owner;
     bare->ApplyScaling(weak);
     EXPECT_NEAR(weak.MaxHealth, 12.5, 1e-12);
     Engine::BinaryWriter writer;
