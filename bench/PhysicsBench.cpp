@@ -11,6 +11,8 @@
 // churn, none of the node layer). One benchmark iteration is one frame of one physics tick.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +26,13 @@
 #include "Engine/Physics/PhysicsWorld2D.h"
 #include "Engine/Physics/StaticBody2D.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 using namespace Engine;
 
 namespace {
@@ -31,6 +40,20 @@ constexpr int Creatures = 2000, Carriages = 40, Shots = 1500, Gems = 500;
 constexpr float Tick = 1.0f / 60.0f;
 constexpr float CreatureSpeed = 90.0f, ShotSpeed = 900.0f, FieldRadius = 2500.0f, TrackRadius = 600.0f;
 constexpr int ShotPierce = 6; // creatures a shot passes through before the one that spends it
+// Instruction counts per frame: run under valgrind --tool=callgrind --collect-atstart=no; only
+// the measured frames are collected, and the frame count is printed at exit.
+std::size_t MeasuredFrames = 0;
+struct FrameMark {
+    FrameMark() {
+        if (MeasuredFrames++ == 0 && RUNNING_ON_VALGRIND)
+            std::atexit([] { std::fprintf(stderr, "measured frames: %zu\n", MeasuredFrames); });
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~FrameMark() { CALLGRIND_TOGGLE_COLLECT; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+};
+
 const std::uint32_t CreatureLayer = CollisionLayerBit(1), ObjectiveLayer = CollisionLayerBit(2),
                     CarriageLayer = CollisionLayerBit(3), ShotLayer = CollisionLayerBit(5), GemLayer = CollisionLayerBit(6);
 
@@ -70,13 +93,14 @@ struct Layout {
 
 // Counts shared by both versions, reported per step.
 struct Tally {
-    std::size_t steps = 0, creatureContacts = 0, shotHits = 0, events = 0;
+    std::size_t steps = 0, creatureContacts = 0, shotHits = 0, events = 0, shotsReturned = 0;
     void Report(benchmark::State& state, std::size_t pairs) const {
         const double n = double(std::max<std::size_t>(1, steps));
         state.counters["pairs"] = double(pairs);
         state.counters["contacts/step"] = double(creatureContacts) / n;
         state.counters["shot hits/step"] = double(shotHits) / n;
         state.counters["events/step"] = double(events) / n;
+        state.counters["returns/step"] = double(shotsReturned) / n;
     }
 };
 
@@ -187,6 +211,7 @@ struct DirectScene {
         }
         world.EndStep();
         // End of the frame: the spent shots go back to their pool.
+        tally.shotsReturned += toReturn.size();
         for (int i : toReturn) {
             world.DestroyObject(shots[i]);
             shots[i] = {};
@@ -195,18 +220,23 @@ struct DirectScene {
         toReturn.clear();
         ++tally.steps;
     }
+    // One measured frame (kept out of line so that instruction counts can be taken per frame).
+    [[gnu::noinline]] void Frame() {
+        const FrameMark mark;
+        Step();
+    }
 };
 
 void BM_PhysicsDirect(benchmark::State& state) {
     DirectScene scene(false, float(state.range(0)));
-    for (auto _ : state) scene.Step();
+    for (auto _ : state) scene.Frame();
     scene.tally.Report(state, scene.world.GetOverlapPairCount());
 }
 
 // The crowd also pushing against itself (creatures in each other's masks).
 void BM_PhysicsDirect_CreaturesCollideWithEachOther(benchmark::State& state) {
     DirectScene scene(true, 1.0f);
-    for (auto _ : state) scene.Step();
+    for (auto _ : state) scene.Frame();
     scene.tally.Report(state, scene.world.GetOverlapPairCount());
 }
 
@@ -267,6 +297,7 @@ public:
     std::vector<BenchShot*> ready;
 
     void Return(BenchShot* shot) {
+        ++shot->_Tally.shotsReturned;
         shot->_Returning = true;
         CallDeferred([this, shot] {
             RemoveChild(shot);
@@ -388,7 +419,8 @@ struct NodeScene {
         }
         gun->ready.clear();
     }
-    void Step() {
+    [[gnu::noinline]] void Frame() {
+        const FrameMark mark;
         tree.Step(Tick);
         ++tally.steps;
     }
@@ -396,7 +428,7 @@ struct NodeScene {
 
 void BM_PhysicsNodes(benchmark::State& state) {
     NodeScene scene(float(state.range(0)));
-    for (auto _ : state) scene.Step();
+    for (auto _ : state) scene.Frame();
     scene.tally.Report(state, PhysicsServer2D::For(&scene.tree)->GetWorld().GetOverlapPairCount());
 }
 } // namespace

@@ -3,23 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
 namespace {
-constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
 constexpr int GrowMargin = 8;
-
-// Every move asks for four of these: a floor without a library call, clamped so that absurd
-// coordinates stay inside int range (and a NaN counts as the lowest).
-inline int CellOf(float v, float inv) {
-    float c = v;
-    if (!(c > -CoordLimit)) c = -CoordLimit;
-    if (!(c < CoordLimit)) c = CoordLimit;
-    const float f = c * inv;
-    const int i = static_cast<int>(f);
-    return i - (f < static_cast<float>(i) ? 1 : 0);
-}
+constexpr std::size_t FirstCellCapacity = 8;
+constexpr float Inf = std::numeric_limits<float>::infinity();
 
 bool Touches(const Rect2& a, const Rect2& b) {
     return a.position.x <= b.position.x + b.size.x && b.position.x <= a.position.x + a.size.x &&
@@ -30,45 +21,52 @@ bool Touches(const Rect2& a, const Rect2& b) {
 BroadPhase2D::BroadPhase2D(float cellSize)
     : _CellSize(cellSize > 1.0f ? cellSize : 1.0f), _InvCellSize(1.0f / (cellSize > 1.0f ? cellSize : 1.0f)) {}
 
-void BroadPhase2D::CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const {
-    x0 = CellOf(b.position.x, _InvCellSize);
-    y0 = CellOf(b.position.y, _InvCellSize);
-    x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
-    y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
-}
-
-bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1, std::uint32_t except) {
+bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1) {
     const long long nx0 = std::min<long long>(_GridW ? _GridX : x0, x0) - GrowMargin;
     const long long ny0 = std::min<long long>(_GridH ? _GridY : y0, y0) - GrowMargin;
     const long long nx1 = std::max<long long>(_GridW ? _GridX + _GridW - 1 : x1, x1) + GrowMargin;
     const long long ny1 = std::max<long long>(_GridH ? _GridY + _GridH - 1 : y1, y1) + GrowMargin;
     if (nx1 - nx0 + 1 > MaxGridSide || ny1 - ny0 + 1 > MaxGridSide) return false;
-    // Rare (the first objects, or the crowd spreading): relink everything into a new array.
+    // Rare (the first objects, or the crowd spreading): the cells move into a bigger array, each
+    // with its list and that list's storage, so a grid that grew allocates nothing more for them.
+    const int oldX = _GridX, oldY = _GridY, oldW = _GridW, oldH = _GridH;
+    std::vector<std::vector<std::uint32_t>> old;
+    old.swap(_Cells);
     _GridX = static_cast<int>(nx0);
     _GridY = static_cast<int>(ny0);
     _GridW = static_cast<int>(nx1 - nx0 + 1);
     _GridH = static_cast<int>(ny1 - ny0 + 1);
-    _Cells.assign(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH), {});
-    for (std::uint32_t id = 0; id < _Proxies.size(); ++id) {
-        Proxy& p = _Proxies[id];
-        if (!p.active || p.loose || id == except) continue;
-        for (int y = p.y0; y <= p.y1; ++y)
-            for (int x = p.x0; x <= p.x1; ++x) Cell(x, y).push_back(id);
-    }
+    _Cells.resize(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH));
+    for (int y = 0; y < oldH; ++y)
+        for (int x = 0; x < oldW; ++x)
+            Cell(oldX + x, oldY + y) = std::move(old[static_cast<std::size_t>(y) * static_cast<std::size_t>(oldW) + static_cast<std::size_t>(x)]);
     return true;
 }
 
 void BroadPhase2D::Link(std::uint32_t proxy) {
     Proxy& p = _Proxies[proxy];
     CellRange(_Hot[proxy].bounds, p.x0, p.y0, p.x1, p.y1);
+    LinkCells(proxy);
+}
+
+void BroadPhase2D::LinkCells(std::uint32_t proxy) {
+    Proxy& p = _Proxies[proxy];
     const long long cells = (static_cast<long long>(p.x1) - p.x0 + 1) * (static_cast<long long>(p.y1) - p.y0 + 1);
-    p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1, proxy));
+    p.loose = cells > MaxCellsPerProxy || (!Covers(p.x0, p.y0, p.x1, p.y1) && !Grow(p.x0, p.y0, p.x1, p.y1));
+    Extend(_Hot[proxy].bounds);
     if (p.loose) {
         _Loose.push_back(proxy);
         return;
     }
+    const bool placed = p.Placed();
+    int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)
-        for (int x = p.x0; x <= p.x1; ++x) Cell(x, y).push_back(proxy);
+        for (int x = p.x0; x <= p.x1; ++x, ++k) {
+            auto& cell = Cell(x, y);
+            if (cell.capacity() == 0) cell.reserve(FirstCellCapacity); // one allocation, not four
+            if (placed) p.at[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(cell.size());
+            cell.push_back(proxy);
+        }
 }
 
 void BroadPhase2D::Unlink(std::uint32_t proxy) {
@@ -78,13 +76,25 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
         _Loose.erase(std::find(_Loose.begin(), _Loose.end(), proxy));
         return;
     }
+    const bool placed = p.Placed();
+    int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)
-        for (int x = p.x0; x <= p.x1; ++x) {
+        for (int x = p.x0; x <= p.x1; ++x, ++k) {
             auto& cell = Cell(x, y);
-            const auto it = std::find(cell.begin(), cell.end(), proxy);
-            if (it != cell.end()) {
-                *it = cell.back();
-                cell.pop_back();
+            std::size_t i;
+            if (placed) {
+                i = p.at[static_cast<std::size_t>(k)];
+            } else {
+                i = static_cast<std::size_t>(std::find(cell.begin(), cell.end(), proxy) - cell.begin());
+                if (i == cell.size()) continue;
+            }
+            // The last of the cell takes its place, and learns where it now stands.
+            const std::uint32_t last = cell.back();
+            cell[i] = last;
+            cell.pop_back();
+            if (last != proxy) {
+                Proxy& q = _Proxies[last];
+                if (q.Placed()) q.at[static_cast<std::size_t>(q.Local(x, y))] = static_cast<std::uint32_t>(i);
             }
         }
 }
@@ -110,19 +120,45 @@ void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     Proxy& p = _Proxies[proxy];
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
-    if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) return;
+    if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
+        Extend(bounds);
+        return;
+    }
     Unlink(proxy);
     Link(proxy);
+}
+
+void BroadPhase2D::Settle() {
+    for (std::uint32_t id : _Pending) {
+        Proxy& p = _Proxies[id];
+        if (!p.pending) continue; // removed since
+        p.pending = false;
+        int x0, y0, x1, y1;
+        CellRange(_Hot[id].bounds, x0, y0, x1, y1);
+        if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) continue;
+        Unlink(id);
+        p.x0 = x0, p.y0 = y0, p.x1 = x1, p.y1 = y1;
+        LinkCells(id);
+    }
+    _Pending.clear();
 }
 
 void BroadPhase2D::Remove(std::uint32_t proxy) {
     if (!Contains(proxy)) return;
     Unlink(proxy);
     _Proxies[proxy].active = false;
-    --_ActiveCount;
+    _Proxies[proxy].pending = false;
+    if (--_ActiveCount == 0) {
+        _Lo = {Inf, Inf};
+        _Hi = {-Inf, -Inf};
+    }
 }
 
 void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
+    // Nothing here near the box (a grid of a few objects, such as the objective, is asked by
+    // every creature).
+    if (!MayTouch(bounds)) return;
+    if (!_Pending.empty()) Settle();
     if (++_Stamp == 0) { // wrapped: old stamps could match again
         for (Hot& h : _Hot) h.stamp = 0;
         _Stamp = 1;

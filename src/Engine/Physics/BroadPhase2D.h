@@ -1,11 +1,15 @@
 // Broad phase of the collision world: a uniform grid of square cells kept in one dense array
 // that grows to cover the boxes it is given. A proxy is listed in every cell its box touches;
-// a move that stays in the same cells costs one comparison. Cells keep their capacity when they
+// a move that stays in the same cells costs one comparison, and the cells of moved proxies are
+// brought up to date only when the grid is next searched. Cells keep their capacity when they
 // empty, so a world in steady state allocates nothing. Boxes spanning very many cells (a beam
 // across the map) or lying beyond the largest grid go to a short list every query checks.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -22,6 +26,27 @@ public:
     // Proxies are small integers chosen by the owner (the world uses its object slots).
     void Insert(std::uint32_t proxy, const Rect2& bounds);
     void Update(std::uint32_t proxy, const Rect2& bounds);
+    // Insert or Update, whichever applies. A known proxy only takes its new box here: its cells
+    // follow at the next Query, so a grid nobody searches (or a body that moves several times
+    // between searches) costs no cell work for each move.
+    void Place(std::uint32_t proxy, const Rect2& bounds) {
+        if (proxy < _Proxies.size() && _Proxies[proxy].active) {
+            Proxy& p = _Proxies[proxy];
+            _Hot[proxy].bounds = bounds;
+            Extend(bounds);
+            if (!p.pending) {
+                p.pending = true;
+                _Pending.push_back(proxy);
+            }
+            return;
+        }
+        Insert(proxy, bounds);
+    }
+    // False when no box in the grid can touch `bounds` (Query would find nothing).
+    bool MayTouch(const Rect2& bounds) const {
+        return bounds.position.x <= _Hi.x && _Lo.x <= bounds.position.x + bounds.size.x && bounds.position.y <= _Hi.y &&
+               _Lo.y <= bounds.position.y + bounds.size.y;
+    }
     void Remove(std::uint32_t proxy);
     bool Contains(std::uint32_t proxy) const { return proxy < _Proxies.size() && _Proxies[proxy].active; }
     const Rect2& GetBounds(std::uint32_t proxy) const { return _Hot[proxy].bounds; }
@@ -37,14 +62,35 @@ private:
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;
         bool loose = false; // in _Loose rather than in cells
+        bool pending = false; // in _Pending: its cells may not match its box yet
+        // Where it stands in each of its cells (row by row), while it has at most four: a move
+        // takes it out of a crowded cell without searching the cell.
+        std::array<std::uint32_t, 4> at{};
+        bool Placed() const { return (x1 - x0 + 1) * (y1 - y0 + 1) <= 4; }
+        int Local(int x, int y) const { return (y - y0) * (x1 - x0 + 1) + (x - x0); }
     };
-
-    void CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const;
+    static constexpr float CoordLimit = 1e8f; // keeps cell indices inside int range for absurd inputs
+    static constexpr double CellBias = 134217728.0; // 2^27 cells: above any clamped coordinate at 1 px cells
+    // Every move asks for four of these. Any non-decreasing map from coordinates to cells keeps
+    // the grid exact (a box that meets another is given cells that meet the other's), so the
+    // floor is taken by truncating a biased, always positive value; absurd coordinates are
+    // clamped into int range, and a NaN counts as the lowest.
+    static int CellOf(float v, float inv) {
+        const float c = std::min(CoordLimit, std::max(-CoordLimit, v));
+        return static_cast<int>(static_cast<double>(c) * static_cast<double>(inv) + CellBias) - static_cast<int>(CellBias);
+    }
+    void CellRange(const Rect2& b, int& x0, int& y0, int& x1, int& y1) const {
+        x0 = CellOf(b.position.x, _InvCellSize);
+        y0 = CellOf(b.position.y, _InvCellSize);
+        x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
+        y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
+    }
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
     }
-    bool Grow(int x0, int y0, int x1, int y1, std::uint32_t except); // except: the proxy being linked
-    void Link(std::uint32_t proxy);
+    bool Grow(int x0, int y0, int x1, int y1);
+    void Link(std::uint32_t proxy); // at the cells of its bounds
+    void LinkCells(std::uint32_t proxy); // at the cell range it holds
     void Unlink(std::uint32_t proxy);
     std::vector<std::uint32_t>& Cell(int x, int y) {
         return _Cells[static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX)];
@@ -62,6 +108,21 @@ private:
     std::vector<std::vector<std::uint32_t>> _Cells;
     int _GridX = 0, _GridY = 0, _GridW = 0, _GridH = 0;
     std::vector<std::uint32_t> _Loose;
+    std::vector<std::uint32_t> _Pending; // placed since the last Query
+    void Settle(); // brings the cells of every pending proxy up to date
+    // Covers every box given since the grid was last empty (it grows, never shrinks): a query
+    // beside it is answered at once.
+    void Extend(const Rect2& b) {
+        // The same sums as the touch test, so whatever that test lets through lies inside; NaNs
+        // are left out (nothing touches them).
+        const float x1 = b.position.x + b.size.x, y1 = b.position.y + b.size.y;
+        if (b.position.x < _Lo.x) _Lo.x = b.position.x;
+        if (b.position.y < _Lo.y) _Lo.y = b.position.y;
+        if (x1 > _Hi.x) _Hi.x = x1;
+        if (y1 > _Hi.y) _Hi.y = y1;
+    }
+    Vector2 _Lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vector2 _Hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     std::uint32_t _Stamp = 0;
     std::size_t _ActiveCount = 0;
 };

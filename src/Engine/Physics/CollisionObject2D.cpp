@@ -39,7 +39,7 @@ void CollisionObject2D::EnterTree() {
     world.SetCollisionLayer(_Id, _Layer);
     world.SetCollisionMask(_Id, _Mask);
     const CanvasItem* parent = GetParentItem();
-    _ParentGlobal = parent ? parent->GetGlobalTransform() : Transform2D{};
+    SetParentGlobal(parent ? parent->GetGlobalTransform() : Transform2D{});
     world.SetTransform(_Id, GlobalFromParent());
     ConfigureWorldObject(world, _Id);
 }
@@ -61,7 +61,7 @@ void CollisionObject2D::TransformChanged() {
 void CollisionObject2D::SyncParent(const Transform2D& parentGlobal) {
     const Transform2D& old = _ParentGlobal;
     if (old.x == parentGlobal.x && old.y == parentGlobal.y && old.origin == parentGlobal.origin) return;
-    _ParentGlobal = parentGlobal;
+    SetParentGlobal(parentGlobal);
     if (_World) _World->SetTransform(_Id, GlobalFromParent());
 }
 
@@ -69,7 +69,7 @@ void CollisionObject2D::TakeWorldPosition() {
     if (!_World) return;
     const Vector2 global = _World->GetTransform(_Id).origin;
     _FollowingWorld = true;
-    SetPosition(IsTopLevel() ? global : _ParentGlobal.XformInv(global));
+    SetPosition(IsTopLevel() || _ParentIsIdentity ? global : _ParentGlobal.XformInv(global));
     _FollowingWorld = false;
 }
 

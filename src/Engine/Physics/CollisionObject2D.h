@@ -68,6 +68,12 @@ private:
     // The parent item's global transform when last looked at: reading it afresh on every move
     // (a walk up the tree) would cost more than the move.
     Transform2D _ParentGlobal;
+    bool _ParentIsIdentity = true; // (most bodies sit under an untransformed world node)
+    void SetParentGlobal(const Transform2D& parentGlobal) {
+        _ParentGlobal = parentGlobal;
+        _ParentIsIdentity = parentGlobal.x == Vector2{1.0f, 0.0f} && parentGlobal.y == Vector2{0.0f, 1.0f} &&
+                            parentGlobal.origin == Vector2{};
+    }
     std::size_t _GroupIndex = 0;    // the server's group of this node's parent
     std::size_t _RegistryIndex = 0; // place in that group
     std::uint32_t _Layer = 1;

@@ -133,10 +133,13 @@ bool RayCircle(Vector2 o, Vector2 d, Vector2 c, float r, float& t) {
 }
 
 // Entry of o + d t (t in [0, limit)) into the capsule p..q of radius r, from outside.
-bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBest, Vector2& normal) {
+// `ends` leaves out the round end at p (bit 0 clear) or at q (bit 1 clear): a polygon's edges
+// share their corners, and a corner tested twice can only give the same fraction again.
+bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBest, Vector2& normal, int ends = 3) {
     bool hit = false;
     if (r > 0.0f) {
         for (int k = 0; k < (p == q ? 1 : 2); ++k) {
+            if (!(ends & (1 << k)) && p != q) continue;
             const Vector2 c = k == 0 ? p : q;
             float t;
             if (RayCircle(o, d, c, r, t) && t >= 0.0f && t < tBest) {
@@ -168,6 +171,14 @@ bool RayCapsule(Vector2 o, Vector2 d, Vector2 p, Vector2 q, float r, float& tBes
     return hit;
 }
 
+// The round ends RayCapsule needs for edge j of s, in edge order: around a polygon each corner
+// once, where it is first met (the start of the first edge, then the end of every edge but the
+// last, whose end is the first corner again).
+int SharedEnds(const ConvexShape2D& s, int j) {
+    if (s.count < 3) return 3;
+    return (j == 0 ? 1 : 0) | (j < s.count - 1 ? 2 : 0);
+}
+
 } // namespace
 
 Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
@@ -188,18 +199,23 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
     if (CoresIntersect(a, b)) return Penetration(a, b);
     float best = Huge;
     Vector2 pa{}, pb{};
-    for (int i = 0; i < a.count; ++i)
-        for (int j = 0, n = EdgeCount(b); j < n; ++j) {
-            const Vector2 q = ClosestOnSegment(a.points[i], EdgeStart(b, j), EdgeEnd(b, j));
-            const float d2 = a.points[i].DistanceSquaredTo(q);
-            if (d2 < best) { best = d2; pa = a.points[i]; pb = q; }
-        }
-    for (int i = 0; i < b.count; ++i)
-        for (int j = 0, n = EdgeCount(a); j < n; ++j) {
-            const Vector2 q = ClosestOnSegment(b.points[i], EdgeStart(a, j), EdgeEnd(a, j));
-            const float d2 = b.points[i].DistanceSquaredTo(q);
-            if (d2 < best) { best = d2; pa = q; pb = b.points[i]; }
-        }
+    // The corners of each side against the edges of the other. Against a polygon, a single point
+    // (a circle) needs only its own pass: the polygon's corners are the exact starts of its edges,
+    // so the other pass would only find the same distances again.
+    if (!(b.count == 1 && a.count >= 3))
+        for (int i = 0; i < a.count; ++i)
+            for (int j = 0, n = EdgeCount(b); j < n; ++j) {
+                const Vector2 q = ClosestOnSegment(a.points[i], EdgeStart(b, j), EdgeEnd(b, j));
+                const float d2 = a.points[i].DistanceSquaredTo(q);
+                if (d2 < best) { best = d2; pa = a.points[i]; pb = q; }
+            }
+    if (!(a.count == 1 && b.count >= 3))
+        for (int i = 0; i < b.count; ++i)
+            for (int j = 0, n = EdgeCount(a); j < n; ++j) {
+                const Vector2 q = ClosestOnSegment(b.points[i], EdgeStart(a, j), EdgeEnd(a, j));
+                const float d2 = b.points[i].DistanceSquaredTo(q);
+                if (d2 < best) { best = d2; pa = q; pb = b.points[i]; }
+            }
     const float dist = std::sqrt(best);
     if (dist <= TouchEpsilon) return Penetration(a, b);
     out.normal = (pa - pb) / dist;
@@ -223,7 +239,6 @@ bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {
     return best < s.radius * s.radius;
 }
 
-namespace {
 // The cast once the starting separation is known.
 bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, const Separation& sep,
               CastHit& hit) {
@@ -246,17 +261,19 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
         for (int j = 0, n = EdgeCount(b); j < n; ++j) {
             Vector2 nrm;
             const float before = best;
-            if (RayCapsule(a.points[i], motion, EdgeStart(b, j), EdgeEnd(b, j), r, best, nrm) && best < before) {
+            if (RayCapsule(a.points[i], motion, EdgeStart(b, j), EdgeEnd(b, j), r, best, nrm, SharedEnds(b, j)) && best < before) {
                 normal = nrm;
                 onB = a.points[i] + motion * best - nrm * (a.radius + inflate);
                 found = true;
             }
         }
-    for (int i = 0; i < b.count; ++i)
+    // A moving point (a circle) has no edges of its own: the rays from b's corners would only meet
+    // the circles round those corners again, which the pass above found at the same fractions.
+    for (int i = 0; i < (a.count > 1 ? b.count : 0); ++i)
         for (int j = 0, n = EdgeCount(a); j < n; ++j) {
             Vector2 nrm;
             const float before = best;
-            if (RayCapsule(b.points[i], -motion, EdgeStart(a, j), EdgeEnd(a, j), r, best, nrm) && best < before) {
+            if (RayCapsule(b.points[i], -motion, EdgeStart(a, j), EdgeEnd(a, j), r, best, nrm, SharedEnds(a, j)) && best < before) {
                 normal = -nrm;
                 onB = b.points[i] + normal * b.radius;
                 found = true;
@@ -268,7 +285,6 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
     hit.pointOnB = onB;
     return true;
 }
-} // namespace
 
 bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, CastHit& hit) {
     if (a.count == 0 || b.count == 0) return false;

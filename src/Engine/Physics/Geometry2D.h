@@ -48,6 +48,9 @@ struct CastHit {
 // A pair already closer than the grown radius at the start reports fraction 0 only when the
 // motion goes further into b; moving out or along leaves it free, which lets bodies slide.
 bool Cast(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, CastHit& hit);
+// The same, given Separate(a, b) (a caller that already has it saves computing it again).
+bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float inflate, const Separation& sep,
+              CastHit& hit);
 
 // Whether a, moved along `motion`, touches b anywhere on the way (start and end included).
 bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b);

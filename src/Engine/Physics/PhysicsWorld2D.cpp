@@ -2,6 +2,7 @@
 #include "Engine/Physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Engine/Core/EngineLog.h"
@@ -28,6 +29,7 @@ std::uint16_t PhysicsWorld2D::GridIndex(bool areas, std::uint32_t layer) {
     for (std::size_t i = 0; i < _Grids.size(); ++i)
         if (_Grids[i].areas == areas && _Grids[i].layer == layer) return static_cast<std::uint16_t>(i);
     _Grids.push_back({areas, layer, std::make_unique<BroadPhase2D>(_CellSize)});
+    (areas ? _AreaGrids : _BodyGrids).push_back({layer, _Grids.back().grid.get()});
     return static_cast<std::uint16_t>(_Grids.size() - 1);
 }
 PhysicsWorld2D::~PhysicsWorld2D() = default;
@@ -248,7 +250,7 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
             s.inGrid = false;
         }
         if (!s.inGrid) s.grid = GridIndex(area, s.layer);
-        _Grids[s.grid].grid->Insert(index, b);
+        _Grids[s.grid].grid->Place(index, b);
         s.inGrid = true;
     } else if (s.inGrid) {
         _Grids[s.grid].grid->Remove(index);
@@ -407,6 +409,7 @@ void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
 }
 
 void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
+    if (v.size() < 2) return;
     std::sort(v.begin(), v.end(), [this](std::uint32_t a, std::uint32_t b) { return _Slots[a]->serial < _Slots[b]->serial; });
 }
 
@@ -435,36 +438,53 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         SortBySerial(_Scratch);
 
         // One of our shapes where the recovery so far has put it: copied only once it moved.
-        const auto placed = [&recover](const ShapeSlot& mine, ConvexShape2D& moved) -> const ConvexShape2D& {
+        ConvexShape2D& moved = _Placed;
+        const auto placed = [&recover, &moved](const ShapeSlot& mine) -> const ConvexShape2D& {
             if (recover == Vector2{}) return mine.world;
             moved = mine.world;
             moved.Translate(recover);
             return moved;
         };
 
-        // Push out of overlaps first (a jump or a grown shape can leave the body inside).
+        // Push out of overlaps first (a jump or a grown shape can leave the body inside). The
+        // separations found where the body ends up are kept: the casts below start from them.
+        _Seps.clear();
+        bool sepsAtStart = _Scratch.empty();
         for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
             float deepest = 0.0f;
             Vector2 push{};
-            for (std::uint32_t c : _Scratch)
-                for (const ShapeSlot& theirs : _Slots[c]->shapes) {
+            _Seps.clear();
+            for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
+                const Slot& o = *_Slots[_Scratch[si]];
+                for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
+                    const ShapeSlot& theirs = o.shapes[ti];
                     if (!theirs.used || theirs.disabled) continue;
-                    for (const ShapeSlot& mine : self->shapes) {
+                    for (std::size_t mi = 0; mi < self->shapes.size(); ++mi) {
+                        const ShapeSlot& mine = self->shapes[mi];
                         if (!mine.used || mine.disabled) continue;
                         if (!Rect2(mine.world.bounds.position + recover, mine.world.bounds.size).Intersects(theirs.world.bounds)) continue;
-                        ConvexShape2D moved;
-                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine, moved), theirs.world);
+                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine), theirs.world);
+                        _Seps.push_back({si, static_cast<std::uint16_t>(ti), static_cast<std::uint16_t>(mi), sep});
                         if (sep.distance < 0.0f && -sep.distance > deepest) {
                             deepest = -sep.distance;
                             push = sep.normal * (deepest + margin);
                         }
                     }
                 }
-            if (deepest <= 0.0f) break;
+            }
+            if (deepest <= 0.0f) {
+                sepsAtStart = true;
+                break;
+            }
             recover += push;
         }
+        if (!sepsAtStart) _Seps.clear(); // still pushing out after the last try: start afresh
 
-        for (std::uint32_t c : _Scratch) {
+        std::size_t nextSep = 0;
+        const float motionLength = motion.Length();
+        const Vector2 across = motionLength > 0.0f ? Vector2{-motion.y / motionLength, motion.x / motionLength} : Vector2{};
+        for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
+            const std::uint32_t c = _Scratch[si];
             const Slot& o = *_Slots[c];
             for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
                 const ShapeSlot& theirs = o.shapes[ti];
@@ -475,9 +495,25 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
                     const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
-                    ConvexShape2D moved;
+                    // The pairs the push-out looked at come in the same order, a subset of these.
+                    const Geometry2D::Separation* known = nullptr;
+                    if (nextSep < _Seps.size() && _Seps[nextSep].scratch == si && _Seps[nextSep].theirs == ti &&
+                        _Seps[nextSep].mine == mi)
+                        known = &_Seps[nextSep++].sep;
+                    // Boxes apart across the motion stay apart all the way: the shapes inside
+                    // them never come within the margin.
+                    if (across != Vector2{}) {
+                        const Rect2& b = theirs.world.bounds;
+                        const float gap = std::abs((b.position - at.position + (b.size - at.size) * 0.5f).Dot(across));
+                        const float reach = (at.size.x + b.size.x) * 0.5f * std::abs(across.x) +
+                                            (at.size.y + b.size.y) * 0.5f * std::abs(across.y);
+                        if (gap - reach > margin * 1.001f + 1e-4f) continue;
+                    }
                     Geometry2D::CastHit hit;
-                    if (!Geometry2D::Cast(placed(mine, moved), motion, theirs.world, margin, hit)) continue;
+                    const ConvexShape2D& start = placed(mine);
+                    const bool cast = known ? Geometry2D::CastFrom(start, motion, theirs.world, margin, *known, hit)
+                                            : Geometry2D::Cast(start, motion, theirs.world, margin, hit);
+                    if (!cast) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;
                     best = hit.fraction;
@@ -628,7 +664,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     ++_PairSearch;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
-        if (!a.monitoring || a.enabledShapes == 0) continue;
+        if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
         GatherCandidates(a.bounds, true, true, a.mask);
         _Scratch.clear();
         for (std::uint32_t c : _Candidates)
@@ -718,8 +754,12 @@ void PhysicsWorld2D::EndStep() {
 
 void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
     _Candidates.clear();
-    for (const Grid& g : _Grids)
-        if ((g.areas ? areas : bodies) && (g.layer & mask)) g.grid->Query(bounds, _Candidates);
+    if (bodies)
+        for (const GridRef& g : _BodyGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
+    if (areas)
+        for (const GridRef& g : _AreaGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
 }
 
 bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {

@@ -233,6 +233,12 @@ private:
     std::uint16_t GridIndex(bool areas, std::uint32_t layer);
     float _CellSize;
     std::vector<Grid> _Grids;
+    // The same grids by kind, for the searches.
+    struct GridRef {
+        std::uint32_t layer;
+        BroadPhase2D* grid;
+    };
+    std::vector<GridRef> _BodyGrids, _AreaGrids;
     std::vector<std::unique_ptr<Slot>> _Slots;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
@@ -246,6 +252,14 @@ private:
     std::uint64_t _PairSearch = 0;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
+    // A motion's separations from what it may meet, as its push-out found them.
+    struct SepEntry {
+        std::uint32_t scratch; // index in _Scratch
+        std::uint16_t theirs, mine; // shape indices
+        Geometry2D::Separation sep;
+    };
+    std::vector<SepEntry> _Seps;
+    ConvexShape2D _Placed; // a motion's shape moved by its push-out so far
     std::vector<std::uint32_t> _Dirty, _Moved; // slots changed inside handlers / swept this step
     std::vector<PhysicsObjectId> _Hovered, _PickScratch, _PickOld;
     std::uint64_t _NextSerial = 1;

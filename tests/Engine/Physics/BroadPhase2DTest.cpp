@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -113,4 +114,51 @@ TEST(BroadPhase2D, GridQueryMatchesBoxTest) {
         }
         ASSERT_EQ(got, want) << "query " << q;
     }
+}
+
+// A grid answers a query beside everything it holds at once; what it holds must still be found
+// after it emptied and refilled elsewhere, after it grew to take in far boxes, and beside boxes
+// whose coordinates are not numbers.
+TEST(BroadPhase2D, QueriesFindBoxesAfterEmptyingGrowingAndNonNumbers) {
+    BroadPhase2D grid(64.0f);
+    std::vector<std::uint32_t> got;
+    const auto query = [&](const Rect2& r) {
+        got.clear();
+        grid.Query(r, got);
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    using Ids = std::vector<std::uint32_t>;
+    grid.Insert(0, Rect2(0, 0, 10, 10));
+    EXPECT_EQ(query(Rect2(5, 5, 1, 1)), Ids{0});
+    EXPECT_EQ(query(Rect2(500, 500, 1, 1)), Ids{});
+    grid.Remove(0);
+    EXPECT_EQ(query(Rect2(5, 5, 1, 1)), Ids{});
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    grid.Insert(1, Rect2(nan, nan, 10, 10));
+    grid.Insert(2, Rect2(5000, -3000, 20, 20));
+    grid.Place(3, Rect2(-6000, 4000, 30, 5)); // far the other way: the grid grows again
+    EXPECT_EQ(query(Rect2(5010, -2990, 1, 1)), Ids{2});
+    EXPECT_EQ(query(Rect2(-5990, 4001, 1, 1)), Ids{3});
+    EXPECT_EQ(query(Rect2(-7000, -4000, 14000, 9000)), (Ids{2, 3}));
+    // Moves within a cell and across cells, through Place.
+    grid.Place(2, Rect2(5001, -2999, 20, 20));
+    grid.Place(3, Rect2(-5000, 4000, 30, 5));
+    EXPECT_EQ(query(Rect2(5020, -2980, 1, 1)), Ids{2});
+    EXPECT_EQ(query(Rect2(-5990, 4001, 1, 1)), Ids{});
+    EXPECT_EQ(query(Rect2(-4980, 4002, 1, 1)), Ids{3});
+    EXPECT_EQ(query(Rect2(nan, 0, 1, 1)), Ids{});
+
+    // Moves between two searches (the cells follow at the search), a removal after a move, and
+    // the same proxy placed again elsewhere.
+    for (int i = 0; i < 5; ++i) grid.Place(2, Rect2(5001.0f + 100.0f * float(i), -2999, 20, 20));
+    grid.Place(3, Rect2(0, 0, 30, 5));
+    grid.Remove(3);
+    EXPECT_EQ(query(Rect2(5000, -3000, 600, 30)), Ids{2});
+    EXPECT_EQ(query(Rect2(-10, -10, 50, 50)), Ids{});
+    grid.Place(3, Rect2(200, 200, 30, 5));
+    grid.Place(3, Rect2(300, 200, 30, 5));
+    EXPECT_EQ(query(Rect2(310, 201, 1, 1)), Ids{3});
+    EXPECT_EQ(query(Rect2(210, 201, 1, 1)), Ids{});
 }
