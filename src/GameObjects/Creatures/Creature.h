@@ -17,6 +17,7 @@
 #include "Engine/Core/Signal.h"
 #include "Engine/Physics/KinematicBody2D.h"
 
+class CreaturePool;
 class InfinitePowerSource;
 class TrainCarriage;
 class UnitGrid;
@@ -112,6 +113,9 @@ public:
     // Back to the kind's defaults for a new lease (the pool calls it before loading a row).
     void ResetForLease();
 
+    // The pool the creature belongs to, or none.
+    CreaturePool* GetPool() const { return _Pool; }
+
     // Emitted once when the creature dies while attached to the match.
     Engine::Signal<Creature*> Killed;
 
@@ -124,7 +128,11 @@ protected:
     void PhysicsProcess(double delta) override;
 
 private:
+    friend class CreaturePool;
     void UpdateGridCell();
+
+    CreaturePool* _Pool = nullptr;
+    std::size_t _PoolIndex = 0;
 
     double _Armor = 0.0;
     bool _KeepId = false;
