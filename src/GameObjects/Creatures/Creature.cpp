@@ -173,6 +173,7 @@ void Creature::SetScale(double scale, double difficultyScaling, double sizeOverr
         if (std::isnan(size)) size = 1.0;
     }
     Scale = Engine::Vector2(static_cast<float>(size), static_cast<float>(size));
+    _ApplyBehaviorScaling(difficultyScaling);
     const double score = std::round(static_cast<double>(BaseScore(*this)) * difficultyScaling);
     Score = score >= 9223372036854775807.0 ? Global::IntMaxValue : score > 0.0 ? static_cast<std::int64_t>(score) : 0;
 }

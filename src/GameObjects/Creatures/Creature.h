@@ -92,6 +92,9 @@ public:
     void SetScale(double scale, double difficultyScaling,
                   double sizeOverride = std::numeric_limits<double>::infinity(), std::int64_t currentLevel = 1);
 
+    // The behaviour's part of the scaling, called at the end of SetScale with the difficulty
+    // scaling (the kinds with behaviours grow here; a boss may spawn its copies from it).
+    virtual void _ApplyBehaviorScaling(double difficultyScaling) { (void)difficultyScaling; }
     // A part of the train touched the creature (the knockback of a train hit grows here).
     virtual void _HandleTrainHit(TrainCarriage* carriage) { (void)carriage; }
     // What the carriages' contact test reads: a creature lives while its health is above 0.

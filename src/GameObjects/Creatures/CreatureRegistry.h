@@ -10,7 +10,9 @@
 // registered during the walk are met too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -48,8 +50,11 @@ public:
 
     class Iterator {
     public:
+        using iterator_category = std::forward_iterator_tag;
         using value_type = Creature*;
         using difference_type = std::ptrdiff_t;
+        using pointer = Creature* const*;
+        using reference = Creature*;
         Iterator(const CreatureRegistry* registry, std::size_t index);
         Iterator(const Iterator& other);
         Iterator& operator=(const Iterator& other);

@@ -917,7 +917,15 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
     if (!creature) return;
     std::erase(dead_creatures, creature);
     creature->SetGlobalPosition({-9999.0f, -9999.0f});
-    creature->QueueFree();
+    // Out of the world at the end of the frame: back to its pool, or freed.
+    Engine::CallDeferred([body = CreatureRef(creature)] {
+        Creature* c = body.Get();
+        if (!c) return;
+        if (CreaturePool* pool = c->GetPool())
+            pool->Release(c);
+        else
+            c->QueueFree();
+    });
 }
 
 // ---------------------------------------------------------------------------------------
