@@ -36,13 +36,20 @@ public:
     // The id the next creature entering the world takes (process-wide, never reused).
     static inline std::int64_t NextId = 0;
 
+private:
+    // What the target searches read of every creature, side by side in memory.
+    Engine::Vector2 _MapPosition{};
+
+public:
     // -1 until the creature first enters the world.
     std::int64_t Id = -1;
+    CreatureType Type = CreatureType::Weak;
+    CreatureSpawnType SpawnType = CreatureSpawnType::Default;
+    double Health = 1.0;
+    double MaxHealth = 1.0;
     std::int64_t ParentId = -1;
     // The kind's key in the creature table ("" for an empty creature).
     std::string Key;
-    CreatureType Type = CreatureType::Weak;
-    CreatureSpawnType SpawnType = CreatureSpawnType::Default;
     CreatureBossType BossType = CreatureBossType::None;
     CreatureState State = CreatureState::Idle;
     bool DropsGem = true;
@@ -52,8 +59,6 @@ public:
 
     // Stats as the creature table gives them when the creature is taken from its pool; the
     // director's scaling adds to Damage and MoveSpeed and sets the health.
-    double MaxHealth = 1.0;
-    double Health = 1.0;
     double Damage = 1.0;
     double MoveSpeed = 100.0;
     // Strikes per second at the objective.
@@ -116,6 +121,11 @@ public:
     // Back to the kind's defaults for a new lease (the pool calls it before loading a row).
     void ResetForLease();
 
+    // The creature's position on the map (its global position), kept up to date on every move so
+    // that the target searches read a field instead of walking the tree. The match, its parent,
+    // stays where it is while the creature is in it.
+    Engine::Vector2 MapPosition() const { return _MapPosition; }
+
     // The pool the creature belongs to, or none.
     CreaturePool* GetPool() const { return _Pool; }
 
@@ -129,11 +139,13 @@ public:
 protected:
     void EnterTree() override;
     void PhysicsProcess(double delta) override;
+    void TransformChanged() override;
 
 private:
     friend class CreaturePool;
     void UpdateGridCell();
 
+    Engine::Transform2D _ParentTransform;
     CreaturePool* _Pool = nullptr;
     std::size_t _PoolIndex = 0;
 

@@ -2,8 +2,12 @@
 
 #include "GameObjects/Creatures/Creature.h"
 
-bool DefensiveCarriage::IsInRangeOfTarget(const Creature* creature) const {
+DefensiveCarriage::Range DefensiveCarriage::GetRange() const {
+    return {GetGlobalPosition(), MinRange * MinRange, MaxRange * MaxRange};
+}
+
+bool DefensiveCarriage::Range::Holds(const Creature* creature) const {
     if (!creature || !creature->IsAlive()) return false;
-    const double d = static_cast<double>(GetGlobalPosition().DistanceSquaredTo(creature->GetGlobalPosition()));
-    return d >= MinRange * MinRange && d <= MaxRange * MaxRange;
+    const double d = static_cast<double>(from.DistanceSquaredTo(creature->MapPosition()));
+    return d >= minSq && d <= maxSq;
 }

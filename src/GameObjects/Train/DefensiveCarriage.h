@@ -15,9 +15,18 @@ public:
     double MaxRange = 0.0;
     double AreaOfEffect = 0.0;
 
+    // The carriage's range as it stands now, for testing many creatures against it.
+    struct Range {
+        Engine::Vector2 from;
+        double minSq = 0.0;
+        double maxSq = 0.0;
+        bool Holds(const Creature* creature) const;
+    };
+    Range GetRange() const;
+
     // The creature is alive and its squared distance from the carriage lies within the squared
     // minimum and maximum range, both ends included; false for no creature.
-    bool IsInRangeOfTarget(const Creature* creature) const;
+    bool IsInRangeOfTarget(const Creature* creature) const { return GetRange().Holds(creature); }
 
     DefensiveCarriage* AsDefensive() override { return this; }
 };

@@ -1064,12 +1064,19 @@ Creature* GameScene::_AddCreature(Creature* creature, Engine::Vector2 position, 
     creature->MoveTowardObjective(objective, &unit_grid);
     if (creature->State != initial_state) creature->State = initial_state;
     // 8, 9.
-    creature->Cell = unit_grid.AddUnit(creature->Id, creature->GetGlobalPosition());
+    creature->Cell = unit_grid.AddUnit(creature->Id, creature->MapPosition());
     creatures.Insert(creature->Id, creature);
-    // 10.
-    Engine::CallDeferred([ref = CreatureRef(creature)] {
-        if (Creature* c = ref.Get()) c->ReadyToFight = true;
-    });
+    // 10. One deferred call a frame readies every creature registered in it.
+    if (_BecomingReady.empty()) {
+        Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+            GameScene* scene = self.Get();
+            if (!scene) return;
+            for (const CreatureRef& ref : scene->_BecomingReady)
+                if (Creature* c = ref.Get()) c->ReadyToFight = true;
+            scene->_BecomingReady.clear();
+        });
+    }
+    _BecomingReady.emplace_back(creature);
     return creature;
 }
 
@@ -1117,10 +1124,11 @@ Creature* GameScene::GetNearestCreature(Engine::Vector2 point, double min_sq, do
     if (creatures.Empty()) return nullptr;
     Creature* best = nullptr;
     double best_sq = MaxFloat;
+    const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
     for (Creature* creature : creatures.Slots()) {
         if (!creature || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
-        const double d = static_cast<double>(point.DistanceSquaredTo(creature->GetGlobalPosition()));
-        const bool in_range = carriage ? carriage->IsInRangeOfTarget(creature) : d >= min_sq && d <= max_sq;
+        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
+        const bool in_range = carriage ? range.Holds(creature) : d >= min_sq && d <= max_sq;
         if (in_range && creature->Health >= 0.0 && d < best_sq) {
             best = creature;
             best_sq = d;
@@ -1147,7 +1155,7 @@ Creature* GameScene::GetCreatureWithHighestMaxHealth(Engine::Vector2 point, doub
     double best_health = MinFloat;
     for (Creature* creature : creatures.Slots()) {
         if (!creature) continue;
-        const double d = static_cast<double>(point.DistanceSquaredTo(creature->GetGlobalPosition()));
+        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
         if (d >= min_sq && d <= max_sq && creature->Health >= 0.0 && creature->MaxHealth > best_health) {
             best = creature;
             best_health = creature->MaxHealth;
@@ -1161,7 +1169,7 @@ Creature* GameScene::GetCreatureWithLowestMaxHealth(Engine::Vector2 point, doubl
     double best_health = MaxFloat;
     for (Creature* creature : creatures.Slots()) {
         if (!creature) continue;
-        const double d = static_cast<double>(point.DistanceSquaredTo(creature->GetGlobalPosition()));
+        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
         if (d >= min_sq && d <= max_sq && creature->Health >= 0.0 && creature->MaxHealth < best_health) {
             best = creature;
             best_health = creature->MaxHealth;
@@ -1174,13 +1182,14 @@ Creature* GameScene::StrongestWalk(Engine::Vector2 from, const DefensiveCarriage
                                    Exclusions exclude) const {
     Creature* pick = nullptr;
     double best_sq = MaxFloat;
+    const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
     for (Creature* creature : creatures.Slots()) {
         if (!creature || creature->Type == CreatureType::Weak) continue;
         if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
         if (pick && static_cast<int>(pick->Type) > static_cast<int>(creature->Type)) continue;
-        const double d = static_cast<double>(from.DistanceSquaredTo(creature->GetGlobalPosition()));
+        const double d = static_cast<double>(from.DistanceSquaredTo(creature->MapPosition()));
         if (carriage) {
-            if (!carriage->IsInRangeOfTarget(creature)) continue;
+            if (!range.Holds(creature)) continue;
         } else if (!(d >= min_sq && d < max_sq)) {
             continue;
         }
@@ -1210,8 +1219,9 @@ Creature* GameScene::GetStrongestCreatureFromPoint(Engine::Vector2 point, double
 
 Creature* GameScene::GetBossInRange(const DefensiveCarriage* carriage) const {
     if (num_boss == 0 || !carriage) return nullptr;
+    const DefensiveCarriage::Range range = carriage->GetRange();
     for (Creature* creature : creatures.Slots())
-        if (creature && creature->IsBoss() && carriage->IsInRangeOfTarget(creature)) return creature;
+        if (creature && creature->IsBoss() && range.Holds(creature)) return creature;
     return nullptr;
 }
 

@@ -377,4 +377,6 @@ private:
     std::shared_ptr<Engine::Tween> _ArrowBounce;
     bool _SetUp = false;
     bool _FirstChestHandled = false;
+    // Registered this frame; ready to fight at its end.
+    std::vector<CreatureRef> _BecomingReady;
 };

@@ -309,3 +309,52 @@ TEST_F(GameSceneSpawnTest, WhatAKeptHandleAnswersThroughDeathFadeAndANewLease) {
 }
 
 } // namespace
+
+namespace {
+
+// Ten game minutes at triple speed with the objective immune: the registry holds what the
+// director's events asked for (within the pool's cap), and the creatures walk in and strike.
+TEST(GameSceneSpawnRun, TenMinutesAtTripleSpeedRegisterWhatTheDirectorAskedFor) {
+    MatchHarness match;
+    match.StartRun();
+    Cheats::Immunity = true;
+    match.BuyFirstChest();
+    GameScene* scene = match.Scene();
+    ASSERT_NE(scene, nullptr);
+    EndlessModeRunner* director = scene->GetDirector();
+    ASSERT_NE(director, nullptr);
+    // The first event came with the first chest's frame.
+    std::int64_t predicted = static_cast<std::int64_t>(scene->creatures.Size());
+    std::int64_t leased = static_cast<std::int64_t>(scene->creature_pool->LeasedCount());
+    const auto lease = [&](std::int64_t n, bool force) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (!force && leased + 1 > static_cast<std::int64_t>(CreaturePool::MaxPoolSize)) return;
+            ++leased;
+            ++predicted;
+        }
+    };
+    director->SpawnTimeout.Connect([&] {
+        lease(director->SpawnNumber, false);
+        lease(director->AltSpawnNumber, false);
+    });
+    director->StrongSpawnTimeout.Connect([&] { lease(1, false); });
+    director->BossSpawnTimeout.Connect([&] { lease(1, true); });
+    int killed = 0, attacks = 0;
+    scene->CreatureKilled.Connect([&](Creature*) { ++killed; });
+    scene->CreatureAttackedObjective.Connect([&](Creature*) { ++attacks; });
+    int prevented = 0;
+    scene->objective->DeathPrevented.Connect([&] { ++prevented; });
+
+    match.SetSpeed(3.0);
+    match.RunFor(600.0);
+    EXPECT_EQ(static_cast<std::int64_t>(scene->creatures.Size()), predicted - killed);
+    EXPECT_GT(predicted, 100);
+    EXPECT_GT(attacks, 0) << "creatures reached the objective and struck";
+    EXPECT_GT(scene->objective->Health, 0.0);
+    int striking = 0;
+    for (const Creature* c : scene->creatures) striking += c->State == CreatureState::Attacking;
+    EXPECT_GT(striking, 0);
+    Cheats::Immunity = false;
+}
+
+} // namespace
