@@ -28,12 +28,8 @@ struct Field {
     Engine::Vector2 origin;
 
     Field() {
-        MatchHarness::Options options;
-        options.director = false;
-        match = std::make_unique<MatchHarness>(options);
-        match->StartRun();
-        match->BuyFirstChest();
-        match->Step();
+        match = std::make_unique<MatchHarness>();
+        match->StartQuietField();
         Log::Enabled = false;
         scene = match->Scene();
         origin = GameScene::GetObjectivePosition();

@@ -112,6 +112,19 @@ MatchHarness::ContinueResult MatchHarness::ContinueRun() {
     return ContinueResult::Nothing;
 }
 
+void MatchHarness::StartQuietField() {
+    _Options.director = false;
+    StartRun();
+    BuyFirstChest();
+    Step();
+    GameScene* scene = Scene();
+    if (!scene) return;
+    scene->FreeDirector();
+    const std::vector<Creature*> early(scene->creatures.begin(), scene->creatures.end());
+    for (Creature* c : early) scene->EmergencyCreatureRemove(c);
+    scene->num_weak = scene->num_strong = scene->num_boss = 0;
+}
+
 Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine::Vector2 position, double health) {
     GameScene* scene = Scene();
     if (!scene || !scene->creature_pool) return nullptr;

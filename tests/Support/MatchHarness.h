@@ -53,6 +53,9 @@ public:
     void StartRun();
     // The side bar's first chest bought; one frame, so the first spawn event has come.
     void BuyFirstChest();
+    // A started run on a quiet field: no director, and none of the creatures its first frame
+    // may have brought. For tests and benchmarks that lay out the field themselves.
+    void StartQuietField();
     // Continues the saved run (the shell's LoadGame) and steps until a new world has been
     // built and has either started (Run) or stands as a menu world (Menu). Nothing when the
     // shell refused or no new world came within 10 s of frames.

@@ -1150,13 +1150,14 @@ Creature* GameScene::GetCreatureClosestToObjective(const DefensiveCarriage* carr
     return GetNearestCreature(GetObjectivePosition(), 0.0, MaxFloat, exclude, carriage);
 }
 
-Creature* GameScene::GetCreatureWithHighestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const {
+Creature* GameScene::MaxHealthPick(Engine::Vector2 point, double min_sq, double max_sq, bool highest) const {
     Creature* best = nullptr;
-    double best_health = MinFloat;
+    double best_health = highest ? MinFloat : MaxFloat;
     for (Creature* creature : creatures.Slots()) {
         if (!creature) continue;
         const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
-        if (d >= min_sq && d <= max_sq && creature->Health >= 0.0 && creature->MaxHealth > best_health) {
+        if (!(d >= min_sq && d <= max_sq) || creature->Health < 0.0) continue;
+        if (highest ? creature->MaxHealth > best_health : creature->MaxHealth < best_health) {
             best = creature;
             best_health = creature->MaxHealth;
         }
@@ -1164,18 +1165,12 @@ Creature* GameScene::GetCreatureWithHighestMaxHealth(Engine::Vector2 point, doub
     return best;
 }
 
+Creature* GameScene::GetCreatureWithHighestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const {
+    return MaxHealthPick(point, min_sq, max_sq, true);
+}
+
 Creature* GameScene::GetCreatureWithLowestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const {
-    Creature* best = nullptr;
-    double best_health = MaxFloat;
-    for (Creature* creature : creatures.Slots()) {
-        if (!creature) continue;
-        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
-        if (d >= min_sq && d <= max_sq && creature->Health >= 0.0 && creature->MaxHealth < best_health) {
-            best = creature;
-            best_health = creature->MaxHealth;
-        }
-    }
-    return best;
+    return MaxHealthPick(point, min_sq, max_sq, false);
 }
 
 Creature* GameScene::StrongestWalk(Engine::Vector2 from, const DefensiveCarriage* carriage, double min_sq, double max_sq,

@@ -345,6 +345,8 @@ private:
     void _OnObjectiveKilled();
     void _OnCreatureKilledSignal(Creature* creature) { _OnCreatureKilled(creature, true); }
     static bool IsExcluded(const Creature* creature, Exclusions exclude);
+    // The greatest (highest) or least maximum health in the band, first of equals.
+    Creature* MaxHealthPick(Engine::Vector2 point, double min_sq, double max_sq, bool highest) const;
     // Strongest walk shared by the carriage and point forms.
     Creature* StrongestWalk(Engine::Vector2 from, const DefensiveCarriage* carriage, double min_sq, double max_sq,
                             Exclusions exclude) const;

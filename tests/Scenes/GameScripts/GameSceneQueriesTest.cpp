@@ -24,20 +24,12 @@ using V = Engine::Vector2;
 class GameSceneQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MatchHarness::Options options;
-        options.director = false;
-        match = std::make_unique<MatchHarness>(options);
-        match->StartRun();
-        match->BuyFirstChest();
-        match->Step();
+        match = std::make_unique<MatchHarness>();
+        match->StartQuietField();
         scene = match->Scene();
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->GetDirector(), nullptr);
-        // An empty field, whatever came with the first frame.
-        const std::vector<Creature*> early(scene->creatures.begin(), scene->creatures.end());
-        for (Creature* c : early) scene->EmergencyCreatureRemove(c);
         ASSERT_TRUE(scene->creatures.Empty());
-        scene->num_weak = scene->num_strong = scene->num_boss = 0;
         origin = GameScene::GetObjectivePosition();
     }
     void TearDown() override { match.reset(); }
