@@ -26,6 +26,7 @@
 #include "Pools/CreaturePool.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "UI/Game/EnemyLevelUpText.h"
 
 namespace {
 
@@ -97,6 +98,19 @@ TEST_F(GameSceneSpawnTest, ASpawnEventRegistersTheOrdinaryThenTheAlternativeKind
     ASSERT_EQ(added.size(), 2u);
     EXPECT_EQ(added[0]->Key, scene->_alt_creature_key);
     EXPECT_EQ(log.Count("no creature kind 'no_such_kind'"), 1) << "one refusal ends the first loop";
+}
+
+TEST_F(GameSceneSpawnTest, AnEnemyLevelIncreaseShowsTheBannerAndDrawsTheNewLevelsKinds) {
+    EndlessModeRunner* director = scene->GetDirector();
+    EXPECT_EQ(scene->_default_creature_key, "orc");
+    EXPECT_EQ(scene->_strong_creature_key, "orc_rider");
+    const int shown = EnemyLevelUpText::ShownCount;
+    director->CurrentLevel = 2;
+    director->LevelIncreased.Emit(2);
+    EXPECT_EQ(EnemyLevelUpText::ShownCount, shown + 1);
+    EXPECT_EQ(scene->_default_creature_key, "elite_orc");
+    EXPECT_EQ(scene->_alt_creature_key, "armored_axeman");
+    EXPECT_EQ(scene->_strong_creature_key, "lancer");
 }
 
 TEST_F(GameSceneSpawnTest, BossesAreNumberedAndEveryNthLeavesARelicChest) {
