@@ -917,6 +917,11 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
     if (!creature) return;
     std::erase(dead_creatures, creature);
     creature->SetGlobalPosition({-9999.0f, -9999.0f});
+    // A creature that died out of the world goes back to its pool at once.
+    if (!creature->IsInsideTree()) {
+        if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+        return;
+    }
     // Out of the world at the end of the frame: back to its pool, or freed.
     Engine::CallDeferred([body = CreatureRef(creature)] {
         Creature* c = body.Get();

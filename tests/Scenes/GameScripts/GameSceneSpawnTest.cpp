@@ -314,6 +314,14 @@ TEST_F(GameSceneSpawnTest, WhatAKeptHandleAnswersThroughDeathFadeAndANewLease) {
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_EQ(CreatureRef(c).Get(), c);
 
+    // A creature that dies out of the world is handled by the match at once and goes back.
+    std::unique_ptr<Engine::Node> out = scene->RemoveChild(again); // pooled: the pool keeps it
+    const int heard_before = static_cast<int>(scene->dead_creatures.size());
+    again->Kill();
+    EXPECT_FALSE(scene->creatures.Contains(again->Id));
+    EXPECT_EQ(static_cast<int>(scene->dead_creatures.size()), heard_before) << "no fade out of the world";
+    EXPECT_FALSE(scene->creature_pool->IsLeased(again));
+
     // A creature queued for freeing is gone to its handles at once.
     Creature* loose = GameScene::SpawnCreature(new Creature(), {620.0f, 200.0f});
     ASSERT_NE(loose, nullptr);
