@@ -79,7 +79,6 @@ std::string InputHandler::SwitchToNextLocale() {
     if (locales.size() <= 1) return current;
     const auto it = std::find(locales.begin(), locales.end(), current);
     const std::string next = (it == locales.end() || it + 1 == locales.end()) ? locales.front() : *(it + 1);
-    env.SetLocale(next);
-    env.SetNumberFormatLocale(next);
+    env.SwitchInterfaceLanguage(next);
     return next;
 }

@@ -21,6 +21,7 @@
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Relics/CogWheelRelic.h"
+#include "Global/Relics/RelicDb.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Game/TutorialRunner.h"
 #include "Util/DamagedFile.h"
@@ -238,6 +239,21 @@ MetaData::Services& MetaData::Links() {
             std::vector<CarriageKind> kinds;
             for (const TrainDb::CarriageRow& row : TrainDb::Carriages()) kinds.push_back({row.Key, row.MergeOnly.value_or(false)});
             return kinds;
+        };
+        s.HasRelic = [](const std::string& key) {
+            if (RelicDb::HasRelic(key)) return true;
+#ifdef CLATTERMOOR_DEVELOPER_BUILD
+            // Developer builds may unlock the keys kept for kinds to come.
+            const auto& future = RelicDb::FutureRelics();
+            return std::find(future.begin(), future.end(), key) != future.end();
+#else
+            return false;
+#endif
+        };
+        s.RelicDescription = [](const std::string& key) -> std::optional<std::string> {
+            const Relic* relic = RelicDb::GetTemplate(key);
+            if (!relic) return std::nullopt;
+            return relic->GetFormattedDescription();
         };
         return s;
     }();

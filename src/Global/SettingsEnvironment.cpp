@@ -5,6 +5,8 @@
 #include "Engine/Canvas/Window.h"
 #include "Engine/OS/OS.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Global/GameConfig.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Util/NumberFormat.h"
 
 namespace {
@@ -58,3 +60,10 @@ std::vector<std::string> SettingsEnvironment::GetLoadedLocales() const {
 }
 
 void SettingsEnvironment::SetNumberFormatLocale(const std::string& locale) { NumberFormat::SetLocale(locale); }
+
+void SettingsEnvironment::SwitchInterfaceLanguage(const std::string& code) {
+    std::string locale = code;
+    if (locale.empty()) locale = PlatformAPI::Instance() ? PlatformAPI::Instance()->GetSystemLocale() : GameConfig::GetSystemLocale();
+    SetLocale(locale);
+    SetNumberFormatLocale(locale);
+}

@@ -42,6 +42,9 @@ public:
     // The locales the translation tables provide, in their order.
     virtual std::vector<std::string> GetLoadedLocales() const;
     virtual void SetNumberFormatLocale(const std::string& locale);
+    // Texts and numbers switch together, so they never disagree; an empty code means the
+    // system's language (the platform layer's, else the settings' own reading of it).
+    void SwitchInterfaceLanguage(const std::string& code);
 
     // The default binding's targets; not owned, the shell keeps them alive while set.
     void SetWindow(Engine::Window* window) { _Window = window; }

@@ -44,6 +44,12 @@ Engine::Vector2 TextUtil::MeasureRichTextLabelText(const Engine::RichTextLabel* 
                    label->GetScale());
 }
 
+std::string TextUtil::ColorToHex(const Engine::Color& color, bool with_alpha) {
+    using C = Engine::Color;
+    if (with_alpha) return fmt::format("{:02x}{:02x}{:02x}{:02x}", C::To8(color.r), C::To8(color.g), C::To8(color.b), C::To8(color.a));
+    return fmt::format("{:02x}{:02x}{:02x}", C::To8(color.r), C::To8(color.g), C::To8(color.b));
+}
+
 std::string TextUtil::MonthName(int month) {
     static const char* const MonthKeys[12] = {TRKEY("MONTH_1"), TRKEY("MONTH_2"),  TRKEY("MONTH_3"),  TRKEY("MONTH_4"),
                                               TRKEY("MONTH_5"), TRKEY("MONTH_6"),  TRKEY("MONTH_7"),  TRKEY("MONTH_8"),

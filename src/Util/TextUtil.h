@@ -1,7 +1,7 @@
 // Measuring the pixels a label's or a rich-text label's text takes, with the label's own font,
 // for sizing toasts, tooltips, bubbles and floating texts. Markup is not measured: it is
 // stripped first by RemoveBBCodeRegex. Also the translated date texts of stored unlock times
-// (read in universal time by UtcCalendar).
+// (read in universal time by UtcCalendar), and the one way a colour goes into text.
 #pragma once
 
 #include <regex>
@@ -28,6 +28,10 @@ public:
     // The same for a rich-text label with its normal font, without the markup (escaped
     // brackets count as the brackets they show).
     static Engine::Vector2 MeasureRichTextLabelText(const Engine::RichTextLabel* label, int font_size = -1);
+
+    // A colour as lower-case hex digits without "#", each channel rounded to the nearest of
+    // 0..255: RRGGBB, or RRGGBBAA with the alpha ("[color=d3d3d3]" in names and tooltips).
+    static std::string ColorToHex(const Engine::Color& color, bool with_alpha = false);
 
     // The translated "MONTH_1" .. "MONTH_12"; "" outside 1..12.
     static std::string MonthName(int month);

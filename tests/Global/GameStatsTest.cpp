@@ -13,6 +13,7 @@
 #include "Global/LogCapture.h"
 #include "Global/MetaData.h"
 #include "Global/Relics/CogWheelRelic.h"
+#include "Support/HeldRelics.h"
 #include "Support/OldRunSaveWriter.h"
 
 namespace {
@@ -23,7 +24,6 @@ protected:
     static void Reset() {
         Global::Meta().Level = 0;
         GameVars::SuperBossesKilled = 0;
-        CogWheelRelic::Owned = false;
     }
 };
 
@@ -171,7 +171,8 @@ TEST_F(GameStatsTest, BlockRoundTripsEveryFieldAtItsExtremes) {
     s.TicketsEarned = 77;
     s.SessionRecorded = true;
     s.HasFarmingRun = true;
-    CogWheelRelic::Owned = true;
+    HeldRelics relics;
+    ASSERT_TRUE(relics.Hold(CogWheelRelic::Key));
     const std::vector<std::uint8_t> bytes = Saved(s);
 
     GameStats back;
@@ -190,7 +191,7 @@ TEST_F(GameStatsTest, CogWheelFlagIsWrittenFromTheRelicAndStarLevelsSaturate) {
     GameStats s;
     s.HasCogWheel = true;
     s.HighestStarLevel = 300;
-    CogWheelRelic::Owned = false;
+    ASSERT_FALSE(CogWheelRelic::IsOwned());
     GameStats back;
     Engine::BinaryReader r(Saved(s));
     ASSERT_EQ(back.LoadState(r, 8), ErrorCode::Ok);

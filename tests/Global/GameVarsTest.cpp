@@ -19,6 +19,7 @@
 #include "Global/LogCapture.h"
 #include "Global/Relics/HalfwayInRelic.h"
 #include "Global/Relics/RiskManagementRelic.h"
+#include "Support/HeldRelics.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/OldRunSaveWriter.h"
 #include "Util/ChestPrice.h"
@@ -311,6 +312,11 @@ TEST_F(GameVarsTest, AllInPriceFactorSubtractsDiscountsAndStaysAboveZero) {
     RiskManagementRelic::Reduction = 0.2;
     CheaperAllinBoon::Discount = 0.1;
     HalfwayInRelic::Discount = 0.3;
+    // A relic's value counts only while the run holds it.
+    EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.9, 1e-12);
+    HeldRelics relics;
+    ASSERT_TRUE(relics.Hold(RiskManagementRelic::Key));
+    ASSERT_TRUE(relics.Hold(HalfwayInRelic::Key));
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(false), 1.0);
     EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.4, 1e-12);
     HalfwayInRelic::Discount = 5.0;

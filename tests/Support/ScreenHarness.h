@@ -156,6 +156,16 @@ public:
         handled = down;
         return down;
     }
+    // The left mouse button pressed at `from`, moved to `to` while held and released there.
+    void MouseDrag(Engine::Vector2 from, Engine::Vector2 to) {
+        Engine::InputEventMouseButton press(Engine::MouseButton::Left, true, from);
+        Push(press);
+        Engine::InputEventMouseMotion move(to, to - from);
+        move.ButtonMask = 1;
+        Push(move);
+        Engine::InputEventMouseButton release(Engine::MouseButton::Left, false, to);
+        Push(release);
+    }
     bool Touch(Engine::Vector2 position, int index = 0) {
         Engine::InputEventScreenTouch press(index, true, position);
         const bool down = Push(press);
@@ -163,6 +173,12 @@ public:
         Push(release);
         handled = down;
         return down;
+    }
+
+    // The middle of a control on the screen, where a click or a tap lands.
+    static Engine::Vector2 Centre(const Engine::Control* c) {
+        const Engine::Rect2 r = c->GetGlobalRect();
+        return r.position + r.size * 0.5f;
     }
 
     // ---- read back ----

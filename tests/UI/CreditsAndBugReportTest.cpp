@@ -123,14 +123,7 @@ TEST_F(CreditsTest, OnAPhoneTheTextCannotBeSelectedAndADragScrollsIt) {
     ASSERT_NE(bar, nullptr);
     const double before = bar->GetValue();
     // A mouse drag upwards from anywhere, here the dialog's title.
-    const Engine::Vector2 from{840, 120}, to{840, -380};
-    Engine::InputEventMouseButton press(Engine::MouseButton::Left, true, from);
-    Push(press);
-    Engine::InputEventMouseMotion move(to, to - from);
-    move.ButtonMask = 1;
-    Push(move);
-    Engine::InputEventMouseButton release(Engine::MouseButton::Left, false, to);
-    Push(release);
+    MouseDrag({840, 120}, {840, -380});
     EXPECT_NEAR(bar->GetValue() - before, 50.0, 1.0) << "0.1 of the distance";
     EXPECT_TRUE(dialog->Text->GetSelectedText().empty());
 }

@@ -39,11 +39,6 @@ std::string ReadBytes(const fs::path& path) {
     return s.str();
 }
 
-Engine::Vector2 Centre(const Engine::Control* c) {
-    const Engine::Rect2 r = c->GetGlobalRect();
-    return r.position + r.size * 0.5f;
-}
-
 class JukeboxDialogTest : public ScreenHarness {
 public:
     void SetUp() override {

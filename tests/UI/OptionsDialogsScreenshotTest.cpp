@@ -1,4 +1,5 @@
-// The keybinds tabs, the jukebox with a preview playing, the credits and the bug report as the
+// The options dialogs (desktop Display and Keybinds tabs, the phone Audio tab, the window
+// form), the keybinds tabs, the jukebox with a preview playing, the credits and the bug report as the
 // player sees them over the menu, in the game's window at the desktop size and at a phone's
 // (the phone layouts on), compared with stored references inside each dialog (the menu behind
 // them is not these tests' business). Each dialog also lies wholly on the screen.
@@ -13,6 +14,10 @@
 #include "UI/Dialog/BugReport.h"
 #include "UI/Dialog/CreditsDialog.h"
 #include "UI/Dialog/JukeboxDialog.h"
+#include "UI/Dialog/MobileOptionsDialog.h"
+#include "UI/Dialog/NewOptionsDialog.h"
+#include "UI/Dialog/OptionsDialog.h"
+#include "Engine/UI/TabContainer.h"
 
 namespace {
 
@@ -93,6 +98,38 @@ TEST_P(OptionsDialogsScreenshot, BugReport) {
     report->UpdateText();
     Frames(10);
     ExpectOnScreenAndMatching(report->GetNode<Engine::Control>("Center/Panel"), "bug_report");
+}
+
+TEST_P(OptionsDialogsScreenshot, DesktopOptionsDisplayTab) {
+    NewOptionsDialog* dialog = NewOptionsDialog::Show();
+    ASSERT_NE(dialog, nullptr);
+    Frames(10);
+    ExpectOnScreenAndMatching(dialog->GetNode<Engine::Control>("Center/Panel"), "options_desktop_display");
+}
+
+TEST_P(OptionsDialogsScreenshot, DesktopOptionsKeybindsTab) {
+    NewOptionsDialog* dialog = NewOptionsDialog::Show();
+    ASSERT_NE(dialog, nullptr);
+    Frames(3);
+    dialog->Tabs->SetCurrentTab(4);
+    Frames(10);
+    ExpectOnScreenAndMatching(dialog->GetNode<Engine::Control>("Center/Panel"), "options_desktop_keybinds");
+}
+
+TEST_P(OptionsDialogsScreenshot, PhoneOptionsAudioTab) {
+    MobileOptionsDialog* dialog = MobileOptionsDialog::Show();
+    ASSERT_NE(dialog, nullptr);
+    Frames(3);
+    dialog->Tabs->SetCurrentTab(1);
+    Frames(10);
+    ExpectOnScreenAndMatching(dialog->GetNode<Engine::Control>("Center/Panel"), "options_phone_audio");
+}
+
+TEST_P(OptionsDialogsScreenshot, WindowOptions) {
+    OptionsDialog::Show(nullptr, {{"ToggleModalBackgroundVisibility", false}, {"exclusive", false}});
+    Frames(10);
+    ExpectOnScreenAndMatching(dynamic_cast<Engine::Control*>(Game::Instance()->MainCanvas->FindChild("OptionsDialog", false)),
+                              "options_window");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, OptionsDialogsScreenshot,

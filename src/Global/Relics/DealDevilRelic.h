@@ -2,8 +2,7 @@
 // the endless-mode director adds while the run holds it.
 #pragma once
 
-#include "Global/Global.h"
-#include "Global/Relics/RelicManager.h"
+#include "Global/Relics/Relic.h"
 
 class DealDevilRelic {
 public:
@@ -12,8 +11,5 @@ public:
     static constexpr double BonusEnemyHealth = 0.25;
 
     // The relic bar of the current world holds it.
-    static bool IsOwned() {
-        const RelicManager* relics = Global::Relics();
-        return relics && relics->Has(Key);
-    }
+    static bool IsOwned() { return Relic::IsKeyOwned(Key); }
 };

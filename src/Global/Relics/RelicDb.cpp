@@ -1,10 +1,268 @@
 #include "Global/Relics/RelicDb.h"
 
-#include <array>
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "Engine/Translation/TranslationServer.h"
+#include "GameObjects/Train/TrainDb.h"
+#include "Global/Global.h"
+#include "Global/Log.h"
+#include "Global/MetaData.h"
+#include "Global/Relics/RelicManager.h"
+#include "UI/Components/RelicSelectorButton.h"
+#include "Util/TextUtil.h"
+
+#ifdef CLATTERMOOR_DEVELOPER_BUILD
+#include <cassert>
+#endif
+
+namespace {
+
+const Log& Logger() {
+    static const Log log("RelicDb");
+    return log;
+}
+
+using R = RelicRarity;
+using Row = RelicDb::RelicRow;
+
+// A row with the base defaults and the class named after the key.
+Row Kind(const char* key, R rarity) {
+    Row row;
+    row.Key = key;
+    row.Class = TrainDb::ToPascalCase(key) + "Relic";
+    row.Rarity = rarity;
+    return row;
+}
+
+Row Stacks(Row row, std::int64_t max_count = Relic::MaxCountUnlimited) {
+    row.IsUnique = false;
+    row.MaxCount = max_count;
+    return row;
+}
+
+Row Targets(Row row, std::vector<std::string> carriages, bool hero = false) {
+    row.CarriagesTargeted = std::move(carriages);
+    row.HeroRelic = hero;
+    return row;
+}
+
+Row MergesInto(Row row, const char* merge_key) {
+    row.MergeKey = merge_key;
+    return row;
+}
+
+Row NotInShop(Row row) {
+    row.AppearsInShop = false;
+    return row;
+}
+
+Row Prompts(Row row) {
+    row.PromptForCarriage = true;
+    return row;
+}
+
+Row Named(Row row, const char* class_name) {
+    row.Class = class_name;
+    return row;
+}
+
+std::vector<Row> BuildRows() {
+    return {
+        // Common
+        Stacks(Targets(Kind("sniper_boom", R::Common), {"sniper"}, true)),
+        Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true)),
+        Kind("mining_efficiency", R::Common),
+        Kind("broken_signal", R::Common),
+        MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter"),
+        MergesInto(Targets(Kind("penetrating_bullets", R::Common), {"machine_gun", "shotgun", "bounty_hunter"}), "mecha_hunter"),
+        Kind("assassin", R::Common),
+        Stacks(Kind("laser_sight", R::Common)),
+        Stacks(Kind("treasure_trove", R::Common)),
+        Targets(Kind("gem_support", R::Common), {"income"}, true),
+        Stacks(MergesInto(Targets(Kind("turret_offense", R::Common), {"turret"}, true), "flameturret")),
+        Stacks(Kind("relic_stacking", R::Common)),
+        Stacks(Kind("temporal_buffer", R::Common), 5),
+        Kind("slow_hit", R::Common),
+        Stacks(Kind("living_walls", R::Common), 10),
+        Stacks(Kind("prospector_call", R::Common)),
+        Prompts(Stacks(Kind("piggy_bank", R::Common))),
+        Stacks(Kind("overkiller", R::Common)),
+        Stacks(Kind("fortification", R::Common)),
+        Kind("eager_passengers", R::Common),
+        Stacks(Kind("thorns", R::Common)),
+        Stacks(Kind("moonlighting", R::Common), 10),
+        Kind("ticket_goblin", R::Common),
+        MergesInto(Targets(Kind("charged_discs", R::Common), {"disc"}, true), "electric_coil"),
+        MergesInto(Targets(Kind("combustion", R::Common), {"turret", "flamethrower"}, true), "flameturret"),
+        // Uncommon
+        MergesInto(Targets(Kind("elementalist_fire", R::Uncommon), {"elementalist"}), "fire_and_ice"),
+        MergesInto(Targets(Kind("elementalist_ice", R::Uncommon), {"elementalist"}), "fire_and_ice"),
+        Kind("contract_work", R::Uncommon),
+        Stacks(Kind("divine_intervention", R::Uncommon), 4),
+        Prompts(Kind("frenzy", R::Uncommon)),
+        Kind("deal_devil", R::Uncommon),
+        Prompts(Kind("promotion", R::Uncommon)),
+        Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic"),
+        Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"})),
+        MergesInto(Targets(Kind("flamer", R::Uncommon), {"flamethrower"}), "flameturret"),
+        Targets(Kind("shrapnel", R::Uncommon), {"grenade"}),
+        Stacks(Kind("ticket_exchange", R::Uncommon)),
+        Targets(Kind("midas_touch", R::Uncommon), {"midas"}),
+        Kind("farming_run", R::Uncommon),
+        // Rare
+        Kind("diamond_wrench", R::Rare),
+        NotInShop(Targets(Kind("fire_and_ice", R::Rare), {"elementalist"}, true)),
+        Kind("phoenix_feather", R::Rare),
+        Stacks(Kind("pillage", R::Rare)),
+        Kind("patience", R::Rare),
+        Kind("double_dice", R::Rare),
+        Kind("on_the_house", R::Rare),
+        Named(Kind("explosive_overkill", R::Rare), "ExplosiveOverkill"),
+        Kind("risk_management", R::Rare),
+        Kind("sweetened_deal", R::Rare),
+        Kind("triumphant_call", R::Rare),
+        Kind("halfway_in", R::Rare),
+        Stacks(Targets(Kind("spinning_beams", R::Rare), {"beam"}), 2),
+        NotInShop(Targets(Kind("flameturret", R::Rare), {"flameturret"})),
+        MergesInto(Targets(Kind("dual_wield", R::Rare), {"bounty_hunter"}), "mecha_hunter"),
+        NotInShop(Targets(Kind("mecha_hunter", R::Rare), {"mecha_hunter"})),
+        MergesInto(Targets(Kind("static_discharge", R::Rare), {"chainlit"}, true), "electric_coil"),
+        NotInShop(Targets(Kind("electric_coil", R::Rare), {"electric_coil"})),
+        // Starting
+        NotInShop(Kind("cog_wheel", R::Starting)),
+        NotInShop(Kind("lucky_charm", R::Starting)),
+        Kind("right_hand", R::Starting),
+        Kind("quick_run", R::Starting),
+    };
+}
+
+// A relic of the row's kind with the row's flags.
+std::unique_ptr<Relic> Build(const Row& row) {
+    std::unique_ptr<Relic> relic = row.Make ? row.Make() : std::make_unique<Relic>(row.Key);
+    if (!relic) return nullptr;
+    relic->Key = row.Key;
+    relic->Rarity = row.Rarity;
+    relic->IsUnique = row.IsUnique;
+    relic->MaxCount = row.MaxCount;
+    relic->AppearsInShop = row.AppearsInShop;
+    relic->PromptForCarriage = row.PromptForCarriage;
+    relic->CarriagesTargeted = row.CarriagesTargeted;
+    relic->MergeKey = row.MergeKey;
+    relic->HeroRelic = row.HeroRelic;
+    return relic;
+}
+
+} // namespace
+
+std::vector<RelicDb::RelicRow>& RelicDb::MutableRows() {
+    static std::vector<RelicRow> rows = BuildRows();
+    return rows;
+}
+
+const std::vector<RelicDb::RelicRow>& RelicDb::Rows() { return MutableRows(); }
+
+const RelicDb::RelicRow* RelicDb::FindRow(std::string_view key) {
+    const auto& rows = Rows();
+    const auto it = std::find_if(rows.begin(), rows.end(), [key](const RelicRow& row) { return row.Key == key; });
+    return it != rows.end() ? &*it : nullptr;
+}
+
+std::map<std::string, std::unique_ptr<Relic>, std::less<>>& RelicDb::Templates() {
+    static auto templates = [] {
+        std::map<std::string, std::unique_ptr<Relic>, std::less<>> map;
+        for (const RelicRow& row : Rows()) map.emplace(row.Key, Build(row));
+        return map;
+    }();
+    return templates;
+}
+
+const std::map<std::string, std::unique_ptr<Relic>, std::less<>>& RelicDb::Relics() { return Templates(); }
+
+bool RelicDb::SetKindFactory(std::string_view key, Factory make) {
+    auto& rows = MutableRows();
+    const auto it = std::find_if(rows.begin(), rows.end(), [key](const RelicRow& row) { return row.Key == key; });
+    if (it == rows.end()) {
+        Logger().Error("SetKindFactory: no relic '{}' in the catalogue", key);
+        return false;
+    }
+    it->Make = std::move(make);
+    Templates()[it->Key] = Build(*it);
+    return true;
+}
+
+const Relic* RelicDb::GetTemplate(std::string_view key) {
+    const auto& templates = Templates();
+    const auto it = templates.find(key);
+    return it != templates.end() ? it->second.get() : nullptr;
+}
+
+const std::vector<std::string>& RelicDb::FutureRelics() {
+    static const std::vector<std::string> keys = {"speed_stacking", "damage_stacking", "gem_goblin",    "tower_defense", "pitiful_pity",
+                                                  "power_pain",     "all_in_chance",   "asdf",          "airdrop",       "customer_loyalty"};
+    return keys;
+}
+
+const RelicDb::ProbabilityTable& RelicDb::RelicProbabilityTable() {
+    static const ProbabilityTable table = {{R::Common, 0.7}, {R::Uncommon, 0.22}, {R::Rare, 0.08}};
+    return table;
+}
+
+bool RelicDb::IsUnlocked(std::string_view key) { return Global::Meta().IsRelicUnlocked(std::string(key)); }
+
+std::vector<RelicData> RelicDb::GetAvailableRelicsData(RelicRarity rarity, const RelicManager* manager) {
+    std::vector<RelicData> list;
+    for (const RelicRow& row : Rows()) {
+        if (row.Rarity == R::Starting) continue;
+        if (rarity != R::Any && row.Rarity != rarity) continue;
+        if (!IsUnlocked(row.Key)) continue;
+        std::optional<RelicData> data = RelicData::FromKey(row.Key);
+        if (!data) continue;
+        if (const Relic* owned = manager ? manager->GetRelicByKey(row.Key) : nullptr) {
+            data->Count = owned->Count;
+            data->SelectedCarriage = owned->SelectedCarriage;
+        }
+        list.push_back(std::move(*data));
+    }
+    return list;
+}
+
+std::unique_ptr<Relic> RelicDb::CreateRelicByKey(std::string_view key) {
+    const RelicRow* row = FindRow(key);
+    if (!row) {
+        Logger().Error("CreateRelicByKey: no relic '{}' in the catalogue", key);
+#ifdef CLATTERMOOR_DEVELOPER_BUILD
+        // The manager checks keys from saves and offers before it asks, so only a programming
+        // error comes here.
+        assert(false && "CreateRelicByKey: key outside the catalogue");
+#endif
+        return nullptr;
+    }
+    return Build(*row);
+}
 
 RelicRarity RelicDb::GetRelicRarity(std::string_view key) {
-    static constexpr std::array<std::string_view, 4> StartingRelics = {"cog_wheel", "lucky_charm", "quick_run", "right_hand"};
-    for (std::string_view starting : StartingRelics)
-        if (key == starting) return RelicRarity::Starting;
-    return RelicRarity::Any;
+    const RelicRow* row = FindRow(key);
+    return row ? row->Rarity : R::Any;
+}
+
+Engine::Color RelicDb::GetRelicRarityColor(std::string_view key) {
+    if (!FindRow(key)) return Engine::Color{1, 1, 1, 1};
+    const auto& colors = RelicSelectorButton::RelicRarityColors();
+    const auto it = colors.find(GetRelicRarity(key));
+    return it != colors.end() ? it->second : Engine::Color{1, 1, 1, 1};
+}
+
+std::string RelicDb::GetRelicDisplayName(std::string_view key, bool with_color_tag, const std::string& default_text) {
+    const Relic* relic = GetTemplate(key);
+    if (!relic) return default_text;
+    if (!with_color_tag) return relic->DisplayName();
+    return fmt::format("[color={}]{}[/color]", TextUtil::ColorToHex(GetRelicRarityColor(key)), relic->DisplayName());
+}
+
+std::string RelicDb::GetRelicHint(std::string_view key) {
+    const std::string hint_key = Relic::HintKey(key);
+    Engine::TranslationServer& server = Engine::TranslationServer::Get();
+    return server.HasText(hint_key) ? server.Translate(hint_key) : std::string();
 }

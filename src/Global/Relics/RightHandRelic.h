@@ -1,7 +1,8 @@
-// The right-hand relic, reduced for now to what the pity upgrade reads: a bonus on the pity
-// chance while the run owns the relic. Until the relic bar can hold it no run owns it; tests
-// set the flag directly.
+// The right-hand relic ("right_hand"), a starting relic, reduced for now to what the pity
+// upgrade reads: a bonus on the pity chance while the run holds the relic.
 #pragma once
+
+#include "Global/Relics/Relic.h"
 
 class RightHandRelic {
 public:
@@ -12,9 +13,10 @@ public:
     static constexpr int StartingLevel = 4;
     static constexpr double BasePityChanceIncrease = 0.05;
 
-    static bool IsOwned() { return Owned; }
-    static inline bool Owned = false;
+    static bool IsOwned() { return Relic::IsKeyOwned(Key); }
 
-    // Added to the pity chance: 0.05 while owned, else 0.
-    static double GetBasePityChanceIncrease() { return Owned ? BasePityChanceIncrease : 0.0; }
+    // Added to the pity chance: 0.05 while held, else 0.
+    static double GetBasePityChanceIncrease() {
+        return Relic::OwnedValue(Key, 0.0, [](const Relic&) { return BasePityChanceIncrease; });
+    }
 };

@@ -24,8 +24,8 @@ public:
     // Attaches the dialog to `parent` (the shell's root object by default), centres it on the
     // screen, shows it and gives it the focus. False when there is nowhere to attach it.
     bool PopupCentered(Engine::Node* parent = nullptr);
-    // Safe to close from now on; the dialog hides.
-    void RequestClose();
+    // The window's close request: safe to close from now on; the dialog hides.
+    virtual void RequestClose();
 
     // The application gained or lost the focus (the window service's notification).
     void OnApplicationFocusChanged(bool focused);

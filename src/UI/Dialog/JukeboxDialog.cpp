@@ -94,6 +94,18 @@ JukeboxDialog* JukeboxDialog::Show(Engine::Node* parent) {
     return raw;
 }
 
+void JukeboxDialog::PauseGameMusic() {
+    Jukebox* music = Game::Instance() ? Game::Instance()->Music : nullptr;
+    if (music && music->State() == JukeboxState::Playing) music->Pause();
+}
+
+void JukeboxDialog::ResumeGameMusic() const {
+    Jukebox* music = Game::Instance() ? Game::Instance()->Music : nullptr;
+    if (!music || OverrideMusic()) return;
+    if (music->State() == JukeboxState::Paused) music->Resume();
+    else if (music->State() == JukeboxState::Stopped) music->Play();
+}
+
 std::vector<std::string> JukeboxDialog::GetSongsList() {
     std::vector<std::string> songs(std::begin(Jukebox::MusicFiles), std::end(Jukebox::MusicFiles));
     songs.emplace_back(Jukebox::TitleTheme);

@@ -54,6 +54,10 @@ public:
     bool OverrideMusic() const;
     std::vector<JukeboxSong*> GetSongs() const;
     bool IsClosed() const { return _Closed; }
+    // The opener's part around the dialog: the music player pauses while it is open and,
+    // unless a preview took the music over, goes on (or starts) once it has closed.
+    static void PauseGameMusic();
+    void ResumeGameMusic() const;
 
     Engine::CheckBox* MuteBox = nullptr;
     Engine::HSlider* VolumeSlider = nullptr;

@@ -1,6 +1,8 @@
 // The common part of the one-call prompts; see ModalPrompt.h.
 #include "UI/Dialog/ModalPrompt.h"
 
+#include <cctype>
+
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/StyleBox.h"
@@ -8,6 +10,7 @@
 #include "Engine/UI/ColorRect.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/PanelContainer.h"
+#include "Engine/UI/ScrollContainer.h"
 #include "Global/Global.h"
 
 ModalPrompt::ModalPrompt(std::string name) : Engine::Control(std::move(name)) {
@@ -55,4 +58,27 @@ Engine::Button* ModalPrompt::AddDialogButton(Engine::Node& parent, const char* n
     button->SetCustomMinimumSize(phone ? Engine::Vector2{300, 96} : Engine::Vector2{220, 64});
     button->AddThemeFontSizeOverride("font_size", phone ? 40 : 28);
     return button;
+}
+
+Engine::VBoxContainer* ModalPrompt::AddScrollPage(Engine::Node& tabs, const char* name, int separation) {
+    auto* page = tabs.AddNew<Engine::ScrollContainer>(name);
+    page->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);
+    page->SetFollowFocus(true);
+    auto* rows = page->AddNew<Engine::VBoxContainer>("Rows");
+    rows->SetHSizeFlags(Engine::SizeExpandFill);
+    rows->AddThemeConstantOverride("separation", separation);
+    return rows;
+}
+
+Engine::HBoxContainer* ModalPrompt::AddSettingRow(Engine::VBoxContainer& rows, const std::string& key, int font_size) {
+    auto* row = rows.AddNew<Engine::HBoxContainer>(key);
+    row->SetMouseFilter(Engine::MouseFilter::Pass);
+    std::string upper = key;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto* label = row->AddNew<Engine::Label>("Name", "CONFIG_ITEM_NAME_" + upper);
+    label->SetFontSize(font_size);
+    label->SetHSizeFlags(Engine::SizeExpandFill);
+    label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
+    label->SetMouseFilter(Engine::MouseFilter::Pass);
+    return row;
 }

@@ -14,6 +14,7 @@
 
 namespace Engine {
 class Button;
+class HBoxContainer;
 class VBoxContainer;
 }
 
@@ -27,6 +28,11 @@ public:
     static void SetPanelMargin(Engine::Control& root, float margin);
     static void SetTitle(Engine::VBoxContainer& column, const char* text, int font_size);
     static Engine::Button* AddDialogButton(Engine::Node& parent, const char* name, const char* text, bool phone);
+    // For tabbed dialogs: a vertically scrolled page of `tabs` and its column of rows; a row
+    // named after a settings key with the key's translated name on its left ("Name", filling
+    // the width), for the control the caller adds after it.
+    static Engine::VBoxContainer* AddScrollPage(Engine::Node& tabs, const char* name, int separation);
+    static Engine::HBoxContainer* AddSettingRow(Engine::VBoxContainer& rows, const std::string& key, int font_size);
 
 protected:
     explicit ModalPrompt(std::string name);

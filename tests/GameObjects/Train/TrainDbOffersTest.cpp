@@ -124,7 +124,7 @@ TEST_F(TrainDbOffersTest, APityCardStandsInTheMiddle) {
 
 TEST_F(TrainDbOffersTest, DoubleDiceGivesTwoPityCards) {
     RelicManager relics;
-    relics.HeldKeys.insert("double_dice");
+    relics.AddRelic("double_dice");
     Global::SetRelics(&relics);
     Put("sniper");
     Put("sniper");

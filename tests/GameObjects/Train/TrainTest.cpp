@@ -564,7 +564,7 @@ TEST_F(TrainTest, HitsGoToTheCreatureAndGameOverStopsEveryPart) {
     GameScene scene;
     Global::SetGameState(&scene);
     RelicManager relics;
-    relics.HeldKeys.insert("slow_hit");
+    relics.AddRelic("slow_hit");
     Global::SetRelics(&relics);
     auto fresh = TrainDb::RandomTrain();
     Train* second = static_cast<Train*>(tree->GetRoot()->AddChild(std::move(fresh)));

@@ -465,14 +465,12 @@ TEST(EndlessModeRunnerScaling, TheDealDevilRelicRaisesHealthFromTheNextRelicChan
     LogCapture quiet;
     Director w(D::Normal);
     w.Start();
-    w.relics->HeldKeys.insert("deal_devil");
-    w.relics->RelicsChanged.Emit(); // before the director follows the relic bar
+    w.relics->AddRelic("deal_devil"); // before the director follows the relic bar
     EXPECT_EQ(w.runner->BonusEnemyHealthFactorFromRelics, 1.0);
     w.Frame(); // the connection is made by a deferred call on entering the tree
     w.relics->RelicsChanged.Emit();
     EXPECT_EQ(w.runner->BonusEnemyHealthFactorFromRelics, 1.25);
-    w.relics->HeldKeys.clear();
-    w.relics->RelicsChanged.Emit();
+    w.relics->RemoveRelic("deal_devil");
     EXPECT_EQ(w.runner->BonusEnemyHealthFactorFromRelics, 1.0);
     // Start does not recompute it.
     w.runner->BonusEnemyHealthFactorFromRelics = 1.25;

@@ -30,7 +30,6 @@ protected:
     }
     static void Reset() {
         Engine::Deferred::FlushDeferred();
-        RightHandRelic::Owned = false;
         GameVars::NewGame();
         Upgrades::NewGame();
         EliteUpgrades::NewGame();

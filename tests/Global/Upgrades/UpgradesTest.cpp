@@ -27,6 +27,7 @@
 #include "Global/Upgrades/Elite/ShopLevelUpgrade.h"
 #include "Global/Upgrades/UpgradeTestSupport.h"
 #include "Util/LargeNumber.h"
+#include "Support/HeldRelics.h"
 
 namespace {
 
@@ -188,12 +189,13 @@ TEST_F(UpgradeTest, EffectsAtTheMaximum) {
 }
 
 TEST_F(UpgradeTest, RightHandRelicAddsToPityFromLevelZero) {
-    RightHandRelic::Owned = true;
+    HeldRelics relics;
+    ASSERT_TRUE(relics.Hold(RightHandRelic::Key));
     Upgrades::Pity().ApplyUpgrade();
     EXPECT_DOUBLE_EQ(GameVars::PityChance, 0.05);
     RaiseTo(Upgrades::Pity(), 10);
     EXPECT_NEAR(GameVars::PityChance, 0.1125, 1e-15);
-    RightHandRelic::Owned = false;
+    relics.Drop(RightHandRelic::Key);
     Upgrades::Pity().ApplyUpgrade();
     EXPECT_NEAR(GameVars::PityChance, 0.0625, 1e-15);
 }
@@ -264,7 +266,8 @@ TEST_F(UpgradeTest, OwnDescriptions) {
     EXPECT_EQ(Upgrades::CritDamage().GetFormattedDescription(true), "Crit [color=#0ffc03]150% >> 160%[/color]");
     EXPECT_EQ(Upgrades::CritChance().GetFormattedDescription(true), "Chance [color=#0ffc03]0% >> 1%[/color]");
     EXPECT_EQ(Upgrades::RollNumber().GetFormattedDescription(true), "Cards [color=#0ffc03]3 >> 4[/color]");
-    RightHandRelic::Owned = true;
+    HeldRelics relics;
+    ASSERT_TRUE(relics.Hold(RightHandRelic::Key));
     Upgrades::Pity().ApplyUpgrade();
     EXPECT_EQ(Upgrades::Pity().GetFormattedDescription(), "Pity [color=#f0fc03]0.0%[/color]");
     GameVars::BonusGemValue = LargeNumber::from_int(5);

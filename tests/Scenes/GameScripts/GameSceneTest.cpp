@@ -238,7 +238,7 @@ TEST(GameScene, TheRightHandRelicStartsWithAPickedStarFourCarriage) {
         ASSERT_FALSE(key.empty());
         if (anything) Global::Meta().SetHighestLevelOfCarriage(key, 1);
         GameScene* scene = match.Scene();
-        scene->relic_manager->HeldKeys.insert("right_hand");
+        ASSERT_TRUE(scene->relic_manager->AddRelic("right_hand"));
         ASSERT_TRUE(GameVars::FreeRolls.is_equal_to(LargeNumber::from_int(1)));
         match.StartRun();
         EXPECT_TRUE(GameVars::FreeRolls.is_equal_to(LargeNumber::zero()));
