@@ -48,6 +48,7 @@
 #include "Global/MetaData.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Rand.h"
+#include "Global/Relics/Relic.h"
 #include "Global/Relics/RelicManager.h"
 #include "Global/Relics/RightHandRelic.h"
 #include "Global/Scripts/EndlessModeRunner.h"
@@ -1026,14 +1027,13 @@ void GameScene::_CheckForRelicSpawn(Creature* boss) {
             line += fmt::format("{} ({})", carriage->Key, carriage->StarLevel);
         }
     }
-    if (relic_manager && !relic_manager->HeldKeys.empty()) {
+    if (relic_manager && !relic_manager->Relics().empty()) {
         line += ", Relics: ";
         bool first = true;
-        // A held relic counts once until the relics keep their stacks.
-        for (const std::string& key : relic_manager->HeldKeys) {
+        for (const Relic* relic : relic_manager->Relics()) {
             if (!first) line += ", ";
             first = false;
-            line += fmt::format("{} ({})", key, 1);
+            line += fmt::format("{} ({})", relic->Key, relic->Count);
         }
     }
     Logger().Info(line);

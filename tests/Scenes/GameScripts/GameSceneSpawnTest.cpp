@@ -151,7 +151,7 @@ TEST_F(GameSceneSpawnTest, TheBossLogListsTheTrainAfterTheEngineAndTheRelics) {
     train->Insert(-1, TrainDb::CreateCarriage("machine_gun", 2), false, false);
     train->Insert(-1, TrainDb::CreateCarriage("sniper", 1), false, false);
     ASSERT_NE(scene->relic_manager, nullptr);
-    scene->relic_manager->HeldKeys = {"lucky_charm"};
+    ASSERT_TRUE(scene->relic_manager->AddRelic("lucky_charm"));
     GameVars::BossSpawnCounter = 0;
     LogCapture log;
     Creature boss;
