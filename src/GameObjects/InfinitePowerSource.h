@@ -10,6 +10,7 @@
 
 #include "Engine/Canvas/Node2D.h"
 #include "Engine/Core/Signal.h"
+#include "GameObjects/Creatures/CreatureRef.h"
 
 class Creature;
 
@@ -21,16 +22,19 @@ public:
     double Health = 100.0;
 
     // A hit from a creature (none for other sources). A hit that would kill asks the death
-    // handlers, highest priority first; the first that returns true keeps the objective alive.
+    // handlers, highest priority first (a copy of the chain, so a handler may unregister itself);
+    // the first that returns true keeps the objective alive. With the Immunity cheat on, such a
+    // hit restores full health instead.
     void InflictDamage(double damage, Creature* source = nullptr);
 
     using DeathHandler = std::function<bool()>;
-    // Returns the handler's id for UnregisterOnDeathHandler.
+    // Returns a token for UnregisterOnDeathHandler (callables cannot be compared).
     int RegisterOnDeathHandler(DeathHandler handler, int priority = 0);
-    void UnregisterOnDeathHandler(int id);
+    void UnregisterOnDeathHandler(int token);
 
-    // The creatures that have hurt the objective, in the order of their first hit.
-    const std::vector<Creature*>& NearbyCreatures() const { return _NearbyCreatures; }
+    // The creatures that have hurt the objective and still live, in the order of their first
+    // hit (the dead are dropped every frame).
+    const std::vector<CreatureRef>& NearbyCreatures() const { return _NearbyCreatures; }
 
     void PlayAnimation(const std::string& name) { CurrentAnimation = name; }
     void StartAnimation() { Animating = true; }
@@ -43,6 +47,9 @@ public:
     Engine::Signal<> Killed;
     Engine::Signal<> DeathPrevented;
 
+protected:
+    void Process(double delta) override;
+
 private:
     struct Handler {
         int id;
@@ -50,7 +57,7 @@ private:
         DeathHandler call;
     };
     std::vector<Handler> _DeathHandlers;
-    std::vector<Creature*> _NearbyCreatures;
+    std::vector<CreatureRef> _NearbyCreatures;
     int _NextHandlerId = 1;
     bool _Dead = false;
 };

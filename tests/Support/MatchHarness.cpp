@@ -18,6 +18,7 @@
 #include "Global/MetaData.h"
 #include "Global/Rand.h"
 #include "Global/Sounds.h"
+#include "Pools/CreaturePool.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/RunSaveWorld.h"
 #include "UI/Game/InGameSideBarUI.h"
@@ -109,6 +110,33 @@ MatchHarness::ContinueResult MatchHarness::ContinueRun() {
         return candidate.Get()->started ? ContinueResult::Run : ContinueResult::Menu;
     }
     return ContinueResult::Nothing;
+}
+
+void MatchHarness::StartQuietField() {
+    _Options.director = false;
+    StartRun();
+    BuyFirstChest();
+    Step();
+    GameScene* scene = Scene();
+    if (!scene) return;
+    scene->FreeDirector();
+    const std::vector<Creature*> early(scene->creatures.begin(), scene->creatures.end());
+    for (Creature* c : early) scene->EmergencyCreatureRemove(c);
+    scene->num_weak = scene->num_strong = scene->num_boss = 0;
+}
+
+Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine::Vector2 position, double health) {
+    GameScene* scene = Scene();
+    if (!scene || !scene->creature_pool) return nullptr;
+    Creature* creature = scene->creature_pool->Acquire(key, type == CreatureType::Boss);
+    if (!creature) return nullptr;
+    creature->Type = type;
+    if (!GameScene::SpawnCreature(creature, position)) {
+        scene->creature_pool->Release(creature);
+        return nullptr;
+    }
+    if (health > 0.0) creature->SetMaxHealth(health);
+    return creature;
 }
 
 void MatchHarness::Step(int frames, double realDelta) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Math.h"
 #include "Engine/Core/Variant.h"
+#include "GameObjects/Creatures/Creature.h"
 #include "Global/Global.h"
 
 namespace Engine {
@@ -51,10 +53,19 @@ public:
     void StartRun();
     // The side bar's first chest bought; one frame, so the first spawn event has come.
     void BuyFirstChest();
+    // A started run on a quiet field: no director, and none of the creatures its first frame
+    // may have brought. For tests and benchmarks that lay out the field themselves.
+    void StartQuietField();
     // Continues the saved run (the shell's LoadGame) and steps until a new world has been
     // built and has either started (Run) or stands as a menu world (Menu). Nothing when the
     // shell refused or no new world came within 10 s of frames.
     ContinueResult ContinueRun();
+
+    // ---- creatures ----
+    // A creature of the kind leased from the match's pool and put on the field through
+    // SpawnCreature (scaled; the zero position is a random spawn point), then given the type and,
+    // when above 0, that health as its full health. None when the pool refuses or no match runs.
+    Creature* Spawn(const std::string& key, CreatureType type, Engine::Vector2 position = {}, double health = 0.0);
 
     // ---- time ----
     void Step(int frames = 1, double realDelta = FrameSeconds);

@@ -36,7 +36,15 @@ Creature::Creature() : Engine::KinematicBody2D("Creature") {
 
 Creature::~Creature() = default;
 
+void Creature::TransformChanged() {
+    Engine::KinematicBody2D::TransformChanged();
+    _MapPosition = IsTopLevel() ? GetPosition() : _ParentTransform.Xform(GetPosition());
+}
+
 void Creature::EnterTree() {
+    const auto* parent = dynamic_cast<const Engine::CanvasItem*>(GetParent());
+    _ParentTransform = parent ? parent->GetGlobalTransform() : Engine::Transform2D();
+    _MapPosition = IsTopLevel() ? GetPosition() : _ParentTransform.Xform(GetPosition());
     Engine::KinematicBody2D::EnterTree();
     if (_KeepId) {
         _KeepId = false;
@@ -98,12 +106,12 @@ void Creature::RecalculateDirectionSpeed() {
         Velocity = {};
         return;
     }
-    _Direction = (objective->GetGlobalPosition() - GetGlobalPosition()).Normalized();
+    _Direction = (objective->GetGlobalPosition() - _MapPosition).Normalized();
     Velocity = _Direction * static_cast<float>(MoveSpeed);
 }
 
 void Creature::UpdateGridCell() {
-    if (_Grid && Id >= 0) Cell = _Grid->UpdateUnitPosition(Cell, Id, GetGlobalPosition());
+    if (_Grid && Id >= 0) Cell = _Grid->UpdateUnitPosition(Cell, Id, _MapPosition);
 }
 
 void Creature::PhysicsProcess(double delta) {
@@ -114,7 +122,7 @@ void Creature::PhysicsProcess(double delta) {
         return;
     }
     if (State == CreatureState::Moving) {
-        const Engine::Vector2 to = objective->GetGlobalPosition() - GetGlobalPosition();
+        const Engine::Vector2 to = objective->GetGlobalPosition() - _MapPosition;
         const float left = to.Length() - AttackReach;
         if (left <= 0.0f) {
             State = CreatureState::Attacking;
@@ -173,6 +181,7 @@ void Creature::SetScale(double scale, double difficultyScaling, double sizeOverr
         if (std::isnan(size)) size = 1.0;
     }
     Scale = Engine::Vector2(static_cast<float>(size), static_cast<float>(size));
+    _ApplyBehaviorScaling(difficultyScaling);
     const double score = std::round(static_cast<double>(BaseScore(*this)) * difficultyScaling);
     Score = score >= 9223372036854775807.0 ? Global::IntMaxValue : score > 0.0 ? static_cast<std::int64_t>(score) : 0;
 }

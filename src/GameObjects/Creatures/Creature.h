@@ -17,6 +17,7 @@
 #include "Engine/Core/Signal.h"
 #include "Engine/Physics/KinematicBody2D.h"
 
+class CreaturePool;
 class InfinitePowerSource;
 class TrainCarriage;
 class UnitGrid;
@@ -35,13 +36,20 @@ public:
     // The id the next creature entering the world takes (process-wide, never reused).
     static inline std::int64_t NextId = 0;
 
+private:
+    // What the target searches read of every creature, side by side in memory.
+    Engine::Vector2 _MapPosition{};
+
+public:
     // -1 until the creature first enters the world.
     std::int64_t Id = -1;
+    CreatureType Type = CreatureType::Weak;
+    CreatureSpawnType SpawnType = CreatureSpawnType::Default;
+    double Health = 1.0;
+    double MaxHealth = 1.0;
     std::int64_t ParentId = -1;
     // The kind's key in the creature table ("" for an empty creature).
     std::string Key;
-    CreatureType Type = CreatureType::Weak;
-    CreatureSpawnType SpawnType = CreatureSpawnType::Default;
     CreatureBossType BossType = CreatureBossType::None;
     CreatureState State = CreatureState::Idle;
     bool DropsGem = true;
@@ -51,8 +59,6 @@ public:
 
     // Stats as the creature table gives them when the creature is taken from its pool; the
     // director's scaling adds to Damage and MoveSpeed and sets the health.
-    double MaxHealth = 1.0;
-    double Health = 1.0;
     double Damage = 1.0;
     double MoveSpeed = 100.0;
     // Strikes per second at the objective.
@@ -91,6 +97,9 @@ public:
     void SetScale(double scale, double difficultyScaling,
                   double sizeOverride = std::numeric_limits<double>::infinity(), std::int64_t currentLevel = 1);
 
+    // The behaviour's part of the scaling, called at the end of SetScale with the difficulty
+    // scaling (the kinds with behaviours grow here; a boss may spawn its copies from it).
+    virtual void _ApplyBehaviorScaling(double difficultyScaling) { (void)difficultyScaling; }
     // A part of the train touched the creature (the knockback of a train hit grows here).
     virtual void _HandleTrainHit(TrainCarriage* carriage) { (void)carriage; }
     // What the carriages' contact test reads: a creature lives while its health is above 0.
@@ -112,6 +121,14 @@ public:
     // Back to the kind's defaults for a new lease (the pool calls it before loading a row).
     void ResetForLease();
 
+    // The creature's position on the map (its global position), kept up to date on every move so
+    // that the target searches read a field instead of walking the tree. The match, its parent,
+    // stays where it is while the creature is in it.
+    Engine::Vector2 MapPosition() const { return _MapPosition; }
+
+    // The pool the creature belongs to, or none.
+    CreaturePool* GetPool() const { return _Pool; }
+
     // Emitted once when the creature dies while attached to the match.
     Engine::Signal<Creature*> Killed;
 
@@ -122,9 +139,15 @@ public:
 protected:
     void EnterTree() override;
     void PhysicsProcess(double delta) override;
+    void TransformChanged() override;
 
 private:
+    friend class CreaturePool;
     void UpdateGridCell();
+
+    Engine::Transform2D _ParentTransform;
+    CreaturePool* _Pool = nullptr;
+    std::size_t _PoolIndex = 0;
 
     double _Armor = 0.0;
     bool _KeepId = false;

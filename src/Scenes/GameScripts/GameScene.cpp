@@ -13,6 +13,7 @@
 #include "Engine/Canvas/Path2D.h"
 #include "Engine/Canvas/PathFollow2D.h"
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Physics/Area2D.h"
@@ -22,9 +23,9 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
-#include "GameObjects/Creatures/Creature.h"
-#include "GameObjects/Creatures/CreatureRef.h"
+#include "GameObjects/Creatures/CreatureDb.h"
 #include "GameObjects/InfinitePowerSource.h"
+#include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
@@ -47,9 +48,11 @@
 #include "Global/MetaData.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Rand.h"
+#include "Global/Relics/Relic.h"
 #include "Global/Relics/RelicManager.h"
 #include "Global/Relics/RightHandRelic.h"
 #include "Global/Scripts/EndlessModeRunner.h"
+#include "Global/SeenFile.h"
 #include "Global/Sounds.h"
 #include "Global/Upgrades/EliteUpgrades.h"
 #include "Global/Upgrades/Elite/RecruitmentUpgrade.h"
@@ -58,7 +61,9 @@
 #include "UI/Dialog/SelectCarriageDialog.h"
 #include "UI/Game/CarriageInfo.h"
 #include "UI/Game/CarriageSelectorView.h"
+#include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
+#include "Pools/CreaturePool.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/GameTimer.h"
@@ -100,7 +105,8 @@ Engine::Button* AddButton(Engine::Node* parent, const char* name, const char* te
 // menu world shows it: the interface hidden or see-through until a run starts.
 std::unique_ptr<Engine::Node> BuildGameScene() {
     auto scene = std::make_unique<GameScene>();
-    for (const char* name : {"creature_pool", "gem_pool", "flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
+    scene->AddNew<CreaturePool>();
+    for (const char* name : {"gem_pool", "flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
                              "mine_manager", "tickets"})
         scene->AddNew<Engine::Node>(name);
     scene->AddNew<Engine::Node2D>("damage_numbers")->SetZIndex(Global::Z_DamageNumbers);
@@ -176,6 +182,8 @@ GameScene::GameScene() : Engine::Node2D("GameScene") {
 }
 
 GameScene::~GameScene() {
+    // The pooled creatures on the field go back to their pool before the children die.
+    if (creature_pool) creature_pool->RelinquishAll();
     if (g_Instance.Get() == this) g_Instance.Reset();
 }
 
@@ -192,7 +200,7 @@ Global::Difficulty GameScene::GetDifficulty() {
 }
 
 void GameScene::BindLayout() {
-    creature_pool = GetNodeOrNull("creature_pool");
+    creature_pool = GetNode<CreaturePool>("creature_pool", true);
     gem_pool = GetNodeOrNull("gem_pool");
     damage_numbers = GetNodeOrNull("damage_numbers");
     train_chugging_sfx = GetNode<Engine::AudioStreamPlayer>("train_chugging_sfx", true);
@@ -299,7 +307,7 @@ void GameScene::SetUp() {
 }
 
 void GameScene::ExitTree() {
-    creatures.clear();
+    creatures.Clear();
     if (train_chugging_sfx) train_chugging_sfx->Stop();
     FreeDirector();
     if (Engine::SceneTree* tree = GetTree())
@@ -309,6 +317,7 @@ void GameScene::ExitTree() {
 }
 
 void GameScene::PhysicsProcess(double delta) {
+    creatures.Compact();
     if (in_game_over_animation) return;
     if (Train* t = GetTrain()) t->UpdatePosition(delta * GameVars::GameSpeed);
 }
@@ -594,10 +603,10 @@ void GameScene::_OnSideBarChestPurchasedFirstTime() {
 void GameScene::StartDirector(Global::Difficulty difficulty) {
     std::unique_ptr<EndlessModeRunner> director = EndlessModeRunner::Create();
     if (!director) return;
-    // Spawning, strong waves, bosses and level-ups answer these once creatures exist.
     auto* d = static_cast<EndlessModeRunner*>(AddChild(std::move(director)));
     _Director = Engine::WeakRef<Engine::Node>(d);
     d->Start(difficulty);
+    ConnectDirector(d);
 }
 
 void GameScene::ScheduleDeleteAfter() {
@@ -880,7 +889,7 @@ void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
         default: break;
     }
     unit_grid.RemoveFromAllCells(creature->Id);
-    creatures.erase(creature->Id);
+    creatures.Erase(creature->Id);
     CreatureKilled.Emit(creature);
     Engine::SceneTree* tree = GetTree();
     if (!fade_out || !tree || creature->GetParent() != this) {
@@ -909,5 +918,418 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
     if (!creature) return;
     std::erase(dead_creatures, creature);
     creature->SetGlobalPosition({-9999.0f, -9999.0f});
-    creature->QueueFree();
+    // A creature that died out of the world goes back to its pool at once.
+    if (!creature->IsInsideTree()) {
+        if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+        return;
+    }
+    // Out of the world at the end of the frame: back to its pool, or freed.
+    Engine::CallDeferred([body = CreatureRef(creature)] {
+        Creature* c = body.Get();
+        if (!c) return;
+        if (CreaturePool* pool = c->GetPool())
+            pool->Release(c);
+        else
+            c->QueueFree();
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Spawning
+
+void GameScene::ConnectDirector(EndlessModeRunner* director) {
+    if (!director) return;
+    director->SpawnTimeout.Connect(this, &GameScene::_OnSpawnTimerTimeout);
+    director->StrongSpawnTimeout.Connect(this, &GameScene::_OnStrongSpawnTimerTimeout);
+    director->BossSpawnTimeout.Connect(this, &GameScene::_OnBossSpawnTimerTimeout);
+    director->LevelIncreased.Connect(this, &GameScene::_OnEnemyLevelIncreased);
+    _UpdateCreatureKeys();
+}
+
+void GameScene::_UpdateCreatureKeys() {
+    const EndlessModeRunner* director = GetDirector();
+    const std::int64_t level = director ? director->CurrentLevel : 1;
+    _default_creature_key = CreatureDb::RandomKeyByLevel(level, CreatureType::Weak);
+    _alt_creature_key = CreatureDb::RandomKeyByLevel(level, CreatureType::Weak, CreatureSpawnType::Alt);
+    _strong_creature_key = CreatureDb::RandomKeyByLevel(level, CreatureType::Strong);
+}
+
+void GameScene::_OnSpawnTimerTimeout() {
+    const EndlessModeRunner* director = GetDirector();
+    if (!director || !creature_pool) return;
+    const auto wave = [this](std::int64_t count, const std::string& key) {
+        if (key.empty()) return;
+        for (std::int64_t i = 0; i < count; ++i) {
+            Creature* creature = creature_pool->Acquire(key);
+            if (!creature) return;
+            _AddCreature(creature);
+        }
+    };
+    wave(director->SpawnNumber, _default_creature_key);
+    // A refusal above does not skip the alternative spawns.
+    wave(director->AltSpawnNumber, _alt_creature_key);
+}
+
+void GameScene::_OnStrongSpawnTimerTimeout() { _SpawnStrongCreature(); }
+
+void GameScene::_SpawnStrongCreature() {
+    if (!creature_pool || _strong_creature_key.empty()) return;
+    if (Creature* creature = creature_pool->Acquire(_strong_creature_key)) _AddCreature(creature);
+}
+
+void GameScene::_OnBossSpawnTimerTimeout() {
+    // A save is due with no boss alive, or when the last forced save lies long enough back and
+    // no splitter (whose children would be lost) walks the field.
+    const bool no_boss = !HasBoss();
+    const bool save_due = no_boss || (GameVars::ElapsedTimeSeconds - _last_save >= c_MaxTimeAllowedWithoutSavingSeconds &&
+                                      !IsSpecificCreatureOnMap("splitter"));
+    Creature* boss = _SpawnBoss();
+    if (!boss) return;
+    Global::Seen().MarkBossAsSeen(boss->Key);
+    Sounds::PlaySoundEffect(std::string(Sounds::BossSpawn), true);
+    if (side_bar) side_bar->MarkStatsAsDirty();
+    Logger().Debug("Spawned boss: {}, health={:.2f}", boss->Key, boss->MaxHealth);
+    // The frame loop makes that save, past the boss check.
+    if (save_due) _force_save_next_frame = true;
+}
+
+void GameScene::_OnEnemyLevelIncreased(std::int64_t level) {
+    (void)level;
+    EnemyLevelUpText::Show();
+    _UpdateCreatureKeys();
+}
+
+Creature* GameScene::_SpawnBoss() {
+    const EndlessModeRunner* director = GetDirector();
+    const std::string key = CreatureDb::GetNextBossKey(director ? director->CurrentLevel : 1);
+    if (key.empty() || !creature_pool) return nullptr;
+    // Bosses come whatever the pool's cap.
+    Creature* boss = creature_pool->Acquire(key, true);
+    if (!boss) return nullptr;
+    _AddCreature(boss);
+    _CheckForRelicSpawn(boss);
+    return boss;
+}
+
+void GameScene::_CheckForRelicSpawn(Creature* boss) {
+    if (!boss || !boss->DropsGem) return;
+    boss->BossSpawnIndex = ++GameVars::BossSpawnCounter;
+    const std::int64_t every = GameVars::RelicsDropEveryBossSpawns;
+    boss->SpawnsRelicChest = boss->BossSpawnIndex == 1 || (every > 0 && boss->BossSpawnIndex % every == 0);
+    Logger().Info("Boss Spawn '{}': Time={}, BossSpawnIndex={}, SpawnsRelicChest={}", boss->Key,
+                  NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds), boss->BossSpawnIndex,
+                  boss->SpawnsRelicChest ? "true" : "false");
+    std::string line = "Carriages: ";
+    if (const Train* train = GetTrain()) {
+        for (std::size_t i = 1; i < train->Carriages.size(); ++i) {
+            const TrainCarriage* carriage = train->Carriages[i];
+            if (i > 1) line += ", ";
+            line += fmt::format("{} ({})", carriage->Key, carriage->StarLevel);
+        }
+    }
+    if (relic_manager && !relic_manager->Relics().empty()) {
+        line += ", Relics: ";
+        bool first = true;
+        for (const Relic* relic : relic_manager->Relics()) {
+            if (!first) line += ", ";
+            first = false;
+            line += fmt::format("{} ({})", relic->Key, relic->Count);
+        }
+    }
+    Logger().Info(line);
+}
+
+Creature* GameScene::_AddCreature(Creature* creature, Engine::Vector2 position, double scaling, CreatureState initial_state,
+                                  bool apply_scaling) {
+    if (!creature) return nullptr;
+    // 1. The exact zero position is a random point of the spawn line.
+    if (position.x == 0.0f && position.y == 0.0f) position = GenerateSpawnPoint();
+    // 2. Entering the world gives the creature its id.
+    if (creature->GetParent() != this) {
+        if (creature->GetParent())
+            creature->Reparent(this);
+        else
+            AddChild(creature);
+    }
+    creature->SetGlobalPosition(position);
+    // 3.
+    switch (creature->Type) {
+        case CreatureType::Weak: ++num_weak; break;
+        case CreatureType::Strong: ++num_strong; break;
+        case CreatureType::Boss: ++num_boss; break;
+        default: break;
+    }
+    // 4. A pooled creature keeps its connection.
+    if (!creature->Killed.IsConnected(this, &GameScene::_OnCreatureKilledSignal))
+        creature->Killed.Connect(this, &GameScene::_OnCreatureKilledSignal);
+    // 5.
+    if (apply_scaling)
+        if (EndlessModeRunner* director = GetDirector()) director->ApplyScaling(*creature, scaling);
+    // 6, 7.
+    creature->MoveTowardObjective(objective, &unit_grid);
+    if (creature->State != initial_state) creature->State = initial_state;
+    // 8, 9.
+    creature->Cell = unit_grid.AddUnit(creature->Id, creature->MapPosition());
+    creatures.Insert(creature->Id, creature);
+    // 10. One deferred call a frame readies every creature registered in it.
+    if (_BecomingReady.empty()) {
+        Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+            GameScene* scene = self.Get();
+            if (!scene) return;
+            for (const CreatureRef& ref : scene->_BecomingReady)
+                if (Creature* c = ref.Get()) c->ReadyToFight = true;
+            scene->_BecomingReady.clear();
+        });
+    }
+    _BecomingReady.emplace_back(creature);
+    return creature;
+}
+
+Creature* GameScene::SpawnCreature(Creature* creature, Engine::Vector2 position, double scaling, CreatureState initial_state) {
+    GameScene* scene = Instance();
+    if (!scene) return nullptr;
+    return scene->_AddCreature(creature, position, scaling, initial_state, true);
+}
+
+bool GameScene::IsSpecificCreatureOnMap(const std::string& key) const {
+    for (const Creature* creature : creatures)
+        if (creature->IsAlive() && creature->Key == key) return true;
+    return false;
+}
+
+void GameScene::EmergencyCreatureRemove(Creature* creature) {
+    if (!creature) return;
+    // 1. Out of the world first; a creature of no pool lives on until the end of the frame.
+    if (creature->GetParent() == this) {
+        std::unique_ptr<Engine::Node> owned = RemoveChild(creature);
+        if (owned) owned.release()->QueueFree();
+    }
+    // 2.
+    if (creature->IsBoss()) _OnBossKilled(creature);
+    // 3.
+    unit_grid.RemoveFromAllCells(creature->Id);
+    creatures.Erase(creature->Id);
+    std::erase(dead_creatures, creature);
+    // 4.
+    CreatureKilled.Emit(creature);
+    if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+}
+
+// ---------------------------------------------------------------------------------------
+// Target searches
+
+bool GameScene::IsExcluded(const Creature* creature, Exclusions exclude) {
+    for (const CreatureRef& ref : exclude)
+        if (ref.Id() == creature->Id) return true;
+    return false;
+}
+
+Creature* GameScene::GetNearestCreature(Engine::Vector2 point, double min_sq, double max_sq, Exclusions exclude,
+                                        const DefensiveCarriage* carriage) const {
+    if (creatures.Empty()) return nullptr;
+    Creature* best = nullptr;
+    double best_sq = MaxFloat;
+    const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
+    for (Creature* creature : creatures.Slots()) {
+        if (!creature || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
+        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
+        const bool in_range = carriage ? range.Holds(creature) : d >= min_sq && d <= max_sq;
+        if (in_range && creature->Health >= 0.0 && d < best_sq) {
+            best = creature;
+            best_sq = d;
+        }
+    }
+    return best;
+}
+
+Creature* GameScene::SmartTargetCreature(const DefensiveCarriage* carriage, double min_sq, double max_sq, Exclusions exclude) {
+    (void)min_sq;
+    (void)max_sq;
+    if (objective && !objective->NearbyCreatures().empty()) {
+        if (Creature* attacker = objective->NearbyCreatures().front().Get()) return attacker;
+    }
+    return GetNearestCreature(GetObjectivePosition(), 0.0, MaxFloat, exclude, carriage);
+}
+
+Creature* GameScene::GetCreatureClosestToObjective(const DefensiveCarriage* carriage, Exclusions exclude) const {
+    return GetNearestCreature(GetObjectivePosition(), 0.0, MaxFloat, exclude, carriage);
+}
+
+Creature* GameScene::MaxHealthPick(Engine::Vector2 point, double min_sq, double max_sq, bool highest) const {
+    Creature* best = nullptr;
+    double best_health = highest ? MinFloat : MaxFloat;
+    for (Creature* creature : creatures.Slots()) {
+        if (!creature) continue;
+        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
+        if (!(d >= min_sq && d <= max_sq) || creature->Health < 0.0) continue;
+        if (highest ? creature->MaxHealth > best_health : creature->MaxHealth < best_health) {
+            best = creature;
+            best_health = creature->MaxHealth;
+        }
+    }
+    return best;
+}
+
+Creature* GameScene::GetCreatureWithHighestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const {
+    return MaxHealthPick(point, min_sq, max_sq, true);
+}
+
+Creature* GameScene::GetCreatureWithLowestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const {
+    return MaxHealthPick(point, min_sq, max_sq, false);
+}
+
+Creature* GameScene::StrongestWalk(Engine::Vector2 from, const DefensiveCarriage* carriage, double min_sq, double max_sq,
+                                   Exclusions exclude) const {
+    Creature* pick = nullptr;
+    double best_sq = MaxFloat;
+    const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
+    for (Creature* creature : creatures.Slots()) {
+        if (!creature || creature->Type == CreatureType::Weak) continue;
+        if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
+        if (pick && static_cast<int>(pick->Type) > static_cast<int>(creature->Type)) continue;
+        const double d = static_cast<double>(from.DistanceSquaredTo(creature->MapPosition()));
+        if (carriage) {
+            if (!range.Holds(creature)) continue;
+        } else if (!(d >= min_sq && d < max_sq)) {
+            continue;
+        }
+        if (d < best_sq) {
+            pick = creature;
+            best_sq = d;
+            if (pick->IsBoss() && num_boss == 1) return pick;
+        }
+    }
+    return pick;
+}
+
+Creature* GameScene::GetStrongestCreature(const DefensiveCarriage* carriage, Exclusions exclude) const {
+    if (creatures.Empty()) return nullptr;
+    if (num_boss == 0 && num_strong == 0) return GetCreatureClosestToObjective(carriage, exclude);
+    const Engine::Vector2 from = carriage ? carriage->GetGlobalPosition() : Engine::Vector2{};
+    if (Creature* pick = StrongestWalk(from, carriage, 0.0, MaxFloat, exclude)) return pick;
+    return GetCreatureClosestToObjective(carriage, exclude);
+}
+
+Creature* GameScene::GetStrongestCreatureFromPoint(Engine::Vector2 point, double min_sq, double max_sq, Exclusions exclude) const {
+    if (creatures.Empty()) return nullptr;
+    if (num_boss == 0 && num_strong == 0) return GetNearestCreature(point, min_sq, max_sq, exclude);
+    if (Creature* pick = StrongestWalk(point, nullptr, min_sq, max_sq, exclude)) return pick;
+    return GetNearestCreature(point, min_sq, max_sq, exclude);
+}
+
+Creature* GameScene::GetBossInRange(const DefensiveCarriage* carriage) const {
+    if (num_boss == 0 || !carriage) return nullptr;
+    const DefensiveCarriage::Range range = carriage->GetRange();
+    for (Creature* creature : creatures.Slots())
+        if (creature && creature->IsBoss() && range.Holds(creature)) return creature;
+    return nullptr;
+}
+
+std::vector<Creature*> GameScene::GetCreaturesInRadius(Engine::Vector2 centre, double radius, Exclusions exclude) {
+    std::vector<std::int64_t> ids = unit_grid.GetUnitsInRadius(centre, radius);
+    std::vector<Creature*> found;
+    found.reserve(ids.size());
+    for (const std::int64_t id : ids) {
+        Creature* creature = creatures.Find(id);
+        if (!creature) {
+            unit_grid.RemoveFromAllCells(id);
+            continue;
+        }
+        if (creature->GetParent() != this || !creature->IsAlive()) {
+            creatures.Erase(id);
+            continue;
+        }
+        if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
+        found.push_back(creature);
+    }
+    found.shrink_to_fit();
+    return found;
+}
+
+Creature* GameScene::FindLargestClump(const DefensiveCarriage* carriage) {
+    if (!carriage) return nullptr;
+    const std::int64_t id =
+        unit_grid.FindLargestClump(carriage->GetGlobalPosition(), carriage->MinRange, carriage->MaxRange, carriage->AreaOfEffect);
+    if (id < 0) return nullptr;
+    Creature* creature = creatures.Find(id);
+    if (!creature) unit_grid.RemoveFromAllCells(id);
+    return creature;
+}
+
+Creature* GameScene::GetRandomCreature() {
+    if (creatures.Empty()) return nullptr;
+    if (creatures.Size() == 1) return creatures.At(0);
+    const auto rank = Rand::IntRange(0, static_cast<std::int64_t>(creatures.Size()) - 1);
+    return creatures.At(static_cast<std::size_t>(rank));
+}
+
+std::vector<Creature*> GameScene::GetRandomCreatures(std::int64_t count, Exclusions exclude) const {
+    const std::int64_t available = static_cast<std::int64_t>(creatures.Size()) - static_cast<std::int64_t>(exclude.size());
+    if (available <= 0 || count <= 0) return {};
+    count = std::min(count, available);
+    std::vector<Creature*> shuffled;
+    shuffled.reserve(creatures.Size());
+    for (Creature* creature : creatures.Slots())
+        if (creature) shuffled.push_back(creature);
+    // The process-wide source, not the run's generator: these picks do not follow the seed.
+    Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
+    for (std::size_t i = shuffled.size(); i > 1; --i) {
+        const auto j = static_cast<std::size_t>(random.RandiRange(0, static_cast<std::int64_t>(i) - 1));
+        std::swap(shuffled[i - 1], shuffled[j]);
+    }
+    std::vector<Creature*> picked;
+    picked.reserve(static_cast<std::size_t>(count));
+    for (Creature* creature : shuffled) {
+        if (static_cast<std::int64_t>(picked.size()) >= count) break;
+        if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
+        picked.push_back(creature);
+    }
+    return picked;
+}
+
+bool GameScene::HasBoss() {
+    int bosses = 0;
+    for (const Creature* creature : creatures.Slots())
+        if (creature && creature->IsBoss() && creature->IsAlive()) ++bosses;
+    num_boss = bosses;
+    return num_boss > 0;
+}
+
+double GameScene::GetCurrentMaxHealthOfEnemyType(CreatureType type, CreatureSpawnType spawn_type) {
+    const GameScene* scene = Instance();
+    if (!scene) return 0.0;
+    for (const Creature* creature : scene->creatures.Slots())
+        if (creature && creature->Type == type && creature->SpawnType == spawn_type && creature->Key != "loot_fairy")
+            return creature->MaxHealth;
+    return 0.0;
+}
+
+Engine::Vector2 GameScene::GetClosestTrackPointTo(Engine::Vector2 position) {
+    const GameScene* scene = Instance();
+    if (!scene || !scene->path || !scene->path->GetCurve()) return {};
+    const Engine::Transform2D to_world = scene->path->GetGlobalTransform();
+    const Engine::Vector2 local = to_world.AffineInverse().Xform(position);
+    return to_world.Xform(scene->path->GetCurve()->GetClosestPoint(local));
+}
+
+Engine::Vector2 GameScene::GetObjectivePosition() {
+    const GameScene* scene = Instance();
+    return scene && scene->objective ? scene->objective->GetGlobalPosition() : Engine::Vector2{};
+}
+
+bool GameScene::IsPerformanceModeLight(bool or_heavier) {
+    const GameScene* scene = Instance();
+    if (!scene) return false;
+    return or_heavier ? scene->performance_mode == PerformanceMode::Heavy : scene->performance_mode == PerformanceMode::Light;
+}
+
+int GameScene::RegisterOnObjectiveDeathHandler(ObjectiveDeathHandler handler, int priority) {
+    GameScene* scene = Instance();
+    if (!scene || !scene->objective) return 0;
+    return scene->objective->RegisterOnDeathHandler(std::move(handler), priority);
+}
+
+void GameScene::UnregisterOnObjectiveDeathHandler(int token) {
+    GameScene* scene = Instance();
+    if (scene && scene->objective) scene->objective->UnregisterOnDeathHandler(token);
 }

@@ -8,13 +8,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Engine/Canvas/Node2D.h"
 #include "Engine/Core/Signal.h"
+#include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CreatureRef.h"
+#include "GameObjects/Creatures/CreatureRegistry.h"
 #include "Global/GameRecords.h"
 #include "Global/GameStats.h"
 #include "Util/GoldTracker.h"
@@ -35,7 +40,8 @@ class TextureRect;
 class Tween;
 } // namespace Engine
 class CarriageInfo;
-class Creature;
+class CreaturePool;
+class DefensiveCarriage;
 class DeleteAfter;
 class EndlessModeRunner;
 class GameTimer;
@@ -152,7 +158,9 @@ public:
     Engine::PathFollow2D* spawner_obj = nullptr;
     InfinitePowerSource* objective = nullptr;
     Engine::Area2D* objective_area = nullptr;
-    std::map<std::int64_t, Creature*> creatures;
+    // Every creature registered and not yet seen die, by id, in registration order.
+    CreatureRegistry creatures;
+    // Killed creatures whose bodies still fade on the field.
     std::vector<Creature*> dead_creatures;
     std::vector<Creature*> near_objective;
     std::vector<Engine::Node*> relic_chests;
@@ -194,7 +202,7 @@ public:
     int _damage_numbers_this_frame = 0, _gem_performance_mode_flag = 0;
 
     // ---- parts of the layout, bound when the object enters the tree ----
-    Engine::Node* creature_pool = nullptr;
+    CreaturePool* creature_pool = nullptr;
     Engine::Node* gem_pool = nullptr;
     Engine::Node* damage_numbers = nullptr;
     Engine::AudioStreamPlayer* train_chugging_sfx = nullptr;
@@ -257,9 +265,68 @@ public:
     // The body leaves the world at the end of the frame and goes back to its pool.
     void _ReleaseCreatureBody(Creature* creature);
 
-    // A live boss is among the match's creatures. Until creatures exist the flag stands in.
-    bool HasBoss() const { return BossActive; }
-    bool BossActive = false;
+    // ---- spawning ----
+    // Creatures that a search leaves out: handles, looked at in place and never copied.
+    using Exclusions = std::span<const CreatureRef>;
+
+    // Draws the kinds of ordinary, alternative and strong spawns for the current enemy level.
+    void _UpdateCreatureKeys();
+    // The director's events.
+    void _OnSpawnTimerTimeout();
+    void _OnStrongSpawnTimerTimeout();
+    void _OnBossSpawnTimerTimeout();
+    void _OnEnemyLevelIncreased(std::int64_t level);
+    void _SpawnStrongCreature();
+    // The next boss, leased past the pool's cap, registered and numbered; none for no key.
+    Creature* _SpawnBoss();
+    // Numbers a gem-dropping boss and decides whether it leaves a relic chest.
+    void _CheckForRelicSpawn(Creature* boss);
+    // Registers a leased creature: placed (the zero position means a random spawn point),
+    // entered into the world, counted, scaled, sent at the objective, put in the grid and the
+    // registry; ready to fight from the next frame. Returns it.
+    Creature* _AddCreature(Creature* creature, Engine::Vector2 position = {}, double scaling = 0.0,
+                           CreatureState initial_state = CreatureState::Moving, bool apply_scaling = true);
+    // The same for the rest of the game, always scaled; none without a match.
+    static Creature* SpawnCreature(Creature* creature, Engine::Vector2 position = {}, double scaling = 0.0,
+                                   CreatureState initial_state = CreatureState::Moving);
+    // A living registered creature has that key.
+    bool IsSpecificCreatureOnMap(const std::string& key) const;
+    // Takes a creature off the field at once (out of the world first), with no reward.
+    void EmergencyCreatureRemove(Creature* creature);
+    // The director's signals, connected once per director.
+    void ConnectDirector(EndlessModeRunner* director);
+
+    // ---- target searches (distances squared) ----
+    static constexpr Exclusions NoExclusions{};
+    Creature* SmartTargetCreature(const DefensiveCarriage* carriage, double min_sq, double max_sq,
+                                  Exclusions exclude = NoExclusions);
+    Creature* GetNearestCreature(Engine::Vector2 point, double min_sq, double max_sq, Exclusions exclude = NoExclusions,
+                                 const DefensiveCarriage* carriage = nullptr) const;
+    Creature* GetCreatureClosestToObjective(const DefensiveCarriage* carriage, Exclusions exclude = NoExclusions) const;
+    Creature* GetCreatureWithHighestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const;
+    Creature* GetCreatureWithLowestMaxHealth(Engine::Vector2 point, double min_sq, double max_sq) const;
+    Creature* GetStrongestCreature(const DefensiveCarriage* carriage, Exclusions exclude = NoExclusions) const;
+    Creature* GetStrongestCreatureFromPoint(Engine::Vector2 point, double min_sq = 0.0, double max_sq = MaxFloat,
+                                            Exclusions exclude = NoExclusions) const;
+    Creature* GetBossInRange(const DefensiveCarriage* carriage) const;
+    // Living creatures within the radius (plain units), in the grid's order; drops stale grid
+    // ids and detached or dead registry entries on the way.
+    std::vector<Creature*> GetCreaturesInRadius(Engine::Vector2 centre, double radius, Exclusions exclude = NoExclusions);
+    Creature* FindLargestClump(const DefensiveCarriage* carriage);
+    Creature* GetRandomCreature();
+    std::vector<Creature*> GetRandomCreatures(std::int64_t count, Exclusions exclude = NoExclusions) const;
+    // Recounts the living bosses into num_boss; whether there is one.
+    bool HasBoss();
+
+    // ---- statics of the match's geometry and state ----
+    static double GetCurrentMaxHealthOfEnemyType(CreatureType type, CreatureSpawnType spawn_type = CreatureSpawnType::Default);
+    static Engine::Vector2 GetClosestTrackPointTo(Engine::Vector2 position);
+    static Engine::Vector2 GetObjectivePosition();
+    static bool IsPerformanceModeLight(bool or_heavier = false);
+    using ObjectiveDeathHandler = std::function<bool()>;
+    // A token for the unregistration (callables cannot be compared); 0 without a match.
+    static int RegisterOnObjectiveDeathHandler(ObjectiveDeathHandler handler, int priority = 0);
+    static void UnregisterOnObjectiveDeathHandler(int token);
 
 protected:
     void EnterTree() override;
@@ -276,6 +343,13 @@ private:
     void ApplyStartView(bool animate);
     void StartCarriageFromRightHand(const std::string& key);
     void _OnObjectiveKilled();
+    void _OnCreatureKilledSignal(Creature* creature) { _OnCreatureKilled(creature, true); }
+    static bool IsExcluded(const Creature* creature, Exclusions exclude);
+    // The greatest (highest) or least maximum health in the band, first of equals.
+    Creature* MaxHealthPick(Engine::Vector2 point, double min_sq, double max_sq, bool highest) const;
+    // Strongest walk shared by the carriage and point forms.
+    Creature* StrongestWalk(Engine::Vector2 from, const DefensiveCarriage* carriage, double min_sq, double max_sq,
+                            Exclusions exclude) const;
     void _OnCheckHourTimeout();
     void _OnMinerCheckTimeout();
 
@@ -305,4 +379,6 @@ private:
     std::shared_ptr<Engine::Tween> _ArrowBounce;
     bool _SetUp = false;
     bool _FirstChestHandled = false;
+    // Registered this frame; ready to fight at its end.
+    std::vector<CreatureRef> _BecomingReady;
 };

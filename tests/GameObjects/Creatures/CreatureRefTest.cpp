@@ -92,8 +92,15 @@ TEST_F(CreatureRefTest, WhatAKeptHandleAnswers) {
         if (k.valid) {
             EXPECT_EQ(ref.Get(), c);
         }
-        if (c && c->GetParent() && !c->IsPooled()) c->Free();
-        if (c && c->IsPooled() && c->GetParent()) (void)c->GetParent()->RemoveChild(c);
+        if (c && c->IsPooled()) {
+            if (c->GetParent()) (void)c->GetParent()->RemoveChild(c);
+        } else if (c && c->GetParent()) {
+            if (c->IsQueuedForDeletion())
+                Frame();
+            else
+                c->Free();
+        }
+        detached.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/Files/FilePaths.h"
 #include "Engine/Files/FileSystem.h"
+#include "GameObjects/Creatures/Creature.h"
 #include "Global/GameVars.h"
 #include "Global/LogCapture.h"
+#include "Scenes/GameScripts/GameScene.h"
 #include "Support/OldRunSaveWriter.h"
 #include "Support/RunSaveWorld.h"
 #include "Util/GameSave/GameSaveFile.h"
@@ -61,7 +64,17 @@ struct TestBlock {
 
 class GameSaveFileTest : public ::testing::Test {
 protected:
+    // A living boss among the match's creatures.
+    void PutLivingBoss() {
+        auto boss = std::make_unique<Creature>();
+        boss->Type = CreatureType::Boss;
+        boss->Health = 10.0;
+        boss->Id = 1000 + static_cast<std::int64_t>(bosses.size());
+        world.Scene().creatures.Insert(boss->Id, boss.get());
+        bosses.push_back(std::move(boss));
+    }
     RunSaveWorld world;
+    std::vector<std::unique_ptr<Creature>> bosses;
 };
 } // namespace
 
@@ -155,12 +168,12 @@ TEST_F(GameSaveFileTest, RefusalsAreBusyWithTheirLineAndWriteNothing) {
     const std::vector<Case> cases = {
         {"Tried to call SaveState(), but there is no active game!", [] { Global::SetGameState(nullptr); }},
         {"Tried to call SaveState(), but the game hasn't started!", [&] { world.Scene().started = false; }},
-        {"Tried to call SaveState(), but cannot save - boss is active.", [&] { world.Scene().BossActive = true; }},
+        {"Tried to call SaveState(), but cannot save - boss is active.", [&] { PutLivingBoss(); }},
         {"Tried to call SaveState(), but cannot save - game is over!", [] { GameScene::IsGameOver = true; }},
         // The checks run in order: a world that has not started reports that, boss or not.
         {"Tried to call SaveState(), but the game hasn't started!", [&] {
              world.Scene().started = false;
-             world.Scene().BossActive = true;
+             PutLivingBoss();
              GameScene::IsGameOver = true;
          }},
     };
@@ -180,7 +193,7 @@ TEST_F(GameSaveFileTest, RefusalsAreBusyWithTheirLineAndWriteNothing) {
 }
 
 TEST_F(GameSaveFileTest, AForcedSaveSkipsOnlyTheBossCheck) {
-    world.Scene().BossActive = true;
+    PutLivingBoss();
     EXPECT_EQ(GameSaveFile::SaveState(true), ErrorCode::Ok);
     GameScene::IsGameOver = true;
     EXPECT_EQ(GameSaveFile::SaveState(true), ErrorCode::Busy);

@@ -1,0 +1,95 @@
+// The match's registry of its creatures: id to creature, walked in registration order (ties of
+// the target searches and the order of the run save follow it). Slots in registration order with
+// an open-addressing index beside them: lookup, insertion, removal and size in O(1), and no
+// allocation once the slots and the index have grown to the crowd.
+//
+// A removal leaves a hole in the slots, never a swap, so the order of the others stays. Holes go
+// at Compact (the match calls it at the end of every frame), or at once when they pass half the
+// slots and no walk is running. A walk (range-for, or the slot view) meets every creature that
+// was registered before it started and is still registered when the walk reaches it; creatures
+// registered during the walk are met too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <vector>
+
+class Creature;
+
+class CreatureRegistry {
+public:
+    CreatureRegistry() = default;
+    CreatureRegistry(const CreatureRegistry&) = delete;
+    CreatureRegistry& operator=(const CreatureRegistry&) = delete;
+
+    // Registers under the id (a negative id is refused); a held id keeps its place and takes
+    // the new creature.
+    bool Insert(std::int64_t id, Creature* creature);
+    // False when the id is not held.
+    bool Erase(std::int64_t id);
+    Creature* Find(std::int64_t id) const;
+    bool Contains(std::int64_t id) const { return Find(id) != nullptr; }
+    std::size_t Size() const { return _Count; }
+    bool Empty() const { return _Count == 0; }
+    void Clear();
+    // Drops the holes (not while a walk runs).
+    void Compact();
+    // Room for that many creatures without growing.
+    void Reserve(std::size_t count);
+
+    // The creature at a registration rank (0 = the earliest still held), or none. O(1) without
+    // holes; with holes it compacts first when it may, else walks.
+    Creature* At(std::size_t rank);
+
+    // The slots in registration order; a hole is null. For the hot searches, which neither
+    // register nor remove while they walk.
+    std::span<Creature* const> Slots() const { return _Slots; }
+    std::size_t HoleCount() const { return _Slots.size() - _Count; }
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Creature*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Creature* const*;
+        using reference = Creature*;
+        Iterator(const CreatureRegistry* registry, std::size_t index);
+        Iterator(const Iterator& other);
+        Iterator& operator=(const Iterator& other);
+        ~Iterator();
+        Creature* operator*() const { return _Registry->_Slots[_Index]; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return _Index == other._Index || (AtEnd() && other.AtEnd()); }
+
+    private:
+        bool AtEnd() const { return !_Registry || _Index >= _Registry->_Slots.size(); }
+        void Skip();
+        const CreatureRegistry* _Registry;
+        std::size_t _Index;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, static_cast<std::size_t>(-1)); }
+
+private:
+    friend class Iterator;
+    struct IndexSlot {
+        std::int64_t id;
+        std::uint32_t slot;
+    };
+    static constexpr std::int64_t EmptyKey = -1;
+    std::size_t Home(std::int64_t id) const;
+    IndexSlot* FindIndex(std::int64_t id);
+    const IndexSlot* FindIndex(std::int64_t id) const;
+    void IndexInsert(std::int64_t id, std::uint32_t slot);
+    void IndexErase(std::int64_t id);
+    void GrowIndex(std::size_t atLeast);
+
+    std::vector<Creature*> _Slots;
+    std::vector<std::int64_t> _Ids;
+    std::vector<IndexSlot> _Index; // power-of-two size, linear probing, backward-shift erase
+    std::size_t _IndexCount = 0;
+    std::size_t _Count = 0;
+    mutable int _Walks = 0;
+};
