@@ -21,6 +21,7 @@
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Label.h"
+#include "Engine/UI/ScrollContainer.h"
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
 #include "GameObjects/Creatures/CreatureDb.h"
@@ -112,7 +113,6 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     scene->AddNew<Engine::Node2D>("damage_numbers")->SetZIndex(Global::Z_DamageNumbers);
     AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
     AddPart<InGameSFXCollection>(scene.get(), "in_game_sfx");
-    AddPart<RelicManager>(scene.get(), "relic_manager");
     auto* hour = scene->AddNew<GameTimer>("check_hour_timer");
     hour->wait_time = GameScene::HourCheckSeconds;
     auto* miner = scene->AddNew<GameTimer>("miner_check_timer");
@@ -161,6 +161,16 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     right->SetSize({96, 96});
     ui->AddNew<Engine::Label>("ui_tooltip");
     for (const char* name : {"power_up_bar", "dps_meter", "creature_tooltip", "relic_tooltip"}) ui->AddNew<Engine::Control>(name);
+    // The relic bar: a row of relic icons at the top left of the play area, in a frame that
+    // scrolls sideways once the row is wider than the play area and moves aside for the damage
+    // meter. The frame itself lets clicks through to the field.
+    auto* relicFrame = ui->AddNew<Engine::ScrollContainer>("relic_bar_frame");
+    relicFrame->SetPosition({0, 220});
+    relicFrame->SetSize({playWidth, 64});
+    relicFrame->SetCustomMinimumSize({playWidth, 64});
+    relicFrame->SetVerticalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);
+    relicFrame->SetMouseFilter(Engine::MouseFilter::Ignore);
+    AddPart<RelicManager>(relicFrame, "relic_manager");
     auto* ticketBox = ui->AddNew<Engine::Control>("ticket_container");
     ticketBox->SetPosition({12, 180});
     ticketBox->SetSize({160, 32});
@@ -210,7 +220,7 @@ void GameScene::BindLayout() {
     loot_fairy_spawner = GetNodeOrNull("loot_fairy_spawner");
     mine_manager = GetNodeOrNull("mine_manager");
     tickets = GetNodeOrNull("tickets");
-    relic_manager = GetNode<RelicManager>("relic_manager", true);
+    relic_manager = GetNode<RelicManager>("ui_canvas_layer/relic_bar_frame/relic_manager", true);
     check_hour_timer = GetNode<GameTimer>("check_hour_timer", true);
     miner_check_timer = GetNode<GameTimer>("miner_check_timer", true);
     ui_canvas_layer = GetNode<Engine::CanvasLayer>("ui_canvas_layer", true);

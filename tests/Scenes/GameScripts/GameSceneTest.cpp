@@ -36,6 +36,7 @@
 #include "Global/LogCapture.h"
 #include "Global/MetaData.h"
 #include "Global/Rand.h"
+#include "Global/Relics/Relic.h"
 #include "Global/Relics/RelicManager.h"
 #include "Global/Scripts/EndlessModeRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -116,6 +117,35 @@ TEST(GameScene, TheMenuWorldsInterfaceCatchesNoPointerUntilTheRunStarts) {
     EXPECT_FALSE(inSideBar(gui.ControlAt(centre)));
     match.StartRun();
     EXPECT_TRUE(inSideBar(gui.ControlAt(centre)));
+}
+
+// The relic bar is part of the interface: its icons stay at the top left of the play area
+// whatever the camera does, and the pointer finds them there.
+TEST(GameScene, TheRelicBarSitsOnTheInterfaceAtTheTopLeftOfThePlayArea) {
+    MatchHarness match;
+    match.StartRun();
+    GameScene* scene = match.Scene();
+    ASSERT_NE(scene->relic_manager, nullptr);
+    ASSERT_TRUE(scene->relic_manager->AddRelic("cog_wheel"));
+    match.Step(3);
+    Relic* relic = scene->relic_manager->GetRelicByKey("cog_wheel");
+    ASSERT_NE(relic, nullptr);
+    bool onInterface = false;
+    for (Engine::Node* n = relic; n; n = n->GetParent())
+        if (n == scene->ui_canvas_layer) onInterface = true;
+    EXPECT_TRUE(onInterface);
+    const Engine::Rect2 r = relic->GetGlobalRect();
+    const Engine::Rect2 screen = Game::ScreenRect();
+    EXPECT_GE(r.position.x, 0.0f);
+    EXPECT_GE(r.position.y, 0.0f);
+    EXPECT_LE(r.position.x + r.size.x, screen.size.x - InGameSideBarUI::Width);
+    EXPECT_LE(r.position.y + r.size.y, screen.size.y / 2);
+    Engine::Gui& gui = Engine::Gui::Of(match.Tree());
+    Engine::Control* hit = gui.ControlAt(r.position + r.size * 0.5f);
+    bool onRelic = false;
+    for (Engine::Control* c = hit; c; c = c->GetParentControl())
+        if (c == relic) onRelic = true;
+    EXPECT_TRUE(onRelic);
 }
 
 TEST(GameScene, TheStartAnimationMovesTheViewInAndTheFirstChestStartsTheRun) {
