@@ -8,6 +8,32 @@
 
 namespace Engine {
 
+namespace {
+// A copy of a node's children for a walk whose handlers may change them, kept on one shared
+// stack (walks nest as the tree is walked down), so a warm walk allocates nothing.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : _Base(Stack().size()) {
+        Stack().insert(Stack().end(), children.begin(), children.end());
+        _Size = children.size();
+    }
+    ~ChildSnapshot() { Stack().resize(_Base); }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    std::size_t size() const { return _Size; }
+    // By index: a nested walk may grow the stack and move it.
+    Node* operator[](std::size_t i) const { return Stack()[_Base + i]; }
+
+private:
+    static std::vector<Node*>& Stack() {
+        static thread_local std::vector<Node*> stack;
+        return stack;
+    }
+    std::size_t _Base;
+    std::size_t _Size = 0;
+};
+} // namespace
+
 Node::Node(std::string name) : _Name(std::move(name)) {
     if (_Name.empty()) _Name = "Node";
 }
@@ -26,9 +52,8 @@ Node::~Node() {
         // Deleted while still attached (not through Free): unlink quietly.
         auto& siblings = _Parent->_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        _Parent->_ChildIndicesStale = true;
-        if (auto it = _Parent->_ChildByName.find(_Name); it != _Parent->_ChildByName.end() && it->second == this)
-            _Parent->_ChildByName.erase(it);
+        _Parent->MarkChildIndicesStale(0);
+        _Parent->UnindexChildName(this);
         if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
     }
 }
@@ -37,9 +62,9 @@ void Node::SetName(std::string name) {
     if (name.empty() || name == _Name) return;
     if (_Parent) {
         std::string unique = _Parent->UniqueChildName(name, this);
-        _Parent->_ChildByName.erase(_Name);
+        _Parent->UnindexChildName(this);
         _Name = std::move(unique);
-        _Parent->_ChildByName[_Name] = this;
+        _Parent->IndexChildName(this);
     } else {
         _Name = std::move(name);
     }
@@ -50,6 +75,27 @@ int Node::GetIndex() const {
     if (!_Parent) return -1;
     const auto& s = _Parent->_Children;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Node::IndexChildName(Node* child) {
+    if (_SpareNameEntries.empty()) {
+        _ChildByName[child->_Name] = child;
+        return;
+    }
+    auto entry = std::move(_SpareNameEntries.back());
+    _SpareNameEntries.pop_back();
+    entry.key() = child->_Name; // reuses the key's storage
+    entry.mapped() = child;
+    auto result = _ChildByName.insert(std::move(entry));
+    if (!result.inserted) {
+        result.position->second = child;
+        _SpareNameEntries.push_back(std::move(result.node));
+    }
+}
+
+void Node::UnindexChildName(const Node* child) {
+    if (auto it = _ChildByName.find(child->_Name); it != _ChildByName.end() && it->second == child)
+        _SpareNameEntries.push_back(_ChildByName.extract(it));
 }
 
 std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
@@ -101,14 +147,15 @@ Node* Node::AddChild(Node* child, int index) {
     }
     child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
-    _ChildByName[child->_Name] = child;
+    IndexChildName(child);
     const bool append = index < 0 || index >= static_cast<int>(_Children.size());
     if (append) {
         child->_IndexInParent = static_cast<std::uint32_t>(_Children.size());
+        if (_ChildIndicesStaleFrom == _Children.size()) ++_ChildIndicesStaleFrom;
         _Children.push_back(child);
     } else {
         _Children.insert(_Children.begin() + index, child);
-        _ChildIndicesStale = true;
+        MarkChildIndicesStale(std::size_t(index));
     }
     if (_Tree) {
         // An appended child's subtree is merged into the process lists; anything else rebuilds them.
@@ -128,22 +175,20 @@ Node* Node::AddChild(Node* child, int index) {
 void Node::DetachChildAt(std::size_t index, bool notify) {
     Node* child = _Children[index];
     if (notify && _Tree) {
-        // The process lists only drop the departed entries (no walk of the tree); a node that
-        // enters rebuilds them.
+        // The process lists only drop the departed entries (no walk of the tree).
         ChildExitingTree.Emit(child);
         child->PropagateExitTree();
-        if (_Tree) _Tree->MarkProcessListsDeparted();
     }
     // The exit handlers may have moved things: look again, where the child was first.
     if (index < _Children.size() && _Children[index] == child) {
         _Children.erase(_Children.begin() + std::ptrdiff_t(index));
-        if (index < _Children.size()) _ChildIndicesStale = true;
+        MarkChildIndicesStale(index);
     } else if (auto it = std::find(_Children.begin(), _Children.end(), child); it != _Children.end()) {
+        MarkChildIndicesStale(std::size_t(it - _Children.begin()));
         _Children.erase(it);
-        _ChildIndicesStale = true;
     }
-    if (auto named = _ChildByName.find(child->_Name); named != _ChildByName.end() && named->second == child)
-        _ChildByName.erase(named);
+    if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
+    UnindexChildName(child);
     child->_Parent = nullptr;
 }
 
@@ -152,8 +197,9 @@ std::unique_ptr<Node> Node::RemoveChild(Node* child) {
         EngineLog::Error("Node", "RemoveChild: not a child of '" + _Name + "'");
         return nullptr;
     }
-    // Its index when the children were last numbered can only have moved down since, by the
-    // children taken out before it (a pool handing back many): look from there, then everywhere.
+    // Its index when the children were last numbered is exact before the first change, and can
+    // only have moved down since by the children taken out before it (a pool handing back
+    // many): look from there, then everywhere.
     std::size_t index = std::min<std::size_t>(child->_IndexInParent, _Children.size() - 1);
     while (index > 0 && _Children[index] != child) --index;
     if (_Children[index] != child)
@@ -174,7 +220,7 @@ void Node::MoveChild(Node* child, int toIndex) {
         _Children.push_back(child);
     else
         _Children.insert(_Children.begin() + toIndex, child);
-    _ChildIndicesStale = true;
+    MarkChildIndicesStale(0);
     if (_Tree) _Tree->MarkProcessListsDirty();
 }
 
@@ -271,10 +317,11 @@ void Node::Free() {
 }
 
 std::uint32_t Node::IndexInParent() const {
-    if (_Parent && _Parent->_ChildIndicesStale) {
+    if (_Parent && _Parent->_ChildIndicesStaleFrom < _Parent->_Children.size()) {
         const auto& siblings = _Parent->_Children;
-        for (std::size_t i = 0; i < siblings.size(); ++i) siblings[i]->_IndexInParent = static_cast<std::uint32_t>(i);
-        _Parent->_ChildIndicesStale = false;
+        for (std::size_t i = _Parent->_ChildIndicesStaleFrom; i < siblings.size(); ++i)
+            siblings[i]->_IndexInParent = static_cast<std::uint32_t>(i);
+        _Parent->_ChildIndicesStaleFrom = static_cast<std::uint32_t>(siblings.size());
     }
     return _IndexInParent;
 }
@@ -284,17 +331,20 @@ void Node::PropagateEnterTree(SceneTree* tree) {
     ++_EnterSerial;
     EnterTree();
     TreeEntered.Emit();
-    // Children may be added or removed by the handlers: walk by index over a snapshot.
-    const std::vector<Node*> children = _Children;
-    for (Node* c : children) {
+    // Children may be added or removed by the handlers: walk over a snapshot.
+    const ChildSnapshot children(_Children);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Node* c = children[i];
         if (c->_Parent == this && !c->_Tree) c->PropagateEnterTree(tree);
     }
 }
 
 void Node::PropagateReady() {
-    const std::vector<Node*> children = _Children;
-    for (Node* c : children)
+    const ChildSnapshot children(_Children);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Node* c = children[i];
         if (c->_Parent == this && c->_Tree) c->PropagateReady();
+    }
     if (!_ReadyDone && _Tree) {
         _ReadyDone = true;
         Ready();
@@ -303,11 +353,14 @@ void Node::PropagateReady() {
 }
 
 void Node::PropagateExitTree() {
-    const std::vector<Node*> children = _Children;
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->_Parent == this && (*it)->_Tree) (*it)->PropagateExitTree();
+    const ChildSnapshot children(_Children);
+    for (std::size_t i = children.size(); i-- > 0;) {
+        Node* c = children[i];
+        if (c->_Parent == this && c->_Tree) c->PropagateExitTree();
+    }
     TreeExiting.Emit();
     ExitTree();
+    if (_Tree) _Tree->NoteDeparted(this);
     _Tree = nullptr;
     TreeExited.Emit();
 }

@@ -154,6 +154,11 @@ private:
     // Children by name (names are unique among siblings): cheap unique naming and lookups,
     // also for thousands of pooled children of one name.
     std::unordered_map<std::string, Node*> _ChildByName;
+    // Index entries of children that left, kept for the next child added: a pool re-adding its
+    // children costs no allocation.
+    std::vector<std::unordered_map<std::string, Node*>::node_type> _SpareNameEntries;
+    void IndexChildName(Node* child);
+    void UnindexChildName(const Node* child);
     mutable std::unordered_map<std::string, int> _NextSuffix;
     std::vector<std::string> _Groups;
     std::map<std::string, Variant, std::less<>> _Meta;
@@ -170,10 +175,18 @@ private:
     // Counts this node's entries into a tree: the tree's process lists tell an entry made before
     // the node left from one made after it came back.
     std::uint32_t _EnterSerial = 0;
+    // Where this node's entries stood in the tree's process lists when last placed (a hint,
+    // checked before use).
+    std::uint32_t _ProcessSlot = 0;
+    std::uint32_t _PhysicsSlot = 0;
     // Position among the parent's children, renumbered on demand after the children changed
     // other than by an append (the process lists compare tree positions with it).
     mutable std::uint32_t _IndexInParent = 0;
-    mutable bool _ChildIndicesStale = false;
+    // Children from this position on may hold a stale _IndexInParent (size when all are right).
+    mutable std::uint32_t _ChildIndicesStaleFrom = 0;
+    void MarkChildIndicesStale(std::size_t from) const {
+        if (from < _ChildIndicesStaleFrom) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(from);
+    }
     std::uint32_t IndexInParent() const;
 };
 

@@ -143,8 +143,10 @@ void SceneTree::RebuildProcessLists() {
     const auto priority = [](const Entry& e) { return e.node->_ProcessPriority; };
     StableSortByPriority(_ProcessList, scratch, priority);
     StableSortByPriority(_PhysicsList, scratch, priority);
+    for (std::size_t i = 0; i < _ProcessList.size(); ++i) _ProcessList[i].node->_ProcessSlot = std::uint32_t(i);
+    for (std::size_t i = 0; i < _PhysicsList.size(); ++i) _PhysicsList[i].node->_PhysicsSlot = std::uint32_t(i);
     _ListsDirty = false;
-    _ListsDeparted = false;
+    _ProcessDepartedFrom = _PhysicsDepartedFrom = NoDeparture;
     _Entered.clear();
 }
 
@@ -193,7 +195,6 @@ void SceneTree::MergeEnteredIntoProcessLists() {
     };
     static thread_local std::vector<Incoming> incoming;
     static thread_local std::vector<Node*> stack;
-    static thread_local std::vector<Entry> merged;
     const auto mergeInto = [&](std::vector<Entry>& list, bool physics) {
         incoming.clear();
         for (std::size_t k = 0; k < roots.size(); ++k) {
@@ -234,15 +235,23 @@ void SceneTree::MergeEnteredIntoProcessLists() {
             if (a.priority != b.priority) return a.priority < b.priority;
             return a.rank < b.rank;
         });
-        merged.clear();
-        merged.reserve(list.size() + incoming.size());
-        std::size_t next = 0;
-        for (std::size_t i = 0; i <= list.size(); ++i) {
-            while (next < incoming.size() && incoming[next].target == i) merged.push_back(std::move(incoming[next++].entry));
-            if (i < list.size()) merged.push_back(std::move(list[i]));
+        // In place from the back: only the entries after the first new one move (a pool's
+        // children come back at the end of their parent, mostly at the end of the list).
+        std::size_t source = list.size();
+        list.resize(list.size() + incoming.size());
+        std::size_t place = list.size();
+        const auto placed = [&](std::size_t at) {
+            Node* n = list[at].node;
+            (physics ? n->_PhysicsSlot : n->_ProcessSlot) = std::uint32_t(at);
+        };
+        for (std::size_t k = incoming.size(); k-- > 0;) {
+            while (source > incoming[k].target) {
+                list[--place] = std::move(list[--source]);
+                placed(place);
+            }
+            list[--place] = std::move(incoming[k].entry);
+            placed(place);
         }
-        list.swap(merged);
-        merged.clear();
         incoming.clear();
     };
     mergeInto(_ProcessList, false);
@@ -275,15 +284,41 @@ void SceneTree::RefreshProcessLists() {
         RebuildProcessLists();
         return;
     }
-    if (!_ListsDeparted && _Entered.empty()) return;
-    // An entry made before its node left goes, also when the node has come back since.
-    const auto departed = [this](const Entry& e) {
-        return !e.life->alive || e.node->_Tree != this || e.node->_EnterSerial != e.serial;
-    };
-    std::erase_if(_ProcessList, departed);
-    std::erase_if(_PhysicsList, departed);
-    _ListsDeparted = false;
+    if (_ProcessDepartedFrom < _ProcessList.size()) CompactProcessList(_ProcessList, _ProcessDepartedFrom, false);
+    if (_PhysicsDepartedFrom < _PhysicsList.size()) CompactProcessList(_PhysicsList, _PhysicsDepartedFrom, true);
+    _ProcessDepartedFrom = _PhysicsDepartedFrom = NoDeparture;
     if (!_Entered.empty()) MergeEnteredIntoProcessLists();
+}
+
+void SceneTree::NoteDeparted(const Node* node) {
+    if (_ListsDirty) return; // the next pass walks the whole tree anyway
+    // A node with processing on has an entry (or one on its way in); without a valid hint to
+    // it, the whole list is looked through.
+    const auto note = [node](const std::vector<Entry>& list, std::uint32_t slot, std::size_t& from) {
+        if (slot < list.size() && list[slot].node == node && list[slot].serial == node->_EnterSerial)
+            from = std::min<std::size_t>(from, slot);
+        else
+            from = 0;
+    };
+    if (node->_ProcessEnabled) note(_ProcessList, node->_ProcessSlot, _ProcessDepartedFrom);
+    if (node->_PhysicsEnabled) note(_PhysicsList, node->_PhysicsSlot, _PhysicsDepartedFrom);
+}
+
+// Drops the entries from `from` on whose node left (an entry made before its node left goes,
+// also when the node has come back since), keeping the order of the rest.
+void SceneTree::CompactProcessList(std::vector<Entry>& list, std::size_t from, bool physics) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        Entry& e = list[i];
+        if (!e.life->alive || e.node->_Tree != this || e.node->_EnterSerial != e.serial) continue;
+        if (kept != i) {
+            list[kept] = std::move(e);
+            Node* n = list[kept].node;
+            (physics ? n->_PhysicsSlot : n->_ProcessSlot) = std::uint32_t(kept);
+        }
+        ++kept;
+    }
+    list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
 }
 
 void SceneTree::RunPhysicsTick(double delta) {

@@ -120,14 +120,16 @@ public:
 private:
     friend class Node;
     struct Entry {
-        Node* node;
+        Node* node = nullptr;
         std::shared_ptr<ObjectLife> life;
         std::uint32_t serial = 0; // the node's enter count when the entry was made
     };
 
     void MarkProcessListsDirty() { _ListsDirty = true; }
-    // Nodes only left: the lists keep their order and just lose those entries.
-    void MarkProcessListsDeparted() { _ListsDeparted = true; }
+    // A node leaving the tree: the lists keep their order and just lose its entries at the next
+    // pass, looked for from where its entries stand.
+    void NoteDeparted(const Node* node);
+    void CompactProcessList(std::vector<Entry>& list, std::size_t from, bool physics);
     void RebuildProcessLists();
     void RefreshProcessLists();
     // A subtree appended under a node in the tree: merged into the lists before the next pass.
@@ -159,7 +161,10 @@ private:
     int _FpsWindowFrames = 0;
 
     bool _ListsDirty = true;
-    bool _ListsDeparted = false;
+    // The first positions of the lists that may hold entries of nodes that left (none: npos).
+    static constexpr std::size_t NoDeparture = static_cast<std::size_t>(-1);
+    std::size_t _ProcessDepartedFrom = NoDeparture;
+    std::size_t _PhysicsDepartedFrom = NoDeparture;
     std::vector<Entry> _Entered;
     std::vector<Entry> _ProcessList;
     std::vector<Entry> _PhysicsList;

@@ -150,3 +150,59 @@ TEST(SceneTreeProcessOrder, DeparturesKeepTheOrderAndAReturnRunsFromTheNextPass)
     tree.GetRoot()->AddChild(shots[4]);
     for (Node* n : shots) n->SetPooled(false);
 }
+
+// A pool churning its children through one crowded parent, as a gun does with its shots: each
+// frame some leave (from anywhere among the siblings) and come back at the end, a few clash by
+// name with a sibling; the order of processing, the children's order and their names stay those
+// of a tree built from scratch.
+TEST(SceneTreeProcessOrder, APoolChurningItsChildrenKeepsOrderAndNames) {
+    SceneTree tree;
+    RandomGenerator rng(4242);
+    std::vector<std::string> log, physicsLog;
+    Node* world = tree.GetRoot()->AddNew<Node>("World");
+    for (int i = 0; i < 30; ++i) {
+        auto* n = world->AddNew<Recorded>("NBefore" + std::to_string(i), log, physicsLog);
+        n->SetPhysicsProcess(true);
+        n->SetProcessPriority(i % 3 == 0 ? -1 : 0);
+    }
+    Node* gun = world->AddNew<Node>("Gun");
+    world->AddNew<Recorded>("NAfter", log, physicsLog)->SetPhysicsProcess(true);
+    std::vector<Node*> pool;
+    for (int i = 0; i < 200; ++i) {
+        auto* n = new Recorded("NShot" + std::to_string(i), log, physicsLog);
+        n->SetPooled(true);
+        n->SetPhysicsProcess(true);
+        n->SetProcess(i % 4 == 0);
+        n->SetProcessPriority(i % 5 == 0 ? 1 : 0);
+        gun->AddChild(n);
+        pool.push_back(n);
+    }
+    std::vector<Node*> away;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        // Back at the end of the gun, a few under a name a sibling holds (renamed), one in front.
+        for (std::size_t k = away.size(); k > 1; --k)
+            std::swap(away[k - 1], away[std::size_t(rng.RandiRange(0, std::int64_t(k) - 1))]);
+        for (std::size_t k = 0; k < away.size(); ++k) {
+            if (k % 7 == 3 && gun->GetChildCount() > 0) away[k]->SetName(gun->GetChild(0)->GetName());
+            gun->AddChild(away[k], frame % 10 == 9 && k == 0 ? 0 : -1);
+        }
+        away.clear();
+        for (Node* n : pool)
+            if (n->GetParent() == gun && rng.Randf() < 0.1) away.push_back(n);
+        for (Node* n : away) gun->RemoveChild(n);
+        log.clear();
+        physicsLog.clear();
+        tree.Step(1.0 / 60);
+        EXPECT_EQ(physicsLog, ExpectedOrder(tree.GetRoot(), true));
+        EXPECT_EQ(log, ExpectedOrder(tree.GetRoot(), false));
+        for (std::size_t i = 0; i < gun->GetChildCount(); ++i) {
+            Node* c = gun->GetChild(i);
+            EXPECT_EQ(c->GetIndex(), int(i));
+            EXPECT_EQ(gun->GetNodeOrNull(c->GetName()), c);
+        }
+        for (Node* n : away) EXPECT_NE(gun->GetNodeOrNull(n->GetName()), n) << n->GetName();
+    }
+    for (Node* n : away) gun->AddChild(n);
+    for (Node* n : pool) n->SetPooled(false);
+}
