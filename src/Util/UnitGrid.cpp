@@ -6,7 +6,6 @@
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -77,72 +76,6 @@ bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx,
 }
 
 } // namespace
-
-// ---- IndexMap ----
-
-std::size_t UnitGrid::IndexMap::Home(std::int64_t key) const {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> _Shift);
-}
-
-std::uint64_t* UnitGrid::IndexMap::Find(std::int64_t key) {
-    return const_cast<std::uint64_t*>(static_cast<const IndexMap*>(this)->Find(key));
-}
-
-const std::uint64_t* UnitGrid::IndexMap::Find(std::int64_t key) const {
-    if (_Slots.empty()) return nullptr;
-    const std::size_t mask = _Slots.size() - 1;
-    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
-        const Slot& s = _Slots[i];
-        if (s.key == key) return &s.value;
-        if (s.key == Empty) return nullptr;
-    }
-}
-
-void UnitGrid::IndexMap::Insert(std::int64_t key, std::uint64_t value) {
-    if ((_Count + 1) * 2 > _Slots.size()) Grow();
-    const std::size_t mask = _Slots.size() - 1;
-    std::size_t i = Home(key);
-    while (_Slots[i].key != Empty) i = (i + 1) & mask;
-    _Slots[i] = {key, value};
-    ++_Count;
-}
-
-bool UnitGrid::IndexMap::Erase(std::int64_t key) {
-    if (_Slots.empty()) return false;
-    const std::size_t mask = _Slots.size() - 1;
-    std::size_t i = Home(key);
-    while (_Slots[i].key != key) {
-        if (_Slots[i].key == Empty) return false;
-        i = (i + 1) & mask;
-    }
-    // Backward shift: pull later members of the probe run into the hole when their home allows.
-    for (std::size_t j = (i + 1) & mask; _Slots[j].key != Empty; j = (j + 1) & mask) {
-        const std::size_t home = Home(_Slots[j].key);
-        const bool homeInHoleToJ = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-        if (!homeInHoleToJ) {
-            _Slots[i] = _Slots[j];
-            i = j;
-        }
-    }
-    _Slots[i].key = Empty;
-    --_Count;
-    return true;
-}
-
-void UnitGrid::IndexMap::Clear() {
-    for (Slot& s : _Slots) s.key = Empty;
-    _Count = 0;
-}
-
-void UnitGrid::IndexMap::Grow() {
-    const std::size_t capacity = _Slots.empty() ? 64 : _Slots.size() * 2;
-    std::vector<Slot> old = std::move(_Slots);
-    _Slots.assign(capacity, Slot{Empty, 0});
-    _Shift = 64 - std::countr_zero(capacity);
-    _Count = 0;
-    for (const Slot& s : old)
-        if (s.key != Empty) Insert(s.key, s.value);
-}
 
 // ---- UnitGrid ----
 

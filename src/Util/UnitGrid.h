@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Util/IdIndexMap.h"
 
 // Rules every query follows:
 // - Distances are plain (not squared); a ring [min, max] holds a unit when
@@ -62,29 +63,6 @@ public:
     double GetCellSize() const { return _CellSize; }
 
 private:
-    // Open-addressing map from a non-negative 64-bit key to a 64-bit value; linear probing with
-    // backward-shift erase, so it never needs tombstones and never allocates once grown.
-    class IndexMap {
-    public:
-        std::uint64_t* Find(std::int64_t key);
-        const std::uint64_t* Find(std::int64_t key) const;
-        void Insert(std::int64_t key, std::uint64_t value); // key must be absent
-        bool Erase(std::int64_t key);
-        void Clear();
-
-    private:
-        struct Slot {
-            std::int64_t key;
-            std::uint64_t value;
-        };
-        static constexpr std::int64_t Empty = -1;
-        std::size_t Home(std::int64_t key) const;
-        void Grow();
-        std::vector<Slot> _Slots;
-        std::size_t _Count = 0;
-        int _Shift = 64;
-    };
-
     // A cell's units as parallel arrays, so that the distance tests of a search run several units
     // per instruction.
     struct CellData {
@@ -157,12 +135,12 @@ private:
     double _InvCellSize = 1.0 / 128.0;
     double _Slack = 128.0 * 1e-6;
     std::vector<CellData> _Cells; // never shrinks: an emptied cell keeps its storage for the next unit
-    IndexMap _CellIndex;           // cell key -> index in _Cells
+    IdIndexMap _CellIndex;         // cell key -> index in _Cells
     // The same for the cells of a window around the crowd, as a plain array: index + 1, 0 = none.
     static constexpr long long DenseCellLimit = 1 << 20;
     std::vector<std::uint32_t> _Dense;
     int _DenseX = 0, _DenseY = 0, _DenseW = 0, _DenseH = 0;
-    IndexMap _Units;               // id -> (cell index << 32) | slot in that cell
+    IdIndexMap _Units;             // id -> (cell index << 32) | slot in that cell
     std::size_t _UnitCount = 0;
 
     // Bounds of the non-empty cells, refreshed lazily after a cell on the border empties.

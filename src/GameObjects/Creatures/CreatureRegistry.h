@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+#include "Util/IdIndexMap.h"
+
 class Creature;
 
 class CreatureRegistry {
@@ -74,22 +76,9 @@ public:
 
 private:
     friend class Iterator;
-    struct IndexSlot {
-        std::int64_t id;
-        std::uint32_t slot;
-    };
-    static constexpr std::int64_t EmptyKey = -1;
-    std::size_t Home(std::int64_t id) const;
-    IndexSlot* FindIndex(std::int64_t id);
-    const IndexSlot* FindIndex(std::int64_t id) const;
-    void IndexInsert(std::int64_t id, std::uint32_t slot);
-    void IndexErase(std::int64_t id);
-    void GrowIndex(std::size_t atLeast);
-
     std::vector<Creature*> _Slots;
     std::vector<std::int64_t> _Ids;
-    std::vector<IndexSlot> _Index; // power-of-two size, linear probing, backward-shift erase
-    std::size_t _IndexCount = 0;
+    IdIndexMap _Index; // id -> slot
     std::size_t _Count = 0;
     mutable int _Walks = 0;
 };
