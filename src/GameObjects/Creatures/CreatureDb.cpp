@@ -1,8 +1,8 @@
 #include "GameObjects/Creatures/CreatureDb.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "Engine/UI/TextUtf.h"
 #include "Global/Log.h"
 #include "Global/Rand.h"
 
@@ -33,9 +33,7 @@ struct RowArgs {
 CreatureData Make(const RowArgs& a) {
     CreatureData d;
     d.Key = a.key;
-    std::string upper = d.Key;
-    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    d.DisplayName = "CREATURE_NAME_" + upper;
+    d.DisplayName = "CREATURE_NAME_" + Engine::TextUtf::ToUpper(d.Key);
     d.ResourcePath = "Resources/Sprites/Creatures/" + d.Key;
     d.SoundEffectPath = a.sound ? "Resources/SoundEffects/Creatures/" + d.Key + ".wav" : std::string();
     d.Type = a.type;

@@ -1,8 +1,8 @@
 // A rebinding row; see ButtonRemapRow.h.
 #include "UI/Components/ButtonRemapRow.h"
 
-#include <cctype>
 
+#include "Engine/UI/TextUtf.h"
 #include "Engine/UI/Label.h"
 #include "Global/Platform/PlatformAPI.h"
 
@@ -42,9 +42,7 @@ RemapButton::InputType ButtonRemapRow::GetType() const {
 }
 
 std::string ButtonRemapRow::GetLabelByAction(const std::string& action) {
-    std::string key = "UI_REMAP_" + action;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
+    return Engine::TextUtf::ToUpper("UI_REMAP_" + action);
 }
 
 bool ButtonRemapRow::SaveChanges() { return _Button && _Button->SaveChanges(); }

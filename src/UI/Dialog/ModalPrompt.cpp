@@ -1,8 +1,8 @@
 // The common part of the one-call prompts; see ModalPrompt.h.
 #include "UI/Dialog/ModalPrompt.h"
 
-#include <cctype>
 
+#include "Engine/UI/TextUtf.h"
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/StyleBox.h"
@@ -73,9 +73,7 @@ Engine::VBoxContainer* ModalPrompt::AddScrollPage(Engine::Node& tabs, const char
 Engine::HBoxContainer* ModalPrompt::AddSettingRow(Engine::VBoxContainer& rows, const std::string& key, int font_size) {
     auto* row = rows.AddNew<Engine::HBoxContainer>(key);
     row->SetMouseFilter(Engine::MouseFilter::Pass);
-    std::string upper = key;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto* label = row->AddNew<Engine::Label>("Name", "CONFIG_ITEM_NAME_" + upper);
+    auto* label = row->AddNew<Engine::Label>("Name", "CONFIG_ITEM_NAME_" + Engine::TextUtf::ToUpper(key));
     label->SetFontSize(font_size);
     label->SetHSizeFlags(Engine::SizeExpandFill);
     label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
