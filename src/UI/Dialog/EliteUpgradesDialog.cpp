@@ -84,7 +84,11 @@ Log& Logger() {
     return logger;
 }
 // The price of a level bought, spent through the side bar.
-void TakeGold(const LargeNumber& price) { GameVars::SubtractGoldCountLargeNumber(price); }
+void TakeGold(const LargeNumber& price) {
+    GameScene* scene = GameScene::Instance();
+    if (scene && scene->side_bar) scene->side_bar->RemoveGoldLargeNumber(price);
+    else GameVars::SubtractGoldCountLargeNumber(price);
+}
 bool InTouchMode() { return Engine::ControllerGlyphs::Get().IsTouchMode(); }
 bool IsPress(const Engine::InputEvent& event) {
     if (const auto* mouse = dynamic_cast<const Engine::InputEventMouseButton*>(&event)) return mouse->Pressed;
@@ -234,7 +238,7 @@ void EliteUpgradesDialog::_OnViewBasicButtonPressed() {
     Close();
     Engine::CallDeferred([] {
         GameScene* scene = GameScene::Instance();
-        if (scene && scene->side_bar) (void)scene; // the side bar opens the basic dialog, forced
+        if (scene && scene->side_bar) scene->side_bar->ShowUpgradeDialog(true);
     });
 }
 

@@ -147,8 +147,7 @@ bool InTouchMode() { return Engine::ControllerGlyphs::Get().IsTouchMode(); }
 // The side bar owns the way into the upgrades (pausing, the dialog choice, its own sound).
 void OpenUpgradesThroughSideBar(bool force_basic) {
     GameScene* scene = GameScene::Instance();
-    if (!scene || !scene->side_bar) return;
-    (void)force_basic;
+    if (scene && scene->side_bar) scene->side_bar->ShowUpgradeDialog(force_basic);
 }
 } // namespace
 
