@@ -13,6 +13,7 @@
 #include "Global/Global.h"
 #include "Global/InputHandler.h"
 #include "Global/Loader.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Upgrades/Upgrade.h"
 #include "Util/NumberFormat.h"
 
@@ -20,40 +21,51 @@ namespace {
 constexpr const char* GoldIconPath = "Resources/Sprites/UI/gold.png";
 
 // The panel's elements at fixed places inside the button: icon on the left, name and progress
-// beside it, the price with its gold icon along the bottom.
+// beside it, the price with its gold icon along the bottom. Phones get a taller panel with
+// larger text, the name wrapping onto a second line.
 std::unique_ptr<Engine::Node> BuildUpgradePanel() {
+    const bool phone = PlatformAPI::IsUsingPhone();
+    struct Places {
+        Engine::Vector2 size;
+        float icon, textX, nameH, progressY, costY;
+        int nameFont, progressFont, costFont;
+    };
+    const Places at = phone ? Places{{300, 160}, 88, 104, 64, 70, 112, 24, 24, 30} : Places{{300, 104}, 80, 98, 34, 38, 66, 20, 20, 22};
+    const float textW = at.size.x - at.textX - 6;
     auto panel = std::make_unique<UpgradePanel>();
-    panel->SetCustomMinimumSize({300, 104});
+    panel->SetCustomMinimumSize(at.size);
     panel->SetFocusMode(Engine::FocusMode::All);
     auto* icon = panel->AddNew<Engine::TextureRect>("Icon");
-    icon->SetPosition({10, 12});
-    icon->SetSize({80, 80});
+    icon->SetPosition({8, (at.size.y - at.icon) / 2});
+    icon->SetSize({at.icon, at.icon});
     icon->SetIgnoreTextureSize(true);
     icon->SetStretchMode(Engine::TextureRect::StretchMode::KeepAspectCentered);
     icon->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* name = panel->AddNew<Engine::Label>("NameLabel");
-    name->SetPosition({100, 6});
-    name->SetSize({192, 34});
-    name->SetFontSize(22);
-    name->SetClipText(true);
+    name->SetPosition({at.textX, 4});
+    name->SetSize({textW, at.nameH});
+    name->SetFontSize(at.nameFont);
+    if (phone) name->SetAutowrap(true);
+    else name->SetClipText(true);
     name->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* progress = panel->AddNew<Engine::Label>("ProgressLabel");
     progress->SetAutoTranslate(false);
-    progress->SetPosition({100, 38});
-    progress->SetSize({192, 28});
-    progress->SetFontSize(20);
+    progress->SetPosition({at.textX, at.progressY});
+    progress->SetSize({textW, at.progressFont + 8.0f});
+    progress->SetFontSize(at.progressFont);
     progress->SetMouseFilter(Engine::MouseFilter::Ignore);
+    const float coin = at.costFont + 2.0f;
     auto* gold = panel->AddNew<Engine::TextureRect>("GoldIcon");
-    gold->SetPosition({100, 70});
-    gold->SetSize({24, 24});
+    gold->SetPosition({at.textX, at.costY + 4});
+    gold->SetSize({coin, coin});
     gold->SetIgnoreTextureSize(true);
     gold->SetStretchMode(Engine::TextureRect::StretchMode::KeepAspectCentered);
     gold->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* cost = panel->AddNew<Engine::Label>("CostLabel");
     cost->SetAutoTranslate(false);
-    cost->SetPosition({130, 66});
-    cost->SetSize({162, 30});
-    cost->SetFontSize(22);
+    cost->SetPosition({at.textX + coin + 6, at.costY});
+    cost->SetSize({textW - coin - 6, at.costFont + 10.0f});
+    cost->SetFontSize(at.costFont);
     cost->SetClipText(true);
     cost->SetMouseFilter(Engine::MouseFilter::Ignore);
     return panel;

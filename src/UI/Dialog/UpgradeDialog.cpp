@@ -15,6 +15,7 @@
 #include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/Input/InputMap.h"
 #include "Engine/Resources/Layout.h"
+#include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CenterContainer.h"
@@ -61,7 +62,7 @@ std::unique_ptr<Engine::Node> BuildUpgradeDialog() {
     grid->AddThemeConstantOverride("v_separation", 10);
     auto* description = column->AddNew<Engine::RichTextLabel>("Description");
     description->SetAutowrap(true);
-    description->SetCustomMinimumSize({0, phone ? 128.0f : 96.0f});
+    description->SetCustomMinimumSize({0, phone ? 100.0f : 96.0f});
     description->AddThemeFontSizeOverride("normal_font_size", phone ? 36 : 26);
     description->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* bar = column->AddNew<Engine::HBoxContainer>("BottomBar");
@@ -583,15 +584,20 @@ void UpgradeDialog::RefreshCloseGlyph() {
     const PlatformAPI* platform = PlatformAPI::Instance();
     const auto type = platform ? platform->GetCurrentInputDeviceType() : InputDeviceType::MouseAndKeyboard;
     Engine::ControllerGlyphs& glyphs = Engine::ControllerGlyphs::Get();
-    std::string path;
+    std::string text = Engine::Tr("UI_BUTTON_CLOSE");
+    Engine::TexturePtr icon;
     if (type == InputDeviceType::Controller) {
         Engine::GlyphFamily family = glyphs.GetCurrentFamily();
         if (family == Engine::GlyphFamily::Keyboard || family == Engine::GlyphFamily::Touch) family = Engine::GlyphFamily::Xbox;
-        path = glyphs.GetGlyph("ui_cancel", family).TexturePath;
+        const Engine::Glyph glyph = glyphs.GetGlyph("ui_cancel", family);
+        if (glyph.IsValid()) icon = Global::Resources().GetAs<Engine::Texture>(glyph.TexturePath);
     } else if (type == InputDeviceType::MouseAndKeyboard) {
-        path = glyphs.GetGlyph("ui_cancel", Engine::GlyphFamily::Keyboard).TexturePath;
+        // A key is shown by its name: the bare key-cap picture says nothing.
+        const Engine::Glyph glyph = glyphs.GetGlyph("ui_cancel", Engine::GlyphFamily::Keyboard);
+        if (!glyph.Label.empty()) text += " (" + glyph.Label + ")";
     }
-    CloseButton->SetIcon(path.empty() ? nullptr : Global::Resources().GetAs<Engine::Texture>(path));
+    CloseButton->SetText(text);
+    CloseButton->SetIcon(icon);
     CloseButton->SetIconMaxWidth(PlatformAPI::IsUsingPhone() ? 56 : 36);
 }
 
