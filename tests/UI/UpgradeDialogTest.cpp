@@ -12,6 +12,7 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RichTextLabel.h"
 #include "Global/LogCapture.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Upgrades/Custom/CloakUpgrade.h"
 #include "Global/Upgrades/Custom/GemValueUpgrade.h"
 #include "Global/Upgrades/Custom/RollNumberUpgrade.h"
@@ -281,6 +282,39 @@ TEST_F(UpgradeDialogTest, CanUpgradeCountsAMaxedUpgradesReportedPrice) {
     (void)cheapest;
     Gold(0);
     EXPECT_FALSE(dialog->CanUpgrade());
+}
+
+TEST_F(UpgradeDialogTest, TheEliteUpgradesButtonClosesWithoutTheCancelSoundAndSoundsWorkAtTheNextOpening) {
+    for (const bool touch : {false, true}) {
+        if (touch) UseTouch();
+        MaxAllBut(Upgrades::RollNumber());
+        Raise(Upgrades::RollNumber(), 1);
+        Step();
+        UpgradeDialog* dialog = Open();
+        ASSERT_TRUE(dialog->EliteUpgradesButton->IsVisible());
+        ClearSounds();
+        Click(dialog->EliteUpgradesButton);
+        EXPECT_FALSE(dialog->IsOpen());
+        EXPECT_EQ(Count(Sounds::MenuCancelOption), 0);
+        EXPECT_EQ(closed, touch ? 3 : 1);
+        Step();
+        Open();
+        Click(dialog->CloseButton);
+        EXPECT_EQ(Count(Sounds::MenuCancelOption), 1) << "sounds back at the next opening" << (touch ? " (touch)" : "");
+        Step();
+    }
+}
+
+TEST_F(UpgradeDialogTest, TheCloseGlyphFollowsTheInputDevice) {
+    UpgradeDialog* dialog = Open();
+    EXPECT_EQ(dialog->CloseButton->GetIcon(), nullptr) << "a key is named, not drawn";
+    EXPECT_NE(dialog->CloseButton->GetText().find("("), std::string::npos);
+    // The platform layer tells a pad's press from the keyboard.
+    Engine::InputEventJoypadButton pad(Engine::JoyButton::A, true, 0);
+    PlatformAPI::HandleInput(pad);
+    Step();
+    EXPECT_NE(dialog->CloseButton->GetIcon(), nullptr) << "the pad's button picture";
+    EXPECT_EQ(dialog->CloseButton->GetText().find("("), std::string::npos);
 }
 
 // ---- touch buying ----

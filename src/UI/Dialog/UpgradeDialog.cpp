@@ -41,9 +41,10 @@ namespace {
 constexpr Engine::Color DisabledLabelColor{128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
 
 // The window in the middle of the screen: the grid of panels (five to a row), the description
-// below it and the bottom bar with Elite Upgrades, the phone's Upgrade button and Close.
+// below it and the bottom bar with Elite Upgrades, the phone's Upgrade button and Close. Sizes
+// follow the device at each opening (ApplyDeviceLayout): the dialog is built before the
+// platform layer is known.
 std::unique_ptr<Engine::Node> BuildUpgradeDialog() {
-    const bool phone = PlatformAPI::IsUsingPhone();
     auto dialog = std::make_unique<UpgradeDialog>();
     auto* background = dialog->AddNew<Engine::ColorRect>("ModalBackground", Engine::Color(0, 0, 0, 0.55f));
     background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
@@ -52,34 +53,25 @@ std::unique_ptr<Engine::Node> BuildUpgradeDialog() {
     center->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* window = center->AddNew<Engine::PanelContainer>("Window");
     auto* column = window->AddNew<Engine::VBoxContainer>("Column");
-    column->AddThemeConstantOverride("separation", phone ? 10 : 14);
     auto* title = column->AddNew<Engine::Label>("Title", "UI_UPGRADES_TITLE");
     title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
-    title->SetFontSize(phone ? 44 : 36);
     auto* grid = column->AddNew<Engine::GridContainer>("UpgradesContainer");
     grid->SetColumns(5);
     grid->AddThemeConstantOverride("h_separation", 10);
     grid->AddThemeConstantOverride("v_separation", 10);
     auto* description = column->AddNew<Engine::RichTextLabel>("Description");
     description->SetAutowrap(true);
-    description->SetCustomMinimumSize({0, phone ? 100.0f : 96.0f});
-    description->AddThemeFontSizeOverride("normal_font_size", phone ? 36 : 26);
     description->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* bar = column->AddNew<Engine::HBoxContainer>("BottomBar");
     bar->SetAlignment(Engine::BoxAlignment::Center);
     bar->AddThemeConstantOverride("separation", 24);
-    const Engine::Vector2 buttonSize = phone ? Engine::Vector2{320, 100} : Engine::Vector2{260, 64};
-    const int buttonFont = phone ? 40 : 28;
     auto addButton = [&](const char* name, const char* text) {
         auto* button = bar->AddNew<Engine::Button>(name, text);
-        button->SetCustomMinimumSize(buttonSize);
-        button->AddThemeFontSizeOverride("font_size", buttonFont);
         button->SetFocusMode(Engine::FocusMode::All);
         return button;
     };
     auto* elite = addButton("EliteUpgradesButton", "UI_ELITE_UPGRADES");
     auto* particles = elite->AddNew<Engine::CpuParticles2D>("Celebration");
-    particles->SetPosition({buttonSize.x / 2, buttonSize.y / 2});
     particles->SetAmount(48);
     particles->SetLifetime(1.2f);
     particles->SetOneShot(true);
@@ -102,7 +94,6 @@ std::unique_ptr<Engine::Node> BuildUpgradeDialog() {
     label->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
     label->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-    label->SetFontSize(buttonFont);
     label->SetMouseFilter(Engine::MouseFilter::Ignore);
     addButton("CloseButton", "UI_BUTTON_CLOSE");
     return dialog;
@@ -297,6 +288,28 @@ void UpgradeDialog::ExitTree() { _RememberedUpgrade = nullptr; }
 
 // ---- opening ----
 
+void UpgradeDialog::ApplyDeviceLayout(bool phone) {
+    if (auto* column = GetNode<Engine::VBoxContainer>("Center/Window/Column")) column->AddThemeConstantOverride("separation", phone ? 10 : 14);
+    if (auto* title = GetNode<Engine::Label>("Center/Window/Column/Title")) title->SetFontSize(phone ? 44 : 36);
+    if (Description) {
+        Description->SetCustomMinimumSize({0, phone ? 100.0f : 96.0f});
+        Description->AddThemeFontSizeOverride("normal_font_size", phone ? 36 : 26);
+    }
+    const Engine::Vector2 size = phone ? Engine::Vector2{320, 100} : Engine::Vector2{260, 64};
+    const int font = phone ? 40 : 28;
+    for (Engine::Button* button : {EliteUpgradesButton, UpgradeButton, CloseButton}) {
+        if (!button) continue;
+        button->SetCustomMinimumSize(size);
+        button->AddThemeFontSizeOverride("font_size", font);
+    }
+    if (UpgradeButtonLabel) UpgradeButtonLabel->SetFontSize(font);
+    if (Celebration) Celebration->SetPosition(size * 0.5f);
+    // Larger invisible hit areas for fingers.
+    for (Engine::Button* button : {CloseButton, UpgradeButton})
+        if (button) button->SetTouchHitMargin(phone ? 28.0f : 0.0f);
+    if (CloseButton) CloseButton->SetIconMaxWidth(phone ? 56 : 36);
+}
+
 void UpgradeDialog::FirstTimeInitialize() {
     if (_SetUpDone) return;
     Global::Signals().NewGameStarted.Connect(this, &UpgradeDialog::Clear);
@@ -307,9 +320,7 @@ void UpgradeDialog::Initialize() {
     FirstTimeInitialize();
     if (UpgradeComponents.empty()) CreateUpgradePanels();
     SetShowingEliteUpgrades(Upgrades::AreAllUpgradesMaxedOut());
-    const bool phone = PlatformAPI::IsUsingPhone();
-    for (Engine::Button* button : {CloseButton, UpgradeButton})
-        if (button) button->SetTouchHitMargin(phone ? 28.0f : 0.0f);
+    ApplyDeviceLayout(PlatformAPI::IsUsingPhone());
     if (InTouchMode()) return;
     _SuppressSounds = true;
     if (!CanUpgrade()) {
@@ -598,7 +609,6 @@ void UpgradeDialog::RefreshCloseGlyph() {
     }
     CloseButton->SetText(text);
     CloseButton->SetIcon(icon);
-    CloseButton->SetIconMaxWidth(PlatformAPI::IsUsingPhone() ? 56 : 36);
 }
 
 void UpgradeDialog::PlaySound(const char* sound) {

@@ -96,6 +96,8 @@ protected:
 
 private:
     void BindLayout();
+    // Sizes of the window's pieces for a phone or a desktop.
+    void ApplyDeviceLayout(bool phone);
     void OnClosed();
     void OnUpgraded();
     void OnConfigUpdated();
