@@ -68,7 +68,7 @@ TEST_F(UpgradeDialogTest, TheFirstAffordablePanelInListOrderTakesTheFocusSilentl
 
 struct BuyFiveCase {
     const char* name;
-    bool pad;
+    enum How { ClickWithShift, ClickWithLeftShoulder, ShiftEnterOnTheFocus } how;
 };
 class BuyFive : public UpgradeDialogTest, public ::testing::WithParamInterface<BuyFiveCase> {};
 
@@ -80,9 +80,25 @@ TEST_P(BuyFive, WithGoldForThreeLevelsBuysThreeAndPlaysBuyUpgradeThreeTimesAtThe
     ClearSounds();
     int purchases = 0;
     dialog->UpgradePurchased.Connect([&] { ++purchases; });
-    if (GetParam().pad) HoldPadButton(Engine::JoyButton::LeftShoulder, true);
-    else HoldKey(Engine::Key::Shift, true);
-    Click(panel);
+    switch (GetParam().how) {
+        case BuyFiveCase::ClickWithShift:
+            HoldKey(Engine::Key::Shift, true);
+            Click(panel);
+            break;
+        case BuyFiveCase::ClickWithLeftShoulder:
+            HoldPadButton(Engine::JoyButton::LeftShoulder, true);
+            Click(panel);
+            break;
+        case BuyFiveCase::ShiftEnterOnTheFocus: {
+            panel->GrabFocus();
+            HoldKey(Engine::Key::Shift, true);
+            Engine::InputEventKey enter(Engine::Key::Enter, true, Engine::KeyModifier::Shift);
+            Push(enter);
+            Engine::InputEventKey up(Engine::Key::Enter, false, Engine::KeyModifier::Shift);
+            Push(up);
+            break;
+        }
+    }
     EXPECT_EQ(upgrade.Level(), 3);
     EXPECT_EQ(GoldLeft(), 10) << "three prices taken";
     EXPECT_EQ(purchases, 1);
@@ -97,7 +113,9 @@ TEST_P(BuyFive, WithGoldForThreeLevelsBuysThreeAndPlaysBuyUpgradeThreeTimesAtThe
     }());
 }
 
-INSTANTIATE_TEST_SUITE_P(Held, BuyFive, ::testing::Values(BuyFiveCase{"Shift", false}, BuyFiveCase{"LeftShoulder", true}),
+INSTANTIATE_TEST_SUITE_P(Held, BuyFive, ::testing::Values(BuyFiveCase{"ClickWithShift", BuyFiveCase::ClickWithShift},
+                                           BuyFiveCase{"ClickWithLeftShoulder", BuyFiveCase::ClickWithLeftShoulder},
+                                           BuyFiveCase{"ShiftEnter", BuyFiveCase::ShiftEnterOnTheFocus}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeDialogTest, APressWithoutShiftBuysOneLevelAndAPressWithoutGoldBuysNothing) {
