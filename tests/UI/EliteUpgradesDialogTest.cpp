@@ -126,6 +126,7 @@ TEST_F(EliteUpgradesDialogTest, ClosingPutsBackTheDialogFlagFoundAtOpening) {
 }
 
 TEST_F(EliteUpgradesDialogTest, CloseDialogCancelAndTheBackdropClose) {
+    Game::PauseGame(); // as the side bar opens it
     for (const char* action : {"close_dialog", "ui_cancel"}) {
         EliteUpgradesDialog* dialog = Open();
         PressAction(action);

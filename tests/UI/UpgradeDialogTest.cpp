@@ -237,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(Actions, ClosingActions,
                              return std::string(info.param.action) + (info.param.modifiers ? "_with_modifier" : "");
                          });
 
+TEST_F(UpgradeDialogTest, OnAPausedRunItBuysAndCloses) {
+    Game::PauseGame();
+    Gold(BaseDamagePrice(0, 1));
+    UpgradeDialog* dialog = Open();
+    Click(PanelOf(dialog, Upgrades::BaseDamage()));
+    Step();
+    EXPECT_EQ(Upgrades::BaseDamage().Level(), 1);
+    EXPECT_EQ(Count(Sounds::BuyUpgrade), 1);
+    PressAction("ui_cancel");
+    EXPECT_FALSE(dialog->IsOpen());
+    Step();
+    EXPECT_FALSE(dialog->IsInsideTree());
+    EXPECT_TRUE(Game::IsPaused()) << "the opener resumes the run, not the dialog";
+}
+
 TEST_F(UpgradeDialogTest, APressOnTheModalBackgroundClosesWithoutASound) {
     UpgradeDialog* dialog = Open();
     ClearSounds();

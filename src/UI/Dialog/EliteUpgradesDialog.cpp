@@ -102,6 +102,8 @@ EliteUpgradesDialog::EliteUpgradesDialog() : Engine::Control("EliteUpgradesDialo
     SetMouseFilter(Engine::MouseFilter::Ignore);
     SetZIndex(Global::Z_UIControl);
     SetProcessInput(true);
+    // The opener pauses the run; the dialog keeps taking input.
+    SetProcessMode(Engine::ProcessMode::Always);
 }
 
 EliteUpgradesDialog::~EliteUpgradesDialog() { _ConfigConnection.Disconnect(); }

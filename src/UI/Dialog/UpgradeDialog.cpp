@@ -148,6 +148,8 @@ UpgradeDialog::UpgradeDialog() : Engine::Control("UpgradeDialog") {
     SetMouseFilter(Engine::MouseFilter::Ignore);
     SetZIndex(Global::Z_UIControl);
     SetProcessInput(true);
+    // The opener pauses the run; the dialog keeps taking input.
+    SetProcessMode(Engine::ProcessMode::Always);
     _LeastNextPrice = Global::IntMaxValue;
     _ClickBehaviour = UpgradeTapRule::Read();
     _ConfigConnection = Global::Config().ConfigUpdated.Connect(this, &UpgradeDialog::OnConfigUpdated);
