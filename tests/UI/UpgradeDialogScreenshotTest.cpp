@@ -1,6 +1,7 @@
 // The basic upgrade dialog as the player sees it over the menu, in the game's window at the
 // desktop size and at a phone's (the phone layout on): a maxed panel, affordable and
-// unaffordable ones, and the focused upgrade's description with its next-level preview.
+// unaffordable ones, and the focused upgrade's description with its next-level preview; and
+// the elite upgrades dialog with a maxed, an affordable and unaffordable upgrades.
 // Compared with stored references inside the dialog's window, which lies wholly on the
 // screen. Set CLATTERMOOR_UPDATE_REFERENCES=1 to write the references again (only on purpose).
 #include <gtest/gtest.h>
@@ -11,8 +12,12 @@
 #include "Global/Upgrades/Upgrade.h"
 #include "Global/Upgrades/Upgrades.h"
 #include "Support/ScreenHarness.h"
+#include "UI/Components/EliteUpgradeButton.h"
 #include "UI/Components/UpgradePanel.h"
+#include "UI/Dialog/EliteUpgradesDialog.h"
 #include "UI/Dialog/UpgradeDialog.h"
+#include "Global/Upgrades/EliteUpgrade.h"
+#include "Global/Upgrades/EliteUpgrades.h"
 
 namespace {
 
@@ -33,16 +38,20 @@ public:
         if (GetParam().phone) Engine::OSTestAccess::SetName("Android");
         UpgradeDialog::ResetForTests();
         Upgrades::NewGame();
+        EliteUpgrades::NewGame();
         ASSERT_NE(Boot(), nullptr);
         Frames(10);
     }
     void TearDown() override {
         Upgrades::NewGame();
+        EliteUpgrades::NewGame();
         GameVars::GoldCount = LargeNumber::zero();
         Engine::OSTestAccess::Reset();
         ScreenHarness::TearDown();
         UpgradeDialog::ResetForTests();
     }
+    // The dialog's window lies wholly on the screen and matches its reference picture.
+    void ExpectOnScreenAndMatching(const Engine::Control* window, const std::string& name);
 };
 
 std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
@@ -77,7 +86,29 @@ TEST_P(UpgradeDialogScreenshot, MaxedAffordableAndUnaffordablePanelsWithAPreview
     EXPECT_GT(affordable, 0);
     EXPECT_GT(unaffordable, 0);
 
-    const auto* window = dialog->GetNode<Engine::Control>("Center/Window");
+    ExpectOnScreenAndMatching(dialog->GetNode<Engine::Control>("Center/Window"), "upgrade_dialog");
+}
+
+TEST_P(UpgradeDialogScreenshot, EliteDialogWithMaxedAffordableAndUnaffordableUpgrades) {
+    // In a run: the dialog stands on the run's interface layer.
+    Game::StartGame(false);
+    Frames(5);
+    EliteUpgrade* shop = EliteUpgrades::All()[2];
+    shop->IncreaseLevel(shop->MaxLevel, true);
+    EliteUpgrades::All()[0]->IncreaseLevel(12, true);
+    // Gold for basic income's next level, not for boss damage's or recruitment's.
+    GameVars::GoldCount = EliteUpgrades::All()[0]->GetCostToLevelUp();
+    EliteUpgradesDialog* dialog = EliteUpgradesDialog::Show();
+    ASSERT_NE(dialog, nullptr);
+    Frames(2);
+    if (GetParam().phone) Touch(Centre(dialog->UpgradeButtons[0]));
+    Frames(8);
+    ASSERT_EQ(dialog->_FocusedBtn, dialog->UpgradeButtons[0]);
+    EXPECT_NE(dialog->Description->GetText(), "");
+    ExpectOnScreenAndMatching(dialog->GetNode<Engine::Control>("Center/Window"), "elite_upgrades_dialog");
+}
+
+void UpgradeDialogScreenshot::ExpectOnScreenAndMatching(const Engine::Control* window, const std::string& name) {
     ASSERT_NE(window, nullptr);
     const Engine::Rect2 area = window->GetGlobalRect();
     EXPECT_GE(area.position.x, 0);
@@ -86,7 +117,7 @@ TEST_P(UpgradeDialogScreenshot, MaxedAffordableAndUnaffordablePanelsWithAPreview
     EXPECT_LE(area.position.y + area.size.y, Engine::Gui::DesignSize.y);
     const Engine::Image shot = Shot();
     ASSERT_FALSE(shot.IsEmpty());
-    const std::string file = std::string("upgrade_dialog-") + GetParam().name;
+    const std::string file = name + "-" + GetParam().name;
     ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + file + ".png", {area}, file + "-actual.png");
 }
 
