@@ -11,6 +11,7 @@
 
 #include "Engine/Core/Signal.h"
 #include "Engine/UI/Control.h"
+#include "Global/GameConfig.h"
 
 namespace Engine {
 class Button;
@@ -47,8 +48,6 @@ public:
     Engine::RichTextLabel* Description = nullptr;
     Engine::Button* MobileUpgradeButton = nullptr;
     Engine::Control* BottomBar = nullptr;
-    Engine::Control* CloseHitBox = nullptr;
-    Engine::Control* UpgradeHitBox = nullptr;
     Engine::Control* ModalBackground = nullptr;
 
     EliteUpgradeButton* _FocusedBtn = nullptr;
@@ -56,9 +55,11 @@ public:
     bool _SingleClicked = false;
     bool _MobileSingleClickToUpgrade = false;
     bool _MobileDoubleClickToUpgrade = true;
+    // The setting behind the two flags, as the tap rule takes it.
+    MobileUpgradeClickBehavior _ClickBehaviour = MobileUpgradeClickBehavior::DoubleClickUpgrade;
 
     // Handlers the layout connects.
-    void _OnModalBackgroundGuiInput(Engine::InputEvent& event);
+    void _OnModalBackgroundGuiInput(Engine::InputEvent* event);
     void _OnCloseButtonPressed();
     void _OnViewBasicButtonPressed();
     void _OnUpgradeButtonPressed();
@@ -83,4 +84,5 @@ private:
     bool _Closed = false;
     bool _Wired = false;
     bool _HideHandled = false;
+    Engine::Connection _ConfigConnection;
 };

@@ -15,6 +15,7 @@
 
 #include "Engine/Core/Signal.h"
 #include "Engine/UI/Control.h"
+#include "Global/GameConfig.h"
 #include "Global/Log.h"
 
 namespace Engine {
@@ -87,8 +88,6 @@ public:
     Engine::Control* ModalBackground = nullptr;
     Engine::Button* UpgradeButton = nullptr;
     Engine::Label* UpgradeButtonLabel = nullptr;
-    Engine::Control* CloseHitArea = nullptr;
-    Engine::Control* UpgradeHitArea = nullptr;
 
 protected:
     void EnterTree() override;
@@ -97,6 +96,8 @@ protected:
 
 private:
     void BindLayout();
+    // Sizes of the window's pieces for a phone or a desktop.
+    void ApplyDeviceLayout(bool phone);
     void OnClosed();
     void OnUpgraded();
     void OnConfigUpdated();
@@ -110,7 +111,7 @@ private:
     void OnCloseButtonPressed();
     void OnEliteUpgradesButtonPressed();
     void OnUpgradeButtonPressed();
-    void OnModalBackgroundInput(Engine::InputEvent& event);
+    void OnModalBackgroundInput(Engine::InputEvent* event);
     void RefreshUpgradeButton();
     void ShowDescription(Upgrade* upgrade);
     void PlaySound(const char* sound);
@@ -124,13 +125,14 @@ private:
     bool _SuppressSounds = false;
     bool _CelebrationPending = true;
     bool _RefreshQueued = false;
-    bool _MobileSingleClickToUpgrade = false;
-    bool _MobileDoubleClickToUpgrade = true;
+    MobileUpgradeClickBehavior _ClickBehaviour = MobileUpgradeClickBehavior::DoubleClickUpgrade;
     bool _TappedOnce = false;
     bool _ShowingEliteUpgrades = false;
     Upgrade* _RememberedUpgrade = nullptr;
     Engine::WeakRef<UpgradePanel> _FocusedPanel;
     std::vector<Upgrade*> _FollowedUpgrades;
     Engine::Connection _ClosedConnection;
+    Engine::Connection _ConfigConnection;
+    Engine::Connection _DeviceConnection;
     Log _logger{"UpgradeDialog"};
 };
