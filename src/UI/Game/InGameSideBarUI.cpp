@@ -193,11 +193,10 @@ void InGameSideBarUI::_Build() {
     desktop_grid->SetPosition({Margin, 56});
     desktop_grid->SetSize({Inner, 176});
     desktop_grid->AddThemeConstantOverride("v_separation", 1);
+    // The grid takes its own presses (the panel's rules: the same toggle).
+    desktop_grid->SetMouseFilter(Engine::MouseFilter::Stop);
     desktop_grid->GuiInputSignal.Connect(this, [this](Engine::InputEvent* event) {
-        if (event && IsPress(*event) && !_Phone) {
-            ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
-            ToggleLayout();
-        }
+        if (event && IsPress(*event)) _OnTopPanelPressed();
     });
     score_value = AddStat<Engine::Label>(*desktop_grid, "UI_STATS_SCORE", "Score", 18);
     kills_value = AddStat<Engine::Label>(*desktop_grid, "UI_STATS_KILLS", "Kills", 18);
