@@ -28,6 +28,8 @@
 #include <algorithm>
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/ControllerGlyphs.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventMouseMotion.h"
 #include "Engine/OS/OSTestAccess.h"
 #include "Engine/UI/TextureRect.h"
 #include "Global/Sounds.h"
@@ -584,6 +586,43 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
     match.Step();
     bar->_OnTopPanelPressed();
     EXPECT_NE(bar->GetMoreInfoPopup(), nullptr) << "and opens again";
+}
+
+} // namespace
+
+namespace {
+
+// A left click at a point of the screen, through the interface as a player's would come.
+void Click(MatchHarness& match, Engine::Vector2 at) {
+    Engine::InputEventMouseMotion move;
+    move.Position = at;
+    match.Tree().PushInput(move);
+    for (const bool pressed : {true, false}) {
+        Engine::InputEventMouseButton button(Engine::MouseButton::Left, pressed, at);
+        match.Tree().PushInput(button);
+    }
+    match.Step();
+}
+
+Engine::Vector2 Centre(const Engine::Control* control) {
+    const Engine::Rect2 r = control->GetGlobalRect();
+    return r.position + r.size / 2.0f;
+}
+
+TEST_F(SideBarTest, ClicksReachTheChestButtonAndTheTopPanel) {
+    GameVars::FreeRolls = LargeNumber::from_int(1);
+    bar->_UpdateRollCostUI();
+    int opened = 0;
+    bar->RollDialogOpened.Connect([&] { ++opened; });
+    Click(match, Centre(bar->chest_button));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(GameVars::FreeRolls.is_zero());
+
+    ASSERT_TRUE(bar->IsShowingCompactRows());
+    Click(match, Centre(bar->gold_label));
+    EXPECT_FALSE(bar->IsShowingCompactRows()) << "a press on the top panel toggles";
+    Click(match, Centre(bar->desktop_grid));
+    EXPECT_TRUE(bar->IsShowingCompactRows()) << "and one on the grid, once";
 }
 
 } // namespace
