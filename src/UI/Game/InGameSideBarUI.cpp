@@ -41,6 +41,7 @@
 #include "UI/Components/ButtonSounds.h"
 #include "UI/Components/HotkeyGlyph.h"
 #include "UI/Dialog/EliteUpgradesDialog.h"
+#include "UI/Dialog/MobileRollDialog.h"
 #include "UI/Dialog/MoreInfoPopup.h"
 #include "UI/Dialog/NewEscMenuDialog.h"
 #include "UI/Dialog/NewRollDialog.h"
@@ -508,12 +509,24 @@ void InGameSideBarUI::_on_roll_button_pressed() {
             scene->_SetGameSpeed(speed);
         }
     }
-    // The phone's chest dialog is the same headless dialog for now, so its signals are the
-    // reusable dialog's, connected at set-up.
-    if (!NewRollDialog::Show([self = Engine::WeakRef<InGameSideBarUI>(this)] {
-            if (InGameSideBarUI* bar = self.Get()) bar->_OnRollDialogClosed();
-        }, true))
-        _OnRollDialogClosed();
+    const auto onClosed = [self = Engine::WeakRef<InGameSideBarUI>(this)] {
+        if (InGameSideBarUI* bar = self.Get()) bar->_OnRollDialogClosed();
+    };
+    if (_Phone) {
+        // A new phone dialog each time, its signals to the same handlers.
+        MobileRollDialog* dialog = MobileRollDialog::Show(onClosed, true, GetParent());
+        if (!dialog) {
+            _OnRollDialogClosed();
+            return;
+        }
+        dialog->ChestPurchased.Connect(this, &InGameSideBarUI::_OnChestBought);
+        dialog->ChestPurchaseCanceled.Connect(this, [this] { RefreshGoldDisplay(); });
+        dialog->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
+        dialog->AllInClosed.Connect(this, &InGameSideBarUI::_OnAllInClosed);
+        return;
+    }
+    // The reusable desktop dialog's signals were connected at set-up.
+    if (!NewRollDialog::Show(onClosed, true)) _OnRollDialogClosed();
 }
 
 void InGameSideBarUI::_OnRollDialogClosed() {

@@ -588,6 +588,33 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
     EXPECT_NE(bar->GetMoreInfoPopup(), nullptr) << "and opens again";
 }
 
+TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame) {
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_TRUE(bar->IsPhone());
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldCount = LargeNumber::from_int(50);
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(20);
+    bar->_UpdateRollCostUI();
+    const int carriages = match.Scene()->GetTrain()->CarriageCount();
+    std::vector<std::int64_t> bought;
+    int closed = 0;
+    bar->ChestPurchased.Connect([&](const LargeNumber& cost) { bought.push_back(cost.to_int()); });
+    bar->RollDialogClosed.Connect([&] { ++closed; });
+    bar->_on_roll_button_pressed();
+    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_TRUE(bought.empty()) << "the dialog is open for this frame";
+    match.Step();
+    EXPECT_EQ(bought, std::vector<std::int64_t>{20});
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_FALSE(Game::IsDialogOpen);
+    EXPECT_EQ(GameVars::GoldCount.to_int(), 30);
+    EXPECT_EQ(match.Scene()->GetTrain()->CarriageCount(), carriages + 1);
+}
+
 } // namespace
 
 namespace {
