@@ -193,7 +193,7 @@ GameScene::GameScene() : Engine::Node2D("GameScene") {
 
 GameScene::~GameScene() {
     // The pooled creatures on the field go back to their pool before the children die.
-    if (creature_pool) creature_pool->RelinquishAll();
+    if (creature_pool) creature_pool->Clear();
     if (g_Instance.Get() == this) g_Instance.Reset();
 }
 
@@ -930,7 +930,7 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
     creature->SetGlobalPosition({-9999.0f, -9999.0f});
     // A creature that died out of the world goes back to its pool at once.
     if (!creature->IsInsideTree()) {
-        if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+        if (CreaturePool* pool = creature->GetPool(); pool && pool->IsLeased(creature)) pool->Relinquish(creature);
         return;
     }
     // Out of the world at the end of the frame: back to its pool, or freed.
@@ -938,7 +938,7 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
         Creature* c = body.Get();
         if (!c) return;
         if (CreaturePool* pool = c->GetPool())
-            pool->Release(c);
+            pool->Relinquish(c);
         else
             c->QueueFree();
     });
@@ -1122,7 +1122,7 @@ void GameScene::EmergencyCreatureRemove(Creature* creature) {
     std::erase(dead_creatures, creature);
     // 4.
     CreatureKilled.Emit(creature);
-    if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+    if (CreaturePool* pool = creature->GetPool(); pool && pool->IsLeased(creature)) pool->Relinquish(creature);
 }
 
 // ---------------------------------------------------------------------------------------
