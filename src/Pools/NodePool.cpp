@@ -15,8 +15,8 @@ const Log& Logger() {
 } // namespace
 
 bool NodePool::Alive(const Record& r) {
-    const std::shared_ptr<Engine::ObjectLife> life = r.life.lock();
-    return life && life->alive;
+    // Main thread only: a life that has not expired belongs to an object that still stands.
+    return !r.life.expired();
 }
 
 NodePool::NodePool(std::size_t capacity) : _InitialCapacity(capacity) {}
@@ -49,10 +49,12 @@ Engine::Node* NodePool::Acquire() {
     for (std::size_t i = _Free.size(); i-- > 0;) {
         const std::uint32_t record = _Free[i];
         Record& r = _Records[record];
-        const std::shared_ptr<Engine::ObjectLife> life = r.life.lock();
-        const bool gone = !life || !life->alive;
-        if (!gone && life->queuedForDeletion) continue;
-        _Free.erase(_Free.begin() + static_cast<std::ptrdiff_t>(i));
+        const bool gone = !Alive(r);
+        if (!gone && r.owned->IsQueuedForDeletion()) continue;
+        if (i + 1 == _Free.size())
+            _Free.pop_back();
+        else
+            _Free.erase(_Free.begin() + static_cast<std::ptrdiff_t>(i));
         if (gone) {
             (void)r.owned.release();
             Destroy(record);
