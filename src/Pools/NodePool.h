@@ -10,6 +10,14 @@
 // An object handed out that still hangs under a parent (a world that was left but not yet freed)
 // is taken from that parent first.
 //
+// What holding a pooled object means: an object may come back under the same address in another
+// life, so nothing kept beyond the call that received it is a plain pointer. Creatures are kept
+// as CreatureRef (void once the creature is back in its pool or leased anew); any other object
+// kept across frames is an Engine::WeakRef, and "the same object" compares instance ids. Going
+// back to its pool an object drops every connection to its own signals and stops its timers
+// and tweens; its next lease resets it, and receivers that connect per lease test IsConnected
+// first.
+//
 // Bookkeeping is O(1) and allocates nothing once the pool has grown: an object that derives
 // from NodePoolMember knows its record in the pool; any other object is found by its instance
 // id in an open-addressing index. The lease list is unordered (a return swaps the last lease
