@@ -65,6 +65,7 @@
 #include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Pools/CreaturePool.h"
+#include "Pools/GemPool.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/GameTimer.h"
@@ -107,7 +108,8 @@ Engine::Button* AddButton(Engine::Node* parent, const char* name, const char* te
 std::unique_ptr<Engine::Node> BuildGameScene() {
     auto scene = std::make_unique<GameScene>();
     scene->AddNew<CreaturePool>();
-    for (const char* name : {"gem_pool", "flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
+    scene->AddNew<GemPool>();
+    for (const char* name : {"flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
                              "mine_manager", "tickets"})
         scene->AddNew<Engine::Node>(name);
     scene->AddNew<Engine::Node2D>("damage_numbers")->SetZIndex(Global::Z_DamageNumbers);
@@ -194,6 +196,7 @@ GameScene::GameScene() : Engine::Node2D("GameScene") {
 GameScene::~GameScene() {
     // The pooled creatures on the field go back to their pool before the children die.
     if (creature_pool) creature_pool->Clear();
+    if (gem_pool) gem_pool->RelinquishAll();
     if (g_Instance.Get() == this) g_Instance.Reset();
 }
 
@@ -211,7 +214,7 @@ Global::Difficulty GameScene::GetDifficulty() {
 
 void GameScene::BindLayout() {
     creature_pool = GetNode<CreaturePool>("creature_pool", true);
-    gem_pool = GetNodeOrNull("gem_pool");
+    gem_pool = GetNode<GemPool>("gem_pool", true);
     damage_numbers = GetNodeOrNull("damage_numbers");
     train_chugging_sfx = GetNode<Engine::AudioStreamPlayer>("train_chugging_sfx", true);
     in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
