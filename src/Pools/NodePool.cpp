@@ -282,3 +282,9 @@ bool NodePool::IsFree(const Engine::Node* node) const {
     const std::int64_t record = FindRecord(node);
     return record >= 0 && _Records[static_cast<std::size_t>(record)].where == Record::Where::Free;
 }
+
+Engine::Node* NodePool::LeasedAt(std::size_t index) const {
+    if (index >= _Leased.size()) return nullptr;
+    const Record& r = _Records[_Leased[index]];
+    return Alive(r) ? r.owned.get() : nullptr;
+}

@@ -115,6 +115,9 @@ public:
     std::size_t Leased() const { return _Leased.size(); }
     bool IsLeased(const Engine::Node* node) const;
     bool IsFree(const Engine::Node* node) const;
+    // The leased object at a place of the lease list (unordered), or none past its end or for an
+    // object freed elsewhere.
+    Engine::Node* LeasedAt(std::size_t index) const;
 
 private:
     struct Record {

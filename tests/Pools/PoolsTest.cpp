@@ -10,9 +10,11 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Items/Gem.h"
 #include "Global/LogCapture.h"
 #include "Pools/CreaturePool.h"
 #include "Pools/FlickeringLabelNodePool.h"
+#include "Pools/GemPool.h"
 #include "Pools/NodePool.h"
 #include "Pools/Pools.h"
 #include "PoolTestTypes.h"
@@ -64,6 +66,17 @@ TEST(Pools, CapsOrderAndRefusalsOfEveryPool) {
              EXPECT_EQ(boss->Key, "paladin");
              EXPECT_EQ(pool.Leased(), 5001u);
          }},
+        {"a gem pool at 500 gives none, without a word",
+         [](LogCapture& log) {
+             GemPool pool;
+             std::vector<Gem*> out;
+             for (std::size_t i = 0; i < GemPool::MaxPoolSize; ++i) ASSERT_NE(out.emplace_back(pool.Acquire()), nullptr);
+             const std::size_t lines = log.Lines().size();
+             EXPECT_EQ(pool.Acquire(), nullptr);
+             EXPECT_EQ(log.Lines().size(), lines);
+             EXPECT_TRUE(pool.Relinquish(out[3]));
+             EXPECT_EQ(pool.Acquire(), out[3]);
+         }},
         {"the label pool serves 20 from stock, makes 21 to 50, and has none for the 51st",
          [](LogCapture&) {
              Engine::Deferred::Restart();
@@ -103,6 +116,16 @@ TEST(Pools, CapsOrderAndRefusalsOfEveryPool) {
              EXPECT_EQ(log.Count("[ERR][CreaturePool]: Relinquish(): received null creature!"), 1);
              EXPECT_EQ(creatures.Size(), 1u);
              EXPECT_EQ(creatures.Leased(), 0u);
+
+             GemPool gems;
+             Gem* gem = gems.Acquire();
+             EXPECT_TRUE(gems.Relinquish(gem));
+             EXPECT_FALSE(gems.Relinquish(gem));
+             EXPECT_FALSE(gems.Relinquish(nullptr));
+             EXPECT_EQ(log.Count("[ERR][GemPool]: This gem was never leased!"), 1);
+             EXPECT_EQ(log.Count("[ERR][GemPool]: Relinquish(): received null gem!"), 1);
+             EXPECT_EQ(gems.Size(), 1u);
+             EXPECT_EQ(gems.Leased(), 0u);
          }},
         {"a creature pool refuses a key the creature table lacks",
          [](LogCapture& log) {

@@ -194,9 +194,10 @@ GameScene::GameScene() : Engine::Node2D("GameScene") {
 }
 
 GameScene::~GameScene() {
-    // The pooled creatures on the field go back to their pool before the children die.
+    // The pooled creatures and gems on the field go back to their pools and are freed before
+    // the children die.
     if (creature_pool) creature_pool->Clear();
-    if (gem_pool) gem_pool->RelinquishAll();
+    if (gem_pool) gem_pool->Clear();
     if (g_Instance.Get() == this) g_Instance.Reset();
 }
 
