@@ -13,6 +13,8 @@
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "Global/LogCapture.h"
 #include "Pools/CreaturePool.h"
+#include "Scenes/GameScripts/GameScene.h"
+#include "Support/MatchHarness.h"
 #include "Util/ImmuneTimers.h"
 
 namespace {
@@ -176,6 +178,37 @@ TEST_F(CreaturePoolTest, AWorldFreedOutsideTheTreeFreesThePoolAndItsCreaturesOnc
     pool->Relinquish(made[1].Get());
     owned.reset();
     for (const auto& c : made) EXPECT_FALSE(c.IsValid());
+}
+
+} // namespace
+
+namespace {
+
+// In a running match: a killed creature fades, leaves the field and is back in the match's pool;
+// the next spawn takes the same object as a new creature.
+TEST(CreaturePoolMatch, AKilledCreatureComesBackAfterItsFadeAsANewCreature) {
+    MatchHarness match;
+    match.StartQuietField();
+    GameScene* scene = match.Scene();
+    ASSERT_NE(scene, nullptr);
+    CreaturePool& pool = *scene->creature_pool;
+    Creature* orc = match.Spawn("orc", CreatureType::Weak, GameScene::GetObjectivePosition() + Engine::Vector2{400.0f, 0.0f});
+    ASSERT_NE(orc, nullptr);
+    const CreatureRef first(orc);
+    const std::int64_t firstId = orc->Id;
+    orc->Kill();
+    EXPECT_TRUE(first.Get() != nullptr) << "the body lies on the field a while";
+    match.RunFor(10.0);
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_FALSE(pool.IsLeased(orc));
+    Creature* next = match.Spawn("orc", CreatureType::Weak, GameScene::GetObjectivePosition() + Engine::Vector2{400.0f, 0.0f});
+    ASSERT_EQ(next, orc) << "the one returned last";
+    EXPECT_GT(next->Id, firstId);
+    EXPECT_EQ(next->ParentId, next->Id);
+    EXPECT_TRUE(next->IsAlive());
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_TRUE(scene->creatures.Contains(next->Id));
+    EXPECT_FALSE(scene->creatures.Contains(firstId));
 }
 
 } // namespace
