@@ -513,7 +513,8 @@ void GameScene::StartGame(bool play_animation, bool load_game) {
             if (GameScene* scene = self.Get()) scene->StartCarriageFromRightHand(key);
         }, nullptr, false, false);
     } else if (side_bar) {
-        _FirstChest = side_bar->ChestPurchased.Connect(this, &GameScene::_OnSideBarChestPurchasedFirstTime, Engine::ConnectOneShot);
+        _FirstChest = side_bar->ChestPurchased.Connect(
+            this, [this](const LargeNumber&) { _OnSideBarChestPurchasedFirstTime(); }, Engine::ConnectOneShot);
     }
     // 17.
     Logger().Info("Starting crit chance: {}, crit damage: {}", GameVars::TotalCritChance(), GameVars::TotalCritDamage());
