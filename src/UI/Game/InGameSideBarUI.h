@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Signal.h"
 #include "Engine/UI/Control.h"
+#include "Global/GameVars.h"
 #include "Util/LargeNumber.h"
 
 class InGameSideBarUI : public Engine::Control {
@@ -23,6 +24,15 @@ public:
     void RefreshGoldDisplay() { ++GoldDisplayRefreshes; }
     void MarkStatsAsDirty() { StatsDirty = true; }
     void _UpdateRollCostUI() { ++RollCostRefreshes; }
+    // Gold in and out (the buffer of gains grows with the bar; for now straight to the run).
+    void AddGoldLargeNumber(const LargeNumber& amount) {
+        GoldCollected.Emit(amount);
+        GameVars::AddGoldCountLargeNumber(amount);
+    }
+    void RemoveGoldLargeNumber(const LargeNumber& amount) {
+        GameVars::SubtractGoldCountLargeNumber(amount);
+        RefreshGoldDisplay();
+    }
     int GoldDisplayRefreshes = 0;
     int RollCostRefreshes = 0;
     bool StatsDirty = false;
