@@ -88,7 +88,7 @@ void MatchHarness::StartRun() {
 }
 
 void MatchHarness::BuyFirstChest() {
-    if (GameScene* scene = Scene(); scene && scene->side_bar) scene->side_bar->ChestPurchased.Emit();
+    if (GameScene* scene = Scene(); scene && scene->side_bar) scene->side_bar->ChestPurchased.Emit(LargeNumber());
     Step();
     if (!_Options.director)
         if (GameScene* scene = Scene()) scene->FreeDirector();

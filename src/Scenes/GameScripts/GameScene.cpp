@@ -416,7 +416,7 @@ void GameScene::Process(double delta) {
         if (_recruitment_timer >= RecruitmentUpgrade::RecruitmentIntervalSeconds) {
             _recruitment_timer = 0.0;
             GameVars::OtherMiners.mutable_add_int(RecruitmentUpgrade::GetMinersToRecruit());
-            if (side_bar) side_bar->MarkStatsAsDirty();
+            if (side_bar) side_bar->MarkStatsDirty();
         }
     }
     // 7. Timed tutorials.
@@ -684,7 +684,8 @@ void GameScene::StartGame(bool play_animation, bool load_game) {
             if (GameScene* scene = self.Get()) scene->StartCarriageFromRightHand(key);
         }, nullptr, false, false);
     } else if (side_bar) {
-        _FirstChest = side_bar->ChestPurchased.Connect(this, &GameScene::_OnSideBarChestPurchasedFirstTime, Engine::ConnectOneShot);
+        _FirstChest = side_bar->ChestPurchased.Connect(
+            this, [this](const LargeNumber&) { _OnSideBarChestPurchasedFirstTime(); }, Engine::ConnectOneShot);
     }
     // 17.
     Logger().Info("Starting crit chance: {}, crit damage: {}", GameVars::TotalCritChance(), GameVars::TotalCritDamage());
@@ -817,7 +818,7 @@ bool GameScene::_CheckReady() {
         objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
         objective->PlayAnimation("idle");
         StartDirector(stats.GameDifficulty);
-        if (side_bar) side_bar->MarkStatsAsDirty();
+        if (side_bar) side_bar->MarkStatsDirty();
         objective->StartAnimation();
         started = true;
         ScheduleDeleteAfter();
@@ -847,7 +848,7 @@ bool GameScene::LoadGame() {
     if (objective) objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
     // The director's block in the run save then overwrites what Start set.
     StartDirector(stats.GameDifficulty);
-    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (side_bar) side_bar->MarkStatsDirty();
     if (objective) objective->StartAnimation();
     started = true;
     ScheduleDeleteAfter();
@@ -1088,7 +1089,7 @@ void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
         case CreatureType::Boss: _OnBossKilled(creature); break;
         default: break;
     }
-    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (side_bar) side_bar->MarkStatsDirty();
     // 4. Grid and registry.
     if (!unit_grid.RemoveUnit(creature->Cell, creature->Id))
         Logger().Warn("Failed to remove unit #{} from unit_grid!", creature->Id);
@@ -1554,7 +1555,7 @@ void GameScene::_OnBossSpawnTimerTimeout() {
     if (!boss) return;
     Global::Seen().MarkBossAsSeen(boss->Key);
     Sounds::PlaySoundEffect(std::string(Sounds::BossSpawn), true);
-    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (side_bar) side_bar->MarkStatsDirty();
     Logger().Debug("Spawned boss: {}, health={:.2f}", boss->Key, boss->MaxHealth);
     // The frame loop makes that save, past the boss check.
     if (save_due) _force_save_next_frame = true;
