@@ -37,6 +37,13 @@ struct KillField {
         scene->creature_pool->Prewarm(Kills + 16);
         scene->gem_pool->Prewarm(GemPool::MaxPoolSize);
         victims.reserve(Kills);
+        // One untimed round in each mode: every gem object gets its one connection to the match.
+        for (GameScene::PerformanceMode mode : {GameScene::PerformanceMode::Off, GameScene::PerformanceMode::Heavy}) {
+            Populate();
+            scene->performance_mode = mode;
+            for (Creature* c : victims) c->Kill();
+            Clear();
+        }
     }
     ~KillField() {
         Log::Enabled = true;
