@@ -75,7 +75,7 @@ KillField& TheField() {
 
 void RunKills(benchmark::State& state, GameScene::PerformanceMode mode) {
     KillField& f = TheField();
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, last_round = 0;
     std::int64_t kills = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,7 +87,8 @@ void RunKills(benchmark::State& state, GameScene::PerformanceMode mode) {
         CountingAllocator::Arm();
         for (Creature* c : f.victims) c->Kill();
         CountingAllocator::Disarm();
-        allocations += CountingAllocator::Count() - before;
+        last_round = CountingAllocator::Count() - before;
+        allocations += last_round;
         kills += static_cast<std::int64_t>(f.victims.size());
         state.PauseTiming();
         f.Clear();
@@ -96,6 +97,8 @@ void RunKills(benchmark::State& state, GameScene::PerformanceMode mode) {
     state.counters["time_per_kill"] =
         benchmark::Counter(static_cast<double>(kills), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_kill"] = benchmark::Counter(kills > 0 ? double(allocations) / double(kills) : 0.0);
+    // The steady state: what the last round of 1,000 kills allocated.
+    state.counters["allocs_last_round"] = benchmark::Counter(double(last_round));
 }
 
 void BM_ThousandKillsOffMode(benchmark::State& state) { RunKills(state, GameScene::PerformanceMode::Off); }
@@ -103,5 +106,40 @@ BENCHMARK(BM_ThousandKillsOffMode)->Unit(benchmark::kMicrosecond)->Iterations(30
 
 void BM_ThousandKillsHeavyMode(benchmark::State& state) { RunKills(state, GameScene::PerformanceMode::Heavy); }
 BENCHMARK(BM_ThousandKillsHeavyMode)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+} // namespace
+
+namespace {
+
+// The match's own part of a late-game frame: its per-frame step (run clock, performance mode,
+// income, recruitment, the corpses' fades) with 1,000 creatures on the field and 200 corpses
+// fading, plus the frame's damage numbers asked for by ten hits. The creatures' own movement
+// and the grid's updates are not in it.
+struct FrameAccess : GameScene {
+    static void Step(GameScene* scene, double delta) { (scene->*(&FrameAccess::Process))(delta); }
+};
+
+void BM_MatchFrameStep(benchmark::State& state) {
+    KillField& f = TheField();
+    f.Populate();
+    if (f.victims.size() < 300) {
+        state.SkipWithError("the field could not be populated");
+        return;
+    }
+    for (int i = 0; i < 200 && i < static_cast<int>(f.victims.size()); ++i) f.victims[static_cast<std::size_t>(i)]->Kill();
+    const CreatureRef victim(f.victims.back());
+    f.scene->performance_mode = GameScene::PerformanceMode::Off;
+    const CountingAllocator::Armed armed;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) GameScene::ShowDamageNumbers(victim, GameScene::DamageSource::Player, 5.0);
+        FrameAccess::Step(f.scene, 1.0 / 600.0);
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(CountingAllocator::PerIteration(armed.Count(), state));
+    // The field back to empty for the next run of this benchmark.
+    for (Creature* c : f.victims)
+        if (c->IsAlive()) c->Kill();
+    f.Clear();
+}
+BENCHMARK(BM_MatchFrameStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
