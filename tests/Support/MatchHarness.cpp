@@ -144,12 +144,10 @@ Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine:
     return creature;
 }
 
-TrainCarriage* MatchHarness::AddTestGun(std::int64_t star) {
-    GameScene* scene = Scene();
-    Train* train = scene ? scene->GetTrain() : nullptr;
+std::unique_ptr<TrainCarriage> MatchHarness::MakeTestGun(std::int64_t star) {
     const TrainDb::CarriageRow* base = TrainDb::FindCarriage("machine_gun");
     auto layout = Global::Resources().GetAs<Engine::Layout>(TrainDb::TrainCarriageResourcePath);
-    if (!train || !base || !layout) return nullptr;
+    if (!base || !layout) return nullptr;
     std::unique_ptr<TrainCarriage> carriage = layout->InstantiateAs<TrainCarriage>();
     if (!carriage) return nullptr;
     TrainDb::CarriageRow row = *base;
@@ -157,6 +155,14 @@ TrainCarriage* MatchHarness::AddTestGun(std::int64_t star) {
     carriage->StarLevel = star < 1 ? 1 : star;
     carriage->LoadData(row);
     if (auto* gun = dynamic_cast<TestHitscanGun*>(carriage->TopNode())) gun->ApplyStarLevelScaling(carriage->StarLevel);
+    return carriage;
+}
+
+TrainCarriage* MatchHarness::AddTestGun(std::int64_t star) {
+    GameScene* scene = Scene();
+    Train* train = scene ? scene->GetTrain() : nullptr;
+    std::unique_ptr<TrainCarriage> carriage = train ? MakeTestGun(star) : nullptr;
+    if (!carriage) return nullptr;
     TrainCarriage* added = carriage.get();
     if (!train->Add(std::move(carriage))) return nullptr;
     return added;

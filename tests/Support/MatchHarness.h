@@ -72,6 +72,8 @@ public:
     // A carriage of the machine gun's shell whose unit is the test-only TestHitscanGun of that
     // star level, added to the train (which may merge it). None without a train.
     TrainCarriage* AddTestGun(std::int64_t star = 1);
+    // The same carriage, not on any train (for the chest dialog to add).
+    static std::unique_ptr<TrainCarriage> MakeTestGun(std::int64_t star = 1);
 
     // ---- time ----
     void Step(int frames = 1, double realDelta = FrameSeconds);

@@ -1,5 +1,6 @@
 // A scripted run: seeded, fifteen game minutes at triple speed with test guns on the train and
-// a chest bought whenever the gold allows (each chest adds a test gun), the objective immune.
+// a chest bought through the side bar whenever the gold allows (each chest's card is a test
+// gun), the objective immune.
 // Creatures die, gems fly in, gold rises and the train merges; two runs of one seed agree on
 // (time, gold, score, kills, carriages) at every 30 s of game time. The second run is a fresh
 // process of this program: a second run inside one process starts from the profile the first
@@ -20,6 +21,7 @@
 #include "Global/GameVars.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "UI/Dialog/NewRollDialog.h"
 #include "UI/Game/InGameSideBarUI.h"
 
 namespace {
@@ -42,25 +44,26 @@ Script RunScript(std::uint64_t seed) {
     Script script;
     Cheats::Immunity = true;
     MatchHarness match(MatchHarness::Options{.seed = seed});
+    // Each chest's card is a test gun.
+    NewRollDialog::MakeCarriage = [] { return MatchHarness::MakeTestGun(1); };
     match.StartRun();
-    match.AddTestGun(1);
-    match.AddTestGun(1);
-    match.BuyFirstChest();
-    match.SetSpeed(3.0);
-    match.SetFps(60.0);
     GameScene* scene = match.Scene();
     if (!scene || !scene->side_bar) return script;
+    match.AddTestGun(1);
+    // The first chest, with the run's free roll, as the player presses it.
+    scene->side_bar->_on_roll_button_pressed();
+    match.Step();
+    match.SetSpeed(3.0);
+    match.SetFps(60.0);
     double next_sample = 30.0;
     while (GameVars::ElapsedTimeSeconds < 15 * 60.0) {
         match.Step();
-        // A chest whenever the gold allows; its card is another test gun.
+        // A chest whenever the gold allows, through the side bar's chest button.
         const LargeNumber price = GameVars::GoldRequiredToOpenChest;
         if (price.is_greater_than_zero() && GameVars::GoldCount.is_greater_or_equal(price)) {
-            GameScene::RemoveGoldLargeNumber(price);
-            GameVars::AddOpenedChest();
-            match.AddTestGun(1);
-            scene->side_bar->ChestPurchased.Emit(price);
-            ++script.chests;
+            const LargeNumber opened = GameVars::ChestsOpened;
+            scene->side_bar->_on_roll_button_pressed();
+            if (GameVars::ChestsOpened.is_greater_than(opened)) ++script.chests;
         }
         if (GameVars::ElapsedTimeSeconds >= next_sample) {
             next_sample += 30.0;
@@ -72,6 +75,7 @@ Script RunScript(std::uint64_t seed) {
         }
     }
     Cheats::Immunity = false;
+    NewRollDialog::MakeCarriage = nullptr;
     return script;
 }
 
