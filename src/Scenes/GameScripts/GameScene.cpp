@@ -872,6 +872,10 @@ bool GameScene::LoadGame() {
     Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
         if (InGameSideBarUI* b = bar.Get()) b->_UpdateRollCostUI();
     });
+    // Recruitment pays on in a continued run that had bought it.
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->_CheckRecruitmentStatus();
+    });
     if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
     return true;
 }

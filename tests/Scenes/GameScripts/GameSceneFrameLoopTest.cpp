@@ -20,6 +20,8 @@
 #include "Global/Global.h"
 #include "Global/LogCapture.h"
 #include "Global/Relics/RelicChest.h"
+#include "Global/Upgrades/EliteUpgrades.h"
+#include "Global/Upgrades/Elite/RecruitmentUpgrade.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "Util/AllInReadyNotification.h"
@@ -230,6 +232,25 @@ TEST_F(GameSceneFrameLoopTest, TheWindowsFocusSetsTabbedOut) {
     EXPECT_TRUE(scene->tabbed_out);
     Engine::OS::Get().FocusChanged.Emit(true);
     EXPECT_FALSE(scene->tabbed_out);
+}
+
+TEST(GameSceneRecruitment, TheFirstLevelSwitchesRecruitmentOnAndAContinuedRunKeepsIt) {
+    Cheats::Immunity = true;
+    MatchHarness match;
+    match.StartRun();
+    match.BuyFirstChest();
+    GameScene* scene = match.Scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->_recruitment_active);
+    ASSERT_EQ(EliteUpgrades::Recruitment().IncreaseLevel(1, true), 1);
+    EXPECT_TRUE(scene->_recruitment_active);
+    const LargeNumber miners = GameVars::OtherMiners;
+    match.RunFor(5.1);
+    EXPECT_TRUE(GameVars::OtherMiners.is_greater_than(miners));
+    ASSERT_EQ(GameSaveFile::SaveState(), Engine::ErrorCode::Ok);
+    ASSERT_EQ(match.ContinueRun(), MatchHarness::ContinueResult::Run);
+    EXPECT_TRUE(match.Scene()->_recruitment_active);
+    Cheats::Immunity = false;
 }
 
 TEST(GameSceneFrameLoopMenu, TheMenuWorldKeepsItsClockStillAndItsTrainRunning) {
