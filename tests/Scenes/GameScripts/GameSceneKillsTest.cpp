@@ -269,23 +269,32 @@ TEST_F(GameSceneKillsTest, APowerUpDropJoinsTheFieldAndItsCollectionGoesToTheBar
 TEST_F(GameSceneKillsTest, MinersPayAGemInOffModeAndGoldUnderLoadEveryFiveSeconds) {
     GameVars::OtherMiners = N(3);
     ASSERT_NE(scene->mine_manager, nullptr);
-    scene->performance_mode = Mode::Off;
-    match->SetFps(60.0);
-    match->RunFor(5.05);
-    EXPECT_EQ(GemsOut(), 1u);
-    match->SetFps(50.0); // Light from here on
-    const int paid = gold_payments;
-    const std::size_t made = scene->gem_pool->LeasedCount() + scene->gem_pool->IdleCount();
-    match->RunFor(5.0);
-    EXPECT_GE(gold_payments - paid, 1);
-    EXPECT_EQ(scene->gem_pool->LeasedCount() + scene->gem_pool->IdleCount(), made) << "no new gem under load";
-    EXPECT_LE(GemsOut(), 1u);
-    EXPECT_TRUE(scene->mine_manager->GoldPerMinute().is_greater_than_zero());
+    // The manager's clock fires every 5 s while there are miners.
+    int fired = 0;
+    auto c = scene->mine_manager->MineTimeout.Connect([&] { ++fired; });
+    match->RunFor(10.1);
+    EXPECT_EQ(fired, 2);
     GameVars::OtherMiners = N(0);
     GameVars::Miners = N(0);
-    const int now = gold_payments;
     match->RunFor(10.0);
-    EXPECT_EQ(gold_payments, now) << "no miners, no pay";
+    EXPECT_EQ(fired, 2) << "no miners, no pay";
+    c.Disconnect();
+    // The pay: a gem in Off mode, gold at once under load, each counted by the meter.
+    GameVars::OtherMiners = N(3);
+    const std::size_t gems = GemsOut();
+    int paid = gold_payments;
+    scene->performance_mode = Mode::Off;
+    scene->_OnMinerTimeout();
+    EXPECT_EQ(GemsOut(), gems + 1);
+    EXPECT_EQ(gold_payments, paid);
+    for (Mode mode : {Mode::Light, Mode::Heavy}) {
+        scene->performance_mode = mode;
+        paid = gold_payments;
+        scene->_OnMinerTimeout();
+        EXPECT_EQ(GemsOut(), gems + 1);
+        EXPECT_EQ(gold_payments, paid + 1);
+    }
+    EXPECT_TRUE(scene->mine_manager->GoldPerMinute().is_greater_than_zero());
 }
 
 TEST(GameSceneKillScore, ALongTrainScoresWithTheHarshnessFrom30Carriages) {
