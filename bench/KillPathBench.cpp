@@ -126,7 +126,12 @@ void BM_MatchFrameStep(benchmark::State& state) {
         state.SkipWithError("the field could not be populated");
         return;
     }
-    for (int i = 0; i < 200 && i < static_cast<int>(f.victims.size()); ++i) f.victims[static_cast<std::size_t>(i)]->Kill();
+    for (int i = 0; i < 200 && i < static_cast<int>(f.victims.size()); ++i) {
+        Creature* c = f.victims[static_cast<std::size_t>(i)];
+        c->Kill();
+        // Corpses that keep fading for the whole measurement.
+        f.scene->FadeOutCreature(c, 0.0, 1.0e9);
+    }
     const CreatureRef victim(f.victims.back());
     f.scene->performance_mode = GameScene::PerformanceMode::Off;
     const CountingAllocator::Armed armed;
