@@ -636,6 +636,8 @@ void UnitGrid::BuildSubGrid() const {
     if (table) {
         _Drift = drift;
         _Left = _RowId.size() - seen;
+    } else if (_NeighbourValid) {
+        _NeighbourValid = false; // built but unusable: tried again after each change, as before
     }
     _SubValid = true;
     _SubTableValid = false;
@@ -684,6 +686,7 @@ void UnitGrid::BuildNeighbourTable() const {
     _NeighbourCounts.assign(n * NeighbourBands, 0);
     // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
     std::size_t pairs = 0;
+    bool crowded = false; // too many pairs to list: the search goes without the table
     _PairStart.resize(n + 1);
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
@@ -691,7 +694,11 @@ void UnitGrid::BuildNeighbourTable() const {
     const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
         const float ax = xs[a], ay = ys[a];
         std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
-        if (from >= to) return;
+        if (from >= to || crowded) return;
+        if (pairs + (to - from) > PairLimit) {
+            crowded = true;
+            return;
+        }
         if (_Pairs.size() < pairs + (to - from)) _Pairs.resize(std::max(2 * _Pairs.size(), pairs + (to - from)));
         std::uint32_t* out = _Pairs.data() + pairs;
         for (std::uint32_t b = from; b < to; ++b) {
@@ -723,6 +730,10 @@ void UnitGrid::BuildNeighbourTable() const {
                 }
             }
         }
+    if (crowded) {
+        _NeighbourUsable = false;
+        return;
+    }
     for (std::size_t a = 0; a < n; ++a) {
         std::uint16_t* mine = counts + a * NeighbourBands;
         for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
@@ -909,7 +920,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         // So do a crowd that drifted too far from where the table measured it, and many units
         // entering or leaving.
         const double slack = 0.01 * _NeighbourReach / NeighbourBands;
-        if (!_NeighbourValid || (!_NeighbourUsable && _Gathered.size() <= std::numeric_limits<std::uint16_t>::max()) ||
+        if (!_NeighbourValid ||
             (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
                                   _Entered.size() > EnteredLimit || _Left > LeftLimit)))
             BuildNeighbourTable();

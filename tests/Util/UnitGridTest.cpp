@@ -442,3 +442,29 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
     EXPECT_EQ(answered, 720);
     EXPECT_GT(found, 600) << "most queries must find something, or the comparison proves little";
 }
+
+// A crowd packed so tight that its pairs are too many to list: the clump search goes without its
+// table, frame after frame, and still answers like the scan.
+TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
+    Engine::RandomGenerator rng(5150);
+    UnitGrid grid;
+    grid.Initialize(128.0);
+    Scan scan;
+    std::vector<UnitGrid::Cell> cellOf;
+    for (std::int64_t id = 0; id < 3000; ++id) {
+        const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
+        scan.units.push_back({id, p});
+        cellOf.push_back(grid.AddUnit(id, p));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const double radius : {20.0, 45.0, 150.0}) {
+            const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
+            EXPECT_EQ(grid.FindLargestClump(p, 10.0, 40.0, radius), scan.Clump(p, 10.0, 40.0, radius))
+                << "frame " << frame << " radius " << radius;
+        }
+        for (Scan::Unit& u : scan.units) {
+            u.p.x += float(rng.RandiRange(-1, 1));
+            cellOf[std::size_t(u.id)] = grid.UpdateUnitPosition(cellOf[std::size_t(u.id)], u.id, u.p);
+        }
+    }
+}
