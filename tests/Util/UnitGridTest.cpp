@@ -80,6 +80,23 @@ struct Scan {
     }
 };
 
+// A grid and a scan holding the same units, changed together; ids index cellOf.
+struct Mirrored {
+    UnitGrid grid;
+    Scan scan;
+    std::vector<UnitGrid::Cell> cellOf;
+    Mirrored() { grid.Initialize(128.0); }
+    void Enter(std::int64_t id, Vector2 p) {
+        scan.units.push_back({id, p});
+        if (cellOf.size() <= std::size_t(id)) cellOf.resize(std::size_t(id) + 1);
+        cellOf[std::size_t(id)] = grid.AddUnit(id, p);
+    }
+    void Step(Scan::Unit& u, Vector2 p) {
+        u.p = p;
+        cellOf[std::size_t(u.id)] = grid.UpdateUnitPosition(cellOf[std::size_t(u.id)], u.id, p);
+    }
+};
+
 std::vector<std::int64_t> Sorted(std::vector<std::int64_t> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -264,26 +281,17 @@ TEST(UnitGrid, RefusesBadInputWithALoggedError) {
 // ties happen, moved and removed between rounds of queries of every kind.
 TEST(UnitGrid, AnswersLikeABruteForceScan) {
     Engine::RandomGenerator rng(20240611);
-    UnitGrid grid;
-    grid.Initialize(128.0);
-    Scan scan;
-    std::vector<UnitGrid::Cell> cellOf;
+    Mirrored m;
+    UnitGrid& grid = m.grid;
+    Scan& scan = m.scan;
     const auto randomPoint = [&]() -> Vector2 {
         if (rng.Randf() < 0.3) // lattice points: equal distances from lattice queries
             return {float(rng.RandiRange(-28, 28) * 32), float(rng.RandiRange(-15, 15) * 32)};
         return {float(rng.RandfRange(-900, 900)), float(rng.RandfRange(-500, 500))};
     };
-    for (std::int64_t id = 0; id < 2000; ++id) {
-        const Vector2 p = randomPoint();
-        scan.units.push_back({id, p});
-        cellOf.push_back(grid.AddUnit(id, p));
-    }
+    for (std::int64_t id = 0; id < 2000; ++id) m.Enter(id, randomPoint());
     // A few units flung far off the map stretch the searched area to millions of cells.
-    for (std::int64_t id = 2000; id < 2004; ++id) {
-        const Vector2 p{id % 2 ? 4e8f : -3e8f, id < 2002 ? 5e7f : -2e8f};
-        scan.units.push_back({id, p});
-        cellOf.push_back(grid.AddUnit(id, p));
-    }
+    for (std::int64_t id = 2000; id < 2004; ++id) m.Enter(id, {id % 2 ? 4e8f : -3e8f, id < 2002 ? 5e7f : -2e8f});
     const auto randomRange = [&](double& minR, double& maxR) {
         minR = rng.Randf() < 0.5 ? 0.0 : rng.RandfRange(0, 300);
         const double roll = rng.Randf();
@@ -346,15 +354,14 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
         // Walk everyone a step (many cross cells), and take a tenth of the units out.
         for (std::size_t i = 0; i + 4 < scan.units.size(); ++i) {
             Scan::Unit& u = scan.units[i];
-            u.p = rng.Randf() < 0.05 ? randomPoint()
-                                     : Vector2{u.p.x + float(rng.RandfRange(-60, 60)), u.p.y + float(rng.RandfRange(-60, 60))};
-            cellOf[u.id] = grid.UpdateUnitPosition(cellOf[u.id], u.id, u.p);
+            m.Step(u, rng.Randf() < 0.05 ? randomPoint()
+                                         : Vector2{u.p.x + float(rng.RandfRange(-60, 60)), u.p.y + float(rng.RandfRange(-60, 60))});
         }
         for (int i = 0; i < 200 && !scan.units.empty(); ++i) {
             const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 5));
             const std::int64_t id = scan.units[k].id;
             if (i % 2)
-                EXPECT_TRUE(grid.RemoveUnit(cellOf[id], id));
+                EXPECT_TRUE(grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
             else
                 grid.RemoveFromAllCells(id);
             scan.units.erase(scan.units.begin() + std::ptrdiff_t(k));
@@ -372,10 +379,9 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
 // units leaving, one at a time and together.
 TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
     Engine::RandomGenerator rng(77031);
-    UnitGrid grid;
-    grid.Initialize(128.0);
-    Scan scan;
-    std::vector<UnitGrid::Cell> cellOf;
+    Mirrored m;
+    UnitGrid& grid = m.grid;
+    Scan& scan = m.scan;
     std::int64_t nextId = 0;
     const auto randomPoint = [&]() -> Vector2 {
         const double roll = rng.Randf();
@@ -384,11 +390,7 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
             return {float(200 + rng.Randfn(0, 30)), float(-100 + rng.Randfn(0, 30))};
         return {float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-400, 400))};
     };
-    const auto enter = [&](Vector2 p) {
-        scan.units.push_back({nextId, p});
-        cellOf.push_back(grid.AddUnit(nextId, p));
-        ++nextId;
-    };
+    const auto enter = [&](Vector2 p) { m.Enter(nextId++, p); };
     for (int i = 0; i < 700; ++i) enter(randomPoint());
     const double radii[] = {16.0, 32.0, 48.0, 64.0, 100.0, 150.0};
     int answered = 0, found = 0;
@@ -397,9 +399,8 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
         if (frame % 7 != 3)
             for (Scan::Unit& u : scan.units) {
                 const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
-                u.p = lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y + float(rng.RandiRange(-1, 1))}
-                              : Vector2{u.p.x + float(rng.RandfRange(-2, 2)), u.p.y + float(rng.RandfRange(-2, 2))};
-                cellOf[std::size_t(u.id)] = grid.UpdateUnitPosition(cellOf[std::size_t(u.id)], u.id, u.p);
+                m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y + float(rng.RandiRange(-1, 1))}
+                                  : Vector2{u.p.x + float(rng.RandfRange(-2, 2)), u.p.y + float(rng.RandfRange(-2, 2))});
             }
         // Arrivals and departures: a few most frames, many now and then. A few arrivals land
         // together beside a unit, so that they alone make the largest clump there.
@@ -412,7 +413,7 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
         for (int i = 0; i < departures && !scan.units.empty(); ++i) {
             const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 1));
             const std::int64_t id = scan.units[k].id;
-            EXPECT_TRUE(grid.RemoveUnit(cellOf[std::size_t(id)], id));
+            EXPECT_TRUE(grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
             scan.units.erase(scan.units.begin() + std::ptrdiff_t(k));
         }
         ASSERT_EQ(grid.GetUnitCount(), scan.units.size());
@@ -447,24 +448,14 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
 // table, frame after frame, and still answers like the scan.
 TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     Engine::RandomGenerator rng(5150);
-    UnitGrid grid;
-    grid.Initialize(128.0);
-    Scan scan;
-    std::vector<UnitGrid::Cell> cellOf;
-    for (std::int64_t id = 0; id < 3000; ++id) {
-        const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
-        scan.units.push_back({id, p});
-        cellOf.push_back(grid.AddUnit(id, p));
-    }
+    Mirrored m;
+    for (std::int64_t id = 0; id < 3000; ++id) m.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
     for (int frame = 0; frame < 3; ++frame) {
         for (const double radius : {20.0, 45.0, 150.0}) {
             const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
-            EXPECT_EQ(grid.FindLargestClump(p, 10.0, 40.0, radius), scan.Clump(p, 10.0, 40.0, radius))
+            EXPECT_EQ(m.grid.FindLargestClump(p, 10.0, 40.0, radius), m.scan.Clump(p, 10.0, 40.0, radius))
                 << "frame " << frame << " radius " << radius;
         }
-        for (Scan::Unit& u : scan.units) {
-            u.p.x += float(rng.RandiRange(-1, 1));
-            cellOf[std::size_t(u.id)] = grid.UpdateUnitPosition(cellOf[std::size_t(u.id)], u.id, u.p);
-        }
+        for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
     }
 }
