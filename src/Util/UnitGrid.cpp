@@ -1,8 +1,9 @@
 // The match's spatial hash of creature ids. The nearest search walks square rings of cells outward
 // from its reference point, the farthest walks each row of cells from the range's edge inward;
 // both stop as soon as no remaining cell can beat the best unit found. The clump search bounds
-// every candidate's count from a per-frame table of neighbour counts by distance, and counts
-// exactly, through a finer grid, only the candidates whose bound can still beat the best count.
+// every candidate's count from a table of neighbour counts by distance, kept across frames while
+// the crowd drifts a little, and counts exactly only the candidates whose bound can still beat the
+// best count: from the table's neighbour lists, testing just the pairs the drift leaves in doubt.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>

@@ -176,9 +176,10 @@ private:
     mutable bool _SubTableValid = false;
     mutable std::vector<std::uint32_t> _GatherStart;    // per cell, its first unit in _Gathered
     mutable std::vector<std::uint32_t> _SlotOfGathered; // per gathered unit, its place in _SubXs
-    // Per unit (in _SubXs order), how many units lie within each band of distance, cumulated:
-    // tight bounds of the count within any radius up to the reach. Built with the first clump
-    // search after a change, like the finer grid.
+    // Per row (a unit, numbered in _SubXs order when built), how many units lay within each band
+    // of distance, cumulated: bounds of the count within any radius up to the reach. Kept while the
+    // crowd moves (the bounds widen by the drift) and built anew by the clump search once the
+    // drift, the arrivals or the departures pass their limits, or a radius passes the reach.
     mutable bool _NeighbourValid = false, _NeighbourUsable = false;
     mutable double _NeighbourReach = 0.0; // of the table built
     mutable double _ClumpRadiusSeen = 0.0;
