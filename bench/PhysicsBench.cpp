@@ -428,8 +428,11 @@ struct NodeScene {
 
 void BM_PhysicsNodes(benchmark::State& state) {
     NodeScene scene(float(state.range(0)));
+    const std::uint64_t ticksBefore = scene.tree.GetPhysicsFrameCount();
     for (auto _ : state) scene.Frame();
     scene.tally.Report(state, PhysicsServer2D::For(&scene.tree)->GetWorld().GetOverlapPairCount());
+    state.counters["ticks/frame"] =
+        double(scene.tree.GetPhysicsFrameCount() - ticksBefore) / double(std::max<std::size_t>(1, scene.tally.steps));
 }
 } // namespace
 

@@ -38,9 +38,12 @@ public:
     const std::string& GetName() const { return _Name; }
     void SetName(std::string name);
     Node* GetParent() const { return _Parent; }
-    std::size_t GetChildCount() const { return _Children.size(); }
-    Node* GetChild(std::size_t index) const { return index < _Children.size() ? _Children[index] : nullptr; }
-    const std::vector<Node*>& GetChildren() const { return _Children; }
+    std::size_t GetChildCount() const { return Children().size(); }
+    Node* GetChild(std::size_t index) const {
+        const std::vector<Node*>& children = Children();
+        return index < children.size() ? children[index] : nullptr;
+    }
+    const std::vector<Node*>& GetChildren() const { return Children(); }
     int GetIndex() const; // position among the parent's children, -1 without parent
 
     // Adds a child at the end (or at `index`). The parent takes ownership unless the child is
@@ -150,7 +153,16 @@ private:
 
     std::string _Name;
     Node* _Parent = nullptr;
-    std::vector<Node*> _Children;
+    // The children in order. A child taken out leaves a hole (null) behind rather than moving
+    // every later sibling (a pool handing back its shots one by one from a crowded parent);
+    // the holes are closed before anyone outside sees the list, and when they pass half of it.
+    mutable std::vector<Node*> _Children;
+    mutable std::uint32_t _ChildHoles = 0;
+    const std::vector<Node*>& Children() const {
+        if (_ChildHoles) CloseChildHoles();
+        return _Children;
+    }
+    void CloseChildHoles() const;
     // Children by name (names are unique among siblings): cheap unique naming and lookups,
     // also for thousands of pooled children of one name.
     std::unordered_map<std::string, Node*> _ChildByName;
@@ -183,6 +195,7 @@ private:
     // other than by an append (the process lists compare tree positions with it).
     mutable std::uint32_t _IndexInParent = 0;
     // Children from this position on may hold a stale _IndexInParent (size when all are right).
+    // While there are holes, the indices count the holes too (the order they give is the same).
     mutable std::uint32_t _ChildIndicesStaleFrom = 0;
     void MarkChildIndicesStale(std::size_t from) const {
         if (from < _ChildIndicesStaleFrom) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(from);

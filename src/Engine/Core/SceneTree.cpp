@@ -138,7 +138,8 @@ void SceneTree::RebuildProcessLists() {
         stack.pop_back();
         if (n->_ProcessEnabled) _ProcessList.push_back({n, n->GetLife(), n->_EnterSerial});
         if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife(), n->_EnterSerial});
-        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+            if (*it) stack.push_back(*it); // (holes skipped)
     }
     const auto priority = [](const Entry& e) { return e.node->_ProcessPriority; };
     StableSortByPriority(_ProcessList, scratch, priority);
@@ -207,7 +208,8 @@ void SceneTree::MergeEnteredIntoProcessLists() {
             while (!stack.empty()) {
                 Node* n = stack.back();
                 stack.pop_back();
-                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+                    if (*it) stack.push_back(*it); // (holes skipped)
                 if (!(physics ? n->_PhysicsEnabled : n->_ProcessEnabled)) continue;
                 const int priority = n->_ProcessPriority;
                 if (!haveTarget || priority != targetPriority) {
@@ -488,7 +490,8 @@ void SceneTree::CollectInputReceivers(std::vector<Entry>& out) const {
         Node* n = stack.back();
         stack.pop_back();
         if (n->_InputEnabled || n->_UnhandledInputEnabled) out.push_back({n, n->GetLife()});
-        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+            if (*it) stack.push_back(*it); // (holes skipped)
     }
     std::reverse(out.begin(), out.end()); // topmost (last in tree order) first
 }
@@ -526,7 +529,8 @@ std::vector<Node*> SceneTree::GetNodesInGroup(const std::string& group) const {
         Node* n = stack.back();
         stack.pop_back();
         if (n->IsInGroup(group)) out.push_back(n);
-        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+            if (*it) stack.push_back(*it); // (holes skipped)
     }
     return out;
 }
