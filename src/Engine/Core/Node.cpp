@@ -56,6 +56,7 @@ Node::~Node() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         _Parent->MarkChildIndicesStale(0);
         _Parent->UnindexChildName(this);
+        ++_ModeEpoch;
         if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
     }
 }
@@ -149,6 +150,7 @@ Node* Node::AddChild(Node* child, int index) {
     }
     child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
+    ++_ModeEpoch;
     IndexChildName(child);
     if (index >= 0 && _ChildHoles) CloseChildHoles(); // an index counts the children, not the holes
     const bool append = index < 0 || index >= static_cast<int>(_Children.size());
@@ -201,6 +203,7 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
     if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
     UnindexChildName(child);
     child->_Parent = nullptr;
+    ++_ModeEpoch;
 }
 
 std::unique_ptr<Node> Node::RemoveChild(Node* child) {

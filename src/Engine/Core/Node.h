@@ -30,6 +30,21 @@ class Tween;
 enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
 
 class Node : public Object {
+    // What the tree's passes read of every node on every tick, together at the front (a match
+    // walks thousands of nodes a tick).
+    SceneTree* _Tree = nullptr;
+    Node* _Parent = nullptr;
+    int _ProcessPriority = 0;
+    ProcessMode _ProcessMode = ProcessMode::Inherit;
+    bool _ProcessEnabled = false;
+    bool _PhysicsEnabled = false;
+    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
+    // the node left from one made after it came back.
+    std::uint32_t _EnterSerial = 0;
+    // Bumped whenever a process mode is set or a node is linked to or unlinked from a parent: a
+    // pass may keep a parent's effective mode while it stays the same.
+    static inline std::uint32_t _ModeEpoch = 0;
+
 public:
     explicit Node(std::string name = {});
     ~Node() override;
@@ -105,7 +120,10 @@ public:
     bool IsProcessingUnhandledInput() const { return _UnhandledInputEnabled; }
     void SetProcessPriority(int priority);
     int GetProcessPriority() const { return _ProcessPriority; }
-    void SetProcessMode(ProcessMode mode) { _ProcessMode = mode; }
+    void SetProcessMode(ProcessMode mode) {
+        _ProcessMode = mode;
+        ++_ModeEpoch;
+    }
     ProcessMode GetProcessMode() const { return _ProcessMode; }
     // The mode after resolving Inherit up the tree (the root's Inherit means Pausable).
     ProcessMode GetEffectiveProcessMode() const;
@@ -152,7 +170,6 @@ private:
     void DetachChildAt(std::size_t index, bool notify);
 
     std::string _Name;
-    Node* _Parent = nullptr;
     // The children in order. A child taken out leaves a hole (null) behind rather than moving
     // every later sibling (a pool handing back its shots one by one from a crowded parent);
     // the holes are closed before anyone outside sees the list, and when they pass half of it.
@@ -174,19 +191,11 @@ private:
     mutable std::unordered_map<std::string, int> _NextSuffix;
     std::vector<std::string> _Groups;
     std::map<std::string, Variant, std::less<>> _Meta;
-    SceneTree* _Tree = nullptr;
-    int _ProcessPriority = 0;
-    ProcessMode _ProcessMode = ProcessMode::Inherit;
-    bool _ProcessEnabled = false;
-    bool _PhysicsEnabled = false;
     bool _InputEnabled = false;
     bool _UnhandledInputEnabled = false;
     bool _ReadyDone = false;
     bool _Pooled = false;
     bool _Freeing = false;
-    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
-    // the node left from one made after it came back.
-    std::uint32_t _EnterSerial = 0;
     // Where this node's entries stood in the tree's process lists when last placed (a hint,
     // checked before use).
     std::uint32_t _ProcessSlot = 0;

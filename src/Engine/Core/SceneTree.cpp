@@ -323,15 +323,50 @@ void SceneTree::CompactProcessList(std::vector<Entry>& list, std::size_t from, b
     list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
 }
 
+namespace {
+bool RunsIn(ProcessMode mode, bool paused) {
+    switch (mode) {
+        case ProcessMode::Always: return true;
+        case ProcessMode::Disabled: return false;
+        case ProcessMode::WhenPaused: return paused;
+        default: return !paused;
+    }
+}
+} // namespace
+
+// Node::CanProcess for a node of this tree, keeping the last parent's effective mode while no
+// mode or parent link changed (the siblings of a crowd share it).
+struct SceneTree::ModeCache {
+    const Node* parent = nullptr;
+    std::uint32_t epoch = 0;
+    bool valid = false;
+    ProcessMode mode = ProcessMode::Pausable;
+    bool CanProcess(const Node* n, bool paused) {
+        ProcessMode m = n->_ProcessMode;
+        if (m == ProcessMode::Inherit) {
+            const Node* p = n->_Parent;
+            if (!valid || p != parent || epoch != Node::_ModeEpoch) {
+                parent = p;
+                epoch = Node::_ModeEpoch;
+                valid = true;
+                mode = p ? p->GetEffectiveProcessMode() : ProcessMode::Pausable;
+            }
+            m = mode;
+        }
+        return RunsIn(m, paused);
+    }
+};
+
 void SceneTree::RunPhysicsTick(double delta) {
     RefreshProcessLists();
     // The list is only rebuilt between passes, so handlers may add, remove or free nodes:
     // each entry keeps its node's life token, and dead or departed nodes are skipped.
+    ModeCache modes;
     for (std::size_t i = 0; i < _PhysicsList.size(); ++i) {
         const Entry& e = _PhysicsList[i];
         if (!e.life->alive) continue;
         Node* n = e.node;
-        if (n->_Tree != this || !n->_PhysicsEnabled || !n->CanProcess()) continue;
+        if (n->_Tree != this || !n->_PhysicsEnabled || !modes.CanProcess(n, _Paused)) continue;
         n->PhysicsProcess(delta);
     }
     ++_PhysicsFrameCount;
@@ -341,11 +376,12 @@ void SceneTree::RunPhysicsTick(double delta) {
 
 void SceneTree::RunProcess(double delta) {
     RefreshProcessLists();
+    ModeCache modes;
     for (std::size_t i = 0; i < _ProcessList.size(); ++i) {
         const Entry& e = _ProcessList[i];
         if (!e.life->alive) continue;
         Node* n = e.node;
-        if (n->_Tree != this || !n->_ProcessEnabled || !n->CanProcess()) continue;
+        if (n->_Tree != this || !n->_ProcessEnabled || !modes.CanProcess(n, _Paused)) continue;
         n->Process(delta);
     }
 }

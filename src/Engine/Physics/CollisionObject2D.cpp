@@ -34,7 +34,7 @@ void CollisionObject2D::EnterTree() {
     _Server = server;
     PhysicsWorld2D& world = server->GetWorld();
     _World = &world;
-    _Id = world.CreateObject(_Kind, this);
+    _Id = world.CreateObject(_Kind, this, true); // (destroyed on leaving, and by the destructor)
     server->Register(this);
     world.SetCollisionLayer(_Id, _Layer);
     world.SetCollisionMask(_Id, _Mask);

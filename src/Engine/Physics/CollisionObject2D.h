@@ -76,6 +76,7 @@ private:
     }
     std::size_t _GroupIndex = 0;    // the server's group of this node's parent
     std::size_t _RegistryIndex = 0; // place in that group
+    bool _JoinedGroup = false;      // joined it since the group's last sync
     std::uint32_t _Layer = 1;
     std::uint32_t _Mask = 1;
 };
