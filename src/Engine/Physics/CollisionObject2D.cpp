@@ -69,7 +69,7 @@ void CollisionObject2D::TakeWorldPosition() {
     if (!_World) return;
     const Vector2 global = _World->GetTransform(_Id).origin;
     _FollowingWorld = true;
-    SetPosition(IsTopLevel() || _ParentIsIdentity ? global : _ParentGlobal.XformInv(global));
+    SetPosition(_ParentIsIdentity || IsTopLevel() ? global : _ParentGlobal.XformInv(global));
     _FollowingWorld = false;
 }
 
