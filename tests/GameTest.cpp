@@ -104,7 +104,7 @@ protected:
         Game* game = Game::Instance();
         GameScene* world = game ? game->GetGameSceneInstance() : nullptr;
         ASSERT_TRUE(world && world->side_bar);
-        world->side_bar->ChestPurchased.Emit();
+        world->side_bar->ChestPurchased.Emit(LargeNumber());
         Steps(1);
     }
     int CountLines(const std::string& text) const {

@@ -88,7 +88,7 @@ void MatchHarness::StartRun() {
 }
 
 void MatchHarness::BuyFirstChest() {
-    if (GameScene* scene = Scene(); scene && scene->side_bar) scene->side_bar->ChestPurchased.Emit();
+    if (GameScene* scene = Scene(); scene && scene->side_bar) scene->side_bar->ChestPurchased.Emit(LargeNumber());
     Step();
     if (!_Options.director)
         if (GameScene* scene = Scene()) scene->FreeDirector();
@@ -132,7 +132,7 @@ Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine:
     if (!creature) return nullptr;
     creature->Type = type;
     if (!GameScene::SpawnCreature(creature, position)) {
-        scene->creature_pool->Release(creature);
+        scene->creature_pool->Relinquish(creature);
         return nullptr;
     }
     if (health > 0.0) creature->SetMaxHealth(health);

@@ -65,6 +65,7 @@
 #include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Pools/CreaturePool.h"
+#include "Pools/GemPool.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/GameTimer.h"
@@ -107,7 +108,8 @@ Engine::Button* AddButton(Engine::Node* parent, const char* name, const char* te
 std::unique_ptr<Engine::Node> BuildGameScene() {
     auto scene = std::make_unique<GameScene>();
     scene->AddNew<CreaturePool>();
-    for (const char* name : {"gem_pool", "flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
+    scene->AddNew<GemPool>();
+    for (const char* name : {"flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
                              "mine_manager", "tickets"})
         scene->AddNew<Engine::Node>(name);
     scene->AddNew<Engine::Node2D>("damage_numbers")->SetZIndex(Global::Z_DamageNumbers);
@@ -192,8 +194,10 @@ GameScene::GameScene() : Engine::Node2D("GameScene") {
 }
 
 GameScene::~GameScene() {
-    // The pooled creatures on the field go back to their pool before the children die.
-    if (creature_pool) creature_pool->RelinquishAll();
+    // The pooled creatures and gems on the field go back to their pools and are freed before
+    // the children die.
+    if (creature_pool) creature_pool->Clear();
+    if (gem_pool) gem_pool->Clear();
     if (g_Instance.Get() == this) g_Instance.Reset();
 }
 
@@ -211,7 +215,7 @@ Global::Difficulty GameScene::GetDifficulty() {
 
 void GameScene::BindLayout() {
     creature_pool = GetNode<CreaturePool>("creature_pool", true);
-    gem_pool = GetNodeOrNull("gem_pool");
+    gem_pool = GetNode<GemPool>("gem_pool", true);
     damage_numbers = GetNodeOrNull("damage_numbers");
     train_chugging_sfx = GetNode<Engine::AudioStreamPlayer>("train_chugging_sfx", true);
     in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
@@ -509,7 +513,8 @@ void GameScene::StartGame(bool play_animation, bool load_game) {
             if (GameScene* scene = self.Get()) scene->StartCarriageFromRightHand(key);
         }, nullptr, false, false);
     } else if (side_bar) {
-        _FirstChest = side_bar->ChestPurchased.Connect(this, &GameScene::_OnSideBarChestPurchasedFirstTime, Engine::ConnectOneShot);
+        _FirstChest = side_bar->ChestPurchased.Connect(
+            this, [this](const LargeNumber&) { _OnSideBarChestPurchasedFirstTime(); }, Engine::ConnectOneShot);
     }
     // 17.
     Logger().Info("Starting crit chance: {}, crit damage: {}", GameVars::TotalCritChance(), GameVars::TotalCritDamage());
@@ -930,7 +935,7 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
     creature->SetGlobalPosition({-9999.0f, -9999.0f});
     // A creature that died out of the world goes back to its pool at once.
     if (!creature->IsInsideTree()) {
-        if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+        if (CreaturePool* pool = creature->GetPool(); pool && pool->IsLeased(creature)) pool->Relinquish(creature);
         return;
     }
     // Out of the world at the end of the frame: back to its pool, or freed.
@@ -938,7 +943,7 @@ void GameScene::_ReleaseCreatureBody(Creature* creature) {
         Creature* c = body.Get();
         if (!c) return;
         if (CreaturePool* pool = c->GetPool())
-            pool->Release(c);
+            pool->Relinquish(c);
         else
             c->QueueFree();
     });
@@ -1122,7 +1127,7 @@ void GameScene::EmergencyCreatureRemove(Creature* creature) {
     std::erase(dead_creatures, creature);
     // 4.
     CreatureKilled.Emit(creature);
-    if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+    if (CreaturePool* pool = creature->GetPool(); pool && pool->IsLeased(creature)) pool->Relinquish(creature);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -45,6 +45,7 @@ class DefensiveCarriage;
 class DeleteAfter;
 class EndlessModeRunner;
 class GameTimer;
+class GemPool;
 class InGameSFXCollection;
 class InGameSideBarUI;
 class InfinitePowerSource;
@@ -203,7 +204,7 @@ public:
 
     // ---- parts of the layout, bound when the object enters the tree ----
     CreaturePool* creature_pool = nullptr;
-    Engine::Node* gem_pool = nullptr;
+    GemPool* gem_pool = nullptr;
     Engine::Node* damage_numbers = nullptr;
     Engine::AudioStreamPlayer* train_chugging_sfx = nullptr;
     Engine::CanvasLayer* ui_canvas_layer = nullptr;

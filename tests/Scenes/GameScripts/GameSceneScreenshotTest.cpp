@@ -51,7 +51,7 @@ TEST(GameSceneScreenshot, AStartedRunMatchesTheReference) {
             if (frame == 20) {
                 GameScene* scene = GameScene::Instance();
                 ASSERT_TRUE(scene && scene->side_bar);
-                scene->side_bar->ChestPurchased.Emit();
+                scene->side_bar->ChestPurchased.Emit(LargeNumber());
             }
             tree.Step(1.0 / 60);
             renderer.Draw(tree.GetRoot());

@@ -171,7 +171,7 @@ TEST(GameScene, TheStartAnimationMovesTheViewInAndTheFirstChestStartsTheRun) {
     EXPECT_EQ(started, 0);
 
     int spawns = 0;
-    scene->side_bar->ChestPurchased.Emit();
+    scene->side_bar->ChestPurchased.Emit(LargeNumber());
     ASSERT_NE(scene->GetDirector(), nullptr);
     scene->GetDirector()->SpawnTimeout.Connect([&] { ++spawns; });
     EXPECT_EQ(spawns, 0) << "the first spawn event comes at the frame's end";
@@ -182,7 +182,7 @@ TEST(GameScene, TheStartAnimationMovesTheViewInAndTheFirstChestStartsTheRun) {
     EXPECT_EQ(started, 1);
     EXPECT_EQ(scene->stats.GameDifficulty, Global::Difficulty::Normal);
     // A second chest is no second start.
-    scene->side_bar->ChestPurchased.Emit();
+    scene->side_bar->ChestPurchased.Emit(LargeNumber());
     match.Step();
     EXPECT_EQ(started, 1);
     // The survival check repeats every game minute; the miner tutorial comes once at two.
