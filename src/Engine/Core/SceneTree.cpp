@@ -203,6 +203,7 @@ void SceneTree::MergeEnteredIntoProcessLists() {
             bool haveTarget = false;
             int targetPriority = 0;
             std::size_t target = 0;
+            const int rootDepth = Depth(root);
             stack.clear();
             stack.push_back(root);
             while (!stack.empty()) {
@@ -220,7 +221,7 @@ void SceneTree::MergeEnteredIntoProcessLists() {
                         return p < e.node->_ProcessPriority;
                     });
                     const auto at = std::partition_point(runBegin, runEnd, [&](const Entry& e) {
-                        return TreeOrderBefore(e.node, root);
+                        return TreeOrderBefore(e.node, root, rootDepth);
                     });
                     target = static_cast<std::size_t>(at - list.begin());
                     targetPriority = priority;
@@ -261,7 +262,14 @@ void SceneTree::MergeEnteredIntoProcessLists() {
 }
 
 bool SceneTree::TreeOrderBefore(const Node* a, const Node* b) {
-    int da = Depth(a), db = Depth(b);
+    // Siblings (a pool's children) need no walk up.
+    if (a->GetParent() == b->GetParent()) return a->IndexInParent() < b->IndexInParent();
+    return TreeOrderBefore(a, b, Depth(b));
+}
+
+bool SceneTree::TreeOrderBefore(const Node* a, const Node* b, int depthOfB) {
+    if (a->GetParent() == b->GetParent()) return a->IndexInParent() < b->IndexInParent();
+    int da = Depth(a), db = depthOfB;
     while (da > db) {
         a = a->GetParent();
         --da;
