@@ -138,6 +138,7 @@ SFX = {
     "StartGame.wav": lambda: mix(tone(660, 0.7, "tri", 0.3, 0.03, 0.3, vibrato=5), noise(0.7, 0.2, 0.4, 0.5)),
     "EliteUpgradesUnlocked.wav": lambda: seq([(note("C5"), 0.1), (note("F5"), 0.1), (note("A5"), 0.1), (note("C6"), 0.1), (note("F6"), 0.4)], "saw", 0.25),
     "CheatMenu.wav": lambda: seq([(note("C6"), 0.05), (note("C5"), 0.05), (note("C6"), 0.05)], "square", 0.3),
+    "ChestReady.wav": lambda: mix(seq([(note("D6"), 0.05), (note("A6"), 0.14)], "sine", 0.35), noise(0.19, 0.08, 0.15, 0.7)),
     "BuyCarriage.wav": lambda: mix(noise(0.15, 0.3, 0.1, 0.5), seq([(note("A5"), 0.06), (note("C#6"), 0.06), (note("E6"), 0.15)], "square", 0.25)),
 }
 

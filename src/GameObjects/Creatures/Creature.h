@@ -149,6 +149,9 @@ public:
     Engine::Vector2i Cell{-999, -999};
     // Takes part in combat (from the frame after it was registered).
     bool ReadyToFight = false;
+    // The corpse's place in the match's dead_creatures while it lies there (checked against
+    // the list before use, so a stale value is harmless).
+    std::size_t DeadIndex = static_cast<std::size_t>(-1);
 
     // Armour is the fraction of damage absorbed, held to 0..0.99 on every write.
     double GetArmor() const { return _Armor; }

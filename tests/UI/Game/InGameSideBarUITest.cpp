@@ -4,7 +4,28 @@
 
 #include <vector>
 
+#include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/BaseButton.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/GridContainer.h"
+#include "Engine/UI/BoxContainer.h"
+#include "Engine/UI/Label.h"
+#include "Engine/UI/RichTextLabel.h"
 #include "Game.h"
+#include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "GameObjects/Train/TrainDb.h"
+#include "Global/GameConfig.h"
+#include "Global/Scripts/EndlessModeRunner.h"
+#include "UI/Dialog/MoreInfoPopup.h"
+#include "UI/Dialog/NewEscMenuDialog.h"
+#include "UI/Dialog/NewRollDialog.h"
+#include "UI/Dialog/UpgradeDialog.h"
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
+#include "Util/NumberFormat.h"
+#include "GameObjects/Items/PowerUps.h"
+#include <algorithm>
 #include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/MetaData.h"
@@ -15,6 +36,32 @@
 #include "UI/Game/InGameSideBarUI.h"
 
 namespace {
+
+MatchHarness::Options Quiet(bool director) {
+    MatchHarness::Options o;
+    o.director = director;
+    return o;
+}
+
+// The first kind a fresh profile has unlocked that is not merge-only.
+std::string SomeKind() {
+    for (const TrainDb::CarriageRow& row : TrainDb::Carriages())
+        if (Global::Meta().IsUnlocked(UnlockableType::Carriage, row.Key) && !TrainDb::IsCarriageMergeOnly(row.Key)) return row.Key;
+    return {};
+}
+
+// n carriages behind the engine, two of each star level so that none merge.
+void FillTrain(Train& train, int n) {
+    const std::string key = SomeKind();
+    ASSERT_FALSE(key.empty());
+    while (train.CarriageCount() > 0) train.Remove(train.Carriages.back());
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(train.Insert(-1, TrainDb::CreateCarriage(key, 1 + i / 2), false, false));
+    ASSERT_EQ(train.CarriageCount(), n);
+}
+
+bool Played(const std::vector<std::string>& sounds, const std::string& path) {
+    return std::find(sounds.begin(), sounds.end(), path) != sounds.end();
+}
 
 class SideBarTest : public ::testing::Test {
 protected:
@@ -36,11 +83,7 @@ protected:
         return platform.AchievementGroups.at(AchievementDb::Group_GoldCollected).front()->ProgressF();
     }
 
-    MatchHarness match{[] {
-        MatchHarness::Options o;
-        o.director = false;
-        return o;
-    }()};
+    MatchHarness match{Quiet(false)};
     InGameSideBarUI* bar = nullptr;
 };
 
@@ -98,14 +141,308 @@ TEST_F(SideBarTest, ForceDumpAppliesTheBufferNow) {
 }
 
 TEST_F(SideBarTest, TheBarFlushesWhileTheWorldIsPausedButItsMeterStandsStill) {
+    bar->AddGoldLargeNumber(LargeNumber::from_int(600));
+    match.Step();
+    const std::string before = bar->GetGoldTracker().GetGoldPerMinute().to_string();
     Game::PauseGame();
     const LargeNumber goldBefore = GameVars::GoldCount;
     bar->AddGoldLargeNumber(LargeNumber::from_int(4));
     match.Step();
     EXPECT_EQ(GameVars::GoldCount.subtract(goldBefore).to_int(), 4);
     bar->MarkStatsDirty();
-    match.Step();
+    match.Step(20 * 60);
     EXPECT_FALSE(bar->IsStatsDirty());
+    // Paused, the meter's clock stood: the rate still spreads over the same seconds.
+    EXPECT_EQ(bar->GetGoldTracker().GetGoldPerMinute().subtract(LargeNumber::from_string(before)).to_int(), 24);
+    Game::UnpauseGame();
+}
+
+TEST_F(SideBarTest, TheGoldPerMinuteFigureFollowsRealTimeEverySecond) {
+    bar->AddGoldLargeNumber(LargeNumber::from_int(100));
+    match.Step();
+    // 100 gold over the meter's ten-second floor is 600 a minute; the figure waits for its timer.
+    match.SetSpeed(3.0);
+    match.Step(30, 1.0 / 60); // half a second of real time
+    const std::string early = bar->compact_gpm_value->GetText();
+    match.Step(31, 1.0 / 60);
+    EXPECT_EQ(bar->compact_gpm_value->GetText(), Engine::TrFormat("PER_MINUTE", {{"gold", "600"}}));
+    EXPECT_NE(early, bar->compact_gpm_value->GetText());
+}
+
+TEST_F(SideBarTest, WithFreeRollsTheChestIsFreeAndEnabledWithNoGold) {
+    GameVars::GoldCount = LargeNumber();
+    GameVars::FreeRolls = LargeNumber::from_int(2);
+    bar->_UpdateRollCostUI();
+    EXPECT_EQ(bar->chest_cost->GetText(), Engine::Tr("UI_FREE") + " (2)");
+    EXPECT_EQ(bar->chest_cost->GetText(), "Free (2)");
+    EXPECT_FALSE(bar->chest_button->IsDisabled());
+    EXPECT_TRUE(bar->GetNextRollCost().is_zero());
+    EXPECT_TRUE(bar->IsChestGlowing());
+    EXPECT_EQ(bar->chest_caption->GetThemeTypeVariation(), "");
+
+    // The free rolls gone and no gold: the price shows dimmed on a disabled, still button.
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(25);
+    bar->_UpdateRollCostUI();
+    EXPECT_TRUE(bar->chest_button->IsDisabled());
+    EXPECT_EQ(bar->chest_cost->GetText(), "25");
+    EXPECT_EQ(bar->chest_cost->GetThemeTypeVariation(), "LabelDim");
+    EXPECT_EQ(bar->chest_caption->GetThemeTypeVariation(), "LabelDisabled");
+    EXPECT_FALSE(bar->IsChestGlowing());
+    EXPECT_EQ(bar->GetChestOutlineWidth(), 0.0f);
+}
+
+TEST_F(SideBarTest, TheChestGlowsBetweenGoldAndYellowWhileAffordable) {
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(10);
+    GameVars::GoldCount = LargeNumber();
+    bar->_UpdateRollCostUI();
+    ASSERT_FALSE(bar->IsChestGlowing());
+    GameVars::GoldCount = LargeNumber::from_int(10);
+    bar->_UpdateRollCostUI();
+    ASSERT_TRUE(bar->IsChestGlowing());
+    EXPECT_EQ(bar->GetChestOutlineWidth(), 1.0f);
+    match.Step(60); // one second of the two-second swing
+    EXPECT_NEAR(bar->GetChestOutlineWidth(), 3.0f, 0.2f);
+    EXPECT_NEAR(bar->GetChestOutlineColor().g, (0.843f + 1.0f) / 2, 0.03f);
+    match.Step(120); // and back
+    EXPECT_NEAR(bar->GetChestOutlineWidth(), 3.0f, 0.2f);
+}
+
+TEST_F(SideBarTest, AtTheGoldCapTheGoldShowsTheCapTextBuiltOnce) {
+    const std::string& cap = InGameSideBarUI::GetGoldCapText();
+    EXPECT_EQ(cap, "[color=#fcf751]" + Global::GoldMaxValue().to_scientific_notation(6) + "[/color]");
+    EXPECT_EQ(&cap, &InGameSideBarUI::GetGoldCapText());
+    GameVars::IsGoldMaxValue = true;
+    bar->RefreshGoldDisplay();
+    EXPECT_EQ(bar->gold_label->GetText(), cap);
+    GameVars::IsGoldMaxValue = false;
+    bar->RefreshGoldDisplay();
+    EXPECT_EQ(bar->gold_label->GetText(), NumberFormat::FormatLargeNumber(GameVars::GoldCount));
+}
+
+TEST_F(SideBarTest, TheChestPressBuysOneChestAndTellsTheMatch) {
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldCount = LargeNumber::from_int(100);
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(30);
+    bar->_UpdateRollCostUI();
+    const LargeNumber openedBefore = GameVars::ChestsOpened;
+    const int carriagesBefore = match.Scene()->GetTrain()->CarriageCount();
+    std::vector<std::string> events;
+    std::int64_t paid = -1;
+    // The match notes its pause state as the dialog opens; the world is paused while it shows.
+    bar->RollDialogOpened.Connect([&] { events.push_back(Game::IsPaused() ? "opened-paused" : "opened"); });
+    bar->ChestPurchased.Connect([&](const LargeNumber& cost) {
+        events.push_back(Game::IsPaused() ? "bought" : "bought-unpaused");
+        paid = cost.to_int();
+    });
+    bar->RollDialogClosed.Connect([&] { events.push_back(Game::IsPaused() ? "closed-paused" : "closed"); });
+    bar->_on_roll_button_pressed();
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "bought", "closed"}));
+    EXPECT_EQ(paid, 30);
+    EXPECT_EQ(GameVars::GoldCount.to_int(), 70);
+    EXPECT_TRUE(GameVars::ChestsOpened.is_equal_to(openedBefore.increment()));
+    EXPECT_EQ(match.Scene()->GetTrain()->CarriageCount(), carriagesBefore + 1);
+
+    // A free roll costs nothing and spends the roll.
+    GameVars::FreeRolls = LargeNumber::from_int(1);
+    bar->_UpdateRollCostUI();
+    bar->_on_roll_button_pressed();
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(GameVars::GoldCount.to_int(), 70);
+    EXPECT_TRUE(GameVars::FreeRolls.is_zero());
+
+    // A disabled button does nothing.
+    GameVars::GoldCount = LargeNumber();
+    bar->_UpdateRollCostUI();
+    events.clear();
+    bar->_on_roll_button_pressed();
+    EXPECT_TRUE(events.empty());
+}
+
+// The first chest press of a run restores the last run's speed, held to the speeds this run
+// offers (a speed the run cannot choose would stick with no button to leave it).
+struct SpeedCase {
+    double last;
+    bool topShown;
+    double maxSpeed;
+    double expected;
+};
+class SideBarFirstPressSpeed : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(SideBarFirstPressSpeed, TheLastSpeedIsHeldToTheOfferedSpeeds) {
+    const SpeedCase c = GetParam();
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    GameScene* scene = match.Scene();
+    ASSERT_TRUE(scene && scene->side_bar && scene->speed_3x_button);
+    GameScene::LastGameSpeed = c.last;
+    scene->max_speed = c.maxSpeed;
+    scene->speed_3x_button->SetVisible(c.topShown);
+    GameVars::FreeRolls = LargeNumber::from_int(1);
+    scene->side_bar->_UpdateRollCostUI();
+    scene->side_bar->_on_roll_button_pressed();
+    EXPECT_DOUBLE_EQ(Global::GetGameSpeed(), c.expected);
+    EXPECT_FALSE(scene->side_bar->_FirstTimeFlag);
+    GameScene::LastGameSpeed = 1.0;
+}
+INSTANTIATE_TEST_SUITE_P(Speeds, SideBarFirstPressSpeed,
+                         ::testing::Values(SpeedCase{1.0, false, 3.0, 1.0}, SpeedCase{2.0, false, 3.0, 2.0},
+                                           SpeedCase{3.0, false, 3.0, 2.0}, SpeedCase{3.0, true, 3.0, 3.0},
+                                           SpeedCase{5.0, true, 3.0, 3.0}, SpeedCase{5.0, true, 5.0, 5.0}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) {
+                             const SpeedCase& c = info.param;
+                             return "last" + std::to_string(static_cast<int>(c.last)) + (c.topShown ? "_top" : "_noTop") +
+                                    std::to_string(static_cast<int>(c.maxSpeed));
+                         });
+
+TEST(SideBarSounds, TheChestReadySoundPlaysOnlyOnceTheMatchHasStarted) {
+    MatchHarness match(Quiet(false));
+    match.Step();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(match.Scene()->started);
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(10);
+    for (std::int64_t gold : {0, 50, 0, 50}) {
+        GameVars::GoldCount = LargeNumber::from_int(gold);
+        bar->_UpdateRollCostUI();
+    }
+    EXPECT_FALSE(Played(match.Sounds(), InGameSideBarUI::ChestReadySound)) << "the menu world is silent";
+
+    match.StartRun();
+    match.BuyFirstChest();
+    bar = match.Scene()->side_bar;
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldCount = LargeNumber();
+    bar->_UpdateRollCostUI();
+    const auto count = [&] { return std::count(match.Sounds().begin(), match.Sounds().end(), InGameSideBarUI::ChestReadySound); };
+    const auto before = count();
+    GameVars::GoldCount = LargeNumber::from_int(50);
+    bar->_UpdateRollCostUI();
+    bar->_UpdateRollCostUI();
+    EXPECT_EQ(count(), before + 1) << "once as the chest becomes affordable";
+}
+
+TEST(SideBarCarriages, TheCountTextWarnsAndPulsesNearTheCap) {
+    MatchHarness match(Quiet(true));
+    match.StartRun();
+    match.BuyFirstChest();
+    GameScene* scene = match.Scene();
+    ASSERT_NE(scene->GetDirector(), nullptr);
+    Train* train = scene->GetTrain();
+    ASSERT_NE(train, nullptr);
+    const std::pair<int, const char*> cases[] = {
+        {29, "29"},
+        {30, "[color=ffff00ff]30[/color]"},
+        {34, "[color=ffb800ff]34[/color]"},
+        {35, "[pulse color=red freq=1.000000]35[/pulse]"},
+        {39, "[pulse color=red freq=3.400000]39[/pulse]"},
+    };
+    for (const auto& [n, expected] : cases) {
+        SCOPED_TRACE(n);
+        FillTrain(*train, n);
+        EXPECT_EQ(InGameSideBarUI::GetCarriageNumText(), expected);
+    }
+    // The desktop grid adds the director's carriage bonus.
+    const auto [bonus, harshness] = scene->GetDirector()->GetCurrentEnemyBonusFromCarriageCount();
+    EXPECT_EQ(scene->side_bar->carriages_value->GetText(),
+              "[right][pulse color=red freq=3.400000]39[/pulse] (+" +
+                  NumberFormat::FormatPercent(static_cast<double>(bonus) * harshness, 1, false) + ")[/right]");
+
+    scene->FreeDirector();
+    EXPECT_EQ(InGameSideBarUI::GetCarriageNumText(), "0");
+}
+
+TEST(SideBarCarriages, WithoutAMatchTheCountIsZero) { EXPECT_EQ(InGameSideBarUI::GetCarriageNumText(), "0"); }
+
+TEST(SideBarStats, BothLayoutsWriteTheScalingInTheirForm) {
+    MatchHarness match(Quiet(true));
+    match.StartRun();
+    match.BuyFirstChest();
+    GameScene* scene = match.Scene();
+    InGameSideBarUI* bar = scene->side_bar;
+    ASSERT_TRUE(bar && scene->GetDirector());
+    scene->GetDirector()->Scaling = 2.5;
+    ASSERT_TRUE(bar->IsShowingCompactRows()) << "the compact rows are the default";
+    EXPECT_TRUE(bar->compact_rows->IsVisible());
+    EXPECT_FALSE(bar->desktop_grid->IsVisible());
+    bar->RefreshStats();
+    const auto [bonus, harshness] = scene->GetDirector()->GetCurrentEnemyBonusFromCarriageCount();
+    EXPECT_EQ(bar->compact_scaling_value->GetText(),
+              "250% (+" + NumberFormat::FormatPercent(static_cast<double>(bonus) * harshness, 0) + ")");
+
+    bar->ToggleLayout();
+    EXPECT_FALSE(bar->IsShowingCompactRows());
+    EXPECT_TRUE(bar->desktop_grid->IsVisible());
+    EXPECT_FALSE(bar->compact_rows->IsVisible());
+    EXPECT_FALSE(Global::Config().GetValue("show_modern_stats", "Display").AsBool(true)) << "the choice is kept";
+    EXPECT_EQ(bar->scaling_value->GetText(), "250.0%");
+    GameVars::CreaturesKilled = 1234;
+    bar->MarkStatsDirty();
+    match.Step();
+    EXPECT_EQ(bar->kills_value->GetText(), "1,234");
+
+    // The gem value shimmers while the gem power-up adds to it.
+    PowerUps::GemValueBonusPercent = 0.5;
+    bar->RefreshStats();
+    EXPECT_EQ(bar->gem_value->GetText().find("[right][rainbow]"), 0u);
+    PowerUps::GemValueBonusPercent = 0.0;
+    bar->ToggleLayout();
+    EXPECT_TRUE(Global::Config().GetValue("show_modern_stats", "Display").AsBool(false));
+}
+
+TEST(SideBarStats, TheTopPanelTogglesOnDesktopAndOpensThePopupOnPhones) {
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_FALSE(bar->IsPhone());
+    bar->_OnTopPanelPressed();
+    EXPECT_FALSE(bar->IsShowingCompactRows());
+    EXPECT_EQ(bar->GetMoreInfoPopup(), nullptr);
+    bar->_OnTopPanelPressed();
+    EXPECT_TRUE(bar->IsShowingCompactRows());
+    // While a dialog is open the press does nothing.
+    Game::IsDialogOpen = true;
+    bar->_OnTopPanelPressed();
+    EXPECT_TRUE(bar->IsShowingCompactRows());
+    Game::IsDialogOpen = false;
+}
+
+TEST_F(SideBarTest, ThePauseMenuButtonOpensThePauseMenu) {
+    ASSERT_FALSE(Game::IsPaused());
+    bar->_OnEscMenuButtonPressed();
+    NewEscMenuDialog* menu = NewEscMenuDialog::Current();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_TRUE(Game::IsDialogOpen);
+    menu->Close();
+    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_FALSE(Game::IsDialogOpen);
+}
+
+TEST_F(SideBarTest, TheEmptyBlockReadsNothingAndItsLoadHasItsThreeEffects) {
+    Engine::BinaryWriter writer;
+    bar->SaveState(writer);
+    EXPECT_TRUE(writer.GetBuffer().empty());
+
+    UpgradeDialog::InitializeDialog();
+    ASSERT_NE(UpgradeDialog::Instance(), nullptr);
+    UpgradeDialog::Instance()->_MinCostNeedsRecalc = false;
+    bar->_FirstTimeFlag = true;
+    bar->AddGoldLargeNumber(LargeNumber::from_int(600));
+    match.Step();
+    const LargeNumber rate = bar->GetGoldTracker().GetGoldPerMinute();
+    Game::PauseGame();
+    Engine::BinaryReader reader(std::vector<std::uint8_t>{7, 7});
+    bar->LoadState(reader);
+    EXPECT_EQ(reader.GetPosition(), 0u);
+    EXPECT_FALSE(bar->_FirstTimeFlag);
+    EXPECT_TRUE(UpgradeDialog::Instance()->_MinCostNeedsRecalc);
+    // The world's pause was taken over: the meter stands.
+    match.Step(60 * 30);
+    EXPECT_TRUE(bar->GetGoldTracker().GetGoldPerMinute().is_equal_to(rate));
     Game::UnpauseGame();
 }
 
