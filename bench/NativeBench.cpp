@@ -3,13 +3,29 @@
 // answered by a linear scan of the same creatures in the same run. Two crowds: "packs" puts two
 // fifths of the creatures into eight dense packs closing in on the objective (the hard case for
 // the clump search), "spread" scatters all of them over the map.
+//
+// Every frame, every creature walks a step first (as the physics step moves the whole crowd
+// before the carriages ask), so whatever the grid keeps between frames is paid for by the
+// queries that bring it up to date. The walk itself is not timed: its cost through the grid is
+// BM_GridPhysicsStep. Times are the thread's CPU time of the questions alone. Under valgrind
+// (--tool=callgrind --collect-atstart=no) only the questions are collected, and the number of
+// frames asked is printed at exit.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "Engine/Core/Random.h"
 #include "Util/UnitGrid.h"
@@ -76,6 +92,7 @@ struct Match {
     std::vector<Carriage> carriages;
     LinearScan scan;
     Vector2 objective{840, 450};
+    int steps = 0;
 
     explicit Match(bool packs) {
         Engine::RandomGenerator rng(77);
@@ -99,18 +116,54 @@ struct Match {
             const double minRange = i % 4 == 0 ? 120.0 : 0.0;
             carriages.push_back({p, minRange, rng.RandfRange(300, 450), rng.RandfRange(75, 200)});
         }
-        // The comparison is only fair if both answer the same.
+        Check();
+    }
+
+    // The comparison is only fair if both answer the same.
+    void Check() const {
         for (const Carriage& c : carriages) {
             if (grid.GetNearestUnit(c.p, c.minRange, c.maxRange) != scan.Best(c.p, c.minRange, c.maxRange, false) ||
                 grid.GetFarthestUnit(c.p, c.minRange, c.maxRange) != scan.Best(c.p, c.minRange, c.maxRange, true) ||
                 grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe) !=
                     scan.Clump(c.p, c.minRange, c.maxRange, c.aoe)) {
-                std::fprintf(stderr, "grid and scan disagree\n");
+                std::fprintf(stderr, "grid and scan disagree after %d steps\n", steps);
                 std::abort();
             }
         }
     }
+
+    // Every creature walks 1/60 s and hands its position to the grid and to the scan's array. The
+    // walk turns round every 120 steps so the crowd stays on the map however long a run lasts.
+    void Walk() {
+        const float dir = (steps++ / 120) % 2 ? -1.0f : 1.0f;
+        for (std::size_t i = 0; i < creatures.size(); ++i) {
+            Creature& c = creatures[i];
+            c.p += c.v * (dir / 60.0f);
+            c.cell = grid.UpdateUnitPosition(c.cell, c.id, c.p);
+            scan.units[i].x = c.p.x;
+            scan.units[i].y = c.p.y;
+        }
+    }
 };
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The questions of one frame, timed on the thread's CPU clock and alone collected under callgrind.
+std::size_t MeasuredFrames = 0;
+template <class Fn>
+void TimeFrame(benchmark::State& state, Fn&& ask) {
+    if (MeasuredFrames++ == 0 && RUNNING_ON_VALGRIND)
+        std::atexit([] { std::fprintf(stderr, "measured frames: %zu\n", MeasuredFrames); });
+    const double start = ThreadSeconds();
+    CALLGRIND_TOGGLE_COLLECT;
+    ask();
+    CALLGRIND_TOGGLE_COLLECT;
+    state.SetIterationTime(ThreadSeconds() - start);
+}
 
 enum Crowd { Packs, Spread };
 
@@ -131,41 +184,51 @@ void AskEveryCarriage(const Match& m, Query q, Fn&& ask) {
     }
 }
 
-// Each iteration is one frame's questions. One creature steps first, as the physics step moves
-// the crowd before the carriages ask: the grid's caches start every frame stale.
+// Each iteration is one frame: the whole crowd steps (untimed), then the carriages ask. Every
+// 250th frame of the three-question run also checks the grid against the scan (untimed).
 void BM_GridQueries(benchmark::State& state) {
     Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
     const auto q = static_cast<Query>(state.range(0));
-    Creature& walker = m.creatures.front();
-    float step = 0.5f;
     for (auto _ : state) {
-        walker.p.x += step = -step;
-        walker.cell = m.grid.UpdateUnitPosition(walker.cell, walker.id, walker.p);
-        AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
-            std::int64_t id = kind == Nearest    ? m.grid.GetNearestUnit(c.p, c.minRange, c.maxRange)
-                              : kind == Farthest ? m.grid.GetFarthestUnit(c.p, c.minRange, c.maxRange)
-                                                 : m.grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe);
-            benchmark::DoNotOptimize(id);
+        m.Walk();
+        TimeFrame(state, [&] {
+            AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
+                std::int64_t id = kind == Nearest    ? m.grid.GetNearestUnit(c.p, c.minRange, c.maxRange)
+                                  : kind == Farthest ? m.grid.GetFarthestUnit(c.p, c.minRange, c.maxRange)
+                                                     : m.grid.FindLargestClump(c.p, c.minRange, c.maxRange, c.aoe);
+                benchmark::DoNotOptimize(id);
+            });
         });
+        if (q == All && m.steps % 250 == 0 && !RUNNING_ON_VALGRIND) m.Check();
     }
 }
 
 void BM_ScanQueries(benchmark::State& state) {
-    const Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
+    Match& m = TheMatch(static_cast<Crowd>(state.range(1)));
     const auto q = static_cast<Query>(state.range(0));
-    for (auto _ : state)
-        AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
-            std::int64_t id = kind == Nearest    ? m.scan.Best(c.p, c.minRange, c.maxRange, false)
-                              : kind == Farthest ? m.scan.Best(c.p, c.minRange, c.maxRange, true)
-                                                 : m.scan.Clump(c.p, c.minRange, c.maxRange, c.aoe);
-            benchmark::DoNotOptimize(id);
+    for (auto _ : state) {
+        m.Walk();
+        TimeFrame(state, [&] {
+            AskEveryCarriage(m, q, [&](Query kind, const Carriage& c) {
+                std::int64_t id = kind == Nearest    ? m.scan.Best(c.p, c.minRange, c.maxRange, false)
+                                  : kind == Farthest ? m.scan.Best(c.p, c.minRange, c.maxRange, true)
+                                                     : m.scan.Clump(c.p, c.minRange, c.maxRange, c.aoe);
+                benchmark::DoNotOptimize(id);
+            });
         });
+    }
 }
 
 // One physics step: every creature walks 1/60 s and hands its cell back. The walk turns round
 // every 120 steps so the crowd stays on the map however long the benchmark runs.
+// A crowd of its own, so that the query benchmarks' grid and scan stay in step.
+Match& Walkers() {
+    static Match walkers(true);
+    return walkers;
+}
+
 void BM_GridPhysicsStep(benchmark::State& state) {
-    Match& m = TheMatch(Packs);
+    Match& m = Walkers();
     int step = 0;
     for (auto _ : state) {
         const float dir = (step++ / 120) % 2 ? -1.0f : 1.0f;
@@ -180,7 +243,7 @@ void BM_GridPhysicsStep(benchmark::State& state) {
 
 // The same walk stored into the scan's flat array: the floor any update scheme pays.
 void BM_ScanPhysicsStep(benchmark::State& state) {
-    Match& m = TheMatch(Packs);
+    Match& m = Walkers();
     int step = 0;
     for (auto _ : state) {
         const float dir = (step++ / 120) % 2 ? -1.0f : 1.0f;
@@ -197,8 +260,14 @@ void BM_ScanPhysicsStep(benchmark::State& state) {
 
 } // namespace
 
+// Under valgrind every query benchmark asks 120 frames (the crowd's first walk inward), so that
+// instruction counts compare the same frames.
+void FixedFramesUnderValgrind(benchmark::internal::Benchmark* b) {
+    if (RUNNING_ON_VALGRIND) b->Iterations(120);
+}
+
 // query: 0 nearest, 1 farthest, 2 largest clump, 3 all three; crowd: 0 packs, 1 spread.
-BENCHMARK(BM_GridQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScanQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
+BENCHMARK(BM_ScanQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
 BENCHMARK(BM_GridPhysicsStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanPhysicsStep)->Unit(benchmark::kMicrosecond);

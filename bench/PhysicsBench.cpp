@@ -11,6 +11,7 @@
 // churn, none of the node layer). One benchmark iteration is one frame of one physics tick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -41,18 +42,45 @@ constexpr float Tick = 1.0f / 60.0f;
 constexpr float CreatureSpeed = 90.0f, ShotSpeed = 900.0f, FieldRadius = 2500.0f, TrackRadius = 600.0f;
 constexpr int ShotPierce = 6; // creatures a shot passes through before the one that spends it
 // Instruction counts per frame: run under valgrind --tool=callgrind --collect-atstart=no; only
-// the measured frames are collected, and the frame count is printed at exit.
+// the measured frames are collected, and the frame count is printed at exit. With
+// PHYSICS_BENCH_CALLGRIND_FRAMES=N, exactly the first N frames of the first scene made are
+// collected (the same frames from run to run, so two builds compare frame for frame).
+int CallgrindFrames() {
+    static const int frames = [] {
+        const char* v = std::getenv("PHYSICS_BENCH_CALLGRIND_FRAMES");
+        return v ? std::max(0, std::atoi(v)) : 0;
+    }();
+    return frames;
+}
+bool CollectingFixedFrames = false;
 std::size_t MeasuredFrames = 0;
 struct FrameMark {
-    FrameMark() {
+    FrameMark() : _On(CallgrindFrames() == 0 || CollectingFixedFrames) {
+        if (!_On) return;
         if (MeasuredFrames++ == 0 && RUNNING_ON_VALGRIND)
             std::atexit([] { std::fprintf(stderr, "measured frames: %zu\n", MeasuredFrames); });
         CALLGRIND_TOGGLE_COLLECT;
     }
-    ~FrameMark() { CALLGRIND_TOGGLE_COLLECT; }
+    ~FrameMark() {
+        if (_On) CALLGRIND_TOGGLE_COLLECT;
+    }
     FrameMark(const FrameMark&) = delete;
     FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool _On;
 };
+// The fixed frames, once per process, right after the first scene is made.
+template <class Scene>
+void CollectFixedFrames(Scene& scene) {
+    static bool done = false;
+    if (done || CallgrindFrames() == 0) return;
+    done = true;
+    CollectingFixedFrames = true;
+    for (int i = 0; i < CallgrindFrames(); ++i) scene.Frame();
+    CollectingFixedFrames = false;
+    scene.tally = {};
+}
 
 const std::uint32_t CreatureLayer = CollisionLayerBit(1), ObjectiveLayer = CollisionLayerBit(2),
                     CarriageLayer = CollisionLayerBit(3), ShotLayer = CollisionLayerBit(5), GemLayer = CollisionLayerBit(6);
@@ -229,6 +257,7 @@ struct DirectScene {
 
 void BM_PhysicsDirect(benchmark::State& state) {
     DirectScene scene(false, float(state.range(0)));
+    CollectFixedFrames(scene);
     for (auto _ : state) scene.Frame();
     scene.tally.Report(state, scene.world.GetOverlapPairCount());
 }
@@ -428,8 +457,12 @@ struct NodeScene {
 
 void BM_PhysicsNodes(benchmark::State& state) {
     NodeScene scene(float(state.range(0)));
+    CollectFixedFrames(scene);
+    const std::uint64_t ticksBefore = scene.tree.GetPhysicsFrameCount();
     for (auto _ : state) scene.Frame();
     scene.tally.Report(state, PhysicsServer2D::For(&scene.tree)->GetWorld().GetOverlapPairCount());
+    state.counters["ticks/frame"] =
+        double(scene.tree.GetPhysicsFrameCount() - ticksBefore) / double(std::max<std::size_t>(1, scene.tally.steps));
 }
 } // namespace
 

@@ -377,7 +377,20 @@ void GameVars::SubtractGoldCountLargeNumber(const LargeNumber& amount) {
 
 // ---- score ----
 
-void GameVars::AddScoreAmount(double gain) { _Score.mutable_add(WholeGain(gain)); }
+void GameVars::AddScoreAmount(double gain) {
+    _Score.mutable_add(WholeGain(gain));
+    Global::Signals().ScoreAdded.Emit(_Score);
+}
+
+void GameVars::AddScoreInt(std::int64_t gain) {
+    _Score.mutable_add_int(gain);
+    Global::Signals().ScoreAdded.Emit(_Score);
+}
+
+void GameVars::AddScoreLargeNumber(const LargeNumber& gain) {
+    _Score.mutable_add(gain);
+    Global::Signals().ScoreAdded.Emit(_Score);
+}
 
 void GameVars::AddScore(AddScoreType event) {
     if (event == AddScoreType::CollectPowerUp) {

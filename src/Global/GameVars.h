@@ -198,6 +198,9 @@ public:
     static void AddScore(AddScoreType event);
     static void AddScore(AddScoreType event, const Creature& creature);
     static void AddScore(AddScoreType event, const TrainCarriage& carriage);
+    // Whole-number gains (a kill's score, a gem's tenth); each emits ScoreAdded like every gain.
+    static void AddScoreInt(std::int64_t gain);
+    static void AddScoreLargeNumber(const LargeNumber& gain);
 
     // Count opened or skipped chests (count times ChestPriceIncreaseFactor); return the price.
     static LargeNumber AddOpenedChest(const LargeNumber& count = LargeNumber::from_int(1), double priceFactor = 1.0);

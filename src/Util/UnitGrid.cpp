@@ -1,13 +1,15 @@
 // The match's spatial hash of creature ids. The nearest search walks square rings of cells outward
 // from its reference point, the farthest walks each row of cells from the range's edge inward;
 // both stop as soon as no remaining cell can beat the best unit found. The clump search bounds
-// every candidate's count from a per-frame table of neighbour counts by distance, and counts
-// exactly, through a finer grid, only the candidates whose bound can still beat the best count.
+// every candidate's count from a table of neighbour counts by distance, kept across frames while
+// the crowd drifts a little, and counts exactly only the candidates whose bound can still beat the
+// best count: from the table's neighbour lists, testing just the pairs the drift leaves in doubt.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -96,6 +98,7 @@ void UnitGrid::Initialize(double cellSize) {
     _SubValid = false;
     _NeighbourValid = false;
     _ClumpRadiusSeen = 0.0;
+    _Entered.clear();
     _Units.Clear();
     _UnitCount = 0;
     _MinX = _MinY = 0;
@@ -176,6 +179,7 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
     data.xs.reserve(16);
     data.ys.reserve(16);
     data.ids.reserve(16);
+    data.rows.reserve(16);
     _CellIndex.Insert(Key(c.x, c.y), index);
     const long long dx = (long long)c.x - _DenseX, dy = (long long)c.y - _DenseY;
     if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH)
@@ -185,13 +189,14 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
     return index;
 }
 
-void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
+void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t row) {
     const std::uint32_t ci = FindOrCreateCell(c);
     CellData& cell = _Cells[ci];
     const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(cell.Size());
     cell.xs.push_back(p.x);
     cell.ys.push_back(p.y);
     cell.ids.push_back(id);
+    cell.rows.push_back(row);
     _SubValid = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
@@ -216,11 +221,13 @@ void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
         cell.xs[slot] = cell.xs[last];
         cell.ys[slot] = cell.ys[last];
         cell.ids[slot] = cell.ids[last];
+        cell.rows[slot] = cell.rows[last];
         *_Units.Find(cell.ids[slot]) = (std::uint64_t(cellIndex) << 32) | slot;
     }
     cell.xs.pop_back();
     cell.ys.pop_back();
     cell.ids.pop_back();
+    cell.rows.pop_back();
     _SubValid = false;
     if (cell.Empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
@@ -239,7 +246,7 @@ UnitGrid::Cell UnitGrid::AddUnit(std::int64_t id, Engine::Vector2 position) {
     if (const std::uint64_t* v = _Units.Find(id))
         return UpdateUnitPosition(_Cells[*v >> 32].coords, id, position);
     const Cell c = CellOf(position);
-    Place(id, position, c);
+    Place(id, position, c, NoRow);
     ++_UnitCount;
     return c;
 }
@@ -262,8 +269,9 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
         _SubValid = false;
         return target;
     }
+    const std::uint32_t row = data.rows[slot];
     Unlink(ci, slot);
-    Place(id, position, target);
+    Place(id, position, target, row);
     return target;
 }
 
@@ -581,10 +589,32 @@ void UnitGrid::BuildSubGrid() const {
     _SubKeys.clear();
     _Gathered.clear();
     _GatherStart.resize(_Cells.size());
+    // The neighbour table's rows learn where their units are now and how far they drifted.
+    const bool table = _NeighbourValid && _NeighbourUsable;
+    ++_Refresh;
+    double drift = 0.0;
+    std::size_t seen = 0;
+    _Entered.clear();
     for (const CellData& c : _Cells) {
         _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
         for (std::size_t u = 0; u < c.Size(); ++u) {
             const float ex = c.xs[u], ey = c.ys[u];
+            if (table) {
+                const std::uint32_t row = c.rows[u];
+                if (row == NoRow) {
+                    _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
+                } else {
+                    // Rounded up, and the largest taken from the rounded values: no row drifts
+                    // further than the crowd's bound says.
+                    const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
+                    drift = std::max(drift, double(d));
+                    _RowX[row] = ex;
+                    _RowY[row] = ey;
+                    _RowDrift[row] = d;
+                    _RowSeen[row] = _Refresh;
+                    ++seen;
+                }
+            }
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
                                            FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys.push_back(key);
@@ -604,9 +634,14 @@ void UnitGrid::BuildSubGrid() const {
         _SubXs[at] = _Gathered[n].x;
         _SubYs[at] = _Gathered[n].y;
     }
+    if (table) {
+        _Drift = drift;
+        _Left = _RowId.size() - seen;
+    } else if (_NeighbourValid) {
+        _NeighbourValid = false; // built but unusable: tried again after each change, as before
+    }
     _SubValid = true;
     _SubTableValid = false;
-    _NeighbourValid = false;
 }
 
 // The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
@@ -633,8 +668,9 @@ void UnitGrid::BuildNeighbourTable() const {
     const std::size_t n = _Gathered.size();
     _NeighbourUsable = n <= std::numeric_limits<std::uint16_t>::max();
     if (!_NeighbourUsable) return;
-    // A little beyond the largest radius asked, so that radii a hair larger still find it.
-    _NeighbourReach = std::min(NeighbourLimit(), _ClumpRadiusSeen * 1.02 + _CellSize / 64.0);
+    // A little beyond the largest radius asked, so that radii a hair larger still find it, and
+    // beyond that the drift the table allows on either side of a pair.
+    _NeighbourReach = std::min(NeighbourLimit(), _ClumpRadiusSeen * 1.02 + _CellSize / 64.0 + 2.0 * DriftLimit());
     const double w = _NeighbourReach / NeighbourBands;
     const float invW = float(1.0 / w);
     const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
@@ -649,12 +685,23 @@ void UnitGrid::BuildNeighbourTable() const {
                                  : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
     _NeighbourCounts.assign(n * NeighbourBands, 0);
+    // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
+    std::size_t pairs = 0;
+    bool crowded = false; // too many pairs to list: the search goes without the table
+    _PairStart.resize(n + 1);
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
     const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
         const float ax = xs[a], ay = ys[a];
         std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
+        if (from >= to || crowded) return;
+        if (pairs + (to - from) > PairLimit) {
+            crowded = true;
+            return;
+        }
+        if (_Pairs.size() < pairs + (to - from)) _Pairs.resize(std::max(2 * _Pairs.size(), pairs + (to - from)));
+        std::uint32_t* out = _Pairs.data() + pairs;
         for (std::uint32_t b = from; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
             const float d = dx * dx + dy * dy;
@@ -663,12 +710,15 @@ void UnitGrid::BuildNeighbourTable() const {
             if (band >= std::uint32_t(NeighbourBands)) continue;
             ++mine[band];
             ++counts[std::size_t(b) * NeighbourBands + band];
+            *out++ = (b << 8) | band;
         }
+        pairs = std::size_t(out - _Pairs.data());
     };
     for (int jc = 0; jc < H; ++jc)
         for (int ic = 0; ic < W; ++ic) {
             const std::size_t k = std::size_t(jc) * W + ic;
             for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
+                _PairStart[a] = std::uint32_t(pairs);
                 ++counts[std::size_t(a) * NeighbourBands]; // itself
                 // Later units of its own row, then every row below: each pair once.
                 const int half0 = _NeighbourChord[0];
@@ -681,9 +731,84 @@ void UnitGrid::BuildNeighbourTable() const {
                 }
             }
         }
+    if (crowded) {
+        _NeighbourUsable = false;
+        return;
+    }
     for (std::size_t a = 0; a < n; ++a) {
         std::uint16_t* mine = counts + a * NeighbourBands;
         for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
+    }
+
+    // Each row's neighbours, nearest band first: the first cum[band] - 1 of them lie in the
+    // bands up to that one.
+    _AdjStart.resize(n + 1);
+    _AdjCursor.resize(n * NeighbourBands);
+    std::uint32_t total = 0;
+    for (std::size_t a = 0; a < n; ++a) {
+        _AdjStart[a] = total;
+        const std::uint16_t* mine = counts + a * NeighbourBands;
+        std::uint32_t* cursor = _AdjCursor.data() + a * NeighbourBands;
+        cursor[0] = total;
+        for (int band = 1; band < NeighbourBands; ++band) cursor[band] = total + mine[band - 1] - 1u;
+        total += mine[NeighbourBands - 1] - 1u;
+    }
+    _AdjStart[n] = total;
+    _Adj.resize(total);
+    _PairStart[n] = std::uint32_t(pairs);
+    std::uint32_t* cursors = _AdjCursor.data();
+    for (std::uint32_t a = 0; a < n; ++a)
+        for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
+            const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
+            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = b;
+            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = a;
+        }
+
+    // Rows where the units stand now, no drift yet; the groups are today's cells.
+    _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));
+    _RowSnapY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n));
+    _RowX = _RowSnapX;
+    _RowY = _RowSnapY;
+    _RowDrift.assign(n, 0.0f);
+    _RowSeen.assign(n, _Refresh);
+    _RowId.resize(n);
+    _Drift = 0.0;
+    _Left = 0;
+    _Entered.clear();
+    _GroupStart.clear();
+    _GroupRows.clear();
+    _GroupCoords.clear();
+    _GroupMax.clear();
+    for (std::size_t ci = 0; ci < _Cells.size(); ++ci) {
+        const CellData& c = _Cells[ci];
+        if (c.Empty()) continue;
+        _GroupStart.push_back(std::uint32_t(_GroupRows.size()));
+        _GroupCoords.push_back(c.coords);
+        std::uint16_t most[NeighbourBands] = {};
+        for (std::size_t u = 0; u < c.Size(); ++u) {
+            const std::uint32_t row = _SlotOfGathered[_GatherStart[ci] + u];
+            c.rows[u] = row;
+            _RowId[row] = c.ids[u];
+            _GroupRows.push_back(row);
+            const std::uint16_t* mine = counts + std::size_t(row) * NeighbourBands;
+            for (int band = 0; band < NeighbourBands; ++band) most[band] = std::max(most[band], mine[band]);
+        }
+        _GroupMax.insert(_GroupMax.end(), most, most + NeighbourBands);
+    }
+    _GroupStart.push_back(std::uint32_t(_GroupRows.size()));
+    _GroupX0 = _MinX;
+    _GroupY0 = _MinY;
+    const long long gw = (long long)_MaxX - _MinX + 1, gh = (long long)_MaxY - _MinY + 1;
+    if (gw * gh <= DenseCellLimit) {
+        _GroupW = int(gw);
+        _GroupH = int(gh);
+        _GroupAt.assign(std::size_t(gw * gh), 0);
+        for (std::size_t g = 0; g < _GroupCoords.size(); ++g)
+            _GroupAt[std::size_t(_GroupCoords[g].y - _GroupY0) * _GroupW + std::size_t(_GroupCoords[g].x - _GroupX0)] =
+                std::uint32_t(g + 1);
+    } else { // a far outlier: the groups are walked one by one
+        _GroupW = _GroupH = 0;
+        _GroupAt.clear();
     }
 }
 
@@ -701,15 +826,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     const Box win = BoxAround(px, py, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
 
-    // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
-    _ScratchCells.clear();
-    ForEachCell(win, [&](const CellData& c) {
-        if (CellMayHoldRing(c, px, py, ring))
-            _ScratchCells.emplace_back(c.Size(), static_cast<std::uint32_t>(&c - _Cells.data()));
-    });
-    if (_ScratchCells.empty()) return -1;
-    std::sort(_ScratchCells.begin(), _ScratchCells.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
     const auto inRing = [&](float ex, float ey) {
         const double dp = DistSq(ex, ey, px, py);
         return dp >= ring.minSq && dp <= ring.maxSq;
@@ -720,11 +836,11 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     const double by0 = _MinY * _CellSize - _Slack, by1 = (_MaxY + 1) * _CellSize + _Slack;
     if (rr >= (bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0)) {
         std::int64_t best = -1;
-        for (const auto& [size, index] : _ScratchCells)
-            for (std::size_t u = 0; u < _Cells[index].Size(); ++u) {
-                const CellData& cell = _Cells[index];
+        ForEachCell(win, [&](const CellData& cell) {
+            if (!CellMayHoldRing(cell, px, py, ring)) return;
+            for (std::size_t u = 0; u < cell.Size(); ++u)
                 if ((best < 0 || cell.ids[u] < best) && inRing(cell.xs[u], cell.ys[u])) best = cell.ids[u];
-            }
+        });
         return best;
     }
 
@@ -796,50 +912,127 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
                boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
-    // With the neighbour table, every candidate's count is known to within one band: only the
-    // candidates whose upper bound reaches the best lower bound are counted, highest bound first.
+    // With the neighbour table, every candidate's count is known to within one band and the
+    // drift since the table was built: only the candidates whose upper bound reaches the best
+    // lower bound are counted, highest bound first.
     if (radius < NeighbourLimit() * 0.95) {
         _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
         // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
-        if (!_NeighbourValid || radius + 0.01 * _NeighbourReach / NeighbourBands >= _NeighbourReach)
+        // So do a crowd that drifted too far from where the table measured it, and many units
+        // entering or leaving.
+        const double slack = 0.01 * _NeighbourReach / NeighbourBands;
+        if (!_NeighbourValid ||
+            (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
+                                  _Entered.size() > EnteredLimit || _Left > LeftLimit)))
             BuildNeighbourTable();
     }
     const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
-    if (_NeighbourValid && radius + bandSlack < _NeighbourReach) {
-        if (_NeighbourUsable) {
-            const int jHi = std::min(NeighbourBands - 1, static_cast<int>((radius + bandSlack) / bandWidth));
-            const int jLo = static_cast<int>(std::floor((radius - bandSlack) / bandWidth)) - 1;
-            std::uint32_t atLeast = 0; // the answer's count
-            _ScratchClump.clear();
-            for (const auto& [size, index] : _ScratchCells) {
-                const CellData& cell = _Cells[index];
-                const std::uint32_t* slots = _SlotOfGathered.data() + _GatherStart[index];
-                for (std::size_t u = 0; u < cell.Size(); ++u) {
-                    const float ex = cell.xs[u], ey = cell.ys[u];
-                    if (!inRing(ex, ey)) continue;
-                    const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(slots[u]) * NeighbourBands;
-                    const std::uint32_t upper = mine[jHi];
-                    if (jLo >= 0) atLeast = std::max<std::uint32_t>(atLeast, mine[jLo]);
-                    if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, cell.ids[u]});
-                }
-            }
-            std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
-                return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
-            });
-            std::int64_t best = -1;
-            std::size_t bestCount = 0;
-            for (const ClumpCandidate& cand : _ScratchClump) {
-                if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
-                if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
-                const std::size_t count = exactCount(cand.x, cand.y);
-                if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
-                    best = cand.id;
-                    bestCount = count;
-                }
-            }
-            return best;
+    if (_NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach) {
+        const double invW = 1.0 / bandWidth, drift = _Drift;
+        const auto entered = static_cast<std::uint32_t>(_Entered.size());
+        const auto left = static_cast<std::uint32_t>(_Left);
+        // A pair within the radius now lay within radius + both drifts when measured; a pair
+        // measured within radius - both drifts lies within the radius now, unless one has left.
+        const auto bandAbove = [&](double r) { return std::min(NeighbourBands - 1, static_cast<int>((r + bandSlack) * invW)); };
+        const auto bandBelow = [&](double r) { // -1 or less: no band
+            const double q = (r - bandSlack) * invW;
+            return q < 1.0 ? -1 : static_cast<int>(q) - 1;
+        };
+        // The groups that may hold a unit of the ring, each with a bound for all its units.
+        _ScratchGroups.clear();
+        const int groupBand = bandAbove(radius + 2.0 * drift);
+        const double groupSlack = drift + _Slack;
+        const auto visitGroup = [&](std::uint32_t g) {
+            const Cell c = _GroupCoords[g];
+            const double x0 = c.x * _CellSize - groupSlack, x1 = (c.x + 1) * _CellSize + groupSlack;
+            const double y0 = c.y * _CellSize - groupSlack, y1 = (c.y + 1) * _CellSize + groupSlack;
+            const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
+            const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
+            if (nx * nx + ny * ny > ring.maxSq || fx * fx + fy * fy < ring.minSq) return;
+            _ScratchGroups.emplace_back(_GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered, g);
+        };
+        if (_GroupW > 0) {
+            const double reachOut = std::sqrt(ring.maxSq) + groupSlack;
+            const int gx0 = ClampedCellCoord(px - reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
+            const int gx1 = ClampedCellCoord(px + reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
+            const int gy0 = ClampedCellCoord(py - reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
+            const int gy1 = ClampedCellCoord(py + reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
+            for (int y = gy0; y <= gy1; ++y)
+                for (int x = gx0; x <= gx1; ++x)
+                    if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
+                        visitGroup(at - 1);
+        } else {
+            for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
+        std::uint32_t atLeast = 0; // the answer's count
+        _ScratchClump.clear();
+        const auto takeGroup = [&](std::uint32_t g) {
+            for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
+                const std::uint32_t row = _GroupRows[k];
+                if (_RowSeen[row] != _Refresh) continue; // it left the grid
+                const float ex = _RowX[row], ey = _RowY[row];
+                if (!inRing(ex, ey)) continue;
+                // Rounded up once, so that the bound and the count read the same bands.
+                const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
+                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+                const std::uint32_t upper = mine[bandAbove(radius + d)] + entered;
+                if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                    atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
+                if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
+            }
+        };
+        // The most promising groups first set a high bar; the groups below it are skipped whole.
+        std::sort(_ScratchGroups.begin(), _ScratchGroups.end(), std::greater<>());
+        for (const auto& [upper, g] : _ScratchGroups) {
+            if (upper < atLeast) break;
+            takeGroup(g);
+        }
+        // Units that entered since the build have no bound: each is counted.
+        for (const ClumpCandidate& e : _Entered)
+            if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
+        std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
+            return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
+        });
+        // A row's count: the neighbours of the bands surely within the radius, and an exact test of
+        // those of the bands the drift leaves open (and of the units that entered since).
+        const auto tableCount = [&](const ClumpCandidate& cand) {
+            const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
+            const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
+            const std::uint32_t base = _AdjStart[cand.row];
+            const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
+            std::size_t count = lo >= 0 ? mine[lo] : 1;
+            if (left > 0)
+                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
+            for (std::uint32_t k = from; k < to; ++k) {
+                const std::uint32_t v = _Adj[k];
+                count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+            }
+            for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
+            return count;
+        };
+        std::int64_t best = -1;
+        std::size_t bestCount = 0;
+        for (const ClumpCandidate& cand : _ScratchClump) {
+            if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
+            if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
+            const std::size_t count = cand.row == NoRow ? exactCount(cand.x, cand.y) : tableCount(cand);
+            if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
+                best = cand.id;
+                bestCount = count;
+            }
+        }
+        return best;
     }
+
+    // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
+    _ScratchCells.clear();
+    ForEachCell(win, [&](const CellData& c) {
+        if (CellMayHoldRing(c, px, py, ring))
+            _ScratchCells.emplace_back(c.Size(), static_cast<std::uint32_t>(&c - _Cells.data()));
+    });
+    if (_ScratchCells.empty()) return -1;
+    std::sort(_ScratchCells.begin(), _ScratchCells.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
 
     if (!_SubTableValid) BuildSubTable();
     // Fullest cells first: the first counts are high and the bounds cut the rest short.

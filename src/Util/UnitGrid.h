@@ -70,6 +70,9 @@ private:
         std::vector<float> xs;
         std::vector<float> ys;
         std::vector<std::int64_t> ids;
+        // Each unit's row in the clump search's neighbour table (NoRow: entered after the table
+        // was built); it travels with the unit from cell to cell.
+        mutable std::vector<std::uint32_t> rows;
         std::size_t Size() const { return ids.size(); }
         bool Empty() const { return ids.empty(); }
     };
@@ -94,7 +97,8 @@ private:
     const CellData* FindCell(int cx, int cy) const;
     std::uint32_t FindOrCreateCell(Cell c);
     void CoverWithDenseWindow(Cell c);
-    void Place(std::int64_t id, Engine::Vector2 p, Cell c);
+    static constexpr std::uint32_t NoRow = 0xffffffffu;
+    void Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t row);
     void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
     void RefreshBounds() const;
     Box BoxAround(double x, double y, double reach) const;
@@ -130,6 +134,12 @@ private:
     // two cells), in this many bands.
     static constexpr int NeighbourBands = 64;
     double NeighbourLimit() const { return 2.0 * _CellSize; }
+    // How far the units may have drifted from where the table measured them before it is built
+    // anew, and how many units may have entered or left since.
+    double DriftLimit() const { return _CellSize / 24.0; }
+    static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
+    // Pairs within the table's reach it lists at most (a crowd packed tighter goes without).
+    static constexpr std::size_t PairLimit = std::size_t(1) << 22;
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -166,9 +176,10 @@ private:
     mutable bool _SubTableValid = false;
     mutable std::vector<std::uint32_t> _GatherStart;    // per cell, its first unit in _Gathered
     mutable std::vector<std::uint32_t> _SlotOfGathered; // per gathered unit, its place in _SubXs
-    // Per unit (in _SubXs order), how many units lie within each band of distance, cumulated:
-    // tight bounds of the count within any radius up to the reach. Built with the first clump
-    // search after a change, like the finer grid.
+    // Per row (a unit, numbered in _SubXs order when built), how many units lay within each band
+    // of distance, cumulated: bounds of the count within any radius up to the reach. Kept while the
+    // crowd moves (the bounds widen by the drift) and built anew by the clump search once the
+    // drift, the arrivals or the departures pass their limits, or a radius passes the reach.
     mutable bool _NeighbourValid = false, _NeighbourUsable = false;
     mutable double _NeighbourReach = 0.0; // of the table built
     mutable double _ClumpRadiusSeen = 0.0;
@@ -178,7 +189,30 @@ private:
         std::uint32_t upper;
         float x, y;
         std::int64_t id;
+        std::uint32_t row; // NoRow for a unit that entered after the table's build
+        float drift;       // its own drift and the crowd's bound, together
     };
+    mutable std::vector<std::uint32_t> _Pairs, _PairStart; // scratch of the table's build
+    mutable std::vector<std::uint32_t> _AdjStart, _AdjCursor, _Adj;
     mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
+    // The table between builds: per row, where the unit was measured, where it is now, how far it
+    // has drifted, its id and the refresh it was last seen in (an older one: it left the grid).
+    // Refreshed with the finer grid; the units that entered since have no row.
+    mutable std::vector<float> _RowSnapX, _RowSnapY, _RowX, _RowY, _RowDrift;
+    mutable std::vector<std::int64_t> _RowId;
+    mutable std::vector<std::uint32_t> _RowSeen;
+    mutable std::uint32_t _Refresh = 0;
+    mutable double _Drift = 0.0; // the largest drift of a row
+    mutable std::size_t _Left = 0;
+    mutable std::vector<ClumpCandidate> _Entered;
+    // The rows grouped by the cell they were measured in, with each group's largest count per
+    // band: one bound for a whole group of candidates. Found through a plain array over the
+    // cells of the build.
+    mutable std::vector<std::uint32_t> _GroupStart, _GroupRows;
+    mutable std::vector<Cell> _GroupCoords;
+    mutable std::vector<std::uint16_t> _GroupMax;
+    mutable std::vector<std::uint32_t> _GroupAt; // index + 1, 0 = none
+    mutable int _GroupX0 = 0, _GroupY0 = 0, _GroupW = 0, _GroupH = 0;
+    mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> _ScratchGroups;
 };

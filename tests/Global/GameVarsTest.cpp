@@ -164,13 +164,15 @@ TEST_F(GameVarsTest, NewGameLogsUnknownNamesAndNonNumbers) {
     EXPECT_EQ(GameVars::Banishes, 2);
 }
 
-TEST_F(GameVarsTest, ScoreAssignmentSignalsButGrowingInPlaceDoesNot) {
+TEST_F(GameVarsTest, EveryScoreChangeSignalsTheNewScore) {
     std::vector<std::string> seen;
     auto c = Global::Signals().ScoreAdded.Connect([&](const LargeNumber& n) { seen.push_back(n.to_string()); });
     GameVars::SetScore(N(40));
     GameVars::AddScore(GameVars::AddScoreType::CollectPowerUp);
-    EXPECT_EQ(seen, std::vector<std::string>{"40"});
-    EXPECT_EQ(GameVars::GetScore().to_string(), "1040");
+    GameVars::AddScoreInt(10);
+    GameVars::AddScoreLargeNumber(N(2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"40", "1040", "1050", "1052"}));
+    EXPECT_EQ(GameVars::GetScore().to_string(), "1052");
     c.Disconnect();
 }
 

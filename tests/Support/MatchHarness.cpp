@@ -1,5 +1,10 @@
 #include "Support/MatchHarness.h"
 
+#include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "GameObjects/Train/TrainDb.h"
+#include "Support/TestHitscanGun.h"
+
 #include <cmath>
 
 #include "Engine/Core/Random.h"
@@ -132,11 +137,35 @@ Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine:
     if (!creature) return nullptr;
     creature->Type = type;
     if (!GameScene::SpawnCreature(creature, position)) {
-        scene->creature_pool->Release(creature);
+        scene->creature_pool->Relinquish(creature);
         return nullptr;
     }
     if (health > 0.0) creature->SetMaxHealth(health);
     return creature;
+}
+
+std::unique_ptr<TrainCarriage> MatchHarness::MakeTestGun(std::int64_t star) {
+    const TrainDb::CarriageRow* base = TrainDb::FindCarriage("machine_gun");
+    auto layout = Global::Resources().GetAs<Engine::Layout>(TrainDb::TrainCarriageResourcePath);
+    if (!base || !layout) return nullptr;
+    std::unique_ptr<TrainCarriage> carriage = layout->InstantiateAs<TrainCarriage>();
+    if (!carriage) return nullptr;
+    TrainDb::CarriageRow row = *base;
+    row.TopScene = TestHitscanGun::LayoutPath;
+    carriage->StarLevel = star < 1 ? 1 : star;
+    carriage->LoadData(row);
+    if (auto* gun = dynamic_cast<TestHitscanGun*>(carriage->TopNode())) gun->ApplyStarLevelScaling(carriage->StarLevel);
+    return carriage;
+}
+
+TrainCarriage* MatchHarness::AddTestGun(std::int64_t star) {
+    GameScene* scene = Scene();
+    Train* train = scene ? scene->GetTrain() : nullptr;
+    std::unique_ptr<TrainCarriage> carriage = train ? MakeTestGun(star) : nullptr;
+    if (!carriage) return nullptr;
+    TrainCarriage* added = carriage.get();
+    if (!train->Add(std::move(carriage))) return nullptr;
+    return added;
 }
 
 void MatchHarness::Step(int frames, double realDelta) {

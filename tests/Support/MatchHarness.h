@@ -23,6 +23,7 @@ class SceneTree;
 } // namespace Engine
 class GameScene;
 class LogCapture;
+class TrainCarriage;
 
 class MatchHarness {
 public:
@@ -66,6 +67,13 @@ public:
     // SpawnCreature (scaled; the zero position is a random spawn point), then given the type and,
     // when above 0, that health as its full health. None when the pool refuses or no match runs.
     Creature* Spawn(const std::string& key, CreatureType type, Engine::Vector2 position = {}, double health = 0.0);
+
+    // ---- the test gun ----
+    // A carriage of the machine gun's shell whose unit is the test-only TestHitscanGun of that
+    // star level, added to the train (which may merge it). None without a train.
+    TrainCarriage* AddTestGun(std::int64_t star = 1);
+    // The same carriage, not on any train (for the chest dialog to add).
+    static std::unique_ptr<TrainCarriage> MakeTestGun(std::int64_t star = 1);
 
     // ---- time ----
     void Step(int frames = 1, double realDelta = FrameSeconds);

@@ -10,6 +10,11 @@
 #include "Global/Rand.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CreatureRef.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "Global/Cheats.h"
+#include "Support/TestHitscanGun.h"
 
 TEST(MatchHarness, BuildsTheMenuWorldStartsARunAndPutsEverythingBack) {
     {
@@ -45,4 +50,34 @@ TEST(MatchHarness, AQuietFieldHasNoDirectorOnceTheRunIsReady) {
     ASSERT_TRUE(match.Scene()->started);
     match.Step();
     EXPECT_EQ(match.Scene()->GetDirector(), nullptr);
+}
+
+// The test gun hits the creature nearest the objective within its reach every half second, for
+// ten damage a star, and leaves creatures beyond 400 units alone.
+TEST(MatchHarnessTestGun, HitsEveryHalfSecondForTenAStarWithinItsReach) {
+    Cheats::Immunity = true;
+    MatchHarness match;
+    match.StartQuietField();
+    TrainCarriage* carriage = match.AddTestGun(2);
+    ASSERT_NE(carriage, nullptr);
+    auto* gun = dynamic_cast<TestHitscanGun*>(carriage->TopNode());
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->StarLevel, 2);
+    match.Step();
+    const Engine::Vector2 at = gun->GetGlobalPosition();
+    Creature* near = match.Spawn("orc", CreatureType::Weak, at + Engine::Vector2{60.0f, 0.0f}, 50.0);
+    Creature* far = match.Spawn("orc", CreatureType::Weak, at + Engine::Vector2{900.0f, 0.0f}, 50.0);
+    ASSERT_TRUE(near && far);
+    const CreatureRef near_ref(near);
+    far->MoveSpeed = 0.0;
+    far->RecalculateDirectionSpeed();
+    near->MoveSpeed = 0.0;
+    near->RecalculateDirectionSpeed();
+    match.RunFor(1.05);
+    EXPECT_DOUBLE_EQ(near->Health, 10.0) << "two hits of 20";
+    match.RunFor(0.5);
+    EXPECT_FALSE(near_ref.IsAlive());
+    EXPECT_DOUBLE_EQ(far->Health, 50.0);
+    EXPECT_EQ(gun->Kills(), 1);
+    Cheats::Immunity = false;
 }

@@ -101,7 +101,10 @@ TEST_P(UpgradeDialogScreenshot, EliteDialogWithMaxedAffordableAndUnaffordableUpg
     EliteUpgradesDialog* dialog = EliteUpgradesDialog::Show();
     ASSERT_NE(dialog, nullptr);
     Frames(2);
+    // The affordable one selected, as a tap or the first focus does (the picture does not
+    // depend on which).
     if (GetParam().phone) Touch(Centre(dialog->UpgradeButtons[0]));
+    else dialog->UpgradeButtons[0]->GrabFocus();
     Frames(8);
     ASSERT_EQ(dialog->_FocusedBtn, dialog->UpgradeButtons[0]);
     EXPECT_NE(dialog->Description->GetText(), "");

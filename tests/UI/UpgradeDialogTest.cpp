@@ -350,6 +350,21 @@ TEST_F(UpgradeDialogTest, TheCloseGlyphFollowsTheInputDevice) {
     EXPECT_EQ(dialog->CloseButton->GetText().find("("), std::string::npos);
 }
 
+TEST_F(UpgradeDialogTest, AfterANewRunCanUpgradeAsksTheRegistryUntilThePanelsAreBuiltAgain) {
+    UpgradeDialog* dialog = Open();
+    dialog->Close();
+    NewRun();
+    ASSERT_TRUE(dialog->UpgradeComponents.empty());
+    // A free level before the first opening of the run: the refresh it brings has no panels
+    // to take the least price from, so the registry still answers.
+    Raise(Upgrades::BaseDamage(), 1);
+    Step();
+    Gold(Upgrades::GemValue().GetNextLevelCost());
+    EXPECT_TRUE(dialog->CanUpgrade());
+    Gold(0);
+    EXPECT_FALSE(dialog->CanUpgrade());
+}
+
 // ---- touch buying ----
 
 TEST(UpgradeTapRuleTest, EachSettingDecidesWhichTapsBuy) {

@@ -80,6 +80,23 @@ struct Scan {
     }
 };
 
+// A grid and a scan holding the same units, changed together; ids index cellOf.
+struct Mirrored {
+    UnitGrid grid;
+    Scan scan;
+    std::vector<UnitGrid::Cell> cellOf;
+    Mirrored() { grid.Initialize(128.0); }
+    void Enter(std::int64_t id, Vector2 p) {
+        scan.units.push_back({id, p});
+        if (cellOf.size() <= std::size_t(id)) cellOf.resize(std::size_t(id) + 1);
+        cellOf[std::size_t(id)] = grid.AddUnit(id, p);
+    }
+    void Step(Scan::Unit& u, Vector2 p) {
+        u.p = p;
+        cellOf[std::size_t(u.id)] = grid.UpdateUnitPosition(cellOf[std::size_t(u.id)], u.id, p);
+    }
+};
+
 std::vector<std::int64_t> Sorted(std::vector<std::int64_t> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -264,26 +281,17 @@ TEST(UnitGrid, RefusesBadInputWithALoggedError) {
 // ties happen, moved and removed between rounds of queries of every kind.
 TEST(UnitGrid, AnswersLikeABruteForceScan) {
     Engine::RandomGenerator rng(20240611);
-    UnitGrid grid;
-    grid.Initialize(128.0);
-    Scan scan;
-    std::vector<UnitGrid::Cell> cellOf;
+    Mirrored m;
+    UnitGrid& grid = m.grid;
+    Scan& scan = m.scan;
     const auto randomPoint = [&]() -> Vector2 {
         if (rng.Randf() < 0.3) // lattice points: equal distances from lattice queries
             return {float(rng.RandiRange(-28, 28) * 32), float(rng.RandiRange(-15, 15) * 32)};
         return {float(rng.RandfRange(-900, 900)), float(rng.RandfRange(-500, 500))};
     };
-    for (std::int64_t id = 0; id < 2000; ++id) {
-        const Vector2 p = randomPoint();
-        scan.units.push_back({id, p});
-        cellOf.push_back(grid.AddUnit(id, p));
-    }
+    for (std::int64_t id = 0; id < 2000; ++id) m.Enter(id, randomPoint());
     // A few units flung far off the map stretch the searched area to millions of cells.
-    for (std::int64_t id = 2000; id < 2004; ++id) {
-        const Vector2 p{id % 2 ? 4e8f : -3e8f, id < 2002 ? 5e7f : -2e8f};
-        scan.units.push_back({id, p});
-        cellOf.push_back(grid.AddUnit(id, p));
-    }
+    for (std::int64_t id = 2000; id < 2004; ++id) m.Enter(id, {id % 2 ? 4e8f : -3e8f, id < 2002 ? 5e7f : -2e8f});
     const auto randomRange = [&](double& minR, double& maxR) {
         minR = rng.Randf() < 0.5 ? 0.0 : rng.RandfRange(0, 300);
         const double roll = rng.Randf();
@@ -346,15 +354,14 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
         // Walk everyone a step (many cross cells), and take a tenth of the units out.
         for (std::size_t i = 0; i + 4 < scan.units.size(); ++i) {
             Scan::Unit& u = scan.units[i];
-            u.p = rng.Randf() < 0.05 ? randomPoint()
-                                     : Vector2{u.p.x + float(rng.RandfRange(-60, 60)), u.p.y + float(rng.RandfRange(-60, 60))};
-            cellOf[u.id] = grid.UpdateUnitPosition(cellOf[u.id], u.id, u.p);
+            m.Step(u, rng.Randf() < 0.05 ? randomPoint()
+                                         : Vector2{u.p.x + float(rng.RandfRange(-60, 60)), u.p.y + float(rng.RandfRange(-60, 60))});
         }
         for (int i = 0; i < 200 && !scan.units.empty(); ++i) {
             const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 5));
             const std::int64_t id = scan.units[k].id;
             if (i % 2)
-                EXPECT_TRUE(grid.RemoveUnit(cellOf[id], id));
+                EXPECT_TRUE(grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
             else
                 grid.RemoveFromAllCells(id);
             scan.units.erase(scan.units.begin() + std::ptrdiff_t(k));
@@ -363,4 +370,92 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
     }
     EXPECT_EQ(answered, 500);
     EXPECT_GT(found, 400) << "most queries must find something, or the comparison proves little";
+}
+
+// The match moves every creature a little each frame, and creatures enter and leave between the
+// carriages' questions: the clump search keeps what it measured across frames and must still
+// answer exactly like the scan. Units on a lattice stepping whole units keep exact ties and pairs
+// exactly on the radius; the frames cross the rebuild points of drift, of units entering and of
+// units leaving, one at a time and together.
+TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
+    Engine::RandomGenerator rng(77031);
+    Mirrored m;
+    UnitGrid& grid = m.grid;
+    Scan& scan = m.scan;
+    std::int64_t nextId = 0;
+    const auto randomPoint = [&]() -> Vector2 {
+        const double roll = rng.Randf();
+        if (roll < 0.4) return {float(rng.RandiRange(-20, 20) * 16), float(rng.RandiRange(-12, 12) * 16)};
+        if (roll < 0.7) // a tight pack
+            return {float(200 + rng.Randfn(0, 30)), float(-100 + rng.Randfn(0, 30))};
+        return {float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-400, 400))};
+    };
+    const auto enter = [&](Vector2 p) { m.Enter(nextId++, p); };
+    for (int i = 0; i < 700; ++i) enter(randomPoint());
+    const double radii[] = {16.0, 32.0, 48.0, 64.0, 100.0, 150.0};
+    int answered = 0, found = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        // Everyone steps: whole units on the lattice, up to two units otherwise, sometimes nobody.
+        if (frame % 7 != 3)
+            for (Scan::Unit& u : scan.units) {
+                const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+                m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y + float(rng.RandiRange(-1, 1))}
+                                  : Vector2{u.p.x + float(rng.RandfRange(-2, 2)), u.p.y + float(rng.RandfRange(-2, 2))});
+            }
+        // Arrivals and departures: a few most frames, many now and then. A few arrivals land
+        // together beside a unit, so that they alone make the largest clump there.
+        const int arrivals = frame % 10 == 5 ? 20 : frame % 3 == 0 ? rng.RandiRange(0, 6) : 0;
+        const int departures = frame % 10 == 8 ? 40 : frame % 2 == 0 ? rng.RandiRange(0, 6) : 0;
+        const Vector2 beside = scan.units[std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 1))].p;
+        for (int i = 0; i < arrivals; ++i)
+            enter(i < 6 ? Vector2{beside.x + float(rng.RandiRange(-4, 4)), beside.y + float(rng.RandiRange(-4, 4))}
+                        : randomPoint());
+        for (int i = 0; i < departures && !scan.units.empty(); ++i) {
+            const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(scan.units.size()) - 1));
+            const std::int64_t id = scan.units[k].id;
+            EXPECT_TRUE(grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+            scan.units.erase(scan.units.begin() + std::ptrdiff_t(k));
+        }
+        ASSERT_EQ(grid.GetUnitCount(), scan.units.size());
+        for (int q = 0; q < 12; ++q) {
+            const double where = rng.Randf();
+            const Vector2 p = where < 0.2   ? beside
+                              : where < 0.6 ? Vector2{float(rng.RandiRange(-20, 20) * 16), float(rng.RandiRange(-12, 12) * 16)}
+                                            : randomPoint();
+            const double minR = rng.Randf() < 0.5 ? 0.0 : std::round(rng.RandfRange(0, 200) / 16) * 16;
+            const double maxR = minR + (rng.Randf() < 0.5 ? std::round(rng.RandfRange(16, 400) / 16) * 16 : rng.RandfRange(0, 400));
+            const std::string what = "frame " + std::to_string(frame) + " query " + std::to_string(q);
+            if (q % 4 == 0) {
+                const std::int64_t expected = scan.Best(p, p, minR, maxR, {}, q % 8 == 0);
+                EXPECT_EQ(q % 8 == 0 ? grid.GetFarthestUnit(p, minR, maxR) : grid.GetNearestUnit(p, minR, maxR), expected)
+                    << what;
+                found += expected >= 0;
+            } else {
+                // The carriages' radii repeat from frame to frame; now and then one asks wider.
+                const double radius = q == 7 && frame % 9 == 0 ? rng.RandfRange(150, 240) : radii[(q + frame) % 6];
+                const std::int64_t expected = scan.Clump(p, minR, maxR, radius);
+                EXPECT_EQ(grid.FindLargestClump(p, minR, maxR, radius), expected) << what << " radius " << radius;
+                found += expected >= 0;
+            }
+            ++answered;
+        }
+    }
+    EXPECT_EQ(answered, 720);
+    EXPECT_GT(found, 600) << "most queries must find something, or the comparison proves little";
+}
+
+// A crowd packed so tight that its pairs are too many to list: the clump search goes without its
+// table, frame after frame, and still answers like the scan.
+TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
+    Engine::RandomGenerator rng(5150);
+    Mirrored m;
+    for (std::int64_t id = 0; id < 3000; ++id) m.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const double radius : {20.0, 45.0, 150.0}) {
+            const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
+            EXPECT_EQ(m.grid.FindLargestClump(p, 10.0, 40.0, radius), m.scan.Clump(p, 10.0, 40.0, radius))
+                << "frame " << frame << " radius " << radius;
+        }
+        for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
+    }
 }

@@ -1,15 +1,53 @@
 #include "Engine/Core/Deferred.h"
 
-#include <deque>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
 namespace {
+// First in, first out, in a ring that keeps its storage: once it has grown to a frame's calls,
+// posting allocates nothing (a call's own captures aside).
+class CallQueue {
+public:
+    bool empty() const { return _Count == 0; }
+    std::size_t size() const { return _Count; }
+    void push_back(std::function<void()>&& call) {
+        if (_Count == _Ring.size()) Grow();
+        _Ring[(_Head + _Count) % _Ring.size()] = std::move(call);
+        ++_Count;
+    }
+    std::function<void()> take_front() {
+        std::function<void()> call = std::move(_Ring[_Head]);
+        _Ring[_Head] = nullptr;
+        _Head = (_Head + 1) % _Ring.size();
+        --_Count;
+        return call;
+    }
+    void swap(CallQueue& other) {
+        std::swap(_Ring, other._Ring);
+        std::swap(_Head, other._Head);
+        std::swap(_Count, other._Count);
+    }
+
+private:
+    void Grow() {
+        std::vector<std::function<void()>> bigger(_Ring.empty() ? 64 : _Ring.size() * 2);
+        for (std::size_t i = 0; i < _Count; ++i) bigger[i] = std::move(_Ring[(_Head + i) % _Ring.size()]);
+        _Ring.swap(bigger);
+        _Head = 0;
+    }
+
+    std::vector<std::function<void()>> _Ring;
+    std::size_t _Head = 0;
+    std::size_t _Count = 0;
+};
+
 struct Queues {
     std::mutex mutex;
-    std::deque<std::function<void()>> deferred;
-    std::deque<std::function<void()>> nextFrame;
+    CallQueue deferred;
+    CallQueue nextFrame;
     bool accepting = true;
 };
 
@@ -18,7 +56,7 @@ Queues& Get() {
     return queues;
 }
 
-void Post(std::deque<std::function<void()>> Queues::*which, std::function<void()> call) {
+void Post(CallQueue Queues::*which, std::function<void()> call) {
     if (!call) return;
     Queues& q = Get();
     std::lock_guard lock(q.mutex);
@@ -26,7 +64,7 @@ void Post(std::deque<std::function<void()>> Queues::*which, std::function<void()
     (q.*which).push_back(std::move(call));
 }
 
-void Drain(std::deque<std::function<void()>> Queues::*which, bool includeNewlyPosted) {
+void Drain(CallQueue Queues::*which, bool includeNewlyPosted) {
     Queues& q = Get();
     std::size_t budget;
     {
@@ -38,8 +76,7 @@ void Drain(std::deque<std::function<void()>> Queues::*which, bool includeNewlyPo
         {
             std::lock_guard lock(q.mutex);
             if ((q.*which).empty() || (!includeNewlyPosted && budget == 0)) return;
-            call = std::move((q.*which).front());
-            (q.*which).pop_front();
+            call = (q.*which).take_front();
         }
         if (budget > 0) --budget;
         call();
@@ -61,7 +98,7 @@ std::size_t PendingCount() {
 }
 void Shutdown() {
     Queues& q = Get();
-    std::deque<std::function<void()>> a, b;
+    CallQueue a, b;
     {
         std::lock_guard lock(q.mutex);
         q.accepting = false;

@@ -43,8 +43,10 @@ Node::~Node() {
     // Children: owned ones die with us, pooled ones are detached for their pool.
     std::vector<Node*> children;
     children.swap(_Children);
+    _ChildHoles = 0;
     _ChildByName.clear();
     for (Node* child : children) {
+        if (!child) continue; // (a hole left by a child taken out)
         child->_Parent = nullptr;
         if (!child->_Pooled) delete child;
     }
@@ -54,6 +56,7 @@ Node::~Node() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         _Parent->MarkChildIndicesStale(0);
         _Parent->UnindexChildName(this);
+        ++_ModeEpoch;
         if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
     }
 }
@@ -73,7 +76,7 @@ void Node::SetName(std::string name) {
 
 int Node::GetIndex() const {
     if (!_Parent) return -1;
-    const auto& s = _Parent->_Children;
+    const auto& s = _Parent->Children();
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
@@ -147,7 +150,9 @@ Node* Node::AddChild(Node* child, int index) {
     }
     child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
+    ++_ModeEpoch;
     IndexChildName(child);
+    if (index >= 0 && _ChildHoles) CloseChildHoles(); // an index counts the children, not the holes
     const bool append = index < 0 || index >= static_cast<int>(_Children.size());
     if (append) {
         child->_IndexInParent = static_cast<std::uint32_t>(_Children.size());
@@ -179,17 +184,26 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
         ChildExitingTree.Emit(child);
         child->PropagateExitTree();
     }
-    // The exit handlers may have moved things: look again, where the child was first.
-    if (index < _Children.size() && _Children[index] == child) {
-        _Children.erase(_Children.begin() + std::ptrdiff_t(index));
-        MarkChildIndicesStale(index);
-    } else if (auto it = std::find(_Children.begin(), _Children.end(), child); it != _Children.end()) {
-        MarkChildIndicesStale(std::size_t(it - _Children.begin()));
-        _Children.erase(it);
+    // The exit handlers may have moved things: look again, where the child was first. The child
+    // leaves a hole, so no later sibling moves (nor needs renumbering); holes at the end go.
+    if (!(index < _Children.size() && _Children[index] == child)) {
+        const auto it = std::find(_Children.begin(), _Children.end(), child);
+        index = static_cast<std::size_t>(it - _Children.begin());
+    }
+    if (index < _Children.size()) {
+        _Children[index] = nullptr;
+        ++_ChildHoles;
+        while (!_Children.empty() && !_Children.back()) {
+            _Children.pop_back();
+            --_ChildHoles;
+        }
+        // Half holes: closed now, so a parent that only ever loses children stays small.
+        if (_ChildHoles > 16 && std::size_t(_ChildHoles) * 2 > _Children.size()) CloseChildHoles();
     }
     if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
     UnindexChildName(child);
     child->_Parent = nullptr;
+    ++_ModeEpoch;
 }
 
 std::unique_ptr<Node> Node::RemoveChild(Node* child) {
@@ -210,6 +224,7 @@ std::unique_ptr<Node> Node::RemoveChild(Node* child) {
 }
 
 void Node::MoveChild(Node* child, int toIndex) {
+    if (_ChildHoles) CloseChildHoles();
     const auto it = std::find(_Children.begin(), _Children.end(), child);
     if (it == _Children.end()) {
         EngineLog::Error("Node", "MoveChild: not a child of '" + _Name + "'");
@@ -269,7 +284,7 @@ Node* Node::GetNode(std::string_view path, bool quiet) const {
 Node* Node::FindChild(std::string_view name, bool recursive) const {
     if (const auto found = _ChildByName.find(std::string(name)); found != _ChildByName.end()) return found->second;
     if (recursive)
-        for (Node* c : _Children)
+        for (Node* c : Children())
             if (Node* found = c->FindChild(name, true)) return found;
     return nullptr;
 }
@@ -320,10 +335,18 @@ std::uint32_t Node::IndexInParent() const {
     if (_Parent && _Parent->_ChildIndicesStaleFrom < _Parent->_Children.size()) {
         const auto& siblings = _Parent->_Children;
         for (std::size_t i = _Parent->_ChildIndicesStaleFrom; i < siblings.size(); ++i)
-            siblings[i]->_IndexInParent = static_cast<std::uint32_t>(i);
+            if (siblings[i]) siblings[i]->_IndexInParent = static_cast<std::uint32_t>(i);
         _Parent->_ChildIndicesStaleFrom = static_cast<std::uint32_t>(siblings.size());
     }
     return _IndexInParent;
+}
+
+void Node::CloseChildHoles() const {
+    const auto first = std::find(_Children.begin(), _Children.end(), nullptr);
+    MarkChildIndicesStale(static_cast<std::size_t>(first - _Children.begin()));
+    _Children.erase(std::remove(first, _Children.end(), nullptr), _Children.end());
+    _ChildHoles = 0;
+    if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
 }
 
 void Node::PropagateEnterTree(SceneTree* tree) {
@@ -332,7 +355,7 @@ void Node::PropagateEnterTree(SceneTree* tree) {
     EnterTree();
     TreeEntered.Emit();
     // Children may be added or removed by the handlers: walk over a snapshot.
-    const ChildSnapshot children(_Children);
+    const ChildSnapshot children(Children());
     for (std::size_t i = 0; i < children.size(); ++i) {
         Node* c = children[i];
         if (c->_Parent == this && !c->_Tree) c->PropagateEnterTree(tree);
@@ -340,7 +363,7 @@ void Node::PropagateEnterTree(SceneTree* tree) {
 }
 
 void Node::PropagateReady() {
-    const ChildSnapshot children(_Children);
+    const ChildSnapshot children(Children());
     for (std::size_t i = 0; i < children.size(); ++i) {
         Node* c = children[i];
         if (c->_Parent == this && c->_Tree) c->PropagateReady();
@@ -353,7 +376,7 @@ void Node::PropagateReady() {
 }
 
 void Node::PropagateExitTree() {
-    const ChildSnapshot children(_Children);
+    const ChildSnapshot children(Children());
     for (std::size_t i = children.size(); i-- > 0;) {
         Node* c = children[i];
         if (c->_Parent == this && c->_Tree) c->PropagateExitTree();

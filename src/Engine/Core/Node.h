@@ -30,6 +30,21 @@ class Tween;
 enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
 
 class Node : public Object {
+    // What the tree's passes read of every node on every tick, together at the front (a match
+    // walks thousands of nodes a tick).
+    SceneTree* _Tree = nullptr;
+    Node* _Parent = nullptr;
+    int _ProcessPriority = 0;
+    ProcessMode _ProcessMode = ProcessMode::Inherit;
+    bool _ProcessEnabled = false;
+    bool _PhysicsEnabled = false;
+    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
+    // the node left from one made after it came back.
+    std::uint32_t _EnterSerial = 0;
+    // Bumped whenever a process mode is set or a node is linked to or unlinked from a parent: a
+    // pass may keep a parent's effective mode while it stays the same.
+    static inline std::uint32_t _ModeEpoch = 0;
+
 public:
     explicit Node(std::string name = {});
     ~Node() override;
@@ -38,9 +53,12 @@ public:
     const std::string& GetName() const { return _Name; }
     void SetName(std::string name);
     Node* GetParent() const { return _Parent; }
-    std::size_t GetChildCount() const { return _Children.size(); }
-    Node* GetChild(std::size_t index) const { return index < _Children.size() ? _Children[index] : nullptr; }
-    const std::vector<Node*>& GetChildren() const { return _Children; }
+    std::size_t GetChildCount() const { return Children().size(); }
+    Node* GetChild(std::size_t index) const {
+        const std::vector<Node*>& children = Children();
+        return index < children.size() ? children[index] : nullptr;
+    }
+    const std::vector<Node*>& GetChildren() const { return Children(); }
     int GetIndex() const; // position among the parent's children, -1 without parent
 
     // Adds a child at the end (or at `index`). The parent takes ownership unless the child is
@@ -102,7 +120,10 @@ public:
     bool IsProcessingUnhandledInput() const { return _UnhandledInputEnabled; }
     void SetProcessPriority(int priority);
     int GetProcessPriority() const { return _ProcessPriority; }
-    void SetProcessMode(ProcessMode mode) { _ProcessMode = mode; }
+    void SetProcessMode(ProcessMode mode) {
+        _ProcessMode = mode;
+        ++_ModeEpoch;
+    }
     ProcessMode GetProcessMode() const { return _ProcessMode; }
     // The mode after resolving Inherit up the tree (the root's Inherit means Pausable).
     ProcessMode GetEffectiveProcessMode() const;
@@ -149,8 +170,16 @@ private:
     void DetachChildAt(std::size_t index, bool notify);
 
     std::string _Name;
-    Node* _Parent = nullptr;
-    std::vector<Node*> _Children;
+    // The children in order. A child taken out leaves a hole (null) behind rather than moving
+    // every later sibling (a pool handing back its shots one by one from a crowded parent);
+    // the holes are closed before anyone outside sees the list, and when they pass half of it.
+    mutable std::vector<Node*> _Children;
+    mutable std::uint32_t _ChildHoles = 0;
+    const std::vector<Node*>& Children() const {
+        if (_ChildHoles) CloseChildHoles();
+        return _Children;
+    }
+    void CloseChildHoles() const;
     // Children by name (names are unique among siblings): cheap unique naming and lookups,
     // also for thousands of pooled children of one name.
     std::unordered_map<std::string, Node*> _ChildByName;
@@ -162,19 +191,11 @@ private:
     mutable std::unordered_map<std::string, int> _NextSuffix;
     std::vector<std::string> _Groups;
     std::map<std::string, Variant, std::less<>> _Meta;
-    SceneTree* _Tree = nullptr;
-    int _ProcessPriority = 0;
-    ProcessMode _ProcessMode = ProcessMode::Inherit;
-    bool _ProcessEnabled = false;
-    bool _PhysicsEnabled = false;
     bool _InputEnabled = false;
     bool _UnhandledInputEnabled = false;
     bool _ReadyDone = false;
     bool _Pooled = false;
     bool _Freeing = false;
-    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
-    // the node left from one made after it came back.
-    std::uint32_t _EnterSerial = 0;
     // Where this node's entries stood in the tree's process lists when last placed (a hint,
     // checked before use).
     std::uint32_t _ProcessSlot = 0;
@@ -183,6 +204,7 @@ private:
     // other than by an append (the process lists compare tree positions with it).
     mutable std::uint32_t _IndexInParent = 0;
     // Children from this position on may hold a stale _IndexInParent (size when all are right).
+    // While there are holes, the indices count the holes too (the order they give is the same).
     mutable std::uint32_t _ChildIndicesStaleFrom = 0;
     void MarkChildIndicesStale(std::size_t from) const {
         if (from < _ChildIndicesStaleFrom) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(from);

@@ -138,7 +138,8 @@ void SceneTree::RebuildProcessLists() {
         stack.pop_back();
         if (n->_ProcessEnabled) _ProcessList.push_back({n, n->GetLife(), n->_EnterSerial});
         if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife(), n->_EnterSerial});
-        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+            if (*it) stack.push_back(*it); // (holes skipped)
     }
     const auto priority = [](const Entry& e) { return e.node->_ProcessPriority; };
     StableSortByPriority(_ProcessList, scratch, priority);
@@ -202,12 +203,14 @@ void SceneTree::MergeEnteredIntoProcessLists() {
             bool haveTarget = false;
             int targetPriority = 0;
             std::size_t target = 0;
+            const int rootDepth = Depth(root);
             stack.clear();
             stack.push_back(root);
             while (!stack.empty()) {
                 Node* n = stack.back();
                 stack.pop_back();
-                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+                    if (*it) stack.push_back(*it); // (holes skipped)
                 if (!(physics ? n->_PhysicsEnabled : n->_ProcessEnabled)) continue;
                 const int priority = n->_ProcessPriority;
                 if (!haveTarget || priority != targetPriority) {
@@ -218,7 +221,7 @@ void SceneTree::MergeEnteredIntoProcessLists() {
                         return p < e.node->_ProcessPriority;
                     });
                     const auto at = std::partition_point(runBegin, runEnd, [&](const Entry& e) {
-                        return TreeOrderBefore(e.node, root);
+                        return TreeOrderBefore(e.node, root, rootDepth);
                     });
                     target = static_cast<std::size_t>(at - list.begin());
                     targetPriority = priority;
@@ -259,7 +262,14 @@ void SceneTree::MergeEnteredIntoProcessLists() {
 }
 
 bool SceneTree::TreeOrderBefore(const Node* a, const Node* b) {
-    int da = Depth(a), db = Depth(b);
+    // Siblings (a pool's children) need no walk up.
+    if (a->GetParent() == b->GetParent()) return a->IndexInParent() < b->IndexInParent();
+    return TreeOrderBefore(a, b, Depth(b));
+}
+
+bool SceneTree::TreeOrderBefore(const Node* a, const Node* b, int depthOfB) {
+    if (a->GetParent() == b->GetParent()) return a->IndexInParent() < b->IndexInParent();
+    int da = Depth(a), db = depthOfB;
     while (da > db) {
         a = a->GetParent();
         --da;
@@ -321,15 +331,50 @@ void SceneTree::CompactProcessList(std::vector<Entry>& list, std::size_t from, b
     list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
 }
 
+namespace {
+bool RunsIn(ProcessMode mode, bool paused) {
+    switch (mode) {
+        case ProcessMode::Always: return true;
+        case ProcessMode::Disabled: return false;
+        case ProcessMode::WhenPaused: return paused;
+        default: return !paused;
+    }
+}
+} // namespace
+
+// Node::CanProcess for a node of this tree, keeping the last parent's effective mode while no
+// mode or parent link changed (the siblings of a crowd share it).
+struct SceneTree::ModeCache {
+    const Node* parent = nullptr;
+    std::uint32_t epoch = 0;
+    bool valid = false;
+    ProcessMode mode = ProcessMode::Pausable;
+    bool CanProcess(const Node* n, bool paused) {
+        ProcessMode m = n->_ProcessMode;
+        if (m == ProcessMode::Inherit) {
+            const Node* p = n->_Parent;
+            if (!valid || p != parent || epoch != Node::_ModeEpoch) {
+                parent = p;
+                epoch = Node::_ModeEpoch;
+                valid = true;
+                mode = p ? p->GetEffectiveProcessMode() : ProcessMode::Pausable;
+            }
+            m = mode;
+        }
+        return RunsIn(m, paused);
+    }
+};
+
 void SceneTree::RunPhysicsTick(double delta) {
     RefreshProcessLists();
     // The list is only rebuilt between passes, so handlers may add, remove or free nodes:
     // each entry keeps its node's life token, and dead or departed nodes are skipped.
+    ModeCache modes;
     for (std::size_t i = 0; i < _PhysicsList.size(); ++i) {
         const Entry& e = _PhysicsList[i];
         if (!e.life->alive) continue;
         Node* n = e.node;
-        if (n->_Tree != this || !n->_PhysicsEnabled || !n->CanProcess()) continue;
+        if (n->_Tree != this || !n->_PhysicsEnabled || !modes.CanProcess(n, _Paused)) continue;
         n->PhysicsProcess(delta);
     }
     ++_PhysicsFrameCount;
@@ -339,11 +384,12 @@ void SceneTree::RunPhysicsTick(double delta) {
 
 void SceneTree::RunProcess(double delta) {
     RefreshProcessLists();
+    ModeCache modes;
     for (std::size_t i = 0; i < _ProcessList.size(); ++i) {
         const Entry& e = _ProcessList[i];
         if (!e.life->alive) continue;
         Node* n = e.node;
-        if (n->_Tree != this || !n->_ProcessEnabled || !n->CanProcess()) continue;
+        if (n->_Tree != this || !n->_ProcessEnabled || !modes.CanProcess(n, _Paused)) continue;
         n->Process(delta);
     }
 }
@@ -488,7 +534,8 @@ void SceneTree::CollectInputReceivers(std::vector<Entry>& out) const {
         Node* n = stack.back();
         stack.pop_back();
         if (n->_InputEnabled || n->_UnhandledInputEnabled) out.push_back({n, n->GetLife()});
-        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+            if (*it) stack.push_back(*it); // (holes skipped)
     }
     std::reverse(out.begin(), out.end()); // topmost (last in tree order) first
 }
@@ -526,7 +573,8 @@ std::vector<Node*> SceneTree::GetNodesInGroup(const std::string& group) const {
         Node* n = stack.back();
         stack.pop_back();
         if (n->IsInGroup(group)) out.push_back(n);
-        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it) stack.push_back(*it);
+        for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+            if (*it) stack.push_back(*it); // (holes skipped)
     }
     return out;
 }

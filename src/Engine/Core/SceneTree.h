@@ -137,6 +137,9 @@ private:
     void MergeEnteredIntoProcessLists();
     // Depth-first tree order: whether a comes before b (a != b, both in one tree).
     static bool TreeOrderBefore(const Node* a, const Node* b);
+    // The same with b's depth (its count of ancestors) known.
+    static bool TreeOrderBefore(const Node* a, const Node* b, int depthOfB);
+    struct ModeCache;
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);

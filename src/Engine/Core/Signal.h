@@ -5,6 +5,9 @@
 // a receiver: connections made during an emission are first called by the next emission.
 // Flags: OneShot (disconnects itself after its first call), Deferred (the call is queued with
 // CallDeferred and shares that queue's order). Extra bound arguments are bound by the lambda.
+// A signal keeps the slots of dropped connections for its next ones, and a receiver's method is
+// called through a plain function pointer, so connecting a method again after a disconnect (a
+// pooled object reconnected at each lease) allocates nothing once the signal has grown.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +80,7 @@ public:
     template <class T, class... MArgs>
     Connection Connect(T* receiver, void (T::*method)(MArgs...), unsigned flags = ConnectDefault) {
         static_assert(sizeof(method) <= MethodKeySize);
-        return Add([receiver, method](Args... a) { (receiver->*method)(a...); }, receiver, &method, sizeof(method), flags);
+        return AddMethod(&MethodThunk<T, void (T::*)(MArgs...)>, receiver, receiver, &method, sizeof(method), flags);
     }
 
     template <class T, class... MArgs>
@@ -135,7 +138,7 @@ public:
             }
             if (slot->flags & ConnectOneShot) Kill(*slot);
             if (slot->flags & ConnectDeferred) {
-                CallDeferred([fn = slot->fn, receiver = slot->receiver, hasReceiver = slot->hasReceiver,
+                CallDeferred([fn = CallableOf(*slot), receiver = slot->receiver, hasReceiver = slot->hasReceiver,
                               values = std::tuple<std::decay_t<Args>...>(args...)]() mutable {
                     if (hasReceiver) {
                         const auto life = receiver.lock();
@@ -145,7 +148,18 @@ public:
                 });
                 continue;
             }
-            if (slot->dead) {
+            if (slot->thunk) {
+                if (slot->dead) {
+                    // one-shot: call from copies, the slot may be reused by a nested connect
+                    const Thunk thunk = slot->thunk;
+                    void* target = slot->target;
+                    unsigned char key[MethodKeySize];
+                    std::memcpy(key, slot->methodKey, MethodKeySize);
+                    thunk(target, key, args...);
+                } else {
+                    slot->thunk(slot->target, slot->methodKey, args...);
+                }
+            } else if (slot->dead) {
                 // one-shot: call a copy, the slot may be compacted by a nested emission
                 Function fn = slot->fn;
                 fn(args...);
@@ -159,9 +173,22 @@ public:
 private:
     static constexpr std::size_t MethodKeySize = 32;
 
+    // Calls a receiver's method: the receiver and the method's bytes (the slot's method key).
+    using Thunk = void (*)(void* target, const unsigned char* key, Args...);
+
+    template <class T, class M>
+    static void MethodThunk(void* target, const unsigned char* key, Args... a) {
+        M method;
+        std::memcpy(&method, key, sizeof(M));
+        (static_cast<T*>(target)->*method)(a...);
+    }
+
     struct Slot {
         std::uint64_t id = 0;
         Function fn;
+        // For a receiver's method: called instead of `fn`.
+        Thunk thunk = nullptr;
+        void* target = nullptr;
         std::weak_ptr<ObjectLife> receiver;
         ObjectLife* receiverLife = nullptr; // valid while `receiver` has not expired
         std::uint64_t receiverId = 0;
@@ -174,6 +201,8 @@ private:
 
     struct State final : detail::SignalStateBase {
         std::vector<std::unique_ptr<Slot>> slots;
+        // Slots of dropped connections, emptied, for the next connections.
+        std::vector<std::unique_ptr<Slot>> spare;
         int emitting = 0;
         bool needsCompact = false;
 
@@ -199,8 +228,29 @@ private:
         }
         void Compact() {
             if (emitting > 0 || !needsCompact) return;
-            std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return s->dead; });
+            // Keeps the order of the live slots; the dead ones, emptied (their callables and
+            // receiver ties released now), wait in the spare list.
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                if (slots[i]->dead) {
+                    Slot& dead = *slots[i];
+                    dead.fn = nullptr;
+                    dead.receiver.reset();
+                    spare.push_back(std::move(slots[i]));
+                } else {
+                    if (kept != i) slots[kept] = std::move(slots[i]);
+                    ++kept;
+                }
+            }
+            slots.resize(kept);
             needsCompact = false;
+        }
+        std::unique_ptr<Slot> TakeSlot() {
+            if (spare.empty()) return std::make_unique<Slot>();
+            std::unique_ptr<Slot> slot = std::move(spare.back());
+            spare.pop_back();
+            *slot = Slot{};
+            return slot;
         }
     };
 
@@ -219,12 +269,31 @@ private:
                std::memcmp(s.methodKey, key, size) == 0;
     }
 
-    Connection Add(Function fn, const Object* receiver, const void* key, std::size_t keySize, unsigned flags) {
-        if (!fn) return {};
+    // The slot's callable as a function object (for a deferred call, which outlives the slot).
+    static Function CallableOf(const Slot& slot) {
+        if (!slot.thunk) return slot.fn;
+        struct Bound {
+            Thunk thunk;
+            void* target;
+            unsigned char key[MethodKeySize];
+        } bound{slot.thunk, slot.target, {}};
+        std::memcpy(bound.key, slot.methodKey, MethodKeySize);
+        return [bound](Args... a) { bound.thunk(bound.target, bound.key, a...); };
+    }
+
+    Connection AddMethod(Thunk thunk, void* target, const Object* receiver, const void* key, std::size_t keySize, unsigned flags) {
+        return Add(nullptr, receiver, key, keySize, flags, thunk, target);
+    }
+
+    Connection Add(Function fn, const Object* receiver, const void* key, std::size_t keySize, unsigned flags,
+                   Thunk thunk = nullptr, void* target = nullptr) {
+        if (!fn && !thunk) return {};
         if (!_State) _State = std::make_shared<State>();
-        auto slot = std::make_unique<Slot>();
+        std::unique_ptr<Slot> slot = _State->TakeSlot();
         slot->id = detail::NextConnectionId();
         slot->fn = std::move(fn);
+        slot->thunk = thunk;
+        slot->target = target;
         slot->flags = flags;
         if (receiver) {
             slot->hasReceiver = true;

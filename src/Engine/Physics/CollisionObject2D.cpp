@@ -34,7 +34,7 @@ void CollisionObject2D::EnterTree() {
     _Server = server;
     PhysicsWorld2D& world = server->GetWorld();
     _World = &world;
-    _Id = world.CreateObject(_Kind, this);
+    _Id = world.CreateObject(_Kind, this, true); // (destroyed on leaving, and by the destructor)
     server->Register(this);
     world.SetCollisionLayer(_Id, _Layer);
     world.SetCollisionMask(_Id, _Mask);
@@ -69,7 +69,7 @@ void CollisionObject2D::TakeWorldPosition() {
     if (!_World) return;
     const Vector2 global = _World->GetTransform(_Id).origin;
     _FollowingWorld = true;
-    SetPosition(IsTopLevel() || _ParentIsIdentity ? global : _ParentGlobal.XformInv(global));
+    SetPosition(_ParentIsIdentity || IsTopLevel() ? global : _ParentGlobal.XformInv(global));
     _FollowingWorld = false;
 }
 

@@ -59,25 +59,28 @@ private:
     void SyncParent(const Transform2D& parentGlobal);
     Transform2D GlobalFromParent() const { return IsTopLevel() ? GetTransform() : _ParentGlobal * GetTransform(); }
 
-    PhysicsObjectKind _Kind;
-    PhysicsObjectId _Id{};
     // Set while in the tree; the server outlives every node of its tree.
     PhysicsServer2D* _Server = nullptr;
-    PhysicsWorld2D* _World = nullptr;
-    bool _FollowingWorld = false;
+    std::size_t _GroupIndex = 0;    // the server's group of this node's parent
+    std::size_t _RegistryIndex = 0; // place in that group
+    bool _JoinedGroup = false;      // joined it since the group's last sync
+    PhysicsObjectKind _Kind;
+    std::uint32_t _Layer = 1;
+    std::uint32_t _Mask = 1;
     // The parent item's global transform when last looked at: reading it afresh on every move
     // (a walk up the tree) would cost more than the move.
     Transform2D _ParentGlobal;
-    bool _ParentIsIdentity = true; // (most bodies sit under an untransformed world node)
     void SetParentGlobal(const Transform2D& parentGlobal) {
         _ParentGlobal = parentGlobal;
         _ParentIsIdentity = parentGlobal.x == Vector2{1.0f, 0.0f} && parentGlobal.y == Vector2{0.0f, 1.0f} &&
                             parentGlobal.origin == Vector2{};
     }
-    std::size_t _GroupIndex = 0;    // the server's group of this node's parent
-    std::size_t _RegistryIndex = 0; // place in that group
-    std::uint32_t _Layer = 1;
-    std::uint32_t _Mask = 1;
+    // What every motion reads, last, beside the kinds' own fields (a crowd of bodies moves each
+    // tick, so each body's motion should touch as few cache lines as it can).
+    PhysicsWorld2D* _World = nullptr;
+    PhysicsObjectId _Id{};
+    bool _FollowingWorld = false;
+    bool _ParentIsIdentity = true; // (most bodies sit under an untransformed world node)
 };
 
 } // namespace Engine

@@ -39,10 +39,10 @@ protected:
     void ConfigureWorldObject(PhysicsWorld2D& world, PhysicsObjectId id) override;
 
 private:
-    float _SafeMargin;
-    std::vector<WeakRef<CollisionObject2D>> _Exceptions;
     // Some exception names a body not in the world yet: look again at the next motion.
     bool _ExceptionsPending = false;
+    float _SafeMargin;
+    std::vector<WeakRef<CollisionObject2D>> _Exceptions;
 };
 
 } // namespace Engine

@@ -85,10 +85,11 @@ void PhysicsServer2D::Register(CollisionObject2D* object) {
         _Groups[it->second].parent = parent;
     }
     ParentGroup& group = _Groups[it->second];
-    group.fresh = true;
     object->_GroupIndex = it->second;
     object->_RegistryIndex = group.members.size();
     group.members.push_back(object);
+    object->_JoinedGroup = true;
+    group.joined.push_back(object);
 }
 
 void PhysicsServer2D::Unregister(CollisionObject2D* object) {
@@ -96,6 +97,10 @@ void PhysicsServer2D::Unregister(CollisionObject2D* object) {
     if (g >= _Groups.size()) return;
     std::vector<CollisionObject2D*>& members = _Groups[g].members;
     if (i >= members.size() || members[i] != object) return;
+    if (object->_JoinedGroup) {
+        object->_JoinedGroup = false;
+        std::erase(_Groups[g].joined, object);
+    }
     members[i] = members.back();
     members[i]->_RegistryIndex = i;
     members.pop_back();
@@ -113,11 +118,12 @@ void PhysicsServer2D::SyncTransforms() {
         const auto* item = dynamic_cast<const CanvasItem*>(group.parent);
         const Transform2D global = item ? item->GetGlobalTransform() : Transform2D{};
         const bool moved = global.x != group.global.x || global.y != group.global.y || global.origin != group.global.origin;
-        if (!moved && !group.fresh) continue; // every member already took this transform
-        group.global = global;
-        group.fresh = false;
-        for (CollisionObject2D* object : group.members)
+        // Unless the parent moved, only the members that joined since may not hold its transform.
+        for (CollisionObject2D* object : moved ? group.members : group.joined)
             if (!object->IsTopLevel()) object->SyncParent(global);
+        for (CollisionObject2D* object : group.joined) object->_JoinedGroup = false;
+        group.joined.clear();
+        group.global = global;
     }
 }
 

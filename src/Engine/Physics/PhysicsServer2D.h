@@ -57,12 +57,13 @@ private:
     std::function<Vector2(Vector2)> _ScreenToWorld;
     InputEvent* _CurrentEvent = nullptr;
     // The physics nodes in the tree, by parent: a sync reads each parent's global transform once
-    // and passes through its children only when it changed (or a child entered since).
+    // and passes through its children only when it changed; otherwise only the children that
+    // entered since the last sync are looked at.
     struct ParentGroup {
         const Node* parent = nullptr;
         Transform2D global;
-        bool fresh = true; // members joined since the last sync: look at every one
         std::vector<CollisionObject2D*> members;
+        std::vector<CollisionObject2D*> joined; // members that joined since the last sync
     };
     std::vector<ParentGroup> _Groups;
     std::vector<std::size_t> _FreeGroups;

@@ -52,7 +52,7 @@ Object* PhysicsWorld2D::LiveOwner(const Slot& s) const {
     return (life && life->alive) ? s.owner : nullptr;
 }
 
-PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* owner) {
+PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* owner, bool ownerDestroysIt) {
     std::uint32_t index;
     if (!_FreeSlots.empty()) {
         index = _FreeSlots.back();
@@ -78,6 +78,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
         s.owner = owner;
         s.ownerLife = owner->GetLife();
         s.hasOwner = true;
+        if (!ownerDestroysIt) _WatchedOwners.push_back({index, generation});
     }
     if (kind == PhysicsObjectKind::Area) _Areas.push_back(index);
     ++_LiveCount;
@@ -258,6 +259,17 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
     }
 }
 
+// A motion's own move: the object stays in its grid, only its box changes.
+[[gnu::always_inline]] inline void PhysicsWorld2D::RefreshGridAfterMove(Slot& s, std::uint32_t index) {
+    if (!s.inGrid || s.enabledShapes == 0 || _Grids[s.grid].layer != s.layer) {
+        RefreshGrid(index);
+        return;
+    }
+    Rect2 b = s.bounds;
+    if (s.stepMotion != Vector2{}) b = b.Merge(Rect2(b.position - s.stepMotion, b.size));
+    _Grids[s.grid].grid->Place(index, b);
+}
+
 void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
     if (Slot* s = Get(id)) {
         s->layer = layer;
@@ -435,7 +447,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
             _Scratch.push_back(c);
         }
-        SortBySerial(_Scratch);
+        if (_Scratch.size() > 1) SortBySerial(_Scratch);
 
         // One of our shapes where the recovery so far has put it: copied only once it moved.
         ConvexShape2D& moved = _Placed;
@@ -540,7 +552,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             if (self->stepMotion == Vector2{}) _Moved.push_back(id.index);
             self->stepMotion += travel;
         }
-        RefreshGrid(id.index);
+        RefreshGridAfterMove(*self, id.index);
     }
     if (collision) *collision = result;
     return found;
@@ -714,10 +726,15 @@ void PhysicsWorld2D::EndStep() {
         return;
     }
     _InStep = true;
-    for (std::uint32_t i = 0; i < _Slots.size(); ++i) {
-        const Slot& s = *_Slots[i];
-        if (s.alive && s.hasOwner && s.ownerLife.expired()) DestroyNow(i);
-    }
+    std::erase_if(_WatchedOwners, [this](PhysicsObjectId id) {
+        const Slot* s = Get(id);
+        if (!s || !s->hasOwner) return true;
+        if (s->ownerLife.expired()) {
+            DestroyNow(id.index);
+            return true;
+        }
+        return false;
+    });
     ApplyDeferred();
     FindPairs(_NewPairs);
     _Flushing = true;

@@ -47,8 +47,9 @@ public:
 
     // ---- objects ----
     // `owner` (optional) is handed back in results and events; an object whose owner dies
-    // is taken out of the world at the next EndStep.
-    PhysicsObjectId CreateObject(PhysicsObjectKind kind, Object* owner = nullptr);
+    // is taken out of the world at the next EndStep. An owner that always destroys its object
+    // before it dies (`ownerDestroysIt`, the physics nodes) is not looked at by every step.
+    PhysicsObjectId CreateObject(PhysicsObjectKind kind, Object* owner = nullptr, bool ownerDestroysIt = false);
     void DestroyObject(PhysicsObjectId id);
     bool IsAlive(PhysicsObjectId id) const;
     PhysicsObjectKind GetKind(PhysicsObjectId id) const;
@@ -205,6 +206,7 @@ private:
     void ShapesMoved(Slot& s, std::uint32_t index);
     void RefreshShapes(Slot& s);
     void RefreshGrid(std::uint32_t index);
+    void RefreshGridAfterMove(Slot& s, std::uint32_t index);
     void DestroyNow(std::uint32_t index);
     // Tells every area that heard of the object entering that it left, and forgets its pairs.
     void Depart(std::uint32_t index);
@@ -243,6 +245,7 @@ private:
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
+    std::vector<PhysicsObjectId> _WatchedOwners; // objects whose owner may die first
     std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters, _DepartScratch;
     // Where Report stands, so that an object leaving inside a handler knows which of its
     // pairs the areas have heard of.

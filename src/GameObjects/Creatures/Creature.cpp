@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Resources/Layout.h"
+#include "GameObjects/Creatures/CreatureData.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
 #include "Global/Log.h"
+#include "Pools/CreaturePool.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "Util/ImmuneTimers.h"
 #include "Util/UnitGrid.h"
 
 namespace {
@@ -25,7 +29,35 @@ std::int64_t BaseScore(const Creature& creature) {
         default: return 1;
     }
 }
+// The body and its immunity counter; the sprite, bars and pips join with their kinds.
+std::unique_ptr<Engine::Node> BuildCreature() {
+    auto creature = std::make_unique<Creature>();
+    creature->ImmTimers = creature->AddNew<ImmuneTimers>();
+    return creature;
+}
+CLATTERMOOR_REGISTER_LAYOUT(Creature::LayoutPath, BuildCreature);
 } // namespace
+
+const char* Creature::GetAnimationNameByState(CreatureState state) {
+    switch (state) {
+        case CreatureState::Moving: return "walk";
+        case CreatureState::Attacking: return "attack";
+        case CreatureState::Dead: return "die";
+        case CreatureState::Knockback: return "knockback";
+        case CreatureState::Spawn: return "spawn";
+        case CreatureState::Channeling: return "channeling";
+        default: return "idle";
+    }
+}
+
+double Creature::GetGemValueScaling(CreatureType type, CreatureSpawnType spawnType) {
+    switch (type) {
+        case CreatureType::Weak: return spawnType == CreatureSpawnType::Alt ? 1.25 : 1.0;
+        case CreatureType::Strong: return 2.0;
+        case CreatureType::Boss: return 5.0;
+        default: return 1.0;
+    }
+}
 
 Creature::Creature() : Engine::KinematicBody2D("Creature") {
     SetCollisionLayer(Collision::Bit(Collision::Creatures));
@@ -46,11 +78,75 @@ void Creature::EnterTree() {
     _ParentTransform = parent ? parent->GetGlobalTransform() : Engine::Transform2D();
     _MapPosition = IsTopLevel() ? GetPosition() : _ParentTransform.Xform(GetPosition());
     Engine::KinematicBody2D::EnterTree();
+    SetZIndex(Global::Z_Units);
     if (_KeepId) {
         _KeepId = false;
         if (Id >= 0) return;
     }
     Id = NextId++;
+    ParentId = Id;
+}
+
+void Creature::ExitTree() {
+    _Objective.Reset();
+    ReadyToFight = false;
+    IsSuperBoss = false;
+    CreateBossTag = true;
+    SetPosition({-999.0f, -999.0f});
+    Engine::KinematicBody2D::ExitTree();
+    if (_Pool) {
+        // Back to the pool at the end of the frame, unless the creature is back in the world.
+        if (_PoolLeased) _Pool->NoteLeftWorld(this);
+    } else if (!Key.empty() && Key != "target_dummy") {
+        Logger().Error("Creature not associated with a creature pool! Key = {}", Key);
+    }
+}
+
+void Creature::LoadData(const CreatureData& data) {
+    // 1. The row.
+    BaseStats = &data;
+    if (data.Key.empty()) Logger().Error("LoadData: a creature row without a key");
+    Key = data.Key;
+    DisplayName = data.DisplayName;
+    ResourcePath = data.ResourcePath;
+    MaxHealth = data.MaxHealth;
+    MoveSpeed = data.MoveSpeed;
+    AttackSpeed = data.AttackSpeed;
+    AttackFrame = data.AttackFrame;
+    SoundEffectPath = data.SoundEffectPath;
+    Damage = data.Damage;
+    CriticalStrikeChance = data.CriticalStrikeChance;
+    CollisionScale = data.CollisionScale;
+    Level = data.Level;
+    Type = data.Type;
+    SpawnType = data.SpawnType;
+    BossType = data.BossType;
+    GemValueScale = data.GemValueScale;
+    DropsGem = data.DropsGem;
+    SetArmor(data.Armor);
+    SetShield(data.Shield);
+    SpawnsRelicChest = data.SpawnsRelicChest;
+    // 2. One life's values.
+    Health = MaxHealth;
+    IsDisabled = false;
+    SpeedReductionPercent = 0.0;
+    IncreasedDamageTakenPercent = 0.0;
+    BossSpawnIndex = -1;
+    _KilledEmitted = false;
+    Weight = 1.0;
+    Attacks = true;
+    if (Type != CreatureType::Boss) {
+        IsSuperBoss = false;
+        BonusBossHealth = 0.0;
+    }
+    // 7. The immunity counter forgets the last life.
+    if (ImmTimers) ImmTimers->clear();
+    // 9.
+    if (GameScene::IsGameOver) State = CreatureState::Idle;
+    // 10.
+    SetModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    IsPaladinBuffed = false;
+    ShieldSources.clear();
 }
 
 void Creature::ResetForLease() {
@@ -64,6 +160,23 @@ void Creature::ResetForLease() {
     DropsGem = true;
     GemValueScale = 1.0;
     DisplayName.clear();
+    BaseStats = nullptr;
+    ResourcePath.clear();
+    SoundEffectPath.clear();
+    AttackFrame = 0;
+    Level = 1;
+    CriticalStrikeChance = 0.0;
+    CollisionScale = 1.0;
+    SpeedReductionPercent = 0.0;
+    IncreasedDamageTakenPercent = 0.0;
+    IsDisabled = false;
+    Weight = 1.0;
+    Attacks = true;
+    CreateBossTag = true;
+    IsPaladinBuffed = false;
+    ShieldSources.clear();
+    _Shield = 0;
+    SetModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     MaxHealth = Health = 1.0;
     Damage = 1.0;
     MoveSpeed = 100.0;
@@ -85,7 +198,15 @@ void Creature::ResetForLease() {
     _Objective.Reset();
     _Grid = nullptr;
     SetPhysicsProcess(false);
+    // Whoever listened to the last life's tree events is not told of this one.
+    TreeEntered.DisconnectAll();
+    ReadySignal.DisconnectAll();
+    TreeExiting.DisconnectAll();
+    TreeExited.DisconnectAll();
+    Renamed.DisconnectAll();
 }
+
+void Creature::DropConnections() { Killed.DisconnectAll(); }
 
 void Creature::MoveTowardObjective(InfinitePowerSource* objective, UnitGrid* grid) {
     _Objective = Engine::WeakRef<InfinitePowerSource>(objective);
@@ -165,8 +286,11 @@ void Creature::Kill() {
 
 void Creature::SetMaxHealth(double maxHealth) {
     if (maxHealth < 0.0 || std::isnan(maxHealth)) {
-        Logger().Error("Error: attempted to set max health to a value < 0! (Creature={})", DisplayName);
+        Logger().Error("Error: attempted to set max health to a value < 0! (Creature={})", Key);
         maxHealth = static_cast<double>(Global::IntMaxValue);
+    } else if (maxHealth == 0.0) {
+        Logger().Error("Attempted to set MaxHealth to an invalid value: {:.2f}", maxHealth);
+        maxHealth = 1.0;
     }
     MaxHealth = maxHealth;
     Health = maxHealth;

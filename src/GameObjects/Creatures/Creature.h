@@ -3,21 +3,30 @@
 // the stats that the director's scaling writes. Its behaviours, sprites, knockback and save block
 // grow here; these names stay.
 //
-// Identity: `Id` is taken from the process-wide `NextId` every time the creature enters the
-// world (a pooled creature leased again is a new creature to everyone who kept a handle), except
-// right after its saved block was read, when it keeps the saved id once. Handles kept beyond the
-// current call are `CreatureRef`s, compared by that id.
+// Identity: `Id` (and `ParentId` with it) is taken from the process-wide `NextId` every time the
+// creature enters the world (a pooled creature leased again is a new creature to everyone who
+// kept a handle), except right after its saved block was read, when it keeps the saved ids once.
+// Handles kept beyond the current call are `CreatureRef`s, compared by that id.
+//
+// Pooled life: the creature pool makes creatures pooled (Node::SetPooled), so freeing the match
+// or a QueueFree only takes a creature out of the world. A leased creature that is out of the
+// world at the end of the frame goes back to its pool (taken out and put back in the same frame,
+// as a reparent does, it stays leased). Going back drops every connection to its signals; the
+// next lease resets it and LoadData fills it from its row.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Signal.h"
 #include "Engine/Physics/KinematicBody2D.h"
 
 class CreaturePool;
+struct CreatureData;
+class ImmuneTimers;
 class InfinitePowerSource;
 class TrainCarriage;
 class UnitGrid;
@@ -30,11 +39,44 @@ enum class CreatureState : int { Idle = 0, Moving = 1, Knockback = 2, Attacking 
 
 class Creature : public Engine::KinematicBody2D {
 public:
+    // The one layout of every kind: the body with its immunity counter.
+    static constexpr const char* LayoutPath = "GameObjects/Creatures/Creature";
+
     Creature();
     ~Creature() override;
 
     // The id the next creature entering the world takes (process-wide, never reused).
     static inline std::int64_t NextId = 0;
+    // Earlier applications of one debuff kind from which on the creature refuses it.
+    static constexpr int ImmuneAfter = 3;
+
+    static constexpr CreatureState State_Idle = CreatureState::Idle;
+    static constexpr CreatureState State_Moving = CreatureState::Moving;
+    static constexpr CreatureState State_Knockback = CreatureState::Knockback;
+    static constexpr CreatureState State_Attacking = CreatureState::Attacking;
+    static constexpr CreatureState State_Dead = CreatureState::Dead;
+    static constexpr CreatureState State_Spawn = CreatureState::Spawn;
+    static constexpr CreatureState State_Channeling = CreatureState::Channeling;
+
+    // The train hit and the push motion.
+    static constexpr double c_BaseSpeed = 100.0;
+    static constexpr double c_BaseDamageRatio = 0.5;
+    static constexpr double c_MaxKnockbackDistance = 1000.0;
+    static constexpr double c_KnockbackDeceleration = 0.88;
+    static constexpr double c_MinKnockbackSpeed = 10.0;
+    static constexpr double c_HeadCollisionMultiplier = 1.25;
+    static constexpr double c_BaseDamage = 20.0;
+    static constexpr int c_DifficultyEasyImmuneAfter = 3;
+    // The body before scaling, and where a pushed creature may go.
+    static constexpr Engine::Rect2 c_DefaultCollisionSize{{-16.0f, -16.0f}, {32.0f, 32.0f}};
+    static constexpr Engine::Rect2 c_ValidMapBoundary{{-2250.0f, -1500.0f}, {5550.0f, 3600.0f}};
+    static constexpr int MaxShield = 5;
+
+    // The sprite animation of a state ("idle" for any state without one of its own).
+    static const char* GetAnimationNameByState(CreatureState state);
+    // The default gem value factor of a kind: weak 1.0, weak alt 1.25, strong 2.0, boss 5.0,
+    // anything else 1.0.
+    static double GetGemValueScaling(CreatureType type, CreatureSpawnType spawnType = CreatureSpawnType::Default);
 
 private:
     // What the target searches read of every creature, side by side in memory.
@@ -54,8 +96,36 @@ public:
     CreatureState State = CreatureState::Idle;
     bool DropsGem = true;
     double GemValueScale = 1.0;
-    // Text for logs.
+    // The row's name key (translation key "CREATURE_NAME_..."), for logs.
     std::string DisplayName;
+    // The row the creature was loaded from (the behaviours read its base values), or none.
+    const CreatureData* BaseStats = nullptr;
+    // The row's sprite layout.
+    std::string ResourcePath;
+    // Sound of a landed blow; empty for kinds that play none.
+    std::string SoundEffectPath;
+    // Frame of the "attack" animation on which a blow lands.
+    std::int64_t AttackFrame = 0;
+    // The row's enemy level.
+    std::int64_t Level = 1;
+    double CriticalStrikeChance = 0.0;
+    double CollisionScale = 1.0;
+    // Combined slow and damage-taken increase of the debuffs, fractions.
+    double SpeedReductionPercent = 0.0;
+    double IncreasedDamageTakenPercent = 0.0;
+    // A disabling debuff is on the creature.
+    bool IsDisabled = false;
+    // Divisor of displacement strength.
+    double Weight = 1.0;
+    // Whether touching the objective starts the attack.
+    bool Attacks = true;
+    // Whether a boss gets its marker and introduction; set again whenever it leaves the world.
+    bool CreateBossTag = true;
+    bool IsPaladinBuffed = false;
+    // Base source keys that already took a shield pip.
+    std::vector<std::string> ShieldSources;
+    // The immunity counter of the layout (none for a creature made without it).
+    ImmuneTimers* ImmTimers = nullptr;
 
     // Stats as the creature table gives them when the creature is taken from its pool; the
     // director's scaling adds to Damage and MoveSpeed and sets the health.
@@ -79,6 +149,9 @@ public:
     Engine::Vector2i Cell{-999, -999};
     // Takes part in combat (from the frame after it was registered).
     bool ReadyToFight = false;
+    // The corpse's place in the match's dead_creatures while it lies there (checked against
+    // the list before use, so a stale value is harmless).
+    std::size_t DeadIndex = static_cast<std::size_t>(-1);
 
     // Armour is the fraction of damage absorbed, held to 0..0.99 on every write.
     double GetArmor() const { return _Armor; }
@@ -86,6 +159,15 @@ public:
         if (!(armor > 0.0)) armor = 0.0; // also a NaN
         _Armor = armor > MaxArmor ? MaxArmor : armor;
     }
+    // Shield pips, held to 0..5 on every write.
+    std::int64_t GetShield() const { return _Shield; }
+    void SetShield(std::int64_t shield) { _Shield = shield < 0 ? 0 : shield > MaxShield ? MaxShield : shield; }
+
+    // The pool that made the creature (the pool calls it once per new creature).
+    void SetPool(CreaturePool* pool) { _Pool = pool; }
+    // Fills the creature from its row and resets what one life holds (the pool calls it on every
+    // lease with a key, and the table's Create and the saved block's load call it).
+    void LoadData(const CreatureData& data);
 
     // Sets the maximum health and fills the health; a negative value becomes the largest
     // 64-bit integer (a creature is never left with a negative maximum).
@@ -116,9 +198,11 @@ public:
     // kill handling is asked directly (no fade).
     void Kill();
 
-    // The saved block was just read into this creature: its next entry into the world keeps `Id`.
+    // The saved block was just read into this creature: its next entry into the world keeps `Id`
+    // and `ParentId`.
     void KeepIdOnNextEntry() { _KeepId = true; }
-    // Back to the kind's defaults for a new lease (the pool calls it before loading a row).
+    // Back to a blank creature for a new lease (the pool calls it on every lease, before a row
+    // is loaded): every field at its default, no connection left from an earlier life.
     void ResetForLease();
 
     // The creature's position on the map (its global position), kept up to date on every move so
@@ -138,18 +222,26 @@ public:
 
 protected:
     void EnterTree() override;
+    void ExitTree() override;
     void PhysicsProcess(double delta) override;
     void TransformChanged() override;
 
 private:
     friend class CreaturePool;
     void UpdateGridCell();
+    // Going back to its pool: no one who listened in this life hears the next.
+    void DropConnections();
 
     Engine::Transform2D _ParentTransform;
     CreaturePool* _Pool = nullptr;
+    // Where the creature stands in its pool's lease list while leased.
     std::size_t _PoolIndex = 0;
+    bool _PoolLeased = false;
+    // Counts the leases, so a return noted in one life is not carried out in the next.
+    std::uint32_t _LeaseSerial = 0;
 
     double _Armor = 0.0;
+    std::int64_t _Shield = 0;
     bool _KeepId = false;
     bool _KilledEmitted = false;
     double _AttackCooldown = 0.0;

@@ -1,13 +1,36 @@
-// One creature kind of the creature table: its base stats, type, level and gem value. A plain
-// value, filled into a creature when the creature is leased.
+// One creature kind of the creature table: its base stats, type, level, gem value, shield and
+// armour. A plain value built once from its row; a creature is filled from it when leased.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "GameObjects/Creatures/Creature.h"
 
 struct CreatureData {
+    // A row of the table: the key and every field the row sets; the others keep their defaults
+    // or their derived values.
+    struct Row {
+        std::string Key;
+        std::optional<std::string> DisplayName, ResourcePath, SoundEffectPath;
+        std::optional<double> MaxHealth, MoveSpeed, AttackSpeed, Damage, CriticalStrikeChance, CollisionScale;
+        std::optional<std::int64_t> AttackFrame, Level;
+        std::optional<CreatureType> Type;
+        std::optional<CreatureSpawnType> SpawnType;
+        std::optional<CreatureBossType> BossType;
+        std::optional<double> GemValueScale;
+        std::optional<bool> DropsGem;
+        std::optional<double> Armor;
+        std::optional<std::int64_t> Shield;
+        std::optional<bool> SpawnsRelicChest;
+    };
+
+    // The key first (an empty one is logged as a configuration error), then the name key, the
+    // sprite path and the sound path derived from it, then the row's own values over those, and
+    // last the default gem value factor of the row's type and spawn type when the row gives none.
+    static CreatureData FromRow(const Row& row);
+
     std::string Key;
     // Translation key "CREATURE_NAME_" + the key in upper case.
     std::string DisplayName;
@@ -32,7 +55,4 @@ struct CreatureData {
     double Armor = 0.0;
     std::int64_t Shield = 0;
     bool SpawnsRelicChest = false;
-
-    // Writes the kind's base values into a creature.
-    void ApplyTo(Creature& creature) const;
 };

@@ -1,10 +1,24 @@
-// The run-wide power-up bonuses, reduced for now to the three that the run variables' totals
-// add in and the train's speed bonus. All 0.0 while no power-up is active, which is always
-// until power-ups exist.
+// The run-wide power-up bonuses and the power-up table. The bonuses are 0.0 while no power-up
+// is active; the run variables' totals add them in. The table names the seven kinds; random
+// drops pick among the kinds the profile has unlocked.
 #pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Engine/Core/Math.h"
+
+class PowerUp;
 
 class PowerUps {
 public:
+    // The kinds, in table order.
+    static constexpr std::array<std::string_view, 7> PowerUpDb = {"double_damage", "double_gem_value", "creature_slow",
+                                                                   "life_regen",    "air_support",      "train_strength",
+                                                                   "crit_damage"};
+
     // Fraction of the gem value added while the double-gem-value power-up runs.
     static inline double GemValueBonusPercent = 0.0;
     static inline double BonusCritChance = 0.0;
@@ -19,4 +33,12 @@ public:
         CarriageCritDamageBonusPercent = 0.0;
         TrainSpeedBonusPercent = 0.0;
     }
+
+    static bool IsKnownKey(std::string_view key);
+    // The power-up of that kind at the position (not yet in the world), or none (logged) for a
+    // key the table lacks.
+    static std::unique_ptr<PowerUp> CreatePowerUp(const std::string& key, Engine::Vector2 position = {});
+    // A kind drawn uniformly by the run's generator among the unlocked kinds; none when no kind
+    // is unlocked.
+    static std::unique_ptr<PowerUp> CreateRandomPowerUp(Engine::Vector2 position = {});
 };

@@ -376,9 +376,13 @@ ErrorCode PlatformAPI::IncrementAchievementGroup(const std::string& group, std::
     if (it == AchievementGroups.end() || it->second.empty()) return ErrorCode::DoesNotExist;
     const bool capAtLevel = group == AchievementDb::Group_PlayerLevel;
     const std::int64_t level = Global::Meta().Level;
-    // A copy: a receiver of the signals may add records.
-    const std::vector<AchievementPtr> members = it->second;
-    for (const AchievementPtr& a : members) {
+    // By index over the group's own list, up to its length now: a receiver of the signals may
+    // add records (counted from the next increment). Nothing is copied, so the increment of
+    // every kill allocates nothing.
+    const std::vector<AchievementPtr>& members = it->second;
+    const std::size_t count = members.size();
+    for (std::size_t i = 0; i < count && i < members.size(); ++i) {
+        const AchievementPtr a = members[i];
         std::int64_t next = 0;
         if (capAtLevel && (__builtin_add_overflow(a->Progress(), by, &next) || next > level)) continue;
         a->IncrementProgress(static_cast<double>(by));

@@ -65,6 +65,20 @@
 #include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Pools/CreaturePool.h"
+#include "Pools/GemPool.h"
+#include "GameObjects/Items/Gem.h"
+#include "GameObjects/Items/MineManager.h"
+#include "GameObjects/Items/PowerUp.h"
+#include "GameObjects/Items/PowerUpSpawner.h"
+#include "GameObjects/Items/PowerUps.h"
+#include "Global/Cheats.h"
+#include "Global/Platform/AchievementDb.h"
+#include "Global/Relics/RelicChest.h"
+#include "Global/Relics/RelicData.h"
+#include "UI/Game/PowerUpBar.h"
+#include "Util/AllInReadyNotification.h"
+#include "Util/Effects/DamageNumbers.h"
+#include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/GameTimer.h"
@@ -107,10 +121,11 @@ Engine::Button* AddButton(Engine::Node* parent, const char* name, const char* te
 std::unique_ptr<Engine::Node> BuildGameScene() {
     auto scene = std::make_unique<GameScene>();
     scene->AddNew<CreaturePool>();
-    for (const char* name : {"gem_pool", "flicker_label_pool", "power_up_spawner", "loot_fairy_spawner",
-                             "mine_manager", "tickets"})
-        scene->AddNew<Engine::Node>(name);
-    scene->AddNew<Engine::Node2D>("damage_numbers")->SetZIndex(Global::Z_DamageNumbers);
+    scene->AddNew<GemPool>();
+    scene->AddNew<PowerUpSpawner>();
+    scene->AddNew<MineManager>();
+    for (const char* name : {"flicker_label_pool", "loot_fairy_spawner", "tickets"}) scene->AddNew<Engine::Node>(name);
+    scene->AddNew<DamageNumbers>();
     AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
     AddPart<InGameSFXCollection>(scene.get(), "in_game_sfx");
     auto* hour = scene->AddNew<GameTimer>("check_hour_timer");
@@ -160,7 +175,8 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     right->SetPosition({104, 0});
     right->SetSize({96, 96});
     ui->AddNew<Engine::Label>("ui_tooltip");
-    for (const char* name : {"power_up_bar", "dps_meter", "creature_tooltip", "relic_tooltip"}) ui->AddNew<Engine::Control>(name);
+    ui->AddNew<PowerUpBar>();
+    for (const char* name : {"dps_meter", "creature_tooltip", "relic_tooltip"}) ui->AddNew<Engine::Control>(name);
     // The relic bar: a row of relic icons at the top left of the play area, in a frame that
     // scrolls sideways once the row is wider than the play area and moves aside for the damage
     // meter. The frame itself lets clicks through to the field.
@@ -192,8 +208,10 @@ GameScene::GameScene() : Engine::Node2D("GameScene") {
 }
 
 GameScene::~GameScene() {
-    // The pooled creatures on the field go back to their pool before the children die.
-    if (creature_pool) creature_pool->RelinquishAll();
+    // The pooled creatures and gems on the field go back to their pools and are freed before
+    // the children die.
+    if (creature_pool) creature_pool->Clear();
+    if (gem_pool) gem_pool->Clear();
     if (g_Instance.Get() == this) g_Instance.Reset();
 }
 
@@ -211,14 +229,14 @@ Global::Difficulty GameScene::GetDifficulty() {
 
 void GameScene::BindLayout() {
     creature_pool = GetNode<CreaturePool>("creature_pool", true);
-    gem_pool = GetNodeOrNull("gem_pool");
-    damage_numbers = GetNodeOrNull("damage_numbers");
+    gem_pool = GetNode<GemPool>("gem_pool", true);
+    damage_numbers = GetNode<DamageNumbers>("damage_numbers", true);
     train_chugging_sfx = GetNode<Engine::AudioStreamPlayer>("train_chugging_sfx", true);
     in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
     flicker_label_pool = GetNodeOrNull("flicker_label_pool");
-    power_up_spawner = GetNodeOrNull("power_up_spawner");
+    power_up_spawner = GetNode<PowerUpSpawner>("power_up_spawner", true);
     loot_fairy_spawner = GetNodeOrNull("loot_fairy_spawner");
-    mine_manager = GetNodeOrNull("mine_manager");
+    mine_manager = GetNode<MineManager>("mine_manager", true);
     tickets = GetNodeOrNull("tickets");
     relic_manager = GetNode<RelicManager>("ui_canvas_layer/relic_bar_frame/relic_manager", true);
     check_hour_timer = GetNode<GameTimer>("check_hour_timer", true);
@@ -244,7 +262,7 @@ void GameScene::BindLayout() {
     swap_preview_left = GetNode<Engine::TextureRect>("ui_canvas_layer/swap_preview_container/swap_preview_left", true);
     swap_preview_right = GetNode<Engine::TextureRect>("ui_canvas_layer/swap_preview_container/swap_preview_right", true);
     ui_tooltip = GetNode<Engine::Label>("ui_canvas_layer/ui_tooltip", true);
-    power_up_bar = GetNodeOrNull("ui_canvas_layer/power_up_bar");
+    power_up_bar = GetNode<PowerUpBar>("ui_canvas_layer/power_up_bar", true);
     dps_meter = GetNodeOrNull("ui_canvas_layer/dps_meter");
     creature_tooltip = GetNodeOrNull("ui_canvas_layer/creature_tooltip");
     relic_tooltip = GetNodeOrNull("ui_canvas_layer/relic_tooltip");
@@ -274,8 +292,9 @@ void GameScene::BindLayout() {
             if (!in_game_over_animation && train_chugging_sfx) train_chugging_sfx->Play();
         });
     }
-    if (check_hour_timer) check_hour_timer->timeout.Connect(this, &GameScene::_OnCheckHourTimeout);
-    if (miner_check_timer) miner_check_timer->timeout.Connect(this, &GameScene::_OnMinerCheckTimeout);
+    if (check_hour_timer) check_hour_timer->timeout.Connect(this, &GameScene::_OnSurviveTimerTimeout);
+    if (miner_check_timer) miner_check_timer->timeout.Connect(this, &GameScene::_OnMinerCheckTimerTimeout);
+    if (mine_manager) mine_manager->MineTimeout.Connect(this, &GameScene::_OnMinerTimeout);
 }
 
 void GameScene::EnterTree() {
@@ -291,6 +310,13 @@ void GameScene::EnterTree() {
     Global::SetRelics(relic_manager);
     if (timer_label) timer_label->SetZIndex(Global::Z_UIModalBackground - 3);
     SetPhysicsProcess(true);
+    SetProcess(true);
+    // Room for a crowded field, so the kill path does not grow its lists mid-run.
+    dead_creatures.reserve(1024);
+    _Fades.reserve(1024);
+    _PendingReleases.reserve(1024);
+    _PendingGems.reserve(GemPool::MaxPoolSize);
+    _FocusConnection = Engine::OS::Get().FocusChanged.Connect(this, &GameScene::_OnFocusChanged);
     Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
         if (GameScene* scene = self.Get()) scene->SetUp();
     });
@@ -306,12 +332,12 @@ void GameScene::SetUp() {
         side_bar->RefreshGoldDisplay();
         // The dialogs' pause handling comes with the match controls.
         side_bar->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
-        side_bar->GoldCollected.Connect(this, [this](const LargeNumber& gold) { stats.AddGoldLargeNumber(gold); });
+        side_bar->GoldCollected.Connect(this, &GameScene::_OnGoldAdded);
     }
     if (Game* game = Game::Instance())
         game->PauseToggled.Connect(this, [this] { is_paused = Game::IsPaused(); });
     if (relic_manager) relic_manager->RelicsChanged.Connect(this, &GameScene::_UpdateTicketContainerVisibility);
-    EliteUpgrades::Recruitment().Upgraded.Connect(this, [this] { _recruitment_active = true; }, Engine::ConnectOneShot);
+    EliteUpgrades::Recruitment().Upgraded.Connect(this, &GameScene::_OnRecruitmentUpgraded, Engine::ConnectOneShot);
     _SetGameSpeed(1.0);
     _SetUp = true;
 }
@@ -328,8 +354,158 @@ void GameScene::ExitTree() {
 
 void GameScene::PhysicsProcess(double delta) {
     creatures.Compact();
-    if (in_game_over_animation) return;
+    if (is_paused || in_game_over_animation) return;
     if (Train* t = GetTrain()) t->UpdatePosition(delta * GameVars::GameSpeed);
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame loop and the performance mode
+
+GameScene::Limits GameScene::LimitsFor(bool handheld, double game_speed) {
+    if (handheld) return game_speed >= 3.0 ? HandheldLimits3xSpeed : HandheldLimits;
+    return game_speed >= 3.0 ? DesktopLimits3xSpeed : DesktopLimits;
+}
+
+void GameScene::_OnFocusChanged(bool focused) { tabbed_out = !focused; }
+
+void GameScene::Process(double delta) {
+    // Corpses fade in game time whenever the world runs.
+    if (!is_paused) AdvanceFades(delta);
+    if (!started || is_paused || in_game_over_animation) return;
+    // 1.
+    UpdatePerformanceMode(delta);
+    // 2. The run clock; the score is copied with it, so the statistics never lag a gain.
+    GameVars::ElapsedTimeSeconds += delta;
+    stats.TimeElapsed = GameVars::ElapsedTimeSeconds;
+    const EndlessModeRunner* director = GetDirector();
+    stats.Scaling = director ? director->Scaling : 1.0;
+    stats.Score = GameVars::GetScore();
+    // 3. The all-in cooldown counts only while the run runs, for a player who has the feature.
+    if (Cheats::AllInAlwaysAvailable) {
+        GameVars::AllInCooldownRemainingSeconds = 0.0;
+    } else if (all_in_unlocked && GameVars::AllInCooldownRemainingSeconds > 0.0) {
+        GameVars::AllInCooldownRemainingSeconds -= delta;
+        if (GameVars::AllInCooldownRemainingSeconds <= 0.0) {
+            GameVars::AllInCooldownRemainingSeconds = 0.0;
+            AllInReadyNotification::Show();
+        }
+    }
+    // 4. The label changes once a second.
+    if (timer_label && timer_label->IsVisible()) {
+        const auto whole = static_cast<std::int64_t>(GameVars::ElapsedTimeSeconds);
+        if (whole != _ShownClockSecond) {
+            _ShownClockSecond = whole;
+            timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
+        }
+    }
+    // 5. Basic income.
+    if (GameVars::BasicIncome > 0.0) {
+        _basic_income_timer += delta;
+        if (_basic_income_timer >= GameVars::BasicIncomeIntervalSeconds) {
+            _basic_income_timer = 0.0;
+            const LargeNumber gold = GameVars::GoldCount.multiply_percent(GameVars::BasicIncome);
+            basic_income_gpm.AddGoldLargeNumber(gold);
+            Engine::Vector2 where = GetObjectivePosition();
+            where.y -= 45.0f;
+            AddGoldLargeNumber(gold, true, where);
+        }
+        basic_income_gpm.UpdateGameTime(delta);
+    }
+    // 6. Recruitment.
+    if (_recruitment_active) {
+        _recruitment_timer += delta;
+        if (_recruitment_timer >= RecruitmentUpgrade::RecruitmentIntervalSeconds) {
+            _recruitment_timer = 0.0;
+            GameVars::OtherMiners.mutable_add_int(RecruitmentUpgrade::GetMinersToRecruit());
+            if (side_bar) side_bar->MarkStatsDirty();
+        }
+    }
+    // 7. Timed tutorials.
+    if (show_first_tutorial && GameVars::ElapsedTimeSeconds > 3.0) {
+        show_first_tutorial = false;
+        Global::Meta().ShowTutorial("TUTORIAL_GEM");
+        if (side_bar)
+            side_bar->RollDialogClosed.Connect(this, [this] {
+                if (Engine::SceneTree* tree = GetTree()) {
+                    auto timer = tree->CreateTimer(3.0, true, false, false);
+                    timer->Timeout.Connect(this, [] { Global::Meta().ShowTutorial("TUTORIAL_PAUSE"); });
+                }
+            }, Engine::ConnectOneShot);
+    }
+    if (show_more_tutorial && GameVars::ElapsedTimeSeconds > 30.0) {
+        show_more_tutorial = false;
+        Global::Meta().ShowTutorial(PlatformAPI::IsUsingPhone() ? "TUTORIAL_SWAP_VIEW_MOBILE" : "TUTORIAL_SWAP_VIEW");
+    }
+    // 8. A requested save holds the boss just spawned.
+    if (_force_save_next_frame) {
+        _force_save_next_frame = false;
+        _last_save = GameVars::ElapsedTimeSeconds;
+        Engine::CallDeferred([] { (void)GameSaveFile::SaveState(true); });
+    }
+    // 9.
+    if (GameVars::AutoOpenRelicChests) _ProcessAutoOpenRelicChests();
+    // 10.
+    _damage_numbers_this_frame = 0;
+}
+
+void GameScene::UpdatePerformanceMode(double delta) {
+    const Engine::SceneTree* tree = GetTree();
+    const double fps = tree ? tree->GetFramesPerSecond() : FrameRateCeiling;
+    const double ceiling = _fps_cap <= 0 ? FrameRateCeiling : std::min<double>(_fps_cap, FrameRateCeiling);
+    if (fps <= ceiling - 15.0) {
+        performance_mode = PerformanceMode::Heavy;
+        _time_since_performance_increase_seconds = 0.0;
+        return;
+    }
+    if (fps < ceiling - 2.0) {
+        performance_mode = PerformanceMode::Light;
+        _time_since_performance_increase_seconds = 0.0;
+        return;
+    }
+    const auto n = static_cast<std::int64_t>(creatures.Size());
+    if (n >= limits[2]) {
+        performance_mode = PerformanceMode::Heavy;
+        _time_since_performance_increase_seconds = 0.0;
+        return;
+    }
+    if (performance_mode == PerformanceMode::Off) return;
+    _time_since_performance_increase_seconds += delta;
+    if (_time_since_performance_increase_seconds >= c_PerformanceModeRecoveryDelay) {
+        if (n >= limits[1]) {
+            performance_mode = PerformanceMode::Light;
+            _time_since_performance_increase_seconds = 0.0;
+        } else if (n < limits[0]) {
+            performance_mode = PerformanceMode::Off;
+        }
+    }
+}
+
+void GameScene::_ProcessAutoOpenRelicChests() {
+    int opened = 0;
+    for (std::size_t i = relic_chests.size(); i-- > 0 && opened < MaxAutoOpenedChestsPerFrame;) {
+        RelicChest* chest = relic_chests[i].Get();
+        if (!chest) continue;
+        if (GameVars::ElapsedTimeSeconds - chest->SpawnGameTimeSeconds <= AutoOpenChestAgeSeconds) continue;
+        const RelicRarity rarity = chest->Rarity;
+        relic_chests.erase(relic_chests.begin() + static_cast<std::ptrdiff_t>(i));
+        chest->QueueFree();
+        ++opened;
+        bool added = false;
+        if (relic_manager) {
+            for (const RelicData& relic : relic_manager->GetRandomRelics(static_cast<int>(GameVars::RelicsOffered), rarity)) {
+                if (relic.Count <= 0 || relic.IsUnique) continue;
+                if (relic_manager->AddRelic(relic, relic.SelectedCarriage)) {
+                    Logger().Info("Auto-added relic '{}'", relic.Key);
+                    added = true;
+                    break;
+                }
+            }
+        }
+        if (!added) {
+            Logger().Warn("Auto-add failed (no relic available for picking)");
+            GameVars::FreeRolls.mutable_add_int(50);
+        }
+    }
 }
 
 void GameScene::StartTrainSound() {
@@ -643,7 +819,7 @@ bool GameScene::_CheckReady() {
         objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
         objective->PlayAnimation("idle");
         StartDirector(stats.GameDifficulty);
-        if (side_bar) side_bar->MarkStatsAsDirty();
+        if (side_bar) side_bar->MarkStatsDirty();
         objective->StartAnimation();
         started = true;
         ScheduleDeleteAfter();
@@ -673,7 +849,7 @@ bool GameScene::LoadGame() {
     if (objective) objective->Killed.Connect(this, &GameScene::_OnObjectiveKilled);
     // The director's block in the run save then overwrites what Start set.
     StartDirector(stats.GameDifficulty);
-    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (side_bar) side_bar->MarkStatsDirty();
     if (objective) objective->StartAnimation();
     started = true;
     ScheduleDeleteAfter();
@@ -697,6 +873,10 @@ bool GameScene::LoadGame() {
     Engine::CallDeferred([bar = Engine::WeakRef<InGameSideBarUI>(side_bar)] {
         if (InGameSideBarUI* b = bar.Get()) b->_UpdateRollCostUI();
     });
+    // Recruitment pays on in a continued run that had bought it.
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->_CheckRecruitmentStatus();
+    });
     if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
     return true;
 }
@@ -710,6 +890,9 @@ void GameScene::_SetGameSpeed(double speed) {
     if (speed_2x_button) speed_2x_button->SetPressedNoSignal(rounded == 2);
     if (speed_3x_button) speed_3x_button->SetPressedNoSignal(rounded >= 3);
     Global::SetGameSpeed(speed);
+    const PlatformAPI* platform = PlatformAPI::Instance();
+    const Engine::SceneTree* tree = GetTree();
+    limits = LimitsFor(platform && platform->IsHandheld(), tree ? tree->GetTimeScale() : speed);
     Logger().Debug("Set game speed to {:.1f}", speed);
 }
 
@@ -725,6 +908,7 @@ void GameScene::_OnConfigUpdated() {
     if (train_chugging_sfx && !_StartTween)
         train_chugging_sfx->SetVolumeDb(static_cast<float>(started ? end_sfx_sound : start_sfx_sound));
     enable_3x_speed = config.GetValue("enable_3x_speed", "Gameplay").AsBool(false);
+    _fps_cap = static_cast<int>(config.GetValue("fps_cap", "Display", 60).AsInt(60));
     if (started && speed_3x_button)
         speed_3x_button->SetVisible(enable_3x_speed || Global::Meta().IsFeatureUnlocked(MetaData::Feature_Speed3x));
     _UpdateSoundButtonStates();
@@ -744,8 +928,6 @@ void GameScene::_UpdateSoundButtonStates() {}
 
 // The end of a run and the survival and miner rewards come with their parts of the match.
 void GameScene::_OnObjectiveKilled() {}
-void GameScene::_OnCheckHourTimeout() {}
-void GameScene::_OnMinerCheckTimeout() {}
 
 // ---------------------------------------------------------------------------------------
 // The train and the carriage interface
@@ -884,7 +1066,7 @@ void GameScene::_OnOpenCarriageViewPressed() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Kills (the thin form: counters, grid, registry, the signal and the corpse)
+// Kills
 
 void GameScene::_OnBossKilled(Creature* boss) {
     (void)boss;
@@ -893,23 +1075,72 @@ void GameScene::_OnBossKilled(Creature* boss) {
 
 void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
     if (!creature) return;
+    // 1. Statistics.
+    stats.AddKill(*creature);
+    ++GameVars::CreaturesKilled;
+    Global::Meta().AddCreatureKilledToTotal();
+    // 2. Score: a long train makes each kill worth more.
+    std::int64_t score = creature->Score;
+    if (EndlessModeRunner* director = GetDirector()) {
+        const Train* train = GetTrain();
+        if (train && train->CarriageCount() >= 30)
+            score = std::llround(static_cast<double>(score) * director->GetCurrentEnemyBonusFromCarriageCount().second);
+    }
+    GameVars::AddScoreInt(score);
+    // 3. Counts.
     switch (creature->Type) {
         case CreatureType::Weak: num_weak = std::max(0, num_weak - 1); break;
         case CreatureType::Strong: num_strong = std::max(0, num_strong - 1); break;
         case CreatureType::Boss: _OnBossKilled(creature); break;
         default: break;
     }
-    unit_grid.RemoveFromAllCells(creature->Id);
+    if (side_bar) side_bar->MarkStatsDirty();
+    // 4. Grid and registry.
+    if (!unit_grid.RemoveUnit(creature->Cell, creature->Id))
+        Logger().Warn("Failed to remove unit #{} from unit_grid!", creature->Id);
+    creature->SetZIndex(Global::Z_DeadUnits);
     creatures.Erase(creature->Id);
+    if (auto it = std::find(near_objective.begin(), near_objective.end(), creature); it != near_objective.end())
+        near_objective.erase(it);
+    const bool corpse = fade_out && GetTree() && creature->GetParent() == this;
+    if (corpse) AddCorpse(creature);
+    creature->Killed.Disconnect(this, &GameScene::_OnCreatureKilledSignal);
+    // 5. Achievements.
+    if (PlatformAPI* platform = PlatformAPI::Instance()) platform->IncrementAchievementGroup(EnemiesKilledGroup(), 1);
+    // 6. The gem, or its gold at once under load.
+    if (creature->DropsGem) {
+        GemValueOf(*creature, _KillValue);
+        bool gold_now = false;
+        if (performance_mode == PerformanceMode::Heavy) {
+            gold_now = true;
+        } else if (performance_mode == PerformanceMode::Light && _gem_performance_mode_flag < 3) {
+            gold_now = true;
+            ++_gem_performance_mode_flag;
+        } else {
+            _gem_performance_mode_flag = 0;
+        }
+        if (gold_now)
+            PayGold(_KillValue);
+        else
+            DropGemOrGold(_KillValue, creature->MapPosition());
+    }
+    // 7. A power-up.
+    if (power_up_spawner) {
+        if (std::unique_ptr<PowerUp> power_up = power_up_spawner->TrySpawnPowerUp(*creature)) {
+            power_ups.push_back(power_up.get());
+            power_up->Activated.Connect(this, &GameScene::_OnPowerUpActivated);
+            _PendingPowerUps.push_back(std::move(power_up));
+            ScheduleEndOfFrame();
+        }
+    }
+    // 8.
     CreatureKilled.Emit(creature);
-    Engine::SceneTree* tree = GetTree();
-    if (!fade_out || !tree || creature->GetParent() != this) {
-        _ReleaseCreatureBody(creature);
+    // 9. The corpse.
+    if (!corpse) {
+        ReleaseNow(creature);
         return;
     }
-    dead_creatures.push_back(creature);
-    // The corpse lies a while, then fades; shorter under load.
-    double wait = 4.0, fade = 4.0;
+    double wait = CorpseWaitSeconds, fade = CorpseFadeSeconds;
     if (!creature->IsBoss()) {
         if (performance_mode == PerformanceMode::Heavy || dead_creatures.size() > 50) {
             wait = 0.25;
@@ -919,30 +1150,361 @@ void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
             fade = 1.5;
         }
     }
-    auto timer = tree->CreateTimer(wait + fade, false, true);
-    timer->Timeout.Connect(this, [this, body = CreatureRef(creature)] {
-        if (Creature* c = body.Get()) _ReleaseCreatureBody(c);
-    });
+    FadeOutCreature(creature, wait, fade);
+}
+
+const std::string& GameScene::EnemiesKilledGroup() {
+    static const std::string group(AchievementDb::Group_EnemiesKilled);
+    return group;
+}
+
+void GameScene::GemValueOf(const Creature& creature, LargeNumber& into) {
+    into = GameVars::GetCachedTotalGemValue();
+    if (creature.GemValueScale != 1.0) into = into.multiply_percent(creature.GemValueScale);
+}
+
+bool GameScene::IsCorpse(const Creature* creature) const {
+    return creature && creature->DeadIndex < dead_creatures.size() && dead_creatures[creature->DeadIndex] == creature &&
+           _Fades[creature->DeadIndex].corpse.Id() == creature->Id;
+}
+
+void GameScene::AddCorpse(Creature* creature) {
+    if (IsCorpse(creature)) return;
+    creature->DeadIndex = dead_creatures.size();
+    dead_creatures.push_back(creature);
+    _Fades.push_back({CreatureRef(creature), 0.0, 0.0, 0.0});
+    _Fades.back().wait = -1.0; // not fading until asked
+}
+
+void GameScene::FadeOutCreature(Creature* creature, double wait, double fade) {
+    if (!creature) return;
+    AddCorpse(creature);
+    // One fade per corpse: a new one replaces the old, from the corpse's present look.
+    CorpseFade& entry = _Fades[creature->DeadIndex];
+    entry.wait = std::max(0.0, wait);
+    entry.fade = std::max(0.0, fade);
+    entry.elapsed = 0.0;
+}
+
+void GameScene::AdvanceFades(double delta) {
+    // Walk from the back: a release swaps the last corpse into the freed place.
+    for (std::size_t i = _Fades.size(); i-- > 0;) {
+        if (i >= _Fades.size()) continue;
+        CorpseFade& entry = _Fades[i];
+        Creature* creature = entry.corpse.Get();
+        if (!creature) {
+            RemoveCorpseAt(i);
+            continue;
+        }
+        if (entry.wait < 0.0) continue;
+        entry.elapsed += delta;
+        const double into_fade = entry.elapsed - entry.wait;
+        if (into_fade < 0.0) continue;
+        if (into_fade >= entry.fade) {
+            _ReleaseCreatureBody(creature);
+            continue;
+        }
+        Engine::Color color = creature->GetModulate();
+        color.a = static_cast<float>(1.0 - into_fade / entry.fade);
+        creature->SetModulate(color);
+    }
+}
+
+void GameScene::RemoveCorpseAt(std::size_t index) {
+    const std::size_t last = dead_creatures.size() - 1;
+    if (index != last) {
+        dead_creatures[index] = dead_creatures[last];
+        _Fades[index] = std::move(_Fades[last]);
+        dead_creatures[index]->DeadIndex = index;
+    }
+    dead_creatures.pop_back();
+    _Fades.pop_back();
+}
+
+void GameScene::_ReleaseCreatureBody(const CreatureRef& corpse) {
+    if (Creature* creature = corpse.Get()) _ReleaseCreatureBody(creature);
 }
 
 void GameScene::_ReleaseCreatureBody(Creature* creature) {
-    if (!creature) return;
-    std::erase(dead_creatures, creature);
+    // Only a corpse of this match, and only once: a second fade's release, or one after an
+    // emergency removal or a new lease, finds no corpse and does nothing.
+    if (!IsCorpse(creature)) return;
+    RemoveCorpseAt(creature->DeadIndex);
+    creature->DeadIndex = static_cast<std::size_t>(-1);
+    ReleaseNow(creature);
+}
+
+void GameScene::ReleaseNow(Creature* creature) {
     creature->SetGlobalPosition({-9999.0f, -9999.0f});
-    // A creature that died out of the world goes back to its pool at once.
-    if (!creature->IsInsideTree()) {
-        if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+    creature->SetModulate(Opaque);
+    if (creature->GetParent() != this || !creature->IsInsideTree()) {
+        // A creature that died out of the world goes back to its pool at once.
+        if (!creature->GetParent())
+            if (CreaturePool* pool = creature->GetPool(); pool && pool->IsLeased(creature)) pool->Relinquish(creature);
         return;
     }
     // Out of the world at the end of the frame: back to its pool, or freed.
-    Engine::CallDeferred([body = CreatureRef(creature)] {
-        Creature* c = body.Get();
-        if (!c) return;
+    _PendingReleases.emplace_back(creature);
+    ScheduleEndOfFrame();
+}
+
+void GameScene::ScheduleEndOfFrame() {
+    if (_EndOfFrameScheduled) return;
+    _EndOfFrameScheduled = true;
+    // Captures nothing, so posting it makes no allocation; the match of the moment flushes.
+    Engine::CallDeferred([] {
+        if (GameScene* scene = Instance()) scene->FlushEndOfFrame();
+    });
+}
+
+void GameScene::FlushEndOfFrame() {
+    _EndOfFrameScheduled = false;
+    for (std::size_t i = 0; i < _PendingGemCount; ++i) {
+        Gem* gem = _PendingGems[i].gem;
+        _PendingGems[i].gem = nullptr;
+        if (!gem_pool || !gem_pool->IsLeased(gem) || gem->GetParent()) continue;
+        AddChild(gem);
+        gem->Value = _PendingGems[i].value;
+    }
+    _PendingGemCount = 0;
+    for (std::unique_ptr<PowerUp>& power_up : _PendingPowerUps) AddChild(std::move(power_up));
+    _PendingPowerUps.clear();
+    for (const CreatureRef& ref : _PendingReleases) {
+        Creature* c = ref.Get();
+        if (!c || c->GetParent() != this) continue;
         if (CreaturePool* pool = c->GetPool())
-            pool->Release(c);
+            pool->Relinquish(c);
         else
             c->QueueFree();
-    });
+    }
+    _PendingReleases.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Gems, gold and power-ups
+
+void GameScene::PayGold(const LargeNumber& amount) {
+    if (side_bar) side_bar->AddGoldLargeNumber(amount);
+}
+
+void GameScene::DropGemOrGold(const LargeNumber& value, Engine::Vector2 position, bool random_in_playable) {
+    Gem* gem = gem_pool ? gem_pool->Acquire() : nullptr;
+    if (!gem) {
+        PayGold(value);
+        return;
+    }
+    if (!gem->Collected.IsConnected(this, &GameScene::_OnGemCollected)) gem->Collected.Connect(this, &GameScene::_OnGemCollected);
+    if (random_in_playable) {
+        const Engine::Rect2 area = Game::PlayableScreenRect();
+        const double x = Rand::FloatRange(area.position.x, area.position.x + area.size.x);
+        const double y = Rand::FloatRange(area.position.y, area.position.y + area.size.y);
+        position = {static_cast<float>(x), static_cast<float>(y)};
+    }
+    gem->SetPosition(position);
+    // The entries keep their number's storage from frame to frame.
+    if (_PendingGemCount == _PendingGems.size()) _PendingGems.emplace_back();
+    _PendingGems[_PendingGemCount].gem = gem;
+    _PendingGems[_PendingGemCount].value = value;
+    ++_PendingGemCount;
+    ScheduleEndOfFrame();
+}
+
+void GameScene::_OnGemCollected(const LargeNumber& amount) {
+    GameVars::AddScoreLargeNumber(amount.tenth_at_least_one());
+    PayGold(amount);
+}
+
+void GameScene::_OnGoldAdded(const LargeNumber& amount) { stats.AddGoldLargeNumber(amount); }
+
+void GameScene::AddGoldLargeNumber(const LargeNumber& amount, bool popup, Engine::Vector2 popup_position) {
+    GameScene* scene = Instance();
+    if (!scene) return;
+    scene->PayGold(amount);
+    if (popup && scene->performance_mode < PerformanceMode::Heavy && scene->damage_numbers)
+        scene->damage_numbers->AddGold(amount, popup_position);
+}
+
+void GameScene::RemoveGoldLargeNumber(const LargeNumber& amount) {
+    GameScene* scene = Instance();
+    if (scene && scene->side_bar) {
+        scene->side_bar->RemoveGoldLargeNumber(amount);
+        return;
+    }
+    GameVars::SubtractGoldCountLargeNumber(amount);
+}
+
+Gem* GameScene::CreateGemOnMap(const LargeNumber& value, Engine::Vector2 position) {
+    Gem* gem = gem_pool ? gem_pool->Acquire() : nullptr;
+    if (!gem) {
+        PayGold(value);
+        return nullptr;
+    }
+    if (!gem->Collected.IsConnected(this, &GameScene::_OnGemCollected)) gem->Collected.Connect(this, &GameScene::_OnGemCollected);
+    if (position.x == 0.0f && position.y == 0.0f) {
+        const Engine::Rect2 screen = Game::ScreenRect();
+        const double x = Rand::FloatRange(screen.position.x, screen.position.x + screen.size.x);
+        const double y = Rand::FloatRange(screen.position.y, screen.position.y + screen.size.y);
+        position = {static_cast<float>(x), static_cast<float>(y)};
+    }
+    gem->SetPosition(position);
+    AddChild(gem);
+    gem->Value = value;
+    return gem;
+}
+
+Gem* GameScene::SpawnGem(const LargeNumber& value, Engine::Vector2 position) {
+    GameScene* scene = Instance();
+    return scene ? scene->CreateGemOnMap(value, position) : nullptr;
+}
+
+PowerUp* GameScene::CreatePowerUpOnMap(const std::string& key, Engine::Vector2 position) {
+    if (position.x == 0.0f && position.y == 0.0f) {
+        const Engine::Rect2 area = Game::PlayableScreenRect();
+        const double x = Rand::FloatRange(area.position.x, area.position.x + area.size.x);
+        const double y = Rand::FloatRange(area.position.y, area.position.y + area.size.y);
+        position = {static_cast<float>(x), static_cast<float>(y)};
+    }
+    std::unique_ptr<PowerUp> made = key.empty() ? PowerUps::CreateRandomPowerUp(position) : PowerUps::CreatePowerUp(key, position);
+    if (!made) return nullptr;
+    auto* power_up = static_cast<PowerUp*>(AddChild(std::move(made)));
+    power_ups.push_back(power_up);
+    power_up->Activated.Connect(this, &GameScene::_OnPowerUpActivated);
+    return power_up;
+}
+
+PowerUp* GameScene::SpawnPowerUp(const std::string& key, Engine::Vector2 position) {
+    GameScene* scene = Instance();
+    return scene ? scene->CreatePowerUpOnMap(key, position) : nullptr;
+}
+
+void GameScene::_OnPowerUpActivated(PowerUp* power_up) {
+    if (!power_up) return;
+    std::erase(power_ups, power_up);
+    if (power_up_bar) power_up_bar->AddPowerUp(power_up);
+    GameVars::AddScore(GameVars::AddScoreType::CollectPowerUp);
+}
+
+// ---------------------------------------------------------------------------------------
+// Miners, recruitment, survival
+
+void GameScene::_OnMinerTimeout() {
+    if (!started) return;
+    LargeNumber value = GameVars::TotalMiners().multiply(GameVars::GetCachedTotalGemValue());
+    const double bonus = 1.0 + RecruitmentUpgrade::GetGemValueBonusPercent();
+    if (bonus != 1.0) value = value.multiply_percent(bonus);
+    if (performance_mode != PerformanceMode::Off)
+        PayGold(value);
+    else
+        DropGemOrGold(value, {}, true);
+    if (mine_manager) mine_manager->GoldGenerated(value);
+}
+
+void GameScene::_OnRecruitmentUpgraded() { _recruitment_active = true; }
+
+void GameScene::_CheckRecruitmentStatus() { _recruitment_active = RecruitmentUpgrade::GetLevel() > 0; }
+
+void GameScene::_OnMinerCheckTimerTimeout() { Global::Meta().ShowTutorial("TUTORIAL_MINERS"); }
+
+void GameScene::_OnSurviveTimerTimeout() {
+    const auto seconds = static_cast<std::int64_t>(GameVars::ElapsedTimeSeconds);
+    const std::int64_t hours = seconds / 3600;
+    PlatformAPI* platform = PlatformAPI::Instance();
+    const Global::Difficulty difficulty = stats.GameDifficulty;
+    const auto grant = [platform](const char* key) {
+        if (platform) platform->SetAchieved(key);
+    };
+    if (hour_counter < 1 && hours >= 1) {
+        grant("survived1hour");
+        if (difficulty == Global::Difficulty::Normal) grant("survived1hourhard");
+        hour_counter = 1;
+    }
+    if (hour_counter < 2 && hours >= 2) {
+        grant("survived2hour");
+        if (difficulty == Global::Difficulty::Easy) grant("survived2hournormal");
+        if (difficulty == Global::Difficulty::Normal) grant("survived2hourhard");
+        hour_counter = 2;
+    }
+    if (platform) platform->SetAchievementGroupValue(AchievementDb::Group_TimeSurvivedSeconds, seconds);
+}
+
+// ---------------------------------------------------------------------------------------
+// Combat text and in-game sounds
+
+void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical, bool tick,
+                                  Engine::Color color) {
+    GameScene* scene = Instance();
+    if (!scene || !scene->damage_numbers) return;
+    const Creature* creature = victim.Get();
+    if (!creature || scene->performance_mode != PerformanceMode::Off) return;
+    if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
+    ++scene->_damage_numbers_this_frame;
+    if (source == DamageSource::Enemy)
+        scene->damage_numbers->AllyDamageTaken(creature->MapPosition(), damage, critical, tick, color);
+    else
+        scene->damage_numbers->EnemyDamageTaken(*creature, static_cast<DamageNumbers::DamageSource>(source), damage, critical,
+                                                tick, color);
+}
+
+void GameScene::ShowImmune(Engine::Vector2 position) {
+    GameScene* scene = Instance();
+    if (!scene) return;
+    if (!TryShowImmuneTutorialFlag) {
+        TryShowImmuneTutorialFlag = true;
+        Global::Meta().ShowTutorial("TUTORIAL_IMMUNE");
+    }
+    if (scene->damage_numbers) scene->damage_numbers->Immune(position);
+}
+
+void GameScene::ShowLevelUp(TrainCarriage* carriage) {
+    GameScene* scene = Instance();
+    if (!scene || !carriage || !scene->damage_numbers) return;
+    scene->damage_numbers->LevelUp(*carriage);
+}
+
+void GameScene::ShowPowerUp(const std::string& display_name) {
+    GameScene* scene = Instance();
+    if (scene && scene->damage_numbers) scene->damage_numbers->PowerUpCollected(display_name);
+}
+
+void GameScene::ShowDeathPrevented() {
+    GameScene* scene = Instance();
+    if (!scene) return;
+    Sounds::PlayUISoundEffect(std::string(Sounds::DeathPrevented));
+    if (scene->damage_numbers) scene->damage_numbers->DeathPrevented();
+}
+
+void GameScene::ShowRelicsMerged(const std::string& first, const std::string& second, const std::string& third) {
+    GameScene* scene = Instance();
+    if (!scene) return;
+    Sounds::PlayUISoundEffect(std::string(Sounds::RelicsMerged));
+    if (scene->damage_numbers) scene->damage_numbers->RelicsMerged(first, second, third);
+}
+
+InGameSFXPlayer* GameScene::PlayGameSfx(const std::shared_ptr<Engine::AudioStream>& sfx, Engine::Vector2, bool random_pitch,
+                                        bool critical) {
+    GameScene* scene = Instance();
+    if (!scene || !scene->in_game_sfx || !sfx) return nullptr;
+    double pitch = 1.0;
+    if (critical)
+        pitch = 1.8;
+    else if (random_pitch)
+        pitch = Engine::RandomGenerator::Global().RandfRange(0.8, 1.2);
+    return scene->in_game_sfx->Play(sfx, pitch);
+}
+
+InGameSFXPlayer* GameScene::PlayGameSfx(const std::string& path, Engine::Vector2 source, bool random_pitch, bool critical) {
+    if (!Instance()) return nullptr;
+    return PlayGameSfx(Global::Resources().GetAs<Engine::AudioStream>(path), source, random_pitch, critical);
+}
+
+void GameScene::StopGameSfx(const std::shared_ptr<Engine::AudioStream>& sfx) {
+    GameScene* scene = Instance();
+    if (scene && scene->in_game_sfx && sfx) scene->in_game_sfx->Stop(sfx);
+}
+
+void GameScene::StopGameSfx(const std::string& path) {
+    if (!Instance()) return;
+    StopGameSfx(Global::Resources().GetAs<Engine::AudioStream>(path));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -998,7 +1560,7 @@ void GameScene::_OnBossSpawnTimerTimeout() {
     if (!boss) return;
     Global::Seen().MarkBossAsSeen(boss->Key);
     Sounds::PlaySoundEffect(std::string(Sounds::BossSpawn), true);
-    if (side_bar) side_bar->MarkStatsAsDirty();
+    if (side_bar) side_bar->MarkStatsDirty();
     Logger().Debug("Spawned boss: {}, health={:.2f}", boss->Key, boss->MaxHealth);
     // The frame loop makes that save, past the boss check.
     if (save_due) _force_save_next_frame = true;
@@ -1120,10 +1682,13 @@ void GameScene::EmergencyCreatureRemove(Creature* creature) {
     // 3.
     unit_grid.RemoveFromAllCells(creature->Id);
     creatures.Erase(creature->Id);
-    std::erase(dead_creatures, creature);
+    if (IsCorpse(creature)) {
+        RemoveCorpseAt(creature->DeadIndex);
+        creature->DeadIndex = static_cast<std::size_t>(-1);
+    }
     // 4.
     CreatureKilled.Emit(creature);
-    if (CreaturePool* pool = creature->GetPool()) pool->Release(creature);
+    if (CreaturePool* pool = creature->GetPool(); pool && pool->IsLeased(creature)) pool->Relinquish(creature);
 }
 
 // ---------------------------------------------------------------------------------------

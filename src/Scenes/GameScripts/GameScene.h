@@ -23,10 +23,12 @@
 #include "Global/GameRecords.h"
 #include "Global/GameStats.h"
 #include "Util/GoldTracker.h"
+#include "Util/LargeNumber.h"
 #include "Util/UnitGrid.h"
 
 namespace Engine {
 class Area2D;
+class AudioStream;
 class AudioStreamPlayer;
 class BaseButton;
 class Camera2D;
@@ -44,8 +46,17 @@ class CreaturePool;
 class DefensiveCarriage;
 class DeleteAfter;
 class EndlessModeRunner;
+class DamageNumbers;
 class GameTimer;
+class Gem;
+class GemPool;
+class MineManager;
+class PowerUp;
+class PowerUpBar;
+class PowerUpSpawner;
+class RelicChest;
 class InGameSFXCollection;
+class InGameSFXPlayer;
 class InGameSideBarUI;
 class InfinitePowerSource;
 class RelicManager;
@@ -76,6 +87,20 @@ public:
     static constexpr int LongTrainTutorialCount = 10;
 
     enum class PerformanceMode : int { Off = 0, Light = 1, Heavy = 2 };
+    // Creature counts per row: below [0] back to Off, from [1] Light on recovery, from [2] Heavy.
+    using Limits = std::array<int, 3>;
+    static constexpr Limits DesktopLimits{133, 175, 200};
+    static constexpr Limits DesktopLimits3xSpeed{88, 116, 132};
+    static constexpr Limits HandheldLimits{75, 100, 150};
+    static constexpr Limits HandheldLimits3xSpeed{50, 66, 99};
+    // The row for a device and a game speed (the speed rows from 3x on).
+    static Limits LimitsFor(bool handheld, double game_speed);
+    static constexpr double FrameRateCeiling = 60.0;
+    static constexpr double AutoOpenChestAgeSeconds = 60.0;
+    static constexpr int MaxAutoOpenedChestsPerFrame = 10;
+    static constexpr int MaxDamageNumbersPerFrame = 4;
+    // Corpse fading: the default, under load, and under heavy load (wait, fade).
+    static constexpr double CorpseWaitSeconds = 4.0, CorpseFadeSeconds = 4.0;
 
     GameScene();
     ~GameScene() override;
@@ -109,8 +134,53 @@ public:
         {"UI_UIBUTTONS_3XSPEED", "UI_UIBUTTONS_3XSPEED"},
     }};
 
-    // The floating level-up text over a carriage that merged or was upgraded. Nothing yet.
-    static void ShowLevelUp(TrainCarriage* carriage) { (void)carriage; }
+    // ---- combat text and in-game sounds (each does nothing without a match) ----
+    enum class DamageSource : int { Player = 0, Ally = 1, Enemy = 2 };
+    // At most four a frame, none in Light or Heavy mode, none for a creature no longer there.
+    static void ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical = false,
+                                  bool tick = false, Engine::Color color = {0, 0, 0, 0});
+    static void ShowImmune(Engine::Vector2 position);
+    // The floating level-up text over a carriage that merged or was upgraded.
+    static void ShowLevelUp(TrainCarriage* carriage);
+    static void ShowPowerUp(const std::string& display_name);
+    static void ShowDeathPrevented();
+    static void ShowRelicsMerged(const std::string& first, const std::string& second, const std::string& third = {});
+    // Plays through the match's in-game sounds: pitch 1.8 for a critical hit, else 0.8..1.2 with
+    // random_pitch (the process-wide source), else 1. Returns the player or none.
+    static InGameSFXPlayer* PlayGameSfx(const std::shared_ptr<Engine::AudioStream>& sfx, Engine::Vector2 source = {},
+                                        bool random_pitch = false, bool critical = false);
+    static InGameSFXPlayer* PlayGameSfx(const std::string& path, Engine::Vector2 source = {}, bool random_pitch = false,
+                                        bool critical = false);
+    static void StopGameSfx(const std::shared_ptr<Engine::AudioStream>& sfx);
+    static void StopGameSfx(const std::string& path);
+
+    // ---- gold, gems and power-ups (static forms do nothing without a match) ----
+    // Into the side bar's buffer (counted at its next frame); a gold popup at the position when
+    // asked and the mode is below Heavy.
+    static void AddGoldLargeNumber(const LargeNumber& amount, bool popup = false, Engine::Vector2 popup_position = {});
+    // Out of the gold at once (without a match, straight from the run's gold).
+    static void RemoveGoldLargeNumber(const LargeNumber& amount);
+    // A gem of that value on the map (the zero position: a random point of the screen); none
+    // when the pool refuses, and the value is then paid as gold.
+    Gem* CreateGemOnMap(const LargeNumber& value, Engine::Vector2 position = {});
+    static Gem* SpawnGem(const LargeNumber& value, Engine::Vector2 position = {});
+    // A power-up of the key (empty: a random unlocked kind) on the map (the zero position: a
+    // random point of the play area); none for a key the table lacks.
+    PowerUp* CreatePowerUpOnMap(const std::string& key = {}, Engine::Vector2 position = {});
+    static PowerUp* SpawnPowerUp(const std::string& key = {}, Engine::Vector2 position = {});
+    void _OnGemCollected(const LargeNumber& amount);
+    void _OnGoldAdded(const LargeNumber& amount);
+    void _OnPowerUpActivated(PowerUp* power_up);
+    void _OnMinerTimeout();
+    void _OnRecruitmentUpgraded();
+    void _CheckRecruitmentStatus();
+    // The hour timer: the survival achievements and the time-survived group.
+    void _OnSurviveTimerTimeout();
+    void _OnMinerCheckTimerTimeout();
+
+    // ---- frame loop and performance mode ----
+    void UpdatePerformanceMode(double delta);
+    void _ProcessAutoOpenRelicChests();
 
     // The shell's input switch: the menu world takes no input, and its interface layer (the
     // still transparent side bar among it) neither draws nor catches the pointer over the menu.
@@ -163,8 +233,9 @@ public:
     // Killed creatures whose bodies still fade on the field.
     std::vector<Creature*> dead_creatures;
     std::vector<Creature*> near_objective;
-    std::vector<Engine::Node*> relic_chests;
-    std::vector<Engine::Node*> power_ups;
+    // Relic chests on the map, oldest first.
+    std::vector<Engine::WeakRef<RelicChest>> relic_chests;
+    std::vector<PowerUp*> power_ups;
     UnitGrid unit_grid;
     Engine::Node2D* listener = nullptr;
     Engine::Camera2D* camera = nullptr;
@@ -178,6 +249,7 @@ public:
     bool is_paused = false;
     bool in_game_over_animation = false;
     PerformanceMode performance_mode = PerformanceMode::Off;
+    Limits limits = DesktopLimits;
     int num_weak = 0, num_strong = 0, num_boss = 0;
     double start_sfx_sound = 0.0, end_sfx_sound = 0.0;
     bool show_first_tutorial = true, show_more_tutorial = true;
@@ -203,8 +275,8 @@ public:
 
     // ---- parts of the layout, bound when the object enters the tree ----
     CreaturePool* creature_pool = nullptr;
-    Engine::Node* gem_pool = nullptr;
-    Engine::Node* damage_numbers = nullptr;
+    GemPool* gem_pool = nullptr;
+    DamageNumbers* damage_numbers = nullptr;
     Engine::AudioStreamPlayer* train_chugging_sfx = nullptr;
     Engine::CanvasLayer* ui_canvas_layer = nullptr;
     InGameSideBarUI* side_bar = nullptr;
@@ -231,9 +303,9 @@ public:
     Engine::TextureRect* swap_preview_right = nullptr;
     Engine::Node* flicker_label_pool = nullptr;
     Engine::Label* ui_tooltip = nullptr;
-    Engine::Node* power_up_bar = nullptr;
+    PowerUpBar* power_up_bar = nullptr;
     Engine::Node* dps_meter = nullptr;
-    Engine::Node* power_up_spawner = nullptr;
+    PowerUpSpawner* power_up_spawner = nullptr;
     Engine::Node* creature_tooltip = nullptr;
     RelicManager* relic_manager = nullptr;
     Engine::Node* tickets = nullptr;
@@ -243,7 +315,7 @@ public:
     Engine::Node* loot_fairy_spawner = nullptr;
     Engine::BaseButton* open_carriage_view = nullptr;
     Engine::Control* game_screen_container = nullptr;
-    Engine::Node* mine_manager = nullptr;
+    MineManager* mine_manager = nullptr;
 
     // ---- signals, in declaration order ----
     Engine::Signal<Creature*> CreatureEnteredObjectiveArea;
@@ -255,15 +327,24 @@ public:
     Engine::Signal<Creature*> BossKilled;
     Engine::Signal<> AllInStarted;
 
-    // ---- kills (a thin stand-in until kill rewards, gems and statistics come) ----
-    // The match's handling of a creature's death: type counters, out of the grid and the
-    // registry, CreatureKilled, then the body fades (fade_out) or leaves the world at the end
-    // of the frame.
+    // ---- kills ----
+    // The match's handling of a creature's death: statistics and score, counters, out of the
+    // grid and the registry, the gem or its gold, a power-up, CreatureKilled, then the corpse
+    // fades (fade_out) or is released at once.
     void _OnCreatureKilled(Creature* creature, bool fade_out = true);
     // A boss left the field: lowers num_boss.
     void _OnBossKilled(Creature* boss);
-    // The body leaves the world at the end of the frame and goes back to its pool.
+    // The corpse waits, fades to nothing over the fade time (game time) and is released. One
+    // fade per corpse: a second call replaces the first. A creature not yet among the corpses
+    // becomes one.
+    void FadeOutCreature(Creature* creature, double wait = CorpseWaitSeconds, double fade = CorpseFadeSeconds);
+    // The corpse leaves: moved away, out of dead_creatures, out of the world at the end of the
+    // frame (back to its pool), opaque again. Nothing for a creature that is no corpse (any
+    // more) or whose lease has changed since it died.
     void _ReleaseCreatureBody(Creature* creature);
+    void _ReleaseCreatureBody(const CreatureRef& corpse);
+    // Corpses fading now (tests read it).
+    std::size_t FadingCount() const { return _Fades.size(); }
 
     // ---- spawning ----
     // Creatures that a search leaves out: handles, looked at in place and never copied.
@@ -331,6 +412,8 @@ public:
 protected:
     void EnterTree() override;
     void ExitTree() override;
+    // The per-frame step: the run clock and the match's timed mechanics.
+    void Process(double delta) override;
     void PhysicsProcess(double delta) override;
 
 private:
@@ -350,8 +433,24 @@ private:
     // Strongest walk shared by the carriage and point forms.
     Creature* StrongestWalk(Engine::Vector2 from, const DefensiveCarriage* carriage, double min_sq, double max_sq,
                             Exclusions exclude) const;
-    void _OnCheckHourTimeout();
-    void _OnMinerCheckTimeout();
+    // Advances the corpses' fades (game time).
+    void AdvanceFades(double delta);
+    // Gems and corpse releases of this frame, put on or taken off the field at its end.
+    void FlushEndOfFrame();
+    void ScheduleEndOfFrame();
+    // The kill's gem: leased and placed for the end of the frame, or paid as gold.
+    void DropGemOrGold(const LargeNumber& value, Engine::Vector2 position, bool random_in_playable = false);
+    void _OnFocusChanged(bool focused);
+    // Hands gold to the side bar's buffer.
+    void PayGold(const LargeNumber& amount);
+    static const std::string& EnemiesKilledGroup();
+    // The kill's gem value: the cached total gem value times the creature's scale, truncating.
+    static void GemValueOf(const Creature& creature, LargeNumber& into);
+    bool IsCorpse(const Creature* creature) const;
+    void AddCorpse(Creature* creature);
+    void RemoveCorpseAt(std::size_t index);
+    // Out of the world at the end of the frame (back to its pool), moved away, opaque again.
+    void ReleaseNow(Creature* creature);
 
     // Train and carriage interface.
     void _OnCarriageFocused(TrainCarriage* carriage);
@@ -381,4 +480,27 @@ private:
     bool _FirstChestHandled = false;
     // Registered this frame; ready to fight at its end.
     std::vector<CreatureRef> _BecomingReady;
+    // A corpse's fade, kept at the corpse's index in dead_creatures.
+    struct CorpseFade {
+        CreatureRef corpse;
+        double wait = 0.0, fade = 0.0, elapsed = 0.0;
+    };
+    std::vector<CorpseFade> _Fades;
+    // Gems leased this frame, attached with their values at its end.
+    struct PendingGem {
+        Gem* gem = nullptr;
+        LargeNumber value;
+    };
+    std::vector<PendingGem> _PendingGems;
+    std::size_t _PendingGemCount = 0;
+    // Corpses released this frame, out of the world at its end.
+    std::vector<CreatureRef> _PendingReleases;
+    std::vector<std::unique_ptr<PowerUp>> _PendingPowerUps;
+    bool _EndOfFrameScheduled = false;
+    // Scratch value of the kill path (its storage is reused).
+    LargeNumber _KillValue;
+    Engine::Connection _FocusConnection;
+    // The frame-rate cap of the settings (0: none).
+    int _fps_cap = 60;
+    std::int64_t _ShownClockSecond = -1;
 };

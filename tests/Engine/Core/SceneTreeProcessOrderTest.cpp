@@ -206,3 +206,100 @@ TEST(SceneTreeProcessOrder, APoolChurningItsChildrenKeepsOrderAndNames) {
     for (Node* n : away) gun->AddChild(n);
     for (Node* n : pool) n->SetPooled(false);
 }
+
+// Children taken out of a crowded parent one by one (with nothing looking at the list in
+// between), some from inside another child's exit handler, then children appended, inserted
+// and moved: the list, the indices, the names, the notifications and the processing order are
+// those of a plain ordered list at every point.
+TEST(SceneTreeProcessOrder, ChildrenTakenOutOneByOneKeepTheListExact) {
+    std::vector<std::string> log, physicsLog, exits; // (outlive the tree: exits are logged at its end)
+    SceneTree tree;
+    RandomGenerator rng(977);
+    Node* parent = tree.GetRoot()->AddNew<Node>("Parent");
+    std::vector<Node*> model; // what the list must be
+    std::vector<Node*> pool;
+    for (int i = 0; i < 120; ++i) {
+        auto* n = new Recorded("N" + std::to_string(i), log, physicsLog);
+        n->SetPooled(true);
+        n->SetPhysicsProcess(true);
+        n->SetProcessPriority(i % 4 == 0 ? -1 : 0);
+        n->TreeExited.Connect([&exits, n] { exits.push_back(n->GetName()); });
+        parent->AddChild(n);
+        model.push_back(n);
+        pool.push_back(n);
+    }
+    // Child 7 takes child 8 out with it as it leaves (in the random removals).
+    bool armed = false;
+    int nested = 0;
+    pool[7]->TreeExiting.Connect([&] {
+        if (armed && pool[8]->GetParent() == parent) parent->RemoveChild(pool[8]);
+    });
+    const auto expectList = [&] {
+        ASSERT_EQ(parent->GetChildCount(), model.size());
+        EXPECT_EQ(parent->GetChildren(), model);
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            EXPECT_EQ(parent->GetChild(i), model[i]);
+            EXPECT_EQ(model[i]->GetIndex(), int(i));
+            EXPECT_EQ(parent->GetNodeOrNull(model[i]->GetName()), model[i]);
+        }
+    };
+    const auto expectPhysicsOrder = [&] {
+        std::vector<std::string> want;
+        for (int priority : {-1, 0})
+            for (Node* n : model)
+                if (n->GetProcessPriority() == priority) want.push_back(n->GetName());
+        physicsLog.clear();
+        tree.Step(1.0 / 60);
+        EXPECT_EQ(physicsLog, want);
+    };
+    std::vector<Node*> away;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        exits.clear();
+        std::vector<std::string> wantExits;
+        // Out in random order, 30 a round, nothing reading the list in between.
+        armed = true;
+        for (int k = 0; k < 30 && !model.empty(); ++k) {
+            Node* n = model[std::size_t(rng.RandiRange(0, std::int64_t(model.size()) - 1))];
+            wantExits.push_back(n->GetName());
+            if (n == pool[7] && pool[8]->GetParent() == parent) {
+                wantExits.insert(wantExits.end() - 1, pool[8]->GetName()); // it leaves inside 7's exit
+                ++nested;
+                std::erase(model, pool[8]);
+                away.push_back(pool[8]);
+            }
+            std::erase(model, n);
+            parent->RemoveChild(n);
+            away.push_back(n);
+        }
+        armed = false;
+        EXPECT_EQ(exits, wantExits);
+        // Back at the end, holes or not, then processed in list order.
+        for (std::size_t k = 0; k < away.size() / 2; ++k) {
+            parent->AddChild(away[k]);
+            model.push_back(away[k]);
+        }
+        away.erase(away.begin(), away.begin() + std::ptrdiff_t(away.size() / 2));
+        expectPhysicsOrder();
+        expectList();
+        // With holes again: one in at a place, one moved, one taken out.
+        Node* first = model.front();
+        parent->RemoveChild(first);
+        std::erase(model, first);
+        Node* back = away.back();
+        away.pop_back();
+        parent->AddChild(back, 3);
+        model.insert(model.begin() + 3, back);
+        parent->RemoveChild(model[10]);
+        away.push_back(model[10]);
+        model.erase(model.begin() + 10);
+        parent->MoveChild(model[5], 0);
+        std::rotate(model.begin(), model.begin() + 5, model.begin() + 6);
+        away.push_back(first);
+        expectPhysicsOrder();
+        expectList();
+    }
+    EXPECT_GT(nested, 0) << "child 8 left inside child 7's exit at least once";
+    for (Node* n : away) parent->AddChild(n);
+    for (Node* n : pool) n->SetPooled(false);
+}

@@ -86,3 +86,82 @@ TEST(Signal, DisconnectByMethodAndIsConnected) {
     signal.Emit(3);
     EXPECT_TRUE(r.got.empty());
 }
+
+namespace {
+// A receiver whose signal-facing base is not its first base, so a method connect must call it
+// through the receiver's own address.
+struct Tagged {
+    int tag = 7;
+};
+struct OffsetReceiver : Tagged, Object {
+    std::vector<int> got;
+    void OnValue(int v) { got.push_back(v * 10 + tag); }
+};
+} // namespace
+
+// A pooled object's signal is emptied at each return and connected again at the next lease: the
+// dropped slots are reused, and a reused slot carries nothing of its last connection.
+TEST(Signal, ConnectionsMadeAfterADisconnectKeepNothingOfTheOldOnes) {
+    SceneTree tree;
+    Signal<int> signal;
+    auto first = std::make_unique<Receiver>();
+    signal.Connect(first.get(), &Receiver::OnValue, ConnectOneShot);
+    signal.Connect([](int) {}, ConnectDeferred);
+    signal.DisconnectAll();
+    Deferred::FlushDeferred();
+
+    Receiver second;
+    OffsetReceiver third;
+    std::string order;
+    signal.Connect(&second, &Receiver::OnValue);
+    signal.Connect([&](int) { order += "lambda"; });
+    signal.Connect(&third, &OffsetReceiver::OnValue);
+    signal.Emit(1);
+    signal.Emit(2);
+    // Neither one-shot nor the old receiver: both reach the new receivers, in connection order.
+    EXPECT_EQ(second.got, (std::vector<int>{1, 2}));
+    EXPECT_EQ(third.got, (std::vector<int>{17, 27}));
+    EXPECT_EQ(order, "lambdalambda");
+    EXPECT_TRUE(first->got.empty());
+    EXPECT_FALSE(signal.IsConnected(first.get(), &Receiver::OnValue));
+    EXPECT_TRUE(signal.IsConnected(&third, &OffsetReceiver::OnValue));
+    Deferred::FlushDeferred();
+    EXPECT_EQ(order, "lambdalambda") << "no deferred call from the dropped connection";
+
+    // A method connected one-shot and deferred is called once, at the end of the frame.
+    signal.DisconnectAll();
+    signal.Connect(&third, &OffsetReceiver::OnValue, ConnectOneShot | ConnectDeferred);
+    signal.Emit(3);
+    signal.Emit(4);
+    EXPECT_EQ(third.got.size(), 2u);
+    Deferred::FlushDeferred();
+    EXPECT_EQ(third.got, (std::vector<int>{17, 27, 37}));
+    // A reused slot still dies with its receiver.
+    {
+        Receiver gone;
+        signal.Connect(&gone, &Receiver::OnValue);
+    }
+    signal.Emit(5);
+    EXPECT_EQ(signal.GetConnectionCount(), 0u);
+}
+
+// The deferred queue runs its calls in posting order also once its storage wraps around.
+TEST(Signal, DeferredCallsKeepTheirOrderAcrossManyFrames) {
+    SceneTree tree;
+    // Each call numbered as it is posted; some post another while the queue runs, so the ring's
+    // head and tail wrap around its storage. First in, first out means they run in number order.
+    std::vector<int> ran;
+    int next = 0;
+    std::function<void(int)> post = [&](int n) {
+        CallDeferred([&, n] {
+            ran.push_back(n);
+            if (n % 3 == 0 && next < 2000) post(next++);
+        });
+    };
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int i = 0; i < 50 + frame * 37; ++i) post(next++);
+        Deferred::FlushDeferred();
+    }
+    ASSERT_EQ(ran.size(), static_cast<std::size_t>(next));
+    for (int i = 0; i < next; ++i) EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+}

@@ -34,6 +34,7 @@ TEST_F(CreatureRefTest, EveryEntryIntoTheWorldTakesTheNextId) {
     const std::int64_t first = Creature::NextId;
     Enter(owned.release());
     EXPECT_EQ(c.Id, first);
+    EXPECT_EQ(c.ParentId, first);
     EXPECT_EQ(Creature::NextId, first + 1);
     std::unique_ptr<Engine::Node> back = tree->GetRoot()->RemoveChild(&c);
     EXPECT_EQ(c.Id, first) << "leaving keeps the id";
@@ -43,9 +44,11 @@ TEST_F(CreatureRefTest, EveryEntryIntoTheWorldTakesTheNextId) {
     // A creature whose saved block was just read keeps its id once.
     back = tree->GetRoot()->RemoveChild(&c);
     c.Id = 7;
+    c.ParentId = 3;
     c.KeepIdOnNextEntry();
     Enter(static_cast<Creature*>(back.release()));
     EXPECT_EQ(c.Id, 7);
+    EXPECT_EQ(c.ParentId, 3);
     back = tree->GetRoot()->RemoveChild(&c);
     Enter(static_cast<Creature*>(back.release()));
     EXPECT_EQ(c.Id, first + 2);

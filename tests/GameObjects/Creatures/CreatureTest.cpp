@@ -3,14 +3,17 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CreatureDb.h"
 #include "Global/LogCapture.h"
 
 TEST(Creature, SetMaxHealthFillsTheHealthAndRefusesANegativeValue) {
     LogCapture log;
     Creature c;
-    c.DisplayName = "slime";
+    c.Key = "slime";
     c.Health = 0.5;
     c.SetMaxHealth(40.0);
     EXPECT_EQ(c.MaxHealth, 40.0);
@@ -19,6 +22,10 @@ TEST(Creature, SetMaxHealthFillsTheHealthAndRefusesANegativeValue) {
     EXPECT_EQ(log.Count("[ERR][Creature]: Error: attempted to set max health to a value < 0! (Creature=slime)"), 1);
     EXPECT_EQ(c.MaxHealth, 9223372036854775807.0);
     EXPECT_EQ(c.Health, c.MaxHealth);
+    c.SetMaxHealth(0.0);
+    EXPECT_EQ(log.Count("[ERR][Creature]: Attempted to set MaxHealth to an invalid value: 0.00"), 1);
+    EXPECT_EQ(c.MaxHealth, 1.0);
+    EXPECT_EQ(c.Health, 1.0);
 }
 
 TEST(Creature, SizeAndScoreFromItsScaling) {
@@ -55,10 +62,41 @@ TEST(Creature, SizeAndScoreFromItsScaling) {
     }
 }
 
-TEST(Creature, ArmourStaysWithin0And099) {
+TEST(Creature, ArmourStaysWithin0And099AndTheShieldWithin0And5) {
     Creature c;
     for (auto [in, out] : {std::pair{0.5, 0.5}, {1.5, 0.99}, {-0.2, 0.0}, {std::nan(""), 0.0}}) {
         c.SetArmor(in);
         EXPECT_EQ(c.GetArmor(), out) << in;
+    }
+    for (auto [in, out] : {std::pair<std::int64_t, std::int64_t>{3, 3}, {7, 5}, {-1, 0}, {5, 5}}) {
+        c.SetShield(in);
+        EXPECT_EQ(c.GetShield(), out) << in;
+    }
+}
+
+TEST(Creature, TheClassTables) {
+    using S = CreatureState;
+    for (auto [state, name] : {std::pair{S::Moving, "walk"}, {S::Attacking, "attack"}, {S::Dead, "die"}, {S::Knockback, "knockback"},
+                               {S::Spawn, "spawn"}, {S::Channeling, "channeling"}, {S::Idle, "idle"}, {static_cast<S>(42), "idle"}})
+        EXPECT_STREQ(Creature::GetAnimationNameByState(state), name);
+    using T = CreatureType;
+    using P = CreatureSpawnType;
+    EXPECT_EQ(Creature::GetGemValueScaling(T::Weak), 1.0);
+    EXPECT_EQ(Creature::GetGemValueScaling(T::Weak, P::Alt), 1.25);
+    EXPECT_EQ(Creature::GetGemValueScaling(T::Strong), 2.0);
+    EXPECT_EQ(Creature::GetGemValueScaling(T::Boss), 5.0);
+    EXPECT_EQ(Creature::GetGemValueScaling(T::Special), 1.0);
+}
+
+TEST(Creature, ARowLoadKeepsABossesSuperScalingOnlyForABoss) {
+    for (const char* key : {"priest", "orc"}) {
+        Creature c;
+        c.IsSuperBoss = true;
+        c.BonusBossHealth = 50.0;
+        c.LoadData(*CreatureDb::Find(key));
+        const bool boss = std::string(key) == "priest";
+        EXPECT_EQ(c.IsSuperBoss, boss) << key;
+        EXPECT_EQ(c.BonusBossHealth, boss ? 50.0 : 0.0) << key;
+        EXPECT_EQ(c.Level, 1);
     }
 }

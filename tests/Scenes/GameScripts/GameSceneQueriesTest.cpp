@@ -174,8 +174,8 @@ TEST_F(GameSceneQueriesTest, TheRadiusSearchDropsStaleGridIdsAndDetachedOrDeadCr
     EXPECT_FALSE(scene->creatures.Contains(detached->Id));
     EXPECT_FALSE(scene->creatures.Contains(dead->Id));
     EXPECT_TRUE(scene->creatures.Contains(b->Id)) << "excluded, not dropped";
-    scene->creature_pool->Release(detached);
-    scene->creature_pool->Release(dead);
+    scene->creature_pool->Relinquish(detached);
+    scene->creature_pool->Relinquish(dead);
 }
 
 TEST_F(GameSceneQueriesTest, RandomPicksClumpsAndTheStaticReadOuts) {

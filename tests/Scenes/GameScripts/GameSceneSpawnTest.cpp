@@ -97,7 +97,7 @@ TEST_F(GameSceneSpawnTest, ASpawnEventRegistersTheOrdinaryThenTheAlternativeKind
     added = RegisteredSince(before);
     ASSERT_EQ(added.size(), 2u);
     EXPECT_EQ(added[0]->Key, scene->_alt_creature_key);
-    EXPECT_EQ(log.Count("no creature kind 'no_such_kind'"), 1) << "one refusal ends the first loop";
+    EXPECT_EQ(log.Count("invalid key: no_such_kind"), 1) << "one refusal ends the first loop";
 }
 
 TEST_F(GameSceneSpawnTest, AnEnemyLevelIncreaseShowsTheBannerAndDrawsTheNewLevelsKinds) {
@@ -165,7 +165,7 @@ TEST_F(GameSceneSpawnTest, TheBossLogListsTheTrainAfterTheEngineAndTheRelics) {
 TEST_F(GameSceneSpawnTest, ABossComesPastThePoolsCapWhereWeakSpawnsStop) {
     std::vector<Creature*> held;
     while (Creature* c = scene->creature_pool->Acquire("orc")) held.push_back(c);
-    ASSERT_EQ(scene->creature_pool->LeasedCount(), CreaturePool::MaxPoolSize);
+    ASSERT_EQ(scene->creature_pool->Leased(), CreaturePool::MaxPoolSize);
     LogCapture log;
     const std::size_t before = scene->creatures.Size();
     scene->_OnBossSpawnTimerTimeout();
@@ -175,7 +175,7 @@ TEST_F(GameSceneSpawnTest, ABossComesPastThePoolsCapWhereWeakSpawnsStop) {
     scene->_OnStrongSpawnTimerTimeout();
     EXPECT_EQ(scene->creatures.Size(), before + 1);
     EXPECT_GE(log.Count("Cannot lease -- exceeding max pool size of 5000"), 2);
-    for (Creature* c : held) scene->creature_pool->Release(c);
+    for (Creature* c : held) scene->creature_pool->Relinquish(c);
 }
 
 TEST(GameSceneBossSave, ABossEventAsksForASaveUnlessABossOrASplitterHoldsIt) {
@@ -347,7 +347,7 @@ TEST(GameSceneSpawnRun, TenMinutesAtTripleSpeedRegisterWhatTheDirectorAskedFor) 
     ASSERT_NE(director, nullptr);
     // The first event came with the first chest's frame.
     std::int64_t predicted = static_cast<std::int64_t>(scene->creatures.Size());
-    std::int64_t leased = static_cast<std::int64_t>(scene->creature_pool->LeasedCount());
+    std::int64_t leased = static_cast<std::int64_t>(scene->creature_pool->Leased());
     const auto lease = [&](std::int64_t n, bool force) {
         for (std::int64_t i = 0; i < n; ++i) {
             if (!force && leased + 1 > static_cast<std::int64_t>(CreaturePool::MaxPoolSize)) return;
