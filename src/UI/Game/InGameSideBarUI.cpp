@@ -22,6 +22,7 @@
 #include "Engine/UI/TextureRect.h"
 #include "Engine/UI/Theme.h"
 #include "Game.h"
+#include "GameObjects/Items/MineManager.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/Train.h"
 #include "Global/GameConfig.h"
@@ -686,9 +687,11 @@ void InGameSideBarUI::_UpdateGoldPerMinute() {
     }
 }
 
-// The miners' gold per minute. The match has no mine manager yet, so no miner earns and the
-// figure is 0 until it comes.
-LargeNumber InGameSideBarUI::_MinersGoldPerMinute() { return LargeNumber(); }
+// The miners' gold per minute, from the match's mine manager (0 without one).
+LargeNumber InGameSideBarUI::_MinersGoldPerMinute() {
+    const GameScene* scene = GameScene::Instance();
+    return scene && scene->mine_manager ? scene->mine_manager->GoldPerMinute() : LargeNumber();
+}
 
 void InGameSideBarUI::_UpdateMinersTooltip() {
     if (_Phone) return;

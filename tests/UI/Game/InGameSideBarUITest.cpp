@@ -27,6 +27,7 @@
 #include "GameObjects/Items/PowerUps.h"
 #include <algorithm>
 #include "Engine/Core/SceneTree.h"
+#include "GameObjects/Items/MineManager.h"
 #include "Engine/Input/ControllerGlyphs.h"
 #include "Engine/Input/InputEventMouseButton.h"
 #include "Engine/Input/InputEventMouseMotion.h"
@@ -650,6 +651,23 @@ TEST_F(SideBarTest, ClicksReachTheChestButtonAndTheTopPanel) {
     EXPECT_FALSE(bar->IsShowingCompactRows()) << "a press on the top panel toggles";
     Click(match, Centre(bar->desktop_grid));
     EXPECT_TRUE(bar->IsShowingCompactRows()) << "and one on the grid, once";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideBarTest, TheMinersTooltipShowsTheMinersGoldPerMinute) {
+    MineManager* mines = match.Scene()->mine_manager;
+    ASSERT_NE(mines, nullptr);
+    GameVars::Miners = LargeNumber::from_int(2);
+    mines->GoldGenerated(LargeNumber::from_int(50));
+    bar->compact_miners_value->MouseEntered.Emit();
+    const std::string expected =
+        Engine::Tr("UI_GOLD_PER_MINUTE_LABEL") + ": " + NumberFormat::FormatLargeNumber(mines->GoldPerMinute());
+    EXPECT_FALSE(mines->GoldPerMinute().is_zero());
+    EXPECT_EQ(bar->compact_miners_value->GetTooltipText(), expected);
+    EXPECT_EQ(bar->miners_value->GetTooltipText(), expected) << "on both miners labels";
 }
 
 } // namespace
