@@ -56,7 +56,7 @@ NewRollDialog* NewRollDialog::Show(std::function<void()> callback, bool auto_rol
     const bool wasOpen = Game::IsDialogOpen;
     Game::IsDialogOpen = true;
     LargeNumber cost;
-    if (auto_roll && dialog->_BuyChest(cost))
+    if (auto_roll && BuyOneChest(cost))
         dialog->ChestPurchased.Emit(cost);
     else
         dialog->ChestPurchaseCanceled.Emit();
@@ -66,7 +66,7 @@ NewRollDialog* NewRollDialog::Show(std::function<void()> callback, bool auto_rol
     return dialog;
 }
 
-bool NewRollDialog::_BuyChest(LargeNumber& cost) {
+bool NewRollDialog::BuyOneChest(LargeNumber& cost) {
     GameScene* scene = GameScene::Instance();
     InGameSideBarUI* bar = scene ? scene->side_bar : nullptr;
     Train* train = scene ? scene->GetTrain() : nullptr;

@@ -2,7 +2,7 @@
 // chest at once, it buys one chest (at the price, or with a free roll), adds a carriage to the
 // match's train, emits ChestPurchased with the chest's cost and closes, all within the call.
 // Without the auto roll, or when the run cannot pay, it skips and closes. The cards, the banish
-// and all-in groups and the phone form come with the dialog itself.
+// and all-in groups come with the dialog itself (the phone has its own, MobileRollDialog).
 #pragma once
 
 #include <functional>
@@ -38,8 +38,11 @@ public:
     Engine::Signal<> AllInClosed;
     Engine::Signal<> Closed;
 
+    // One chest for the running match (shared with the phone's dialog): with a free roll, or
+    // at the price when the run can pay; a carriage goes on the train. True when bought, with
+    // the chest's cost.
+    static bool BuyOneChest(LargeNumber& cost);
+
 private:
-    // One chest: true when bought.
-    bool _BuyChest(LargeNumber& cost);
     static std::unique_ptr<TrainCarriage> _DefaultCarriage();
 };

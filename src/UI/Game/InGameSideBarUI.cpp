@@ -22,6 +22,7 @@
 #include "Engine/UI/TextureRect.h"
 #include "Engine/UI/Theme.h"
 #include "Game.h"
+#include "GameObjects/Items/MineManager.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/Train.h"
 #include "Global/GameConfig.h"
@@ -41,6 +42,7 @@
 #include "UI/Components/ButtonSounds.h"
 #include "UI/Components/HotkeyGlyph.h"
 #include "UI/Dialog/EliteUpgradesDialog.h"
+#include "UI/Dialog/MobileRollDialog.h"
 #include "UI/Dialog/MoreInfoPopup.h"
 #include "UI/Dialog/NewEscMenuDialog.h"
 #include "UI/Dialog/NewRollDialog.h"
@@ -193,11 +195,10 @@ void InGameSideBarUI::_Build() {
     desktop_grid->SetPosition({Margin, 56});
     desktop_grid->SetSize({Inner, 176});
     desktop_grid->AddThemeConstantOverride("v_separation", 1);
+    // The grid takes its own presses (the panel's rules: the same toggle).
+    desktop_grid->SetMouseFilter(Engine::MouseFilter::Stop);
     desktop_grid->GuiInputSignal.Connect(this, [this](Engine::InputEvent* event) {
-        if (event && IsPress(*event) && !_Phone) {
-            ButtonSounds::PlayUISound(Sounds::MenuSelectOption);
-            ToggleLayout();
-        }
+        if (event && IsPress(*event)) _OnTopPanelPressed();
     });
     score_value = AddStat<Engine::Label>(*desktop_grid, "UI_STATS_SCORE", "Score", 18);
     kills_value = AddStat<Engine::Label>(*desktop_grid, "UI_STATS_KILLS", "Kills", 18);
@@ -509,12 +510,24 @@ void InGameSideBarUI::_on_roll_button_pressed() {
             scene->_SetGameSpeed(speed);
         }
     }
-    // The phone's chest dialog is the same headless dialog for now, so its signals are the
-    // reusable dialog's, connected at set-up.
-    if (!NewRollDialog::Show([self = Engine::WeakRef<InGameSideBarUI>(this)] {
-            if (InGameSideBarUI* bar = self.Get()) bar->_OnRollDialogClosed();
-        }, true))
-        _OnRollDialogClosed();
+    const auto onClosed = [self = Engine::WeakRef<InGameSideBarUI>(this)] {
+        if (InGameSideBarUI* bar = self.Get()) bar->_OnRollDialogClosed();
+    };
+    if (_Phone) {
+        // A new phone dialog each time, its signals to the same handlers.
+        MobileRollDialog* dialog = MobileRollDialog::Show(onClosed, true, GetParent());
+        if (!dialog) {
+            _OnRollDialogClosed();
+            return;
+        }
+        dialog->ChestPurchased.Connect(this, &InGameSideBarUI::_OnChestBought);
+        dialog->ChestPurchaseCanceled.Connect(this, [this] { RefreshGoldDisplay(); });
+        dialog->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
+        dialog->AllInClosed.Connect(this, &InGameSideBarUI::_OnAllInClosed);
+        return;
+    }
+    // The reusable desktop dialog's signals were connected at set-up.
+    if (!NewRollDialog::Show(onClosed, true)) _OnRollDialogClosed();
 }
 
 void InGameSideBarUI::_OnRollDialogClosed() {
@@ -674,9 +687,11 @@ void InGameSideBarUI::_UpdateGoldPerMinute() {
     }
 }
 
-// The miners' gold per minute. The match has no mine manager yet, so no miner earns and the
-// figure is 0 until it comes.
-LargeNumber InGameSideBarUI::_MinersGoldPerMinute() { return LargeNumber(); }
+// The miners' gold per minute, from the match's mine manager (0 without one).
+LargeNumber InGameSideBarUI::_MinersGoldPerMinute() {
+    const GameScene* scene = GameScene::Instance();
+    return scene && scene->mine_manager ? scene->mine_manager->GoldPerMinute() : LargeNumber();
+}
 
 void InGameSideBarUI::_UpdateMinersTooltip() {
     if (_Phone) return;

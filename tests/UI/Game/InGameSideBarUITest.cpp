@@ -26,6 +26,18 @@
 #include "Util/NumberFormat.h"
 #include "GameObjects/Items/PowerUps.h"
 #include <algorithm>
+#include "Engine/Core/SceneTree.h"
+#include "GameObjects/Items/MineManager.h"
+#include "Engine/Input/ControllerGlyphs.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventMouseMotion.h"
+#include "Engine/OS/OSTestAccess.h"
+#include "Engine/UI/TextureRect.h"
+#include "Global/Sounds.h"
+#include "Global/Upgrades/Upgrade.h"
+#include "Global/Upgrades/Upgrades.h"
+#include "UI/Components/HotkeyGlyph.h"
+#include "UI/Dialog/EliteUpgradesDialog.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/MetaData.h"
@@ -451,6 +463,211 @@ TEST_F(SideBarTest, TheStaticStatsRequestReachesTheMatchBar) {
     EXPECT_TRUE(bar->IsStatsDirty());
     match.Step();
     EXPECT_FALSE(bar->IsStatsDirty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideBarTest, TheUpgradeButtonOpensTheBasicDialogAndResumesWhenItCloses) {
+    std::vector<std::string> events;
+    bar->UpgradeDialogOpened.Connect([&] { events.push_back("opened"); });
+    bar->UpgradeDialogClosed.Connect([&] { events.push_back(Game::IsPaused() ? "closed-paused" : "closed"); });
+    bar->_on_upgrade_button_pressed();
+    EXPECT_TRUE(Played(match.Sounds(), Sounds::MenuSelectOption));
+    ASSERT_NE(UpgradeDialog::Instance(), nullptr);
+    EXPECT_TRUE(UpgradeDialog::Instance()->IsOpen());
+    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_EQ(events, std::vector<std::string>{"opened"});
+    GameVars::Miners = LargeNumber::from_int(7);
+    UpgradeDialog::Instance()->Close();
+    match.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "closed"}));
+    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_EQ(bar->compact_miners_value->GetText(), "7") << "the miners are rewritten";
+    EXPECT_EQ(bar->compact_miners_value->GetTooltipText(), Engine::Tr("UI_GOLD_PER_MINUTE_LABEL") + ": 0");
+}
+
+TEST_F(SideBarTest, WithEveryBasicUpgradeMaxedTheEliteDialogOpensUnlessTheBasicIsForced) {
+    for (Upgrade* upgrade : Upgrades::All())
+        while (!upgrade->IsMaxLevel() && upgrade->IncreaseLevel()) {
+        }
+    ASSERT_TRUE(Upgrades::AreAllUpgradesMaxedOut());
+    int closed = 0;
+    bar->UpgradeDialogClosed.Connect([&] { ++closed; });
+    bar->_on_upgrade_button_pressed();
+    const bool basicOpen = UpgradeDialog::Instance() && UpgradeDialog::Instance()->IsOpen();
+    EXPECT_FALSE(basicOpen) << "the elite dialog instead";
+    EXPECT_TRUE(Game::IsPaused());
+    const auto findElite = [](auto&& self, Engine::Node* node) -> EliteUpgradesDialog* {
+        if (auto* d = dynamic_cast<EliteUpgradesDialog*>(node)) return d;
+        for (Engine::Node* child : node->GetChildren())
+            if (EliteUpgradesDialog* d = self(self, child)) return d;
+        return nullptr;
+    };
+    EliteUpgradesDialog* elite = findElite(findElite, match.Tree().GetRoot());
+    ASSERT_NE(elite, nullptr);
+    elite->Close();
+    match.Step();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Game::IsPaused());
+    bar->ShowUpgradeDialog(true);
+    ASSERT_NE(UpgradeDialog::Instance(), nullptr);
+    EXPECT_TRUE(UpgradeDialog::Instance()->IsOpen()) << "forced, the basic dialog";
+    UpgradeDialog::Instance()->Close();
+    match.Step();
+    EXPECT_EQ(closed, 2);
+    Upgrades::NewGame();
+}
+
+TEST_F(SideBarTest, HoverOpensTheEnabledChestAndLeavingPutsItAjar) {
+    GameVars::FreeRolls = LargeNumber::from_int(1);
+    bar->_UpdateRollCostUI();
+    const auto icon = [&] { return bar->chest_icon->GetTexture(); };
+    const Engine::TexturePtr ajar = icon();
+    bar->_OnChestButtonMouseEntered();
+    EXPECT_TRUE(bar->IsMouseOverChestButton());
+    EXPECT_NE(icon(), ajar);
+    const Engine::TexturePtr opened = icon();
+    bar->_OnChestButtonMouseExited();
+    EXPECT_FALSE(bar->IsMouseOverChestButton());
+    EXPECT_EQ(icon(), ajar);
+    // Disabled, the chest stays closed under the pointer.
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldCount = LargeNumber();
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(10);
+    bar->_UpdateRollCostUI();
+    const Engine::TexturePtr closedIcon = icon();
+    EXPECT_NE(closedIcon, ajar);
+    EXPECT_NE(closedIcon, opened);
+    bar->_OnChestButtonMouseEntered();
+    EXPECT_EQ(icon(), closedIcon);
+}
+
+TEST_F(SideBarTest, TouchModeHidesTheHotkeysAtTheStartOfARun) {
+    EXPECT_TRUE(bar->chest_hotkey->IsVisible());
+    EXPECT_TRUE(bar->upgrade_hotkey->IsVisible());
+    EXPECT_FALSE(bar->chest_hotkey->GetKeyText().empty()) << "a key cap on the keyboard";
+    Engine::ControllerGlyphs::Get().SetTouchMode(true);
+    match.Scene()->StartRequested.Emit();
+    EXPECT_FALSE(bar->chest_hotkey->IsVisible());
+    EXPECT_FALSE(bar->upgrade_hotkey->IsVisible());
+    Engine::ControllerGlyphs::Get().Reset();
+}
+
+class SideBarPhone : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::OSTestAccess::SetName("Android"); }
+    void TearDown() override { Engine::OSTestAccess::Reset(); }
+};
+
+TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays) {
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_TRUE(bar->IsPhone());
+    EXPECT_TRUE(bar->IsShowingCompactRows()) << "phones always show the compact rows";
+    bar->ToggleLayout();
+    EXPECT_TRUE(bar->IsShowingCompactRows());
+
+    bar->_OnTopPanelPressed();
+    MoreInfoPopup* popup = bar->GetMoreInfoPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(bar->IsShowingCompactRows());
+    EXPECT_LT(popup->GetZIndex(), bar->GetZIndex());
+    EXPECT_EQ(popup->GetPosition().x + MoreInfoPopup::Width, bar->GetPosition().x) << "beside the bar";
+    match.Step();
+    EXPECT_EQ(popup->NumCarriages->GetText(), InGameSideBarUI::GetCarriageNumText());
+
+    const auto cancels = std::count(match.Sounds().begin(), match.Sounds().end(), std::string(Sounds::MenuCancelOption));
+    bar->_OnTopPanelPressed();
+    EXPECT_EQ(bar->GetMoreInfoPopup(), nullptr);
+    EXPECT_EQ(std::count(match.Sounds().begin(), match.Sounds().end(), std::string(Sounds::MenuCancelOption)), cancels + 1);
+    match.Step();
+    bar->_OnTopPanelPressed();
+    EXPECT_NE(bar->GetMoreInfoPopup(), nullptr) << "and opens again";
+}
+
+TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame) {
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_TRUE(bar->IsPhone());
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldCount = LargeNumber::from_int(50);
+    GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(20);
+    bar->_UpdateRollCostUI();
+    const int carriages = match.Scene()->GetTrain()->CarriageCount();
+    std::vector<std::int64_t> bought;
+    int closed = 0;
+    bar->ChestPurchased.Connect([&](const LargeNumber& cost) { bought.push_back(cost.to_int()); });
+    bar->RollDialogClosed.Connect([&] { ++closed; });
+    bar->_on_roll_button_pressed();
+    EXPECT_TRUE(Game::IsPaused());
+    EXPECT_TRUE(bought.empty()) << "the dialog is open for this frame";
+    match.Step();
+    EXPECT_EQ(bought, std::vector<std::int64_t>{20});
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_FALSE(Game::IsDialogOpen);
+    EXPECT_EQ(GameVars::GoldCount.to_int(), 30);
+    EXPECT_EQ(match.Scene()->GetTrain()->CarriageCount(), carriages + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A left click at a point of the screen, through the interface as a player's would come.
+void Click(MatchHarness& match, Engine::Vector2 at) {
+    Engine::InputEventMouseMotion move;
+    move.Position = at;
+    match.Tree().PushInput(move);
+    for (const bool pressed : {true, false}) {
+        Engine::InputEventMouseButton button(Engine::MouseButton::Left, pressed, at);
+        match.Tree().PushInput(button);
+    }
+    match.Step();
+}
+
+Engine::Vector2 Centre(const Engine::Control* control) {
+    const Engine::Rect2 r = control->GetGlobalRect();
+    return r.position + r.size / 2.0f;
+}
+
+TEST_F(SideBarTest, ClicksReachTheChestButtonAndTheTopPanel) {
+    GameVars::FreeRolls = LargeNumber::from_int(1);
+    bar->_UpdateRollCostUI();
+    int opened = 0;
+    bar->RollDialogOpened.Connect([&] { ++opened; });
+    Click(match, Centre(bar->chest_button));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(GameVars::FreeRolls.is_zero());
+
+    ASSERT_TRUE(bar->IsShowingCompactRows());
+    Click(match, Centre(bar->gold_label));
+    EXPECT_FALSE(bar->IsShowingCompactRows()) << "a press on the top panel toggles";
+    Click(match, Centre(bar->desktop_grid));
+    EXPECT_TRUE(bar->IsShowingCompactRows()) << "and one on the grid, once";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideBarTest, TheMinersTooltipShowsTheMinersGoldPerMinute) {
+    MineManager* mines = match.Scene()->mine_manager;
+    ASSERT_NE(mines, nullptr);
+    GameVars::Miners = LargeNumber::from_int(2);
+    mines->GoldGenerated(LargeNumber::from_int(50));
+    bar->compact_miners_value->MouseEntered.Emit();
+    const std::string expected =
+        Engine::Tr("UI_GOLD_PER_MINUTE_LABEL") + ": " + NumberFormat::FormatLargeNumber(mines->GoldPerMinute());
+    EXPECT_FALSE(mines->GoldPerMinute().is_zero());
+    EXPECT_EQ(bar->compact_miners_value->GetTooltipText(), expected);
+    EXPECT_EQ(bar->miners_value->GetTooltipText(), expected) << "on both miners labels";
 }
 
 } // namespace
