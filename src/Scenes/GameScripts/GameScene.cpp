@@ -81,6 +81,16 @@
 #include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
+#include "GameObjects/Creatures/BossTag.h"
+#include "Global/Boons/BossGemValueBoon.h"
+#include "Global/Boons/ChestRerollBoon.h"
+#include "Global/Relics/DealDevilRelic.h"
+#include "Global/Relics/FarmingRunRelic.h"
+#include "Global/Relics/LuckyCharmRelic.h"
+#include "Global/Relics/QuickRunRelic.h"
+#include "Global/UnlockableNotification.h"
+#include "Util/Effects/DamageReportManager.h"
+#include "Util/NumberFormat.h"
 #include "Util/GameTimer.h"
 #include "Util/NumberFormat.h"
 
@@ -333,10 +343,20 @@ void GameScene::SetUp() {
         // The dialogs' pause handling comes with the match controls.
         side_bar->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
         side_bar->GoldCollected.Connect(this, &GameScene::_OnGoldAdded);
+        // Gold still buffered is already counted in the statistics: it goes into the run's
+        // gold before a save of this world writes anything, or it would be lost with the save.
+        GameSaveFile::BeforeSave().Connect(side_bar, [this] {
+            if (Global::GameState() == this && side_bar) side_bar->ForceDumpGoldBuffer();
+        });
     }
     if (Game* game = Game::Instance())
         game->PauseToggled.Connect(this, [this] { is_paused = Game::IsPaused(); });
-    if (relic_manager) relic_manager->RelicsChanged.Connect(this, &GameScene::_UpdateTicketContainerVisibility);
+    if (relic_manager) {
+        relic_manager->RelicsChanged.Connect(this, &GameScene::_OnRelicsChanged);
+        relic_manager->RelicAdded.Connect(this, &GameScene::_OnRelicAdded);
+    }
+    for (Upgrade* upgrade : Upgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnBasicUpgradeUpgraded);
+    for (EliteUpgrade* upgrade : EliteUpgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnEliteUpgradeUpgraded);
     EliteUpgrades::Recruitment().Upgraded.Connect(this, &GameScene::_OnRecruitmentUpgraded, Engine::ConnectOneShot);
     _SetGameSpeed(1.0);
     _SetUp = true;
@@ -1069,8 +1089,190 @@ void GameScene::_OnOpenCarriageViewPressed() {
 // Kills
 
 void GameScene::_OnBossKilled(Creature* boss) {
-    (void)boss;
+    if (!boss) return;
+    // 1.
+    Logger().Info("Boss '{}' killed at {} (drops gem = {})", boss->Key,
+                  NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds), boss->DropsGem ? "true" : "false");
     if (num_boss > 0) --num_boss;
+    PlatformAPI* platform = PlatformAPI::Instance();
+    // 2.
+    if (boss->DropsGem) {
+        MetaData& meta = Global::Meta();
+        meta.SetTotalBossesKilled(meta.GetTotalBossesKilled() + 1);
+        if (platform) platform->IncrementAchievementGroup(AchievementDb::Group_BossesDefeated, 1);
+    }
+    // 3. A super boss of a farming run ends the run, and brings nothing else.
+    if (boss->IsSuperBoss && boss->DropsGem) {
+        GameVars::SuperBossesKilled += 1;
+        if (FarmingRunRelic::IsOwned()) {
+            (void)QuickRunRelic::Unlock();
+            FadeOutCreature(boss, 0.0, 1.0);
+            Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+                if (GameScene* scene = self.Get()) scene->ShowScoreAndExitToMainMenu();
+            });
+            Sounds::PlayUISoundEffect(std::string(Sounds::GemValueUp));
+            return;
+        }
+    }
+    // 4.
+    if (boss->SpawnsRelicChest) (void)_SpawnRelicChest(boss, boss->IsSuperBoss ? RelicRarity::Rare : RelicRarity::Any);
+    // 5.
+    if (!boss->DropsGem) return;
+    // 6. The boss's damage report (its viewer button comes with the report viewer).
+    if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(boss->Id);
+    // 7.
+    if (ChestRerollBoon::Level > 0) {
+        GameVars::FreeRolls = GameVars::FreeRolls.add_int(ChestRerollBoon::GetIValue());
+        if (side_bar) side_bar->_UpdateRollCostUI();
+    }
+    // 8.
+    LargeNumber increase = BossGemValueIncrease(GameVars::GemValue.add(GameVars::BonusGemValue));
+    increase = BossGemValueBoon::ModifyGemValue(DealDevilRelic::ModifyGemValue(increase));
+    GameVars::BonusGemValue = GameVars::BonusGemValue.add(increase);
+    GameVars::CalculateTotalGemValue();
+    if (damage_numbers) damage_numbers->GemValueUp(increase);
+    Sounds::PlayUISoundEffect(std::string(Sounds::GemValueUp));
+    // 9.
+    BossKilled.Emit(boss);
+    // 10. The boss itself may still stand in the registry (an emergency removal takes it out
+    // afterwards), so it is left out of the count.
+    bool boss_remains = false;
+    for (const Creature* creature : creatures.Slots())
+        if (creature && creature != boss && creature->IsBoss() && creature->IsAlive()) boss_remains = true;
+    if (!boss_remains) Engine::CallDeferred([] { (void)GameSaveFile::SaveState(); });
+    // 11. The keys name the difficulty one step above the enumeration's.
+    if (!boss->IsSuperBoss) return;
+    MetaData& meta = Global::Meta();
+    auto grant = [platform](const std::string& key) {
+        if (platform) (void)platform->SetAchieved(key);
+    };
+    switch (GetDifficulty()) {
+        case Global::Difficulty::Normal:
+            grant("superbosshard" + boss->Key);
+            if (!meta.IsFeatureUnlocked(MetaData::Feature_Insane, true))
+                meta.Unlock(UnlockableNotification::FromFeature(MetaData::Feature_Insane), true);
+            break;
+        case Global::Difficulty::Hard:
+            grant("superbossinsane");
+            if (!meta.IsFeatureUnlocked(MetaData::Feature_Impossible, true))
+                meta.Unlock(UnlockableNotification::FromFeature(MetaData::Feature_Impossible), true);
+            break;
+        case Global::Difficulty::Insane: grant("superbossimpossible"); break;
+        default: break;
+    }
+}
+
+LargeNumber GameScene::BossGemValueIncrease(const LargeNumber& gem_value) {
+    static const LargeNumber fifty = LargeNumber::from_int(50);
+    if (gem_value.is_less_than(fifty)) return LargeNumber::from_int(5);
+    return NumberFormat::SmartRoundLargeNumber(gem_value.divide_int(10).max_int(5));
+}
+
+void GameScene::MultiplyGemValue(double factor, bool toast) {
+    const LargeNumber increase = GameVars::GemValue.add(GameVars::BonusGemValue).multiply_percent(factor);
+    GameVars::BonusGemValue = GameVars::BonusGemValue.add(increase);
+    GameVars::CalculateTotalGemValue();
+    if (!toast) return;
+    if (damage_numbers) damage_numbers->GemValueUp(increase);
+    Sounds::PlayUISoundEffect(std::string(Sounds::GemValueUp));
+}
+
+RelicChest* GameScene::_SpawnRelicChest(Creature* boss, RelicRarity rarity) {
+    // 1.
+    if (IsGameOver) return nullptr;
+    // 2.
+    const std::int64_t spawn_index = boss ? boss->BossSpawnIndex : 0;
+    const Engine::Vector2 position =
+        boss ? boss->GetPosition()
+             : Rand::RandomPointInPlayableArea(Game::PlayableScreenRect(), objective ? std::optional(GetObjectivePosition())
+                                                                                     : std::nullopt);
+    // 3.
+    if (rarity == RelicRarity::Any && spawn_index == 1) {
+        const bool lucky = LuckyCharmRelic::IsOwned() && !_lucky_charm_used;
+        if (lucky) _lucky_charm_used = true;
+        rarity = Rand::PickProbabilityTableKey(lucky ? LuckyCharmRelic::LuckyCharmOdds : LuckyCharmRelic::FirstChestOdds)
+                     .value_or(RelicRarity::Common);
+    }
+    // 4.
+    const int rerolls = spawn_index > 0 ? -1 : static_cast<int>(EarlyBirdBoon::GetFirstChestRerolls());
+    RelicChest* chest = RelicChest::Create(position, rarity, rerolls);
+    // 5.
+    if (!chest) return nullptr;
+    relic_chests.emplace_back(chest);
+    chest->pressed.Connect(this, &GameScene::_OnRelicChestPressed);
+    return chest;
+}
+
+void GameScene::_OnRelicChestPressed(RelicChest* chest) {
+    // 1.
+    if (IsGameOver || !chest) return;
+    // 2.
+    std::erase_if(relic_chests, [chest](const Engine::WeakRef<RelicChest>& entry) {
+        const RelicChest* held = entry.Get();
+        if (!held) Logger().Error("Found null chest in relic_chests!");
+        return !held || held == chest;
+    });
+    chest->pressed.Disconnect(this, &GameScene::_OnRelicChestPressed);
+    // 3.
+    _OnDialogOpened();
+    const bool was_paused = Game::IsPaused();
+    Game::PauseGame();
+    // 4.
+    chest->Closed.Connect(
+        this,
+        [this, was_paused](RelicChest*) {
+            if (!was_paused) Game::UnpauseGame();
+            _OnDialogClosed();
+            Engine::CallDeferred([] { (void)GameSaveFile::SaveState(); });
+        },
+        Engine::ConnectOneShot);
+}
+
+void GameScene::_OnRelicAdded(Relic* relic) {
+    // The relic tooltip comes with the in-run interface; until then a relic's hover shows nothing.
+    (void)relic;
+}
+
+void GameScene::_OnRelicsChanged() { _UpdateTicketContainerVisibility(); }
+
+void GameScene::_OnBasicUpgradeUpgraded() {
+    if (PlatformAPI* platform = PlatformAPI::Instance())
+        (void)platform->SetAchievementValue("allbasicupgrades", Upgrades::GetNumberOfMaxedOutUpgrades());
+}
+
+void GameScene::_OnEliteUpgradeUpgraded() {
+    if (PlatformAPI* platform = PlatformAPI::Instance())
+        (void)platform->SetAchievementValue("alleliteupgrades", EliteUpgrades::GetNumberOfMaxedOutUpgrades());
+}
+
+void GameScene::_OnDialogOpened() { dialog_before_open_was_paused = Game::IsPaused(); }
+
+void GameScene::_OnDialogClosed() {
+    if (!dialog_before_open_was_paused) return;
+    dialog_before_open_was_paused = false;
+    Game::PauseGame();
+}
+
+void GameScene::ShowScoreAndExitToMainMenu() {
+    // 1.
+    LastGameSpeed = GetTree() ? GetTree()->GetTimeScale() : 1.0;
+    _SetGameSpeed(1.0);
+    // 2.
+    IsGameOver = true;
+    BossTag::RemoveAllBossTags();
+    in_game_over_animation = true;
+    // 3.
+    Game::StopMusic();
+    // 4.
+    MetaData& meta = Global::Meta();
+    Records = meta.RecordSession(stats);
+    meta.CheckUnlockRightHandMan();
+    (void)meta.Save();
+    (void)GameSaveFile::Erase();
+    // 5.
+    if (PlatformAPI* platform = PlatformAPI::Instance()) platform->GameSessionEnded();
+    // 6. The result dialog comes with the game-over screen; until then the menu comes at once.
+    Game::SwitchToMainMenu();
 }
 
 void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
@@ -1140,6 +1342,8 @@ void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
         ReleaseNow(creature);
         return;
     }
+    // A corpse already fading (a farming run's last boss fades in 1 s) keeps its fade.
+    if (IsCorpse(creature) && _Fades[creature->DeadIndex].wait >= 0.0) return;
     double wait = CorpseWaitSeconds, fade = CorpseFadeSeconds;
     if (!creature->IsBoss()) {
         if (performance_mode == PerformanceMode::Heavy || dead_creatures.size() > 50) {

@@ -20,6 +20,7 @@
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Creatures/CreatureRegistry.h"
+#include "Global/Relics/Relic.h"
 #include "Global/GameRecords.h"
 #include "Global/GameStats.h"
 #include "Util/GoldTracker.h"
@@ -55,6 +56,7 @@ class PowerUp;
 class PowerUpBar;
 class PowerUpSpawner;
 class RelicChest;
+class Relic;
 class InGameSFXCollection;
 class InGameSFXPlayer;
 class InGameSideBarUI;
@@ -332,8 +334,35 @@ public:
     // grid and the registry, the gem or its gold, a power-up, CreatureKilled, then the corpse
     // fades (fade_out) or is released at once.
     void _OnCreatureKilled(Creature* creature, bool fade_out = true);
-    // A boss left the field: lowers num_boss.
+    // A boss left the field (killed, or taken off at once): lowers num_boss, then the rewards:
+    // the lifetime count, a super boss's count (with the farming relic: the cash-out instead of
+    // any reward), its relic chest, free rolls, the gem-value rise, BossKilled, a save once no
+    // boss lives, and a super boss's achievements and difficulty unlocks.
     void _OnBossKilled(Creature* boss);
+    // The gem-value rise of one gem-dropping boss at the present gem value, before the relic
+    // and boon factors: 5, or from 50 on a tenth (at least 5) rounded to a tidy value.
+    static LargeNumber BossGemValueIncrease(const LargeNumber& gem_value);
+    // Adds the gem value times the factor (truncating) to the bonus gem value; with the toast
+    // flag the rise shows over the objective with its sound.
+    void MultiplyGemValue(double factor, bool toast = true);
+    // A relic chest at the boss (none: a random point of the play area). The first gem-dropping
+    // boss's chest of rarity Any draws its rarity from the first-chest odds (the lucky charm's
+    // once per match). None once the game is over.
+    RelicChest* _SpawnRelicChest(Creature* boss = nullptr, RelicRarity rarity = RelicRarity::Any);
+    // Opens a chest lying on the map: out of the list (freed entries dropped with an error),
+    // the game paused until the chest's relic choice closes, then a deferred save.
+    void _OnRelicChestPressed(RelicChest* chest);
+    void _OnRelicAdded(Relic* relic);
+    void _OnRelicsChanged();
+    void _OnBasicUpgradeUpgraded();
+    void _OnEliteUpgradeUpgraded();
+    // A dialog over the match: remembers whether the game was paused; closing pauses it again
+    // when it had been.
+    void _OnDialogOpened();
+    void _OnDialogClosed();
+    // The cash-out: the run ends, is recorded and erased; the result dialog when it earned a
+    // whole point of EXP or a ticket, else the main menu at once.
+    void ShowScoreAndExitToMainMenu();
     // The corpse waits, fades to nothing over the fade time (game time) and is released. One
     // fade per corpse: a second call replaces the first. A creature not yet among the corpses
     // becomes one.
