@@ -91,6 +91,7 @@
 #include "Global/UnlockableNotification.h"
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/NumberFormat.h"
+#include "Util/TicketGenerator.h"
 #include "Util/GameTimer.h"
 #include "Util/NumberFormat.h"
 
@@ -134,7 +135,8 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     scene->AddNew<GemPool>();
     scene->AddNew<PowerUpSpawner>();
     scene->AddNew<MineManager>();
-    for (const char* name : {"flicker_label_pool", "loot_fairy_spawner", "tickets"}) scene->AddNew<Engine::Node>(name);
+    for (const char* name : {"flicker_label_pool", "loot_fairy_spawner"}) scene->AddNew<Engine::Node>(name);
+    scene->AddNew<TicketGenerator>();
     scene->AddNew<DamageNumbers>();
     AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
     AddPart<InGameSFXCollection>(scene.get(), "in_game_sfx");
@@ -247,7 +249,7 @@ void GameScene::BindLayout() {
     power_up_spawner = GetNode<PowerUpSpawner>("power_up_spawner", true);
     loot_fairy_spawner = GetNodeOrNull("loot_fairy_spawner");
     mine_manager = GetNode<MineManager>("mine_manager", true);
-    tickets = GetNodeOrNull("tickets");
+    tickets = GetNode<TicketGenerator>("tickets", true);
     relic_manager = GetNode<RelicManager>("ui_canvas_layer/relic_bar_frame/relic_manager", true);
     check_hour_timer = GetNode<GameTimer>("check_hour_timer", true);
     miner_check_timer = GetNode<GameTimer>("miner_check_timer", true);

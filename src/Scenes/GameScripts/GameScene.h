@@ -56,6 +56,7 @@ class PowerUp;
 class PowerUpBar;
 class PowerUpSpawner;
 class RelicChest;
+class TicketGenerator;
 class Relic;
 class InGameSFXCollection;
 class InGameSFXPlayer;
@@ -310,7 +311,7 @@ public:
     PowerUpSpawner* power_up_spawner = nullptr;
     Engine::Node* creature_tooltip = nullptr;
     RelicManager* relic_manager = nullptr;
-    Engine::Node* tickets = nullptr;
+    TicketGenerator* tickets = nullptr;
     Engine::Control* ticket_container = nullptr;
     Engine::Label* ticket_label = nullptr;
     Engine::Node* relic_tooltip = nullptr;
