@@ -92,6 +92,7 @@
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/NumberFormat.h"
 #include "Util/TicketGenerator.h"
+#include "UI/Game/TicketGainedPopup.h"
 #include "Util/GameTimer.h"
 #include "Util/NumberFormat.h"
 
@@ -357,6 +358,7 @@ void GameScene::SetUp() {
         relic_manager->RelicsChanged.Connect(this, &GameScene::_OnRelicsChanged);
         relic_manager->RelicAdded.Connect(this, &GameScene::_OnRelicAdded);
     }
+    if (tickets) tickets->TicketsGained.Connect(this, &GameScene::_OnTicketsGained);
     for (Upgrade* upgrade : Upgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnBasicUpgradeUpgraded);
     for (EliteUpgrade* upgrade : EliteUpgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnEliteUpgradeUpgraded);
     EliteUpgrades::Recruitment().Upgraded.Connect(this, &GameScene::_OnRecruitmentUpgraded, Engine::ConnectOneShot);
@@ -1245,6 +1247,13 @@ void GameScene::_OnBasicUpgradeUpgraded() {
 void GameScene::_OnEliteUpgradeUpgraded() {
     if (PlatformAPI* platform = PlatformAPI::Instance())
         (void)platform->SetAchievementValue("alleliteupgrades", EliteUpgrades::GetNumberOfMaxedOutUpgrades());
+}
+
+void GameScene::_OnTicketsGained(std::int64_t amount, Creature* from) {
+    stats.TicketsEarned += amount;
+    if (ticket_label)
+        ticket_label->SetText(NumberFormat::FormatNumberWithSeparators(static_cast<double>(stats.TicketsEarned), false));
+    if (!Cheats::Tickets) TicketGainedPopup::ShowPopup(amount, from ? from->GetGlobalPosition() : Engine::Vector2{});
 }
 
 void GameScene::_OnDialogOpened() { dialog_before_open_was_paused = Game::IsPaused(); }

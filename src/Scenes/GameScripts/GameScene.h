@@ -364,6 +364,9 @@ public:
     // The cash-out: the run ends, is recorded and erased; the result dialog when it earned a
     // whole point of EXP or a ticket, else the main menu at once.
     void ShowScoreAndExitToMainMenu();
+    // Tickets won from a creature: counted in the statistics, shown on the ticket counter and,
+    // unless the tickets cheat is on, as a popup at the creature.
+    void _OnTicketsGained(std::int64_t amount, Creature* from);
     // The corpse waits, fades to nothing over the fade time (game time) and is released. One
     // fade per corpse: a second call replaces the first. A creature not yet among the corpses
     // becomes one.
