@@ -92,6 +92,7 @@
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/NumberFormat.h"
 #include "Util/TicketGenerator.h"
+#include "GameObjects/Creatures/LootFairySpawner.h"
 #include "UI/Game/TicketGainedPopup.h"
 #include "Util/GameTimer.h"
 #include "Util/NumberFormat.h"
@@ -136,7 +137,8 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     scene->AddNew<GemPool>();
     scene->AddNew<PowerUpSpawner>();
     scene->AddNew<MineManager>();
-    for (const char* name : {"flicker_label_pool", "loot_fairy_spawner"}) scene->AddNew<Engine::Node>(name);
+    scene->AddNew<Engine::Node>("flicker_label_pool");
+    scene->AddNew<LootFairySpawner>();
     scene->AddNew<TicketGenerator>();
     scene->AddNew<DamageNumbers>();
     AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
@@ -248,7 +250,7 @@ void GameScene::BindLayout() {
     in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
     flicker_label_pool = GetNodeOrNull("flicker_label_pool");
     power_up_spawner = GetNode<PowerUpSpawner>("power_up_spawner", true);
-    loot_fairy_spawner = GetNodeOrNull("loot_fairy_spawner");
+    loot_fairy_spawner = GetNode<LootFairySpawner>("loot_fairy_spawner", true);
     mine_manager = GetNode<MineManager>("mine_manager", true);
     tickets = GetNode<TicketGenerator>("tickets", true);
     relic_manager = GetNode<RelicManager>("ui_canvas_layer/relic_bar_frame/relic_manager", true);

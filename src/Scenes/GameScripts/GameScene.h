@@ -56,6 +56,7 @@ class PowerUp;
 class PowerUpBar;
 class PowerUpSpawner;
 class RelicChest;
+class LootFairySpawner;
 class TicketGenerator;
 class Relic;
 class InGameSFXCollection;
@@ -315,7 +316,7 @@ public:
     Engine::Control* ticket_container = nullptr;
     Engine::Label* ticket_label = nullptr;
     Engine::Node* relic_tooltip = nullptr;
-    Engine::Node* loot_fairy_spawner = nullptr;
+    LootFairySpawner* loot_fairy_spawner = nullptr;
     Engine::BaseButton* open_carriage_view = nullptr;
     Engine::Control* game_screen_container = nullptr;
     MineManager* mine_manager = nullptr;
