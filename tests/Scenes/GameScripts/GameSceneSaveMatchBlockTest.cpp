@@ -27,6 +27,8 @@
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/GameSave/GameSaveFileSerializer.h"
 #include "Util/GameTimer.h"
+#include "Util/NumberFormat.h"
+#include "Engine/UI/Label.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ TEST_F(MatchBlockTest, SaveLoadSaveKeepsTheFieldItsIdsAndItsBytes) {
     RelicChest* chest = scene->_SpawnRelicChest(nullptr, RelicRarity::Rare);
     ASSERT_NE(chest, nullptr);
     ASSERT_NE(scene->CreatePowerUpOnMap("life_regen", {300.0f, 250.0f}), nullptr);
+    scene->stats.TicketsEarned = 12345;
     match->Step();
     const Engine::Vector2 bossAt = boss->MapPosition();
     const std::int64_t bossId = boss->Id, s1Id = s1->Id;
@@ -148,6 +151,8 @@ TEST_F(MatchBlockTest, SaveLoadSaveKeepsTheFieldItsIdsAndItsBytes) {
     EXPECT_EQ(loaded->num_weak, 0);
     EXPECT_EQ(loaded->relic_chests.size(), 1u);
     EXPECT_EQ(loaded->power_ups.size(), 1u);
+    EXPECT_EQ(loaded->ticket_label->GetText(), NumberFormat::FormatNumberWithSeparators(12345.0, false));
+    EXPECT_FALSE(loaded->start_here->IsVisible());
 
     Creature* restored = loaded->creatures.Find(bossId);
     ASSERT_NE(restored, nullptr);
@@ -174,6 +179,29 @@ TEST_F(MatchBlockTest, SaveLoadSaveKeepsTheFieldItsIdsAndItsBytes) {
     EXPECT_FALSE(loaded->unit_grid.HasUnit(bossId));
     EXPECT_TRUE(loaded->GetCreaturesInRadius(bossAt, 40.0).empty());
     EXPECT_EQ(loaded->num_boss, 0);
+}
+
+// A block may hold a creature at no health (no writer of ours makes one): it is handed to the
+// kill handler after the load, without a fade, and leaves the field.
+TEST_F(MatchBlockTest, ARestoredCreatureWithoutHealthIsHandledAsAKillAfterTheLoad) {
+    Creature* rider = match->Spawn("orc_rider", CreatureType::Strong, {500.0f, 300.0f});
+    ASSERT_NE(rider, nullptr);
+    const std::int64_t id = rider->Id;
+    std::vector<std::uint8_t> block = MatchBlock(*scene);
+    ClearField();
+    const std::size_t healthAt = CountsOffset(*scene) + 8 + 51 + std::string("orc_rider").size();
+    PutU64(block, healthAt, 0); // +0.0
+    const std::int64_t killsBefore = scene->stats.StrongKills;
+    Engine::BinaryReader in(block);
+    ASSERT_EQ(scene->LoadState(in, GameSaveFileSerializer::SaveFileVersion), ErrorCode::Ok);
+    ASSERT_TRUE(scene->creatures.Contains(id)) << "registered first";
+    EXPECT_EQ(scene->num_strong, 1);
+    match->Step();
+    EXPECT_FALSE(scene->creatures.Contains(id));
+    EXPECT_FALSE(scene->unit_grid.HasUnit(id));
+    EXPECT_EQ(scene->num_strong, 0);
+    EXPECT_EQ(scene->stats.StrongKills, killsBefore + 1);
+    EXPECT_EQ(scene->FadingCount(), 0u) << "no fade";
 }
 
 TEST_F(MatchBlockTest, AChestFiftySecondsOldAtTheSaveOpensSixtySecondsAfterTheLoad) {
