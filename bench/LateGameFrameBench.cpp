@@ -125,11 +125,6 @@ struct LateGameField {
     }
 };
 
-LateGameField& TheField() {
-    static LateGameField field;
-    return field;
-}
-
 void Report(benchmark::State& state, std::vector<double>& samples, const LateGameField& f) {
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
@@ -142,7 +137,8 @@ void Report(benchmark::State& state, std::vector<double>& samples, const LateGam
 }
 
 void BM_LateGameFrame(benchmark::State& state) {
-    LateGameField& f = TheField();
+    // One field per benchmark: no match may outlive its benchmark.
+    LateGameField f;
     if (!f.scene || static_cast<int>(f.scene->creatures.Size()) < FieldSize) {
         state.SkipWithError("the field could not be populated");
         return;
@@ -161,7 +157,7 @@ void BM_LateGameFrame(benchmark::State& state) {
 BENCHMARK(BM_LateGameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 void BM_LateGameMatchWork(benchmark::State& state) {
-    LateGameField& f = TheField();
+    LateGameField f;
     if (!f.scene || static_cast<int>(f.scene->creatures.Size()) < FieldSize) {
         state.SkipWithError("the field could not be populated");
         return;
