@@ -103,7 +103,8 @@ struct LateGameField {
     }
     // One frame; `match_only` (when given) receives the time of the match's own part, and then
     // the rest of the frame runs with the match's steps switched off.
-    void Frame(double* match_only) {
+    // (Kept out of line so an instruction count can be taken of it alone.)
+    [[gnu::noinline]] void Frame(double* match_only) {
         using Clock = std::chrono::steady_clock;
         if (!match_only) {
             KillAndReplace();
@@ -136,7 +137,8 @@ void Report(benchmark::State& state, std::vector<double>& samples, const LateGam
     state.counters["heavy"] = f.scene->performance_mode == GameScene::PerformanceMode::Heavy ? 1.0 : 0.0;
 }
 
-void BM_LateGameFrame(benchmark::State& state) {
+// Frames of the late-game field, timed whole or only in the match's own part.
+void RunFrames(benchmark::State& state, bool match_only) {
     // One field per benchmark: no match may outlive its benchmark.
     LateGameField f;
     if (!f.scene || static_cast<int>(f.scene->creatures.Size()) < FieldSize) {
@@ -146,32 +148,24 @@ void BM_LateGameFrame(benchmark::State& state) {
     std::vector<double> samples;
     samples.reserve(4096);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f.Frame(nullptr);
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        double us = 0.0;
+        if (match_only) {
+            f.Frame(&us);
+        } else {
+            const auto start = std::chrono::steady_clock::now();
+            f.Frame(nullptr);
+            us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
         samples.push_back(us);
         state.SetIterationTime(us * 1e-6);
     }
     Report(state, samples, f);
 }
+
+void BM_LateGameFrame(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_LateGameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
-void BM_LateGameMatchWork(benchmark::State& state) {
-    LateGameField f;
-    if (!f.scene || static_cast<int>(f.scene->creatures.Size()) < FieldSize) {
-        state.SkipWithError("the field could not be populated");
-        return;
-    }
-    std::vector<double> samples;
-    samples.reserve(4096);
-    for (auto _ : state) {
-        double us = 0.0;
-        f.Frame(&us);
-        samples.push_back(us);
-        state.SetIterationTime(us * 1e-6);
-    }
-    Report(state, samples, f);
-}
+void BM_LateGameMatchWork(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_LateGameMatchWork)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 } // namespace

@@ -48,23 +48,29 @@ struct Script {
     std::int64_t highest_star = 1;
 };
 
+// A run with a test gun on the train and a test gun in every chest, started with the first
+// chest as the player presses it (the run's free roll), then at 3x and 60 frames a second.
+GameScene* StartTestGunRun(MatchHarness& match) {
+    NewRollDialog::MakeCarriage = [] { return MatchHarness::MakeTestGun(1); };
+    match.StartRun();
+    GameScene* scene = match.Scene();
+    if (!scene || !scene->side_bar) return nullptr;
+    match.AddTestGun(1);
+    scene->side_bar->_on_roll_button_pressed();
+    match.Step();
+    match.SetSpeed(3.0);
+    match.SetFps(60.0);
+    return scene;
+}
+
 Script RunScript(std::uint64_t seed) {
     Script script;
     Cheats::Immunity = true;
     MatchHarness::Options options;
     options.seed = seed;
     MatchHarness match(options);
-    // Each chest's card is a test gun.
-    NewRollDialog::MakeCarriage = [] { return MatchHarness::MakeTestGun(1); };
-    match.StartRun();
-    GameScene* scene = match.Scene();
-    if (!scene || !scene->side_bar) return script;
-    match.AddTestGun(1);
-    // The first chest, with the run's free roll, as the player presses it.
-    scene->side_bar->_on_roll_button_pressed();
-    match.Step();
-    match.SetSpeed(3.0);
-    match.SetFps(60.0);
+    GameScene* scene = StartTestGunRun(match);
+    if (!scene) return script;
     double next_sample = 30.0;
     while (GameVars::ElapsedTimeSeconds < 15 * 60.0) {
         match.Step();
@@ -161,16 +167,9 @@ WholeRun PlayWholeRun(std::uint64_t seed) {
     MatchHarness::Options options;
     options.seed = seed;
     MatchHarness match(options);
-    NewRollDialog::MakeCarriage = [] { return MatchHarness::MakeTestGun(1); };
-    match.StartRun();
-    GameScene* scene = match.Scene();
-    if (!scene || !scene->side_bar) return run;
-    match.AddTestGun(1);
     // 1. The first chest, then twelve minutes at 3x.
-    scene->side_bar->_on_roll_button_pressed();
-    match.Step();
-    match.SetSpeed(3.0);
-    match.SetFps(60.0);
+    GameScene* scene = StartTestGunRun(match);
+    if (!scene) return run;
     run.gem_value_at_start = GameVars::GetCachedTotalGemValue().to_string();
     Engine::Connection bosses = scene->BossKilled.Connect([&run](Creature*) { ++run.bosses_killed; });
     Engine::Connection chests = scene->BossKilled.Connect([&run, scene](Creature*) {
