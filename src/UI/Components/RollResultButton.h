@@ -3,10 +3,14 @@
 // the card itself grows around them with the chest dialogs.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <string>
 
 #include "Engine/Core/Math.h"
 #include "GameObjects/Train/CarriageEnums.h"
+
+class CarriageDetails;
 
 class RollResultButton {
 public:
@@ -14,4 +18,15 @@ public:
     static const std::map<CarriageQuality, Engine::Color>& RarityColors();
     static const std::map<CarriageQuality, Engine::Color>& RarityBorderColors();
     static const std::map<CarriageQuality, Engine::Color>& RarityNameColors();
+
+    // How many carriages of the record's kind at the star level (the record's own when not
+    // positive) the player's train holds, engine excluded, modulo the three that merge; 0
+    // without a train.
+    static int GetNumberUntilUpgrade(const CarriageDetails& details, std::int64_t star_level = -1);
+    // Taking the record completes a merge: two equal carriages already wait on the train.
+    static bool CompletesMerge(const CarriageDetails& details);
+    // The card's owned line: the rainbow upgrade text when taking the record completes a merge
+    // (then is_upgrade is set), else "owned / 3", followed once the train holds three or more
+    // level-one carriages' worth of the kind by their total against the next level's.
+    static std::string OwnedText(const CarriageDetails& details, bool& is_upgrade);
 };
