@@ -82,3 +82,19 @@ std::string RollResultButton::OwnedText(const CarriageDetails& details, bool& is
     return fmt::format("{} / {}  [color=#ede8a6]({} / {})[/color]", owned, Train::c_NumberToStarUp,
                        FastNumberFormat::format_large_number(total, 2), FastNumberFormat::format_large_number(next, 2));
 }
+
+Engine::Color RollResultButton::FocusColor(const Engine::Color& base) {
+    Engine::Color color = base.Lerp(Engine::Color(1.0f, 1.0f, 1.0f, base.a), 0.2f);
+    color.a = base.a * 0.5f;
+    return color;
+}
+
+Engine::Color RollResultButton::PressedColor(const Engine::Color& base) {
+    const auto down = [](float channel) { return channel > 0.25f ? channel - 0.25f : 0.0f; };
+    return Engine::Color(down(base.r), down(base.g), down(base.b), base.a);
+}
+
+std::string RollResultButton::HeaderText(const CarriageDetails& details) {
+    if (details.StarLevel <= 1) return details.DisplayName();
+    return fmt::format("{} ({})", details.DisplayName(), details.StarLevel);
+}

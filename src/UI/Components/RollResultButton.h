@@ -18,6 +18,15 @@ public:
     static const std::map<CarriageQuality, Engine::Color>& RarityColors();
     static const std::map<CarriageQuality, Engine::Color>& RarityBorderColors();
     static const std::map<CarriageQuality, Engine::Color>& RarityNameColors();
+    // The tint and the background of a disabled card.
+    static constexpr Engine::Color c_ModulationDisabled = Engine::Color::FromRgb(0xa9a9a9);
+
+    // The card's style backgrounds from its base colour: focus is a fifth of the way toward
+    // white with half the alpha; pressed is a quarter darker in each channel (not below 0).
+    static Engine::Color FocusColor(const Engine::Color& base);
+    static Engine::Color PressedColor(const Engine::Color& base);
+    // The bare name at star level 1 or less, else "Name (level)".
+    static std::string HeaderText(const CarriageDetails& details);
 
     // How many carriages of the record's kind at the star level (the record's own when not
     // positive) the player's train holds, engine excluded, modulo the three that merge; 0

@@ -21,6 +21,7 @@
 #include "Global/Relics/OnTheHouseRelic.h"
 #include "Global/Relics/SweetenedDealRelic.h"
 #include "Global/Sounds.h"
+#include "Util/TextUtil.h"
 #include "Support/HeldRelics.h"
 #include "UI/Components/RollResultButton.h"
 #include "UI/Dialog/ChestRollSession.h"
@@ -419,6 +420,24 @@ TEST_F(ChestRollSessionTest, TheOwnedTextCountsTowardTheNextMerge) {
     EXPECT_TRUE(upgrade);
     Global::SetPlayer(nullptr);
     EXPECT_EQ(RollResultButton::GetNumberUntilUpgrade(card), 0) << "no train";
+}
+
+TEST_F(ChestRollSessionTest, TheCardHeaderAndStyleColoursFollowTheRecord) {
+    const CarriageDetails one = CarriageDetails::FromKey("sniper");
+    const CarriageDetails three = CarriageDetails::FromKey("sniper", 3);
+    EXPECT_EQ(RollResultButton::HeaderText(one), one.DisplayName());
+    EXPECT_EQ(RollResultButton::HeaderText(three), one.DisplayName() + " (3)");
+    const Engine::Color common = RollResultButton::RarityColors().at(CarriageQuality::Common);
+    ASSERT_EQ(TextUtil::ColorToHex(common), "808080");
+    const Engine::Color focus = RollResultButton::FocusColor(common);
+    EXPECT_EQ(TextUtil::ColorToHex(focus), "999999");
+    EXPECT_FLOAT_EQ(focus.a, 0.5f);
+    const Engine::Color pressed = RollResultButton::PressedColor(common);
+    EXPECT_EQ(TextUtil::ColorToHex(pressed), "404040");
+    EXPECT_FLOAT_EQ(pressed.a, 1.0f);
+    const Engine::Color dark = RollResultButton::PressedColor(Engine::Color(0.1f, 0.5f, 0.2f, 0.7f));
+    EXPECT_EQ(dark, Engine::Color(0.0f, 0.25f, 0.0f, 0.7f)) << "channels floored at 0, alpha kept";
+    EXPECT_EQ(TextUtil::ColorToHex(RollResultButton::c_ModulationDisabled), "a9a9a9");
 }
 
 } // namespace
