@@ -23,6 +23,7 @@
 #include "Global/Sounds.h"
 #include "Util/TextUtil.h"
 #include "Support/HeldRelics.h"
+#include "Support/TrainOfferFixture.h"
 #include "UI/Components/RollResultButton.h"
 #include "UI/Dialog/ChestRollSession.h"
 
@@ -31,17 +32,10 @@ namespace {
 using Session = ChestRollSession;
 using Key = ChestRollSession::KeyAction;
 
-class ChestRollSessionTest : public ::testing::Test {
+class ChestRollSessionTest : public TrainOfferFixture {
 protected:
     void SetUp() override {
-        Engine::Deferred::Restart();
-        tree = std::make_unique<Engine::SceneTree>();
-        GameVars::NewGame();
-        TrainDb::NewGame();
-        TrainDb::_IsUnlockedCache.clear();
-        Rand::Init(4242);
-        Engine::RandomGenerator::Global().SetSeed(99);
-        train = static_cast<Train*>(tree->GetRoot()->AddChild(TrainDb::RandomTrain()));
+        TrainOfferFixture::SetUp();
         GameVars::PityChance = 0.0;
         GameVars::FreeRolls = LargeNumber();
         GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(10);
@@ -49,15 +43,9 @@ protected:
     }
     void TearDown() override {
         Sounds::SetSink(nullptr);
-        Global::SetPlayer(nullptr);
-        tree.reset();
-        GameVars::NewGame();
-        TrainDb::NewGame();
-        TrainDb::_IsUnlockedCache.clear();
-        TrainDb::ClearAllInCache();
+        TrainOfferFixture::TearDown();
     }
-    void Put(const std::string& key, std::int64_t star = 1) { ASSERT_TRUE(train->Insert(-1, TrainDb::CreateCarriage(key, star), false, false)); }
-    // Only these kinds are offered.
+    // Only these kinds are offered (a first pick asks the profile afresh).
     static void OnlyUnlocked(const std::vector<std::string>& keys) {
         for (const auto& row : TrainDb::Carriages())
             TrainDb::_IsUnlockedCache[row.Key] = std::find(keys.begin(), keys.end(), row.Key) != keys.end();
@@ -65,8 +53,6 @@ protected:
     static void Gold(std::int64_t gold) { GameVars::GoldCount = LargeNumber::from_int(gold); }
     bool Played(const char* path) const { return std::find(sounds.begin(), sounds.end(), path) != sounds.end(); }
 
-    std::unique_ptr<Engine::SceneTree> tree;
-    Train* train = nullptr;
     std::vector<std::string> sounds;
 };
 
