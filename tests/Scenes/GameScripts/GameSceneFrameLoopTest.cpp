@@ -24,6 +24,7 @@
 #include "Global/Upgrades/Elite/RecruitmentUpgrade.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "Support/QuietFieldMatchTest.h"
 #include "Util/AllInReadyNotification.h"
 #include "Util/GameSave/GameSaveFile.h"
 
@@ -33,19 +34,10 @@ using Mode = GameScene::PerformanceMode;
 
 LargeNumber N(std::int64_t v) { return LargeNumber::from_int(v); }
 
-class GameSceneFrameLoopTest : public ::testing::Test {
+class GameSceneFrameLoopTest : public QuietFieldMatchTest {
 protected:
-    void SetUp() override {
-        Cheats::Immunity = true;
-        match = std::make_unique<MatchHarness>();
-        match->StartQuietField();
-        match->SetFps(60.0);
-        scene = match->Scene();
-        ASSERT_NE(scene, nullptr);
-    }
     void TearDown() override {
-        match.reset();
-        Cheats::Immunity = false;
+        QuietFieldMatchTest::TearDown();
         Engine::OSTestAccess::Reset();
     }
     // Brings the registry to n creatures, far from the objective.
@@ -55,9 +47,6 @@ protected:
             ASSERT_NE(match->Spawn("orc", CreatureType::Weak, {1400.0f, 50.0f + float(scene->creatures.Size() % 800)}), nullptr);
     }
     void Cap(int fps) { Global::Config().SetValue("fps_cap", Engine::ConfigValue(fps), "Display"); }
-
-    std::unique_ptr<MatchHarness> match;
-    GameScene* scene = nullptr;
 };
 
 TEST_F(GameSceneFrameLoopTest, TheFrameRateSwitchesAtOnceBelowTheCeiling) {

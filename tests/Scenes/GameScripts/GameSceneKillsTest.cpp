@@ -28,6 +28,7 @@
 #include "Pools/GemPool.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "Support/QuietFieldMatchTest.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "UI/Game/PowerUpBar.h"
 #include "Util/Effects/DamageNumbers.h"
@@ -38,29 +39,22 @@ using Mode = GameScene::PerformanceMode;
 
 LargeNumber N(std::int64_t v) { return LargeNumber::from_int(v); }
 
-class GameSceneKillsTest : public ::testing::Test {
+class GameSceneKillsTest : public QuietFieldMatchTest {
 protected:
     void SetUp() override {
-        Cheats::Immunity = true;
-        match = std::make_unique<MatchHarness>();
-        match->StartQuietField();
-        match->SetFps(60.0);
-        scene = match->Scene();
-        ASSERT_NE(scene, nullptr);
+        QuietFieldMatchTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(scene->side_bar, nullptr);
         gold_signals = scene->side_bar->GoldCollected.Connect([this](const LargeNumber&) { ++gold_payments; });
     }
     void TearDown() override {
         gold_signals.Disconnect();
-        match.reset();
-        Cheats::Immunity = false;
+        QuietFieldMatchTest::TearDown();
     }
     Creature* Orc(Engine::Vector2 at = {900.0f, 300.0f}) { return match->Spawn("orc", CreatureType::Weak, at); }
     // The gems leased now and those waiting for the end of the frame.
     std::size_t GemsOut() const { return scene->gem_pool->LeasedCount(); }
 
-    std::unique_ptr<MatchHarness> match;
-    GameScene* scene = nullptr;
     Engine::Connection gold_signals;
     int gold_payments = 0;
 };
