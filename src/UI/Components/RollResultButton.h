@@ -29,7 +29,7 @@ class TextureRect;
 class RollResultButton : public Engine::Button {
 public:
     // The card's size in the chest dialogs.
-    static constexpr Engine::Vector2 CardSize{300.0f, 560.0f};
+    static constexpr Engine::Vector2 CardSize{268.0f, 520.0f};
 
     explicit RollResultButton(std::string name = "RollResultButton");
 

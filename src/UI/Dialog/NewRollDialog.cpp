@@ -72,11 +72,13 @@ std::unique_ptr<Engine::Node> BuildRollDialog() {
     background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
     auto* center = dialog->AddNew<Engine::CenterContainer>("Center");
     center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    // The dialog keeps to the field, clear of the side bar.
+    center->SetOffset(Engine::SideRight, -InGameSideBarUI::Width);
     center->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* window = center->AddNew<Engine::PanelContainer>("Window");
-    window->SetCustomMinimumSize({1600, 0});
+    window->SetCustomMinimumSize({1410, 0});
     auto* column = window->AddNew<Engine::VBoxContainer>("Column");
-    column->AddThemeConstantOverride("separation", 18);
+    column->AddThemeConstantOverride("separation", 12);
 
     auto* top = column->AddNew<Engine::HBoxContainer>("TopRow");
     auto* title = top->AddNew<Engine::Label>("Title", "DIALOG_ROLL_TITLE");
