@@ -14,23 +14,13 @@
 #include "Engine/UI/TextureRect.h"
 #include "GameObjects/Train/CarriageDetails.h"
 #include "Global/Sounds.h"
+#include "Support/ArmedDetails.h"
 #include "Support/TrainOfferFixture.h"
 #include "UI/Components/RollResultButton.h"
 #include "Util/TextUtil.h"
 
 namespace {
 
-// The record of a kind with the catalogue's attack numbers, as a built weapon reports them.
-CarriageDetails Armed(const std::string& key, std::int64_t star = 1) {
-    CarriageDetails record = CarriageDetails::FromKey(key, star);
-    const AttackRecord& a = record.BaseAttackStats;
-    record.Damage = a.Damage.value_or(0.0);
-    record.AttackSpeed = a.AttackSpeed.value_or(0.0);
-    record.MinRange = a.MinRange.value_or(0.0);
-    record.MaxRange = a.MaxRange.value_or(0.0);
-    record.CriticalStrikeChance = a.CriticalStrikeChance.value_or(0.0);
-    return record;
-}
 
 // A card whose press the test can make as a release on it would.
 class PressableCard : public RollResultButton {
@@ -146,7 +136,7 @@ TEST_F(RollResultButtonTest, TheDetailRowsFollowTheCarriageType) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
-        card->SetCarriage(Armed(row.key));
+        card->SetCarriage(ArmedDetails(row.key));
         EXPECT_EQ(RollResultButton::IsRowShown(card->DamageValue), row.damage);
         EXPECT_EQ(RollResultButton::IsRowShown(card->RangeValue), row.range);
         EXPECT_EQ(RollResultButton::IsRowShown(card->AttackSpeedValue), row.attackSpeed);
@@ -154,11 +144,11 @@ TEST_F(RollResultButtonTest, TheDetailRowsFollowTheCarriageType) {
         EXPECT_EQ(RollResultButton::IsRowShown(card->GoldCapValue), row.goldCap);
         EXPECT_EQ(RollResultButton::IsRowShown(card->GoldPercentValue), row.goldPercent);
     }
-    card->SetCarriage(Armed("mine_layer"));
+    card->SetCarriage(ArmedDetails("mine_layer"));
     EXPECT_EQ(card->RangeValue->GetText(), "50 - 650");
-    card->SetCarriage(Armed("sniper", 3));
+    card->SetCarriage(ArmedDetails("sniper", 3));
     EXPECT_EQ(card->RangeValue->GetText(), "500");
-    EXPECT_EQ(card->Header->GetText(), Armed("sniper").DisplayName() + " (3)");
+    EXPECT_EQ(card->Header->GetText(), ArmedDetails("sniper").DisplayName() + " (3)");
 }
 
 TEST_F(RollResultButtonTest, OnlyAPityRecordShowsThePityMarker) {

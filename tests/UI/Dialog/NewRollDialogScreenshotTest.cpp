@@ -26,6 +26,7 @@
 #include "Global/Sounds.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Scenes/MainMenu.h"
+#include "Support/ArmedDetails.h"
 #include "Support/ReferencePicture.h"
 #include "UI/Components/RollResultButton.h"
 #include "UI/Dialog/NewRollDialog.h"
@@ -40,17 +41,6 @@ struct WindowCase {
 std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 class NewRollDialogScreenshot : public ::testing::TestWithParam<WindowCase> {};
 
-// The record of a kind with the catalogue's attack numbers, as a built weapon reports them.
-CarriageDetails Armed(const std::string& key, std::int64_t star = 1) {
-    CarriageDetails record = CarriageDetails::FromKey(key, star);
-    const AttackRecord& a = record.BaseAttackStats;
-    record.Damage = a.Damage.value_or(0.0);
-    record.AttackSpeed = a.AttackSpeed.value_or(0.0);
-    record.MinRange = a.MinRange.value_or(0.0);
-    record.MaxRange = a.MaxRange.value_or(0.0);
-    record.CriticalStrikeChance = a.CriticalStrikeChance.value_or(0.0);
-    return record;
-}
 } // namespace
 
 TEST_P(NewRollDialogScreenshot, FiveCardsOfFiveRaritiesMatchTheReference) {
@@ -92,13 +82,13 @@ TEST_P(NewRollDialogScreenshot, FiveCardsOfFiveRaritiesMatchTheReference) {
             }
             if (frame == 32) {
                 ASSERT_TRUE(dialog->Session().ChestOpened());
-                CarriageDetails pity = Armed("boomerang");
+                CarriageDetails pity = ArmedDetails("boomerang");
                 pity.PityFlag = true;
-                dialog->Cards[0]->SetCarriage(Armed("sniper"));
+                dialog->Cards[0]->SetCarriage(ArmedDetails("sniper"));
                 dialog->Cards[1]->SetCarriage(pity);
-                dialog->Cards[2]->SetCarriage(Armed("mine_layer"));
-                dialog->Cards[3]->SetCarriage(Armed("investment"));
-                dialog->Cards[4]->SetCarriage(Armed("beam", 2));
+                dialog->Cards[2]->SetCarriage(ArmedDetails("mine_layer"));
+                dialog->Cards[3]->SetCarriage(ArmedDetails("investment"));
+                dialog->Cards[4]->SetCarriage(ArmedDetails("beam", 2));
                 dialog->Cards[4]->SetCardDisabled(true);
             }
             tree.Step(1.0 / 60);
