@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "Engine/Input/InputEventKey.h"
+#include "Engine/Input/InputMap.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
@@ -162,6 +164,29 @@ int ChestRollSession::FocusSlot() const {
 void ChestRollSession::OnAllInStarted() { GameVars::AllInCooldownRemainingSeconds = GameVars::AllInCooldownSeconds; }
 
 void ChestRollSession::DropChest() { _EndChest(); }
+
+bool ChestRollSession::MatchKeyAction(const Engine::InputEvent& event, KeyAction& action, bool& shift) {
+    struct Binding {
+        const char* name;
+        KeyAction action;
+        bool exact;
+    };
+    static constexpr Binding bindings[] = {
+        {"ui_cancel", KeyAction::Cancel, true},
+        {"open_chest", KeyAction::OpenChest, false},
+        {"skip_and_buy_chest", KeyAction::SkipAndBuyChest, true},
+        {"pause_game", KeyAction::Pause, true},
+    };
+    const Engine::InputMap& map = Engine::InputMap::Get();
+    for (const Binding& binding : bindings) {
+        if (!map.EventIsActionPressed(event, binding.name, false, binding.exact)) continue;
+        const auto* key = dynamic_cast<const Engine::InputEventKey*>(&event);
+        shift = key && key->ShiftPressed;
+        action = binding.action;
+        return true;
+    }
+    return false;
+}
 
 ChestRollSession::KeyPlan ChestRollSession::PlanKey(KeyAction action, bool shift) const {
     KeyPlan plan;

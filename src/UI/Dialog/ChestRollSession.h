@@ -14,6 +14,10 @@
 #include "Global/Global.h"
 #include "Util/LargeNumber.h"
 
+namespace Engine {
+class InputEvent;
+}
+
 class ChestRollSession {
 public:
     // One drawn card and how the dialog must show it.
@@ -99,6 +103,10 @@ public:
     // The all-in dialog opened over shown cards closed the dialog: the cards go with it; the
     // chest stays paid and is counted neither as opened nor as skipped.
     void DropChest();
+    // The first of the four key actions the press triggers, in their order: "ui_cancel",
+    // "skip_and_buy_chest" and "pause_game" with exactly their modifiers, "open_chest" also
+    // with further ones held. shift: Shift is held. False for any other event or a release.
+    static bool MatchKeyAction(const Engine::InputEvent& event, KeyAction& action, bool& shift);
     // The view for a key action, from the state (shift: Shift is held).
     KeyPlan PlanKey(KeyAction action, bool shift) const;
 

@@ -10,8 +10,6 @@
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/SceneTree.h"
-#include "Engine/Input/InputEventKey.h"
-#include "Engine/Input/InputMap.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/BoxContainer.h"
@@ -638,32 +636,16 @@ void NewRollDialog::ShowAllIn(bool close_after) {
 
 void NewRollDialog::Input(Engine::InputEvent& event) {
     if (!_Open || !_AcceptInputs || !IsVisible() || event.IsHandled() || PlatformAPI::GetShouldIgnoreInputs()) return;
-    const Engine::InputMap& map = Engine::InputMap::Get();
-    using Action = ChestRollSession::KeyAction;
-    const auto* key = dynamic_cast<const Engine::InputEventKey*>(&event);
-    const bool shift = key && key->ShiftPressed;
-    struct Binding {
-        const char* name;
-        Action action;
-        bool exact;
-    };
-    static constexpr Binding bindings[] = {
-        {"ui_cancel", Action::Cancel, true},
-        {"open_chest", Action::OpenChest, false},
-        {"skip_and_buy_chest", Action::SkipAndBuyChest, true},
-        {"pause_game", Action::Pause, true},
-    };
-    for (const Binding& binding : bindings) {
-        if (!map.EventIsActionPressed(event, binding.name, false, binding.exact)) continue;
-        const ChestRollSession::KeyPlan plan = _Session.PlanKey(binding.action, shift);
-        event.SetHandled();
-        if (plan.LeaveBanishMode) ToggleBanishMode();
-        if (plan.Skip) Skip(plan.SkipSound);
-        if (plan.RollAtFrameEnd) _RollAtFrameEnd();
-        if (plan.RollNow) Roll();
-        if (plan.Close) _Hide();
-        return;
-    }
+    ChestRollSession::KeyAction action;
+    bool shift = false;
+    if (!ChestRollSession::MatchKeyAction(event, action, shift)) return;
+    const ChestRollSession::KeyPlan plan = _Session.PlanKey(action, shift);
+    event.SetHandled();
+    if (plan.LeaveBanishMode) ToggleBanishMode();
+    if (plan.Skip) Skip(plan.SkipSound);
+    if (plan.RollAtFrameEnd) _RollAtFrameEnd();
+    if (plan.RollNow) Roll();
+    if (plan.Close) _Hide();
 }
 
 // ---- the headless chest ----

@@ -600,6 +600,7 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
 }
 
 TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame) {
+    HeadlessChests(true);
     MatchHarness match(Quiet(false));
     match.StartRun();
     match.BuyFirstChest();
@@ -624,6 +625,7 @@ TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame
     EXPECT_FALSE(Game::IsDialogOpen);
     EXPECT_EQ(GameVars::GoldCount.to_int(), 30);
     EXPECT_EQ(match.Scene()->GetTrain()->CarriageCount(), carriages + 1);
+    HeadlessChests(false);
 }
 
 } // namespace
