@@ -9,7 +9,11 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneTree.h"
+#include "Engine/Input/InputEventKey.h"
+#include "Engine/Input/InputMap.h"
+#include "Engine/Input/KeyCodes.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Global/DefaultInputMap.h"
 #include "GameObjects/Train/CarriageDetails.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
@@ -424,6 +428,43 @@ TEST_F(ChestRollSessionTest, TheCardHeaderAndStyleColoursFollowTheRecord) {
     const Engine::Color dark = RollResultButton::PressedColor(Engine::Color(0.1f, 0.5f, 0.2f, 0.7f));
     EXPECT_EQ(dark, Engine::Color(0.0f, 0.25f, 0.0f, 0.7f)) << "channels floored at 0, alpha kept";
     EXPECT_EQ(TextUtil::ColorToHex(RollResultButton::c_ModulationDisabled), "a9a9a9");
+}
+
+// Which of the four chest actions a key press triggers, with and without further modifiers:
+// only "open_chest" still matches with Ctrl held; a release triggers nothing.
+TEST(ChestRollKeys, OnlyOpenChestMatchesWithFurtherModifiers) {
+    DefaultInputMap::Install(Engine::InputMap::Get());
+    struct Case {
+        int keycode;
+        int modifiers;
+        bool matches;
+        Key action;
+        bool shift;
+    };
+    namespace Mod = Engine::KeyModifier;
+    const Case cases[] = {
+        {Engine::Key::Escape, 0, true, Key::Cancel, false},
+        {Engine::Key::Escape, Mod::Ctrl, false, Key::Cancel, false},
+        {Engine::Key::Letter('c'), 0, true, Key::OpenChest, false},
+        {Engine::Key::Letter('c'), Mod::Ctrl, true, Key::OpenChest, false},
+        {Engine::Key::Letter('c'), Mod::Shift, true, Key::OpenChest, true},
+        {Engine::Key::Letter('b'), 0, true, Key::SkipAndBuyChest, false},
+        {Engine::Key::Letter('b'), Mod::Ctrl, false, Key::SkipAndBuyChest, false},
+        {Engine::Key::Space, 0, true, Key::Pause, false},
+        {Engine::Key::Space, Mod::Ctrl, false, Key::Pause, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keycode) + " mods " + std::to_string(c.modifiers));
+        Engine::InputEventKey press(c.keycode, true, c.modifiers);
+        Key action = Key::Pause;
+        bool shift = false;
+        ASSERT_EQ(Session::MatchKeyAction(press, action, shift), c.matches);
+        if (!c.matches) continue;
+        EXPECT_EQ(action, c.action);
+        EXPECT_EQ(shift, c.shift);
+        Engine::InputEventKey release(c.keycode, false, c.modifiers);
+        EXPECT_FALSE(Session::MatchKeyAction(release, action, shift));
+    }
 }
 
 } // namespace

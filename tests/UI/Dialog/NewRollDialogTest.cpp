@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "GameObjects/Train/Train.h"
 #include "Global/GameVars.h"
+#include "Global/Global.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "UI/Components/RollResultButton.h"
@@ -144,4 +145,21 @@ TEST_F(NewRollDialogTest, TheAllInOverShownCardsDropsTheChestAndClosesTheDialog)
     EXPECT_FALSE(Game::IsDialogOpen);
 }
 
+// A continued run keeps the difficulty it was started on, whatever the profile chose since: the
+// skip caption names the run's penalty. A free roll's skip costs nothing on any difficulty.
+TEST_F(NewRollDialogTest, TheSkipCaptionNamesTheRunsDifficulty) {
+    ASSERT_NE(Global::GetDifficulty(), Global::Difficulty::Insane);
+    match->Scene()->stats.GameDifficulty = Global::Difficulty::Insane;
+    NewRollDialog* dialog = Open(100);
+    ASSERT_TRUE(dialog && dialog->Session().ChestOpened());
+    EXPECT_EQ(dialog->SkipCaption->GetText(), Engine::Tr("UI_SKIP_NEXT_CHEST_INSANE"));
+    dialog->Skip();
+    match->Step();
+    GameVars::FreeRolls = LargeNumber::from_int(1);
+    dialog->Roll();
+    ASSERT_TRUE(dialog->Session().FreeRoll());
+    EXPECT_EQ(dialog->SkipCaption->GetText(), Engine::Tr("UI_SKIP_NEXT_CHEST"));
+}
+
 } // namespace
+
