@@ -132,7 +132,9 @@ std::unique_ptr<Engine::Node> BuildDialog() {
     caption->SetCustomMinimumSize({360, 0});
     caption->AddThemeFontSizeOverride("normal_font_size", 20);
     caption->SetMouseFilter(Engine::MouseFilter::Ignore);
-    AddButton(*bottom, "BanishToggle", "UI_BUTTON_BANISH")->SetToggleMode(true);
+    auto* banish = AddButton(*bottom, "BanishToggle", "UI_BUTTON_BANISH");
+    banish->SetToggleMode(true);
+    banish->SetVSizeFlags(Engine::SizeShrinkBegin);
     auto* allInGroup = bottom->AddNew<Engine::VBoxContainer>("AllInGroup");
     AddButton(*allInGroup, "AllInButton", "FEATURE_NAME_ALL_IN");
     auto* cooldown = allInGroup->AddNew<Engine::Label>("AllInCooldown", "");
