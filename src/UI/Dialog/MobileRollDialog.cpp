@@ -35,6 +35,7 @@
 #include "UI/Components/HotkeyGlyph.h"
 #include "UI/Components/RollResultButton.h"
 #include "UI/Dialog/AllInDialog.h"
+#include "UI/Dialog/ChestDialogParts.h"
 #include "UI/Dialog/NewRollDialog.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Util/FastNumberFormat.h"
@@ -114,24 +115,13 @@ std::unique_ptr<Engine::Node> BuildDialog() {
     auto* title = cardView->AddNew<Engine::Label>("Title", "DIALOG_ROLL_TITLE");
     title->SetFontSize(44);
     title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
-    auto* cards = cardView->AddNew<Engine::HBoxContainer>("Cards");
-    cards->SetAlignment(Engine::BoxAlignment::Center);
-    cards->SetCustomMinimumSize({0, RollResultButton::CardSize.y + 16});
-    for (int i = 0; i < MobileRollDialog::c_MaxCards; ++i) {
-        auto* card = cards->AddNew<RollResultButton>(fmt::format("Card{}", i + 1));
-        card->SetVSizeFlags(Engine::SizeShrinkCenter);
-    }
+    ChestDialogParts::AddCardRow(*cardView);
     auto* bottom = cardView->AddNew<Engine::HBoxContainer>("BottomRow");
     bottom->SetAlignment(Engine::BoxAlignment::Center);
     bottom->AddThemeConstantOverride("separation", 40);
     auto* skipGroup = bottom->AddNew<Engine::VBoxContainer>("SkipGroup");
     AddButton(*skipGroup, "SkipButton", "UI_BUTTON_SKIP");
-    auto* caption = skipGroup->AddNew<Engine::RichTextLabel>("SkipCaption");
-    caption->SetFitContent(true);
-    caption->SetAutowrap(true);
-    caption->SetCustomMinimumSize({360, 0});
-    caption->AddThemeFontSizeOverride("normal_font_size", 20);
-    caption->SetMouseFilter(Engine::MouseFilter::Ignore);
+    ChestDialogParts::AddSkipCaption(*skipGroup, 360);
     auto* banish = AddButton(*bottom, "BanishToggle", "UI_BUTTON_BANISH");
     banish->SetToggleMode(true);
     banish->SetVSizeFlags(Engine::SizeShrinkBegin);
@@ -142,15 +132,7 @@ std::unique_ptr<Engine::Node> BuildDialog() {
     cooldown->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     cooldown->Hide();
 
-    auto* frame = dialog->AddNew<Engine::Panel>("BanishFrame");
-    frame->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    frame->SetMouseFilter(Engine::MouseFilter::Ignore);
-    auto frameStyle = std::make_shared<Engine::StyleBoxFlat>(Transparent);
-    frameStyle->SetDrawCenter(false);
-    frameStyle->SetBorderWidthAll(10.0f);
-    frameStyle->SetBorderColor(Engine::Color::FromRgb(0xcc4141));
-    frame->AddThemeStyleboxOverride("panel", frameStyle);
-    frame->Hide();
+    ChestDialogParts::AddBanishFrame(*dialog);
     return dialog;
 }
 CLATTERMOOR_REGISTER_LAYOUT(MobileRollDialog::LayoutPath, BuildDialog);
@@ -158,12 +140,6 @@ CLATTERMOOR_REGISTER_LAYOUT(MobileRollDialog::LayoutPath, BuildDialog);
 Engine::TexturePtr Picture(const char* path) { return Global::Resources().GetAs<Engine::Texture>(path); }
 bool InTouchMode() { return Engine::ControllerGlyphs::Get().IsTouchMode(); }
 
-void SetOpaque(Engine::Control* control, bool opaque) {
-    if (!control) return;
-    Engine::Color c = control->GetModulate();
-    c.a = opaque ? 1.0f : 0.0f;
-    control->SetModulate(c);
-}
 } // namespace
 
 MobileRollDialog::MobileRollDialog() : Engine::Control("MobileRollDialog") {
@@ -365,23 +341,19 @@ void MobileRollDialog::_RefreshPriceLabel() {
     PriceLabel->SetThemeTypeVariation(affordable ? "" : "RichTextLabelDisabled");
 }
 
-void MobileRollDialog::_RefreshBanishToggle() {
-    BanishToggle->SetText(fmt::format("{} ({})", Engine::Tr("UI_BUTTON_BANISH"), GameVars::Banishes));
-    BanishToggle->SetPressedNoSignal(_Session.BanishMode());
-    BanishToggle->SetDisabled(GameVars::Banishes <= 0 && !_Session.BanishMode());
-}
+void MobileRollDialog::_RefreshBanishToggle() { ChestDialogParts::RefreshBanishToggle(_Session, *BanishToggle); }
 
 void MobileRollDialog::_RefreshAllIn() {
     if (!ChestRollSession::IsAllInUnlocked()) {
         // Invisible, so it must not open the all-in either.
-        SetOpaque(AllInButton, false);
+        ChestDialogParts::SetOpaque(AllInButton, false);
         AllInButton->SetFocusMode(Engine::FocusMode::None);
         AllInButton->SetDisabled(true);
         MenuAllInButton->Hide();
         MenuAllInButton->SetFocusMode(Engine::FocusMode::None);
         return;
     }
-    SetOpaque(AllInButton, true);
+    ChestDialogParts::SetOpaque(AllInButton, true);
     MenuAllInButton->Show();
     const bool ready = ChestRollSession::IsAllInReady();
     for (Engine::Button* button : {AllInButton, MenuAllInButton}) {
@@ -394,8 +366,7 @@ void MobileRollDialog::_RefreshAllIn() {
         MenuAllInButton->SetText(Engine::Tr("FEATURE_NAME_ALL_IN"));
         return;
     }
-    const std::string cooldown =
-        Engine::TrFormat("ALLIN_COOLDOWN", {{"timestamp", NumberFormat::FormatTimestamp(GameVars::AllInCooldownRemainingSeconds)}});
+    const std::string cooldown = ChestDialogParts::AllInCooldownText();
     AllInCooldown->SetText(cooldown);
     MenuAllInButton->SetText(fmt::format("{} ({})", Engine::Tr("FEATURE_NAME_ALL_IN"), cooldown));
 }
@@ -407,13 +378,13 @@ void MobileRollDialog::Roll() {
     MenuView->Hide();
     CardView->Show();
     const int carriages = ChestRollSession::CarriageCount();
-    SetOpaque(SkipButton, carriages > 0);
+    ChestDialogParts::SetOpaque(SkipButton, carriages > 0);
     SkipButton->SetDisabled(carriages == 0);
     const bool banishes = GameVars::Banishes > 0;
-    SetOpaque(BanishToggle, banishes);
+    ChestDialogParts::SetOpaque(BanishToggle, banishes);
     _RefreshBanishToggle();
     SkipCaption->SetText(Engine::Tr(ChestRollSession::SkipCaptionKey(_Session.FreeRoll(), GameScene::GetDifficulty())));
-    SetOpaque(SkipCaption, carriages > 0);
+    ChestDialogParts::SetOpaque(SkipCaption, carriages > 0);
     PriceLabel->SetText(Engine::Tr("DIALOG_ROLL_PICK"));
     if (OpenChestGlyph) OpenChestGlyph->Hide();
     _SetCloseEnabled(false);
@@ -423,32 +394,14 @@ void MobileRollDialog::Roll() {
 }
 
 void MobileRollDialog::_ShowCards() {
-    const auto& drawn = _Session.Cards();
-    const int n = static_cast<int>(drawn.size());
-    CardRow->AddThemeConstantOverride("separation", n <= 3 ? 100 : n == 4 ? 50 : 7);
-    for (int i = 0; i < c_MaxCards; ++i) {
-        RollResultButton* card = Cards[static_cast<std::size_t>(i)];
-        card->SetVisible(i < n);
-        if (i >= n) continue;
-        card->SetCarriage(drawn[static_cast<std::size_t>(i)].Record);
-        card->SetCardDisabled(!drawn[static_cast<std::size_t>(i)].Enabled);
-    }
+    ChestDialogParts::ShowCards(_Session, Cards, *CardRow, 7);
     Engine::CallDeferred([self = Engine::WeakRef<MobileRollDialog>(this)] {
         if (MobileRollDialog* d = self.Get()) d->FocusFirstAvailableCard();
     });
 }
 
 void MobileRollDialog::FocusFirstAvailableCard() {
-    if (!_Open || !_Session.ChestOpened() || InTouchMode()) return;
-    const int slot = _Session.FocusSlot();
-    if (slot < 0) {
-        SkipButton->GrabFocus();
-        return;
-    }
-    RollResultButton* card = Cards[static_cast<std::size_t>(slot)];
-    card->SuppressSounds = true;
-    card->GrabFocus();
-    card->SuppressSounds = false;
+    if (_Open && _Session.ChestOpened() && !InTouchMode()) ChestDialogParts::FocusFirstAvailableCard(_Session, Cards, *SkipButton);
 }
 
 void MobileRollDialog::Pick(int slot) {
@@ -457,9 +410,7 @@ void MobileRollDialog::Pick(int slot) {
     case ChestRollSession::PickResult::Ignored:
     case ChestRollSession::PickResult::BanishRefused: return;
     case ChestRollSession::PickResult::Banished: {
-        const auto& cards = _Session.Cards();
-        for (std::size_t i = 0; i < cards.size() && i < Cards.size(); ++i)
-            if (!cards[i].Enabled) Cards[i]->SetCardDisabled(true);
+        ChestDialogParts::GreyBanishedCards(_Session, Cards);
         _RefreshBanishToggle();
         BanishFrame->Hide();
         SkipButton->SetDisabled(ChestRollSession::CarriageCount() == 0);
@@ -472,9 +423,9 @@ void MobileRollDialog::Pick(int slot) {
     case ChestRollSession::PickResult::RefusedByTrain: break;
     }
     for (RollResultButton* card : Cards) card->Clear();
-    SetOpaque(SkipButton, false);
-    SetOpaque(SkipCaption, false);
-    SetOpaque(BanishToggle, false);
+    ChestDialogParts::SetOpaque(SkipButton, false);
+    ChestDialogParts::SetOpaque(SkipCaption, false);
+    ChestDialogParts::SetOpaque(BanishToggle, false);
     _AfterChest(!InTouchMode());
 }
 
@@ -482,9 +433,9 @@ void MobileRollDialog::Skip(bool with_sound) {
     if (!_Open || _Session.BanishMode() || !_Session.Skip(with_sound)) return;
     for (RollResultButton* card : Cards) card->Clear();
     ChestPurchaseCanceled.Emit();
-    SetOpaque(SkipButton, false);
-    SetOpaque(SkipCaption, false);
-    SetOpaque(BanishToggle, false);
+    ChestDialogParts::SetOpaque(SkipButton, false);
+    ChestDialogParts::SetOpaque(SkipCaption, false);
+    ChestDialogParts::SetOpaque(BanishToggle, false);
     _AfterChest(false);
 }
 
@@ -546,9 +497,9 @@ void MobileRollDialog::ShowAllIn(bool close_after) {
                 d->_Session.DropChest();
                 for (RollResultButton* card : d->Cards) card->Clear();
             }
-            // Emitted before the dialog may free itself.
-            d->AllInClosed.Emit();
+            // The dialog is freed at the end of the frame, after this signal.
             if (close_after) d->_Hide();
+            d->AllInClosed.Emit();
         },
         layer);
     if (!allIn) {
@@ -571,9 +522,5 @@ void MobileRollDialog::Input(Engine::InputEvent& event) {
     if (!ChestRollSession::MatchKeyAction(event, action, shift)) return;
     const ChestRollSession::KeyPlan plan = _Session.PlanKey(action, shift);
     event.SetHandled();
-    if (plan.LeaveBanishMode) ToggleBanishMode();
-    if (plan.Skip) Skip(plan.SkipSound);
-    if (plan.RollAtFrameEnd) _RollAtFrameEnd();
-    if (plan.RollNow) Roll();
-    if (plan.Close) _Hide();
+    ChestDialogParts::RunKeyPlan(*this, plan, [this] { _RollAtFrameEnd(); }, [this] { _Hide(); });
 }

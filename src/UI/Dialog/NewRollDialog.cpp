@@ -40,6 +40,7 @@
 #include "UI/Components/HotkeyGlyph.h"
 #include "UI/Components/RollResultButton.h"
 #include "UI/Dialog/AllInDialog.h"
+#include "UI/Dialog/ChestDialogParts.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Util/NumberFormat.h"
 
@@ -102,13 +103,7 @@ std::unique_ptr<Engine::Node> BuildRollDialog() {
     auto* glyph = chestRow->AddNew<HotkeyGlyph>("OpenChestGlyph", "open_chest", 48.0f);
     glyph->SetVSizeFlags(Engine::SizeShrinkCenter);
 
-    auto* cards = column->AddNew<Engine::HBoxContainer>("Cards");
-    cards->SetAlignment(Engine::BoxAlignment::Center);
-    cards->SetCustomMinimumSize({0, RollResultButton::CardSize.y + 16});
-    for (int i = 0; i < NewRollDialog::c_MaxCards; ++i) {
-        auto* card = cards->AddNew<RollResultButton>(fmt::format("Card{}", i + 1));
-        card->SetVSizeFlags(Engine::SizeShrinkCenter);
-    }
+    ChestDialogParts::AddCardRow(*column);
 
     auto* bottom = column->AddNew<Engine::HBoxContainer>("BottomRow");
     bottom->SetAlignment(Engine::BoxAlignment::Center);
@@ -117,12 +112,7 @@ std::unique_ptr<Engine::Node> BuildRollDialog() {
     auto* skipGroup = bottom->AddNew<Engine::VBoxContainer>("SkipGroup");
     auto* skip = AddButton(*skipGroup, "SkipButton", "UI_BUTTON_SKIP", {300, 60});
     (void)skip;
-    auto* caption = skipGroup->AddNew<Engine::RichTextLabel>("SkipCaption");
-    caption->SetFitContent(true);
-    caption->SetAutowrap(true);
-    caption->SetCustomMinimumSize({420, 0});
-    caption->AddThemeFontSizeOverride("normal_font_size", 20);
-    caption->SetMouseFilter(Engine::MouseFilter::Ignore);
+    ChestDialogParts::AddSkipCaption(*skipGroup, 420);
     auto* banishGroup = bottom->AddNew<Engine::VBoxContainer>("BanishGroup");
     auto* banish = AddButton(*banishGroup, "BanishToggle", "UI_BUTTON_BANISH", {300, 60});
     banish->SetToggleMode(true);
@@ -133,15 +123,7 @@ std::unique_ptr<Engine::Node> BuildRollDialog() {
     cooldown->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     cooldown->Hide();
 
-    auto* frame = dialog->AddNew<Engine::Panel>("BanishFrame");
-    frame->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    frame->SetMouseFilter(Engine::MouseFilter::Ignore);
-    auto frameStyle = std::make_shared<Engine::StyleBoxFlat>(Transparent);
-    frameStyle->SetDrawCenter(false);
-    frameStyle->SetBorderWidthAll(10.0f);
-    frameStyle->SetBorderColor(Engine::Color::FromRgb(0xcc4141));
-    frame->AddThemeStyleboxOverride("panel", frameStyle);
-    frame->Hide();
+    ChestDialogParts::AddBanishFrame(*dialog);
     return dialog;
 }
 CLATTERMOOR_REGISTER_LAYOUT(NewRollDialog::RollDialogScene, BuildRollDialog);
@@ -173,12 +155,6 @@ void Detach(NewRollDialog* dialog) {
 
 Engine::TexturePtr Picture(const char* path) { return Global::Resources().GetAs<Engine::Texture>(path); }
 
-void SetOpaque(Engine::Control* control, bool opaque) {
-    if (!control) return;
-    Engine::Color c = control->GetModulate();
-    c.a = opaque ? 1.0f : 0.0f;
-    control->SetModulate(c);
-}
 
 Jukebox* Music() {
     Game* game = Game::Instance();
@@ -407,7 +383,7 @@ void NewRollDialog::Initialize() {
 
 void NewRollDialog::_SetCloseEnabled(bool enabled) {
     CloseButton->SetDisabled(!enabled);
-    SetOpaque(CloseButton, enabled);
+    ChestDialogParts::SetOpaque(CloseButton, enabled);
     CloseButton->SetFocusMode(enabled ? Engine::FocusMode::All : Engine::FocusMode::None);
     CloseButton->SetDefaultCursorShape(enabled ? Engine::CursorShape::PointingHand : Engine::CursorShape::Arrow);
     if (!enabled && CloseButton->HasFocus()) CloseButton->ReleaseFocus();
@@ -448,11 +424,7 @@ void NewRollDialog::_RefreshPriceLabel() {
     PriceLabel->SetThemeTypeVariation(affordable ? "" : "RichTextLabelDisabled");
 }
 
-void NewRollDialog::_RefreshBanishToggle() {
-    BanishToggle->SetText(fmt::format("{} ({})", Engine::Tr("UI_BUTTON_BANISH"), GameVars::Banishes));
-    BanishToggle->SetPressedNoSignal(_Session.BanishMode());
-    BanishToggle->SetDisabled(GameVars::Banishes <= 0 && !_Session.BanishMode());
-}
+void NewRollDialog::_RefreshBanishToggle() { ChestDialogParts::RefreshBanishToggle(_Session, *BanishToggle); }
 
 void NewRollDialog::_RefreshAllIn() {
     if (!AllInGroup) return;
@@ -466,8 +438,7 @@ void NewRollDialog::_RefreshAllIn() {
     AllInButton->SetDefaultCursorShape(ready ? Engine::CursorShape::PointingHand : Engine::CursorShape::Arrow);
     AllInCooldown->Hide();
     if (!ready)
-        AllInCooldown->SetText(
-            Engine::TrFormat("ALLIN_COOLDOWN", {{"timestamp", NumberFormat::FormatTimestamp(GameVars::AllInCooldownRemainingSeconds)}}));
+        AllInCooldown->SetText(ChestDialogParts::AllInCooldownText());
 }
 
 // ---- a chest ----
@@ -495,37 +466,18 @@ void NewRollDialog::Roll() {
 }
 
 void NewRollDialog::_ShowCards() {
-    const auto& drawn = _Session.Cards();
-    const int n = static_cast<int>(drawn.size());
-    CardRow->AddThemeConstantOverride("separation", n <= 3 ? 100 : n == 4 ? 50 : 10);
-    for (int i = 0; i < c_MaxCards; ++i) {
-        RollResultButton* card = Cards[static_cast<std::size_t>(i)];
-        const bool shown = i < n;
-        card->SetVisible(shown);
-        // Cards from the third on lead right to the next shown card; the last leads nowhere.
-        if (i >= 2)
-            card->SetFocusNeighbor(Engine::SideRight, i + 1 < n ? fmt::format("../Card{}", i + 2) : std::string());
-        if (!shown) continue;
-        card->SetCarriage(drawn[static_cast<std::size_t>(i)].Record);
-        card->SetCardDisabled(!drawn[static_cast<std::size_t>(i)].Enabled);
-    }
-    CardRow->Show();
+    ChestDialogParts::ShowCards(_Session, Cards, *CardRow, 10);
+    // Cards from the third on lead right to the next shown card; the last leads nowhere.
+    const int n = static_cast<int>(_Session.Cards().size());
+    for (int i = 2; i < c_MaxCards; ++i)
+        Cards[static_cast<std::size_t>(i)]->SetFocusNeighbor(Engine::SideRight, i + 1 < n ? fmt::format("../Card{}", i + 2) : std::string());
     Engine::CallDeferred([self = Engine::WeakRef<NewRollDialog>(this)] {
         if (NewRollDialog* d = self.Get()) d->FocusFirstAvailableCard();
     });
 }
 
 void NewRollDialog::FocusFirstAvailableCard() {
-    if (!_Open || !_Session.ChestOpened()) return;
-    const int slot = _Session.FocusSlot();
-    if (slot < 0) {
-        SkipButton->GrabFocus();
-        return;
-    }
-    RollResultButton* card = Cards[static_cast<std::size_t>(slot)];
-    card->SuppressSounds = true;
-    card->GrabFocus();
-    card->SuppressSounds = false;
+    if (_Open && _Session.ChestOpened()) ChestDialogParts::FocusFirstAvailableCard(_Session, Cards, *SkipButton);
 }
 
 void NewRollDialog::_OnCardSelected(int slot) { Pick(slot); }
@@ -536,9 +488,7 @@ void NewRollDialog::Pick(int slot) {
     case ChestRollSession::PickResult::Ignored:
     case ChestRollSession::PickResult::BanishRefused: return;
     case ChestRollSession::PickResult::Banished: {
-        const auto& cards = _Session.Cards();
-        for (std::size_t i = 0; i < cards.size() && i < Cards.size(); ++i)
-            if (!cards[i].Enabled) Cards[i]->SetCardDisabled(true);
+        ChestDialogParts::GreyBanishedCards(_Session, Cards);
         _RefreshBanishToggle();
         BanishFrame->Hide();
         SkipButton->SetDisabled(ChestRollSession::CarriageCount() == 0);
@@ -641,11 +591,7 @@ void NewRollDialog::Input(Engine::InputEvent& event) {
     if (!ChestRollSession::MatchKeyAction(event, action, shift)) return;
     const ChestRollSession::KeyPlan plan = _Session.PlanKey(action, shift);
     event.SetHandled();
-    if (plan.LeaveBanishMode) ToggleBanishMode();
-    if (plan.Skip) Skip(plan.SkipSound);
-    if (plan.RollAtFrameEnd) _RollAtFrameEnd();
-    if (plan.RollNow) Roll();
-    if (plan.Close) _Hide();
+    ChestDialogParts::RunKeyPlan(*this, plan, [this] { _RollAtFrameEnd(); }, [this] { _Hide(); });
 }
 
 // ---- the headless chest ----
