@@ -25,6 +25,8 @@
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
 #include "GameObjects/Creatures/CreatureDb.h"
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Train/Train.h"
@@ -81,6 +83,20 @@
 #include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
+#include "Util/GameSave/GameSaveFileSerializer.h"
+#include "GameObjects/Creatures/BossTag.h"
+#include "Global/Boons/BossGemValueBoon.h"
+#include "Global/Boons/ChestRerollBoon.h"
+#include "Global/Relics/DealDevilRelic.h"
+#include "Global/Relics/FarmingRunRelic.h"
+#include "Global/Relics/LuckyCharmRelic.h"
+#include "Global/Relics/QuickRunRelic.h"
+#include "Global/UnlockableNotification.h"
+#include "Util/Effects/DamageReportManager.h"
+#include "Util/NumberFormat.h"
+#include "Util/TicketGenerator.h"
+#include "GameObjects/Creatures/LootFairySpawner.h"
+#include "UI/Game/TicketGainedPopup.h"
 #include "Util/GameTimer.h"
 #include "Util/NumberFormat.h"
 
@@ -124,7 +140,9 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     scene->AddNew<GemPool>();
     scene->AddNew<PowerUpSpawner>();
     scene->AddNew<MineManager>();
-    for (const char* name : {"flicker_label_pool", "loot_fairy_spawner", "tickets"}) scene->AddNew<Engine::Node>(name);
+    scene->AddNew<Engine::Node>("flicker_label_pool");
+    scene->AddNew<LootFairySpawner>();
+    scene->AddNew<TicketGenerator>();
     scene->AddNew<DamageNumbers>();
     AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
     AddPart<InGameSFXCollection>(scene.get(), "in_game_sfx");
@@ -235,9 +253,9 @@ void GameScene::BindLayout() {
     in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
     flicker_label_pool = GetNodeOrNull("flicker_label_pool");
     power_up_spawner = GetNode<PowerUpSpawner>("power_up_spawner", true);
-    loot_fairy_spawner = GetNodeOrNull("loot_fairy_spawner");
+    loot_fairy_spawner = GetNode<LootFairySpawner>("loot_fairy_spawner", true);
     mine_manager = GetNode<MineManager>("mine_manager", true);
-    tickets = GetNodeOrNull("tickets");
+    tickets = GetNode<TicketGenerator>("tickets", true);
     relic_manager = GetNode<RelicManager>("ui_canvas_layer/relic_bar_frame/relic_manager", true);
     check_hour_timer = GetNode<GameTimer>("check_hour_timer", true);
     miner_check_timer = GetNode<GameTimer>("miner_check_timer", true);
@@ -333,11 +351,23 @@ void GameScene::SetUp() {
         // The dialogs' pause handling comes with the match controls.
         side_bar->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
         side_bar->GoldCollected.Connect(this, &GameScene::_OnGoldAdded);
+        // Gold still buffered is already counted in the statistics: it goes into the run's
+        // gold before a save of this world writes anything, or it would be lost with the save.
+        GameSaveFile::BeforeSave().Connect(side_bar, [this] {
+            if (Global::GameState() == this && side_bar) side_bar->ForceDumpGoldBuffer();
+        });
     }
     if (Game* game = Game::Instance())
         game->PauseToggled.Connect(this, [this] { is_paused = Game::IsPaused(); });
-    if (relic_manager) relic_manager->RelicsChanged.Connect(this, &GameScene::_UpdateTicketContainerVisibility);
+    if (relic_manager) {
+        relic_manager->RelicsChanged.Connect(this, &GameScene::_OnRelicsChanged);
+        relic_manager->RelicAdded.Connect(this, &GameScene::_OnRelicAdded);
+    }
+    if (tickets) tickets->TicketsGained.Connect(this, &GameScene::_OnTicketsGained);
+    for (Upgrade* upgrade : Upgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnBasicUpgradeUpgraded);
+    for (EliteUpgrade* upgrade : EliteUpgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnEliteUpgradeUpgraded);
     EliteUpgrades::Recruitment().Upgraded.Connect(this, &GameScene::_OnRecruitmentUpgraded, Engine::ConnectOneShot);
+    RegisterSaveBlock();
     _SetGameSpeed(1.0);
     _SetUp = true;
 }
@@ -882,6 +912,209 @@ bool GameScene::LoadGame() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The match's block of the run save
+//
+// Its layout is described at the top of GameScene.h.
+
+namespace {
+// A timer or part the layout lacks still writes and reads its bytes, so the block keeps its
+// shape.
+void SaveTimer(const GameTimer* timer, Engine::BinaryWriter& file) {
+    if (timer) timer->save_state(file);
+    else GameTimer().save_state(file);
+}
+} // namespace
+
+void GameScene::RegisterSaveBlock() {
+    GameSaveFileSerializer::SetBlock(
+        GameSaveFileSerializer::Block::Match,
+        [](Engine::BinaryWriter& w) {
+            GameScene* scene = Global::GameState();
+            if (!scene) {
+                Logger().Error("SaveState: there is no match to save");
+                return ErrorCode::DoesNotExist;
+            }
+            scene->SaveState(w);
+            return w.HasFailed() ? ErrorCode::Failed : ErrorCode::Ok;
+        },
+        [](Engine::BinaryReader& r, std::uint16_t version) {
+            GameScene* scene = Global::GameState();
+            if (!scene) {
+                Logger().Error("LoadState: there is no match to load into");
+                r.MarkFailed();
+                return ErrorCode::InvalidData;
+            }
+            return scene->LoadState(r, version);
+        });
+}
+
+void GameScene::SaveState(Engine::BinaryWriter& file) {
+    // 1.
+    Rand::SaveState(file);
+    TrainDb::SaveState(file);
+    CreatureDb::SaveState(file);
+    if (side_bar) side_bar->SaveState(file);
+    SaveTimer(check_hour_timer, file);
+    // 2.
+    std::vector<const Creature*> living;
+    living.reserve(creatures.Size());
+    for (const Creature* creature : creatures)
+        if (creature->IsAlive()) living.push_back(creature);
+    file.WriteU64(living.size());
+    for (const Creature* creature : living) creature->SaveState(file);
+    // 3.
+    for (std::size_t i = relic_chests.size(); i-- > 0;) {
+        if (relic_chests[i].IsValid()) continue;
+        Logger().Error("null chest instance found in relic_chests!");
+        relic_chests.erase(relic_chests.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    file.WriteU64(relic_chests.size());
+    Logger().Debug("SaveState: Relic chests size = {}", relic_chests.size());
+    for (const auto& chest : relic_chests) chest.Get()->SaveState(file);
+    // 4.
+    file.WriteU64(power_ups.size());
+    for (const PowerUp* power_up : power_ups) {
+        file.WriteString(power_up->Key);
+        file.WriteFloat(power_up->GetPosition().x);
+        file.WriteFloat(power_up->GetPosition().y);
+    }
+    // 5.
+    if (power_up_spawner) power_up_spawner->SaveState(file);
+    else PowerUpSpawner().SaveState(file);
+    if (power_up_bar) power_up_bar->SaveState(file);
+    else file.WriteU64(0);
+    if (tickets) tickets->SaveState(file);
+    else TicketGenerator().SaveState(file);
+    if (objective) objective->SaveState(file);
+    else InfinitePowerSource().SaveState(file);
+    if (EndlessModeRunner* director = GetDirector()) {
+        director->SaveState(file);
+    } else {
+        Logger().Error("SaveState: the match has no director; a new director's block stands in");
+        EndlessModeRunner().SaveState(file);
+    }
+    if (loot_fairy_spawner) loot_fairy_spawner->SaveState(file);
+    else LootFairySpawner().SaveState(file);
+}
+
+ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
+    // A nested block's failure, or a count the rest of the block cannot hold, ends the load: a
+    // damaged block never loads as a silently wrong run.
+    const auto failed = [&file](ErrorCode code, const char* part) {
+        if (code == ErrorCode::Ok && !file.HasFailed()) return false;
+        Logger().Error("LoadState: the match block's {} is damaged ({})", part,
+                       Log::ErrorCodeToString(code != ErrorCode::Ok ? code : file.GetError()));
+        file.MarkFailed();
+        return true;
+    };
+    const auto countFits = [&file](std::uint64_t count, std::size_t perItem, const char* what) {
+        if (file.HasFailed()) return false;
+        const std::size_t left = file.GetLength() - file.GetPosition();
+        if (count <= left / perItem) return true;
+        Logger().Error("LoadState: {} {} cannot fit the {} bytes left of the match block", count, what, left);
+        file.MarkFailed();
+        return false;
+    };
+    // 1.
+    if (failed(Rand::LoadState(file), "random generator")) return ErrorCode::InvalidData;
+    if (failed(TrainDb::LoadState(file, version), "carriage catalogue")) return ErrorCode::InvalidData;
+    if (failed(CreatureDb::LoadState(file), "boss queues")) return ErrorCode::InvalidData;
+    if (side_bar) side_bar->LoadState(file);
+    {
+        GameTimer scratch;
+        GameTimer* hour = check_hour_timer ? check_hour_timer : &scratch;
+        if (failed(hour->load_state(file), "hour timer")) return ErrorCode::InvalidData;
+    }
+    // 2.
+    const std::uint64_t n = file.ReadU64();
+    if (!countFits(n, MinCreatureBlockBytes, "creatures")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        Creature* creature = creature_pool ? creature_pool->Acquire({}, true) : nullptr;
+        if (!creature) {
+            Logger().Error("LoadState: the creature pool gives no creature for saved creature {}", i);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        if (failed(creature->LoadState(file, version), "creature")) {
+            creature_pool->Relinquish(creature);
+            return ErrorCode::InvalidData;
+        }
+        _AddCreature(creature, creature->GetPosition(), 0.0, creature->State, false);
+        if (creature->IsAlive()) {
+            creature->RecalculateDirectionSpeed();
+        } else {
+            Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this), ref = CreatureRef(creature)] {
+                GameScene* scene = self.Get();
+                Creature* dead = ref.Get();
+                if (scene && dead) scene->_OnCreatureKilled(dead, false);
+            });
+        }
+    }
+    // 3.
+    const std::uint64_t m = file.ReadU64();
+    Logger().Debug("LoadState: number of relic chests = {} (existing relic chests = {})", m, relic_chests.size());
+    if (!countFits(m, MinChestBlockBytes, "relic chests")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < m; ++i) {
+        RelicChest* chest = RelicChest::Create({0.0f, 0.0f});
+        if (!chest) {
+            Logger().Error("LoadState: no relic chest can be placed for saved chest {}", i);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        relic_chests.emplace_back(chest);
+        chest->pressed.Connect(this, &GameScene::_OnRelicChestPressed);
+        if (failed(chest->LoadState(file), "relic chest")) return ErrorCode::InvalidData;
+    }
+    // 4.
+    const std::uint64_t k = file.ReadU64();
+    if (!countFits(k, MinPowerUpRecordBytes, "power-ups")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < k; ++i) {
+        const std::string key = file.ReadString();
+        const float x = file.ReadFloat(), y = file.ReadFloat();
+        if (failed(ErrorCode::Ok, "power-up record")) return ErrorCode::InvalidData;
+        if (key.empty() || !PowerUps::IsKnownKey(key)) {
+            Logger().Error("LoadState: power-up '{}' is not in the power-up table", key);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        CreatePowerUpOnMap(key, {x, y});
+    }
+    // 5.
+    {
+        PowerUpSpawner scratchSpawner;
+        if (failed((power_up_spawner ? power_up_spawner : &scratchSpawner)->LoadState(file), "power-up spawner"))
+            return ErrorCode::InvalidData;
+        PowerUpBar scratchBar;
+        if (failed((power_up_bar ? power_up_bar : &scratchBar)->LoadState(file), "power-up bar"))
+            return ErrorCode::InvalidData;
+        TicketGenerator scratchTickets;
+        if (failed((tickets ? tickets : &scratchTickets)->LoadState(file), "ticket generator"))
+            return ErrorCode::InvalidData;
+        InfinitePowerSource scratchObjective;
+        if (failed((objective ? objective : &scratchObjective)->LoadState(file, version), "objective"))
+            return ErrorCode::InvalidData;
+        EndlessModeRunner* director = GetDirector();
+        EndlessModeRunner scratchDirector;
+        if (!director) Logger().Error("LoadState: the match has no director; its block is skipped");
+        if (failed((director ? director : &scratchDirector)->LoadState(file), "director")) return ErrorCode::InvalidData;
+        if (version >= LootFairyBlockVersion) {
+            LootFairySpawner scratchFairy;
+            if (failed((loot_fairy_spawner ? loot_fairy_spawner : &scratchFairy)->LoadState(file, version),
+                       "loot-fairy spawner"))
+                return ErrorCode::InvalidData;
+        }
+    }
+    // 6. The side bar's roll cost and the recruitment payout follow in LoadGame, once the whole
+    // file is read.
+    // 7.
+    if (ticket_label)
+        ticket_label->SetText(NumberFormat::FormatNumberWithSeparators(static_cast<double>(stats.TicketsEarned), false));
+    if (start_here) start_here->Hide();
+    _UpdateCreatureKeys();
+    return ErrorCode::Ok;
+}
+
+// ---------------------------------------------------------------------------------------
 // Speed, settings and the interface buttons
 
 void GameScene::_SetGameSpeed(double speed) {
@@ -1069,8 +1302,197 @@ void GameScene::_OnOpenCarriageViewPressed() {
 // Kills
 
 void GameScene::_OnBossKilled(Creature* boss) {
-    (void)boss;
+    if (!boss) return;
+    // 1.
+    Logger().Info("Boss '{}' killed at {} (drops gem = {})", boss->Key,
+                  NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds), boss->DropsGem ? "true" : "false");
     if (num_boss > 0) --num_boss;
+    PlatformAPI* platform = PlatformAPI::Instance();
+    // 2.
+    if (boss->DropsGem) {
+        MetaData& meta = Global::Meta();
+        meta.SetTotalBossesKilled(meta.GetTotalBossesKilled() + 1);
+        if (platform) platform->IncrementAchievementGroup(AchievementDb::Group_BossesDefeated, 1);
+    }
+    // 3. A super boss of a farming run ends the run, and brings nothing else.
+    if (boss->IsSuperBoss && boss->DropsGem) {
+        GameVars::SuperBossesKilled += 1;
+        if (FarmingRunRelic::IsOwned()) {
+            (void)QuickRunRelic::Unlock();
+            FadeOutCreature(boss, 0.0, 1.0);
+            Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+                if (GameScene* scene = self.Get()) scene->ShowScoreAndExitToMainMenu();
+            });
+            Sounds::PlayUISoundEffect(std::string(Sounds::GemValueUp));
+            return;
+        }
+    }
+    // 4.
+    if (boss->SpawnsRelicChest) (void)_SpawnRelicChest(boss, boss->IsSuperBoss ? RelicRarity::Rare : RelicRarity::Any);
+    // 5.
+    if (!boss->DropsGem) return;
+    // 6. The boss's damage report (its viewer button comes with the report viewer).
+    if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(boss->Id);
+    // 7.
+    if (ChestRerollBoon::Level > 0) {
+        GameVars::FreeRolls = GameVars::FreeRolls.add_int(ChestRerollBoon::GetIValue());
+        if (side_bar) side_bar->_UpdateRollCostUI();
+    }
+    // 8.
+    LargeNumber increase = BossGemValueIncrease(GameVars::GemValue.add(GameVars::BonusGemValue));
+    increase = BossGemValueBoon::ModifyGemValue(DealDevilRelic::ModifyGemValue(increase));
+    GameVars::BonusGemValue = GameVars::BonusGemValue.add(increase);
+    GameVars::CalculateTotalGemValue();
+    if (damage_numbers) damage_numbers->GemValueUp(increase);
+    Sounds::PlayUISoundEffect(std::string(Sounds::GemValueUp));
+    // 9.
+    BossKilled.Emit(boss);
+    // 10. The boss itself may still stand in the registry (an emergency removal takes it out
+    // afterwards), so it is left out of the count.
+    bool boss_remains = false;
+    for (const Creature* creature : creatures.Slots())
+        if (creature && creature != boss && creature->IsBoss() && creature->IsAlive()) boss_remains = true;
+    if (!boss_remains) Engine::CallDeferred([] { (void)GameSaveFile::SaveState(); });
+    // 11. The keys name the difficulty one step above the enumeration's.
+    if (!boss->IsSuperBoss) return;
+    MetaData& meta = Global::Meta();
+    auto grant = [platform](const std::string& key) {
+        if (platform) (void)platform->SetAchieved(key);
+    };
+    switch (GetDifficulty()) {
+        case Global::Difficulty::Normal:
+            grant("superbosshard" + boss->Key);
+            if (!meta.IsFeatureUnlocked(MetaData::Feature_Insane, true))
+                meta.Unlock(UnlockableNotification::FromFeature(MetaData::Feature_Insane), true);
+            break;
+        case Global::Difficulty::Hard:
+            grant("superbossinsane");
+            if (!meta.IsFeatureUnlocked(MetaData::Feature_Impossible, true))
+                meta.Unlock(UnlockableNotification::FromFeature(MetaData::Feature_Impossible), true);
+            break;
+        case Global::Difficulty::Insane: grant("superbossimpossible"); break;
+        default: break;
+    }
+}
+
+LargeNumber GameScene::BossGemValueIncrease(const LargeNumber& gem_value) {
+    static const LargeNumber fifty = LargeNumber::from_int(50);
+    if (gem_value.is_less_than(fifty)) return LargeNumber::from_int(5);
+    return NumberFormat::SmartRoundLargeNumber(gem_value.divide_int(10).max_int(5));
+}
+
+void GameScene::MultiplyGemValue(double factor, bool toast) {
+    const LargeNumber increase = GameVars::GemValue.add(GameVars::BonusGemValue).multiply_percent(factor);
+    GameVars::BonusGemValue = GameVars::BonusGemValue.add(increase);
+    GameVars::CalculateTotalGemValue();
+    if (!toast) return;
+    if (damage_numbers) damage_numbers->GemValueUp(increase);
+    Sounds::PlayUISoundEffect(std::string(Sounds::GemValueUp));
+}
+
+RelicChest* GameScene::_SpawnRelicChest(Creature* boss, RelicRarity rarity) {
+    // 1.
+    if (IsGameOver) return nullptr;
+    // 2.
+    const std::int64_t spawn_index = boss ? boss->BossSpawnIndex : 0;
+    const Engine::Vector2 position =
+        boss ? boss->GetPosition()
+             : Rand::RandomPointInPlayableArea(Game::PlayableScreenRect(), objective ? std::optional(GetObjectivePosition())
+                                                                                     : std::nullopt);
+    // 3.
+    if (rarity == RelicRarity::Any && spawn_index == 1) {
+        const bool lucky = LuckyCharmRelic::IsOwned() && !_lucky_charm_used;
+        if (lucky) _lucky_charm_used = true;
+        rarity = Rand::PickProbabilityTableKey(lucky ? LuckyCharmRelic::LuckyCharmOdds : LuckyCharmRelic::FirstChestOdds)
+                     .value_or(RelicRarity::Common);
+    }
+    // 4.
+    const int rerolls = spawn_index > 0 ? -1 : static_cast<int>(EarlyBirdBoon::GetFirstChestRerolls());
+    RelicChest* chest = RelicChest::Create(position, rarity, rerolls);
+    // 5.
+    if (!chest) return nullptr;
+    relic_chests.emplace_back(chest);
+    chest->pressed.Connect(this, &GameScene::_OnRelicChestPressed);
+    return chest;
+}
+
+void GameScene::_OnRelicChestPressed(RelicChest* chest) {
+    // 1.
+    if (IsGameOver || !chest) return;
+    // 2.
+    std::erase_if(relic_chests, [chest](const Engine::WeakRef<RelicChest>& entry) {
+        const RelicChest* held = entry.Get();
+        if (!held) Logger().Error("Found null chest in relic_chests!");
+        return !held || held == chest;
+    });
+    chest->pressed.Disconnect(this, &GameScene::_OnRelicChestPressed);
+    // 3.
+    _OnDialogOpened();
+    const bool was_paused = Game::IsPaused();
+    Game::PauseGame();
+    // 4.
+    chest->Closed.Connect(
+        this,
+        [this, was_paused](RelicChest*) {
+            if (!was_paused) Game::UnpauseGame();
+            _OnDialogClosed();
+            Engine::CallDeferred([] { (void)GameSaveFile::SaveState(); });
+        },
+        Engine::ConnectOneShot);
+}
+
+void GameScene::_OnRelicAdded(Relic* relic) {
+    // The relic tooltip comes with the in-run interface; until then a relic's hover shows nothing.
+    (void)relic;
+}
+
+void GameScene::_OnRelicsChanged() { _UpdateTicketContainerVisibility(); }
+
+void GameScene::_OnBasicUpgradeUpgraded() {
+    if (PlatformAPI* platform = PlatformAPI::Instance())
+        (void)platform->SetAchievementValue("allbasicupgrades", Upgrades::GetNumberOfMaxedOutUpgrades());
+}
+
+void GameScene::_OnEliteUpgradeUpgraded() {
+    if (PlatformAPI* platform = PlatformAPI::Instance())
+        (void)platform->SetAchievementValue("alleliteupgrades", EliteUpgrades::GetNumberOfMaxedOutUpgrades());
+}
+
+void GameScene::_OnTicketsGained(std::int64_t amount, Creature* from) {
+    stats.TicketsEarned += amount;
+    if (ticket_label)
+        ticket_label->SetText(NumberFormat::FormatNumberWithSeparators(static_cast<double>(stats.TicketsEarned), false));
+    if (!Cheats::Tickets) TicketGainedPopup::ShowPopup(amount, from ? from->GetGlobalPosition() : Engine::Vector2{});
+}
+
+void GameScene::_OnDialogOpened() { dialog_before_open_was_paused = Game::IsPaused(); }
+
+void GameScene::_OnDialogClosed() {
+    if (!dialog_before_open_was_paused) return;
+    dialog_before_open_was_paused = false;
+    Game::PauseGame();
+}
+
+void GameScene::ShowScoreAndExitToMainMenu() {
+    // 1.
+    LastGameSpeed = GetTree() ? GetTree()->GetTimeScale() : 1.0;
+    _SetGameSpeed(1.0);
+    // 2.
+    IsGameOver = true;
+    BossTag::RemoveAllBossTags();
+    in_game_over_animation = true;
+    // 3.
+    Game::StopMusic();
+    // 4.
+    MetaData& meta = Global::Meta();
+    Records = meta.RecordSession(stats);
+    meta.CheckUnlockRightHandMan();
+    (void)meta.Save();
+    (void)GameSaveFile::Erase();
+    // 5.
+    if (PlatformAPI* platform = PlatformAPI::Instance()) platform->GameSessionEnded();
+    // 6. The result dialog comes with the game-over screen; until then the menu comes at once.
+    Game::SwitchToMainMenu();
 }
 
 void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
@@ -1140,6 +1562,8 @@ void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {
         ReleaseNow(creature);
         return;
     }
+    // A corpse already fading (a farming run's last boss fades in 1 s) keeps its fade.
+    if (IsCorpse(creature) && _Fades[creature->DeadIndex].wait >= 0.0) return;
     double wait = CorpseWaitSeconds, fade = CorpseFadeSeconds;
     if (!creature->IsBoss()) {
         if (performance_mode == PerformanceMode::Heavy || dead_creatures.size() > 50) {
