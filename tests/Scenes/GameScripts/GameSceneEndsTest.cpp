@@ -17,6 +17,7 @@
 #include "Game.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
 #include "Global/Cheats.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
@@ -25,6 +26,7 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "UI/Dialog/GameOverDialog.h"
+#include "UI/Dialog/NewRollDialog.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "UI/Game/TicketGainedPopup.h"
 #include "Util/GameSave/GameSaveFile.h"
@@ -276,7 +278,10 @@ TEST_F(GameSceneEndsTest, ARunEndedAt2xLeavesTheNextAt1xUntilItsFirstChestPressT
     match->Step(60);
     EXPECT_DOUBLE_EQ(match->Tree().GetTimeScale(), 1.0);
     ASSERT_NE(next->side_bar, nullptr);
+    // The chest opens and closes at once (its card a test gun); while open it plays at 1x.
+    NewRollDialog::MakeCarriage = [] { return MatchHarness::MakeTestGun(1); };
     next->side_bar->_on_roll_button_pressed();
+    NewRollDialog::MakeCarriage = nullptr;
     EXPECT_DOUBLE_EQ(match->Tree().GetTimeScale(), 2.0);
 }
 
