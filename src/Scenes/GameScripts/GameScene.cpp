@@ -81,7 +81,7 @@
 #include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
-#include "GameObjects/Creatures/BossTag.h"
+#include "Util/BossTag.h"
 #include "Global/Boons/BossGemValueBoon.h"
 #include "Global/Boons/ChestRerollBoon.h"
 #include "Global/Relics/DealDevilRelic.h"
@@ -1662,6 +1662,14 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
                                                 tick, color);
 }
 
+void GameScene::ShowObjectiveDamageNumber(double damage, bool critical) {
+    GameScene* scene = Instance();
+    if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
+    if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
+    ++scene->_damage_numbers_this_frame;
+    scene->damage_numbers->AllyDamageTaken(scene->objective->GetGlobalPosition(), damage, critical, false, {0, 0, 0, 0});
+}
+
 void GameScene::ShowImmune(Engine::Vector2 position) {
     GameScene* scene = Instance();
     if (!scene) return;
@@ -1857,7 +1865,7 @@ Creature* GameScene::_AddCreature(Creature* creature, Engine::Vector2 position, 
         if (EndlessModeRunner* director = GetDirector()) director->ApplyScaling(*creature, scaling);
     // 6, 7.
     creature->MoveTowardObjective(objective, &unit_grid);
-    if (creature->State != initial_state) creature->State = initial_state;
+    if (creature->GetState() != initial_state) creature->SetState(initial_state);
     // 8, 9.
     creature->Cell = unit_grid.AddUnit(creature->Id, creature->MapPosition());
     creatures.Insert(creature->Id, creature);
