@@ -230,9 +230,9 @@ void InfinitePowerSource::Process(double delta) {
     Engine::AnimatedSprite2D::Process(delta);
     // 1.
     if (IsImmune) {
-        _ImmuneTimer -= delta;
-        if (_ImmuneTimer <= 0.0) {
-            _ImmuneTimer = 0.0;
+        ImmunityTimeLeft -= delta;
+        if (ImmunityTimeLeft <= 0.0) {
+            ImmunityTimeLeft = 0.0;
             IsImmune = false;
         }
     }
@@ -241,10 +241,10 @@ void InfinitePowerSource::Process(double delta) {
     // 3.
     std::int64_t stacks = 0;
     if (Guard("living_walls", &stacks)) {
-        _LivingWallsTimer -= delta;
-        if (_LivingWallsTimer <= 0.0) {
+        LivingWallsTimeLeft -= delta;
+        if (LivingWallsTimeLeft <= 0.0) {
             SetShield(Shield + 1.0);
-            _LivingWallsTimer = c_LivingWallsShieldEverySeconds -
+            LivingWallsTimeLeft = c_LivingWallsShieldEverySeconds -
                                 c_LivingWallsShieldEverySecondsReductionPerCount * static_cast<double>(std::max<std::int64_t>(stacks, 1) - 1);
         }
     }
@@ -353,8 +353,8 @@ void InfinitePowerSource::SetShield(double amount) {
 
 void InfinitePowerSource::MakeImmune(double seconds) {
     if (!std::isfinite(seconds)) return;
-    _ImmuneTimer += seconds;
-    IsImmune = _ImmuneTimer > 0.0;
+    ImmunityTimeLeft += seconds;
+    IsImmune = ImmunityTimeLeft > 0.0;
 }
 
 bool InfinitePowerSource::WasLastHitNullified() {
@@ -584,8 +584,8 @@ void InfinitePowerSource::SaveState(Engine::BinaryWriter& file) const {
     file.WriteU8(IsImmune ? 1 : 0);
     file.WriteU64(static_cast<std::uint64_t>(std::max<std::int64_t>(Armor, 0)));
     file.WriteFloat(static_cast<float>(Shield));
-    file.WriteFloat(static_cast<float>(_ImmuneTimer));
-    file.WriteFloat(static_cast<float>(_LivingWallsTimer));
+    file.WriteFloat(static_cast<float>(ImmunityTimeLeft));
+    file.WriteFloat(static_cast<float>(LivingWallsTimeLeft));
     file.WriteU16(static_cast<std::uint16_t>(std::clamp<std::int64_t>(ExtraLives, 0, 65535)));
 }
 
@@ -597,7 +597,7 @@ Engine::ErrorCode InfinitePowerSource::LoadState(Engine::BinaryReader& file, std
     const float shield = file.ReadFloat();
     const float immuneLeft = file.ReadFloat();
     const float wallsLeft = file.ReadFloat();
-    const std::uint16_t lives = version >= 5 ? file.ReadU16() : 0;
+    const std::uint16_t lives = version >= ExtraLivesVersion ? file.ReadU16() : 0;
     if (file.HasFailed()) return Engine::ErrorCode::InvalidData;
     if (!Finite(maxHealth) || !Finite(health) || !Finite(shield) || !Finite(immuneLeft) || !Finite(wallsLeft) || !(maxHealth > 0.0f)) {
         Logger().Error("LoadState: the saved objective holds an invalid value");
@@ -608,9 +608,9 @@ Engine::ErrorCode InfinitePowerSource::LoadState(Engine::BinaryReader& file, std
     IsImmune = immune;
     Armor = static_cast<std::int64_t>(std::min<std::uint64_t>(armor, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
     SetShield(shield);
-    _ImmuneTimer = immuneLeft;
-    _LivingWallsTimer = wallsLeft;
-    if (version >= 5) ExtraLives = lives;
+    ImmunityTimeLeft = immuneLeft;
+    LivingWallsTimeLeft = wallsLeft;
+    if (version >= ExtraLivesVersion) ExtraLives = lives;
     AfterRunLoaded();
     return Engine::ErrorCode::Ok;
 }

@@ -67,6 +67,9 @@ public:
     static constexpr double ExtraLifeImmuneSeconds = 5.0;
     static constexpr double DyingSeconds = 3.0;
     static constexpr const char* ThornsSource = "<relic:thorns>";
+    static constexpr std::size_t SaveBlockBytes = 31;
+    // The first file version whose block holds the extra lives.
+    static constexpr std::uint16_t ExtraLivesVersion = 5;
 
     InfinitePowerSource();
     ~InfinitePowerSource() override;
@@ -100,7 +103,9 @@ public:
     double ReduceDamageAmountByShield(double amount);
     // Adds the seconds to the immunity left.
     void MakeImmune(double seconds);
-    double ImmuneTimeLeft() const { return _ImmuneTimer; }
+    // Seconds of immunity left, and of the living-walls interval (both saved).
+    double ImmunityTimeLeft = 0.0;
+    double LivingWallsTimeLeft = 0.0;
     // The last intake was nullified by the temporal buffer; reading clears it.
     bool WasLastHitNullified();
 
@@ -178,8 +183,6 @@ private:
     std::vector<Handler> _OnDeathHandlers;
     std::vector<CreatureRef> _NearbyCreatures;
     int _NextHandlerId = 1;
-    double _ImmuneTimer = 0.0;
-    double _LivingWallsTimer = 0.0;
     double _LastBonusMaxHealth = 0.0;
     bool _LastHitNullified = false;
     bool _IsExploding = false;

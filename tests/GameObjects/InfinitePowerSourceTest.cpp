@@ -140,7 +140,7 @@ TEST_F(InfinitePowerSourceTest, AnExtraLifeLeavesHalfHealthAndFiveSecondsOfImmun
     EXPECT_FALSE(objective->InflictDamage(1000.0));
     EXPECT_EQ(objective->Health, 100.0);
     EXPECT_TRUE(objective->IsImmune);
-    EXPECT_EQ(objective->ImmuneTimeLeft(), 5.0);
+    EXPECT_EQ(objective->ImmunityTimeLeft, 5.0);
     EXPECT_EQ(objective->ExtraLives, 0);
     EXPECT_EQ(counts.killed, 0);
     EXPECT_EQ(counts.prevented, 1);
@@ -185,7 +185,7 @@ TEST_F(InfinitePowerSourceTest, TheSaveBlockIs31BytesAndAVersion4BlockEndsAfterT
     EXPECT_EQ(back->MaxHealth, 175.0);
     EXPECT_EQ(back->Health, 120.0);
     EXPECT_TRUE(back->IsImmune);
-    EXPECT_EQ(back->ImmuneTimeLeft(), 2.5);
+    EXPECT_EQ(back->ImmunityTimeLeft, 2.5);
     EXPECT_EQ(back->Armor, 7);
     EXPECT_EQ(back->Shield, 12.0);
     EXPECT_EQ(back->ExtraLives, 65535) << "clamped when written";

@@ -882,7 +882,7 @@ Engine::ErrorCode Creature::LoadState(Engine::BinaryReader& file, std::uint16_t 
     const std::uint8_t state = file.ReadU8();
     const float bonusBossHealth = file.ReadFloat();
     if (file.HasFailed()) return Engine::ErrorCode::InvalidData;
-    if (!Finite(x) || !Finite(y) || !Finite(scale) || !Finite(maxHealth) || !Finite(health) || !Finite(armor) ||
+    if (id < 0 || !Finite(x) || !Finite(y) || !Finite(scale) || !Finite(maxHealth) || !Finite(health) || !Finite(armor) ||
         !Finite(bonusBossHealth) || state > static_cast<std::uint8_t>(CreatureState::Channeling)) {
         Logger().Error("LoadState: the saved creature '{}' holds an invalid value", key);
         return Engine::ErrorCode::InvalidData;
@@ -900,14 +900,19 @@ Engine::ErrorCode Creature::LoadState(Engine::BinaryReader& file, std::uint16_t 
     Health = health;
     SetArmor(armor);
     SetShield(shield);
-    SetState(static_cast<CreatureState>(state));
+    // A creature saved without health died before the save: the match hands it its kill after
+    // the load, so it is not repaired as an unreported death in between.
+    CreatureState restored = static_cast<CreatureState>(state);
+    if (health <= 0.0 && restored != CreatureState::Knockback) restored = CreatureState::Dead;
+    SetState(restored);
     BonusBossHealth = bonusBossHealth;
     if (version >= 4 && CustomBehavior) {
         const Engine::ErrorCode err = CustomBehavior->LoadState(file);
         if (err != Engine::ErrorCode::Ok) return err;
     }
     // The ids stay unique across the load: the next creature gets a higher one.
-    NextId = std::max({NextId, id + 1, parentId + 1});
+    const auto past = [](std::int64_t v) { return v < Global::IntMaxValue ? v + 1 : v; };
+    NextId = std::max({NextId, past(id), past(parentId)});
     if (!IsInsideTree()) KeepIdOnNextEntry();
     if (_Grid && Id >= 0) Cell = _Grid->AddUnit(Id, _MapPosition);
     if (IsBoss() && DropsGem) BossTag::Attach(this);

@@ -13,7 +13,8 @@
 //   then, for kinds with a behaviour, the behaviour's own block (read only from version 4 on).
 // The run-scaled Damage, MoveSpeed, AttackSpeed and the paladin buff are in no block: a creature
 // alive at the save comes back with its row's values. A key the table lacks, a non-finite real,
-// a state above 6 or a cut block is refused (InvalidData).
+// a negative id, a state above 6 or a cut block is refused (InvalidData) and leaves the
+// creature unchanged.
 //
 // Identity: `Id` (and `ParentId` with it) is taken from the process-wide `NextId` every time the
 // creature enters the world (a pooled creature leased again is a new creature to everyone who
@@ -280,6 +281,8 @@ public:
     // The run-save block (see the top of this file). LoadState runs the row load of the saved
     // key first; the next entry into the world keeps the saved ids, and NextId is raised past
     // them.
+    // The smallest block: an empty key and no behaviour block.
+    static constexpr std::size_t MinSaveBlockBytes = 69;
     void SaveState(Engine::BinaryWriter& file) const;
     Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
 

@@ -25,6 +25,8 @@
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
 #include "GameObjects/Creatures/CreatureDb.h"
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Train/Train.h"
@@ -82,6 +84,7 @@
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/BossTag.h"
+#include "Util/GameSave/GameSaveFileSerializer.h"
 #include "Global/Boons/BossGemValueBoon.h"
 #include "Global/Boons/ChestRerollBoon.h"
 #include "Global/Relics/DealDevilRelic.h"
@@ -364,6 +367,7 @@ void GameScene::SetUp() {
     for (Upgrade* upgrade : Upgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnBasicUpgradeUpgraded);
     for (EliteUpgrade* upgrade : EliteUpgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnEliteUpgradeUpgraded);
     EliteUpgrades::Recruitment().Upgraded.Connect(this, &GameScene::_OnRecruitmentUpgraded, Engine::ConnectOneShot);
+    RegisterSaveBlock();
     _SetGameSpeed(1.0);
     _SetUp = true;
 }
@@ -905,6 +909,232 @@ bool GameScene::LoadGame() {
     });
     if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The match's block of the run save
+//
+// Layout (little-endian; real = float32 unless a nested block says otherwise; string = u32 byte
+// length + UTF-8). No marker or length of its own, so the writer and the reader take exactly
+// these parts in this order:
+//    1 the run's generator: seed u64, state u64                         (Global/Rand.h)
+//    2 banished carriage kinds, then merge carriages to display          (GameObjects/Train/TrainDb.h)
+//    3 the per-level boss queues                                         (GameObjects/Creatures/CreatureDb.h)
+//    4 the side bar: no bytes                                            (UI/Game/InGameSideBarUI.h)
+//    5 the hour timer's state record, 20 bytes                           (Util/GameTimer.h)
+//    6 n u64, the living creatures                                       (match)
+//    7 n creature blocks in the registry's order, 69 bytes or more each  (GameObjects/Creatures/Creature.h)
+//    8 m u64, the relic chests on the field                              (match)
+//    9 m chest blocks, oldest first, 17 bytes each                       (Global/Relics/RelicChest.h)
+//   10 k u64, the power-ups lying on the field                           (match)
+//   11 k records: key string, x real, y real (12 bytes or more each)     (match)
+//   12 the power-up spawner, 49 bytes                                    (GameObjects/Items/PowerUpSpawner.h)
+//   13 the power-up bar                                                  (UI/Game/PowerUpBar.h)
+//   14 the ticket generator, 33 bytes                                    (Util/TicketGenerator.h)
+//   15 the objective, 31 bytes (29 before file version 5)               (GameObjects/InfinitePowerSource.h)
+//   16 the director, 471 bytes                                           (Global/Scripts/EndlessModeRunner.h)
+//   17 the loot-fairy spawner, 12 bytes; files before version 4 end before it
+//                                                                        (GameObjects/Creatures/LootFairySpawner.h)
+// Not saved: the performance mode, the income and recruitment intervals, the time of the last
+// save, corpses, damage numbers, gems lying on the field (their value is lost), the camera and
+// the interface, and the chests' appearance times (a restored chest is as old as the load).
+
+namespace {
+// A timer or part the layout lacks still writes and reads its bytes, so the block keeps its
+// shape.
+void SaveTimer(const GameTimer* timer, Engine::BinaryWriter& file) {
+    if (timer) timer->save_state(file);
+    else GameTimer().save_state(file);
+}
+} // namespace
+
+void GameScene::RegisterSaveBlock() {
+    GameSaveFileSerializer::SetBlock(
+        GameSaveFileSerializer::Block::Match,
+        [](Engine::BinaryWriter& w) {
+            GameScene* scene = Global::GameState();
+            if (!scene) {
+                Logger().Error("SaveState: there is no match to save");
+                return ErrorCode::DoesNotExist;
+            }
+            scene->SaveState(w);
+            return w.HasFailed() ? ErrorCode::Failed : ErrorCode::Ok;
+        },
+        [](Engine::BinaryReader& r, std::uint16_t version) {
+            GameScene* scene = Global::GameState();
+            if (!scene) {
+                Logger().Error("LoadState: there is no match to load into");
+                r.MarkFailed();
+                return ErrorCode::InvalidData;
+            }
+            return scene->LoadState(r, version);
+        });
+}
+
+void GameScene::SaveState(Engine::BinaryWriter& file) {
+    // 1.
+    Rand::SaveState(file);
+    TrainDb::SaveState(file);
+    CreatureDb::SaveState(file);
+    if (side_bar) side_bar->SaveState(file);
+    SaveTimer(check_hour_timer, file);
+    // 2.
+    std::vector<const Creature*> living;
+    living.reserve(creatures.Size());
+    for (const Creature* creature : creatures)
+        if (creature->IsAlive()) living.push_back(creature);
+    file.WriteU64(living.size());
+    for (const Creature* creature : living) creature->SaveState(file);
+    // 3.
+    for (std::size_t i = relic_chests.size(); i-- > 0;) {
+        if (relic_chests[i].IsValid()) continue;
+        Logger().Error("null chest instance found in relic_chests!");
+        relic_chests.erase(relic_chests.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    file.WriteU64(relic_chests.size());
+    Logger().Debug("SaveState: Relic chests size = {}", relic_chests.size());
+    for (const auto& chest : relic_chests) chest.Get()->SaveState(file);
+    // 4.
+    file.WriteU64(power_ups.size());
+    for (const PowerUp* power_up : power_ups) {
+        file.WriteString(power_up->Key);
+        file.WriteFloat(power_up->GetPosition().x);
+        file.WriteFloat(power_up->GetPosition().y);
+    }
+    // 5.
+    if (power_up_spawner) power_up_spawner->SaveState(file);
+    else PowerUpSpawner().SaveState(file);
+    if (power_up_bar) power_up_bar->SaveState(file);
+    else file.WriteU64(0);
+    if (tickets) tickets->SaveState(file);
+    else TicketGenerator().SaveState(file);
+    if (objective) objective->SaveState(file);
+    else InfinitePowerSource().SaveState(file);
+    if (EndlessModeRunner* director = GetDirector()) {
+        director->SaveState(file);
+    } else {
+        Logger().Error("SaveState: the match has no director; a new director's block stands in");
+        EndlessModeRunner().SaveState(file);
+    }
+    if (loot_fairy_spawner) loot_fairy_spawner->SaveState(file);
+    else LootFairySpawner().SaveState(file);
+}
+
+ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
+    // A nested block's failure, or a count the rest of the block cannot hold, ends the load: a
+    // damaged block never loads as a silently wrong run.
+    const auto failed = [&file](ErrorCode code, const char* part) {
+        if (code == ErrorCode::Ok && !file.HasFailed()) return false;
+        Logger().Error("LoadState: the match block's {} is damaged ({})", part,
+                       Log::ErrorCodeToString(code != ErrorCode::Ok ? code : file.GetError()));
+        file.MarkFailed();
+        return true;
+    };
+    const auto countFits = [&file](std::uint64_t count, std::size_t perItem, const char* what) {
+        if (file.HasFailed()) return false;
+        const std::size_t left = file.GetLength() - file.GetPosition();
+        if (count <= left / perItem) return true;
+        Logger().Error("LoadState: {} {} cannot fit the {} bytes left of the match block", count, what, left);
+        file.MarkFailed();
+        return false;
+    };
+    // 1.
+    if (failed(Rand::LoadState(file), "random generator")) return ErrorCode::InvalidData;
+    if (failed(TrainDb::LoadState(file, version), "carriage catalogue")) return ErrorCode::InvalidData;
+    if (failed(CreatureDb::LoadState(file), "boss queues")) return ErrorCode::InvalidData;
+    if (side_bar) side_bar->LoadState(file);
+    {
+        GameTimer scratch;
+        GameTimer* hour = check_hour_timer ? check_hour_timer : &scratch;
+        if (failed(hour->load_state(file), "hour timer")) return ErrorCode::InvalidData;
+    }
+    // 2.
+    const std::uint64_t n = file.ReadU64();
+    if (!countFits(n, MinCreatureBlockBytes, "creatures")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        Creature* creature = creature_pool ? creature_pool->Acquire({}, true) : nullptr;
+        if (!creature) {
+            Logger().Error("LoadState: the creature pool gives no creature for saved creature {}", i);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        if (failed(creature->LoadState(file, version), "creature")) {
+            creature_pool->Relinquish(creature);
+            return ErrorCode::InvalidData;
+        }
+        _AddCreature(creature, creature->GetPosition(), 0.0, creature->GetState(), false);
+        if (creature->IsAlive()) {
+            creature->RecalculateDirectionSpeed();
+        } else {
+            Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this), ref = CreatureRef(creature)] {
+                GameScene* scene = self.Get();
+                Creature* dead = ref.Get();
+                if (scene && dead) scene->_OnCreatureKilled(dead, false);
+            });
+        }
+    }
+    // 3.
+    const std::uint64_t m = file.ReadU64();
+    Logger().Debug("LoadState: number of relic chests = {} (existing relic chests = {})", m, relic_chests.size());
+    if (!countFits(m, MinChestBlockBytes, "relic chests")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < m; ++i) {
+        RelicChest* chest = RelicChest::Create({0.0f, 0.0f});
+        if (!chest) {
+            Logger().Error("LoadState: no relic chest can be placed for saved chest {}", i);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        relic_chests.emplace_back(chest);
+        chest->pressed.Connect(this, &GameScene::_OnRelicChestPressed);
+        if (failed(chest->LoadState(file), "relic chest")) return ErrorCode::InvalidData;
+    }
+    // 4.
+    const std::uint64_t k = file.ReadU64();
+    if (!countFits(k, MinPowerUpRecordBytes, "power-ups")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < k; ++i) {
+        const std::string key = file.ReadString();
+        const float x = file.ReadFloat(), y = file.ReadFloat();
+        if (failed(ErrorCode::Ok, "power-up record")) return ErrorCode::InvalidData;
+        if (key.empty() || !PowerUps::IsKnownKey(key)) {
+            Logger().Error("LoadState: power-up '{}' is not in the power-up table", key);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        CreatePowerUpOnMap(key, {x, y});
+    }
+    // 5.
+    {
+        PowerUpSpawner scratchSpawner;
+        if (failed((power_up_spawner ? power_up_spawner : &scratchSpawner)->LoadState(file), "power-up spawner"))
+            return ErrorCode::InvalidData;
+        PowerUpBar scratchBar;
+        if (failed((power_up_bar ? power_up_bar : &scratchBar)->LoadState(file), "power-up bar"))
+            return ErrorCode::InvalidData;
+        TicketGenerator scratchTickets;
+        if (failed((tickets ? tickets : &scratchTickets)->LoadState(file), "ticket generator"))
+            return ErrorCode::InvalidData;
+        InfinitePowerSource scratchObjective;
+        if (failed((objective ? objective : &scratchObjective)->LoadState(file, version), "objective"))
+            return ErrorCode::InvalidData;
+        EndlessModeRunner* director = GetDirector();
+        EndlessModeRunner scratchDirector;
+        if (!director) Logger().Error("LoadState: the match has no director; its block is skipped");
+        if (failed((director ? director : &scratchDirector)->LoadState(file), "director")) return ErrorCode::InvalidData;
+        if (version >= LootFairyBlockVersion) {
+            LootFairySpawner scratchFairy;
+            if (failed((loot_fairy_spawner ? loot_fairy_spawner : &scratchFairy)->LoadState(file, version),
+                       "loot-fairy spawner"))
+                return ErrorCode::InvalidData;
+        }
+    }
+    // 6. The side bar's roll cost and the recruitment payout follow in LoadGame, once the whole
+    // file is read.
+    // 7.
+    if (ticket_label)
+        ticket_label->SetText(NumberFormat::FormatNumberWithSeparators(static_cast<double>(stats.TicketsEarned), false));
+    if (start_here) start_here->Hide();
+    _UpdateCreatureKeys();
+    return ErrorCode::Ok;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Engine/Canvas/Node2D.h"
+#include "Engine/Core/ErrorCode.h"
 #include "Engine/Core/Signal.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureRef.h"
@@ -29,6 +30,8 @@
 
 namespace Engine {
 class Area2D;
+class BinaryReader;
+class BinaryWriter;
 class AudioStream;
 class AudioStreamPlayer;
 class BaseButton;
@@ -198,6 +201,22 @@ public:
     void StartGame(bool play_animation = true, bool load_game = false);
     // Continues the saved run; false (nothing changed) without a run save.
     bool LoadGame();
+    // The match's block of the run save (see the top of GameScene.cpp's save section for its
+    // layout): the run's generator and tables, everything on the field and the state of the
+    // match's parts. Written between the run variables and the upgrades.
+    void SaveState(Engine::BinaryWriter& file);
+    // Reads the block into this world (started, with its director). InvalidData when any nested
+    // block fails or a count is more than the remaining bytes can hold; the world is then half
+    // read and must not be kept.
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
+    // Puts the match's block into its slot of the run save (each world that sets itself up
+    // does it; the block reads and writes the current world).
+    static void RegisterSaveBlock();
+    // The least bytes a saved creature, chest and field power-up take; a count beyond what the
+    // rest of the block can hold is damage.
+    static constexpr std::size_t MinCreatureBlockBytes = 69, MinChestBlockBytes = 17, MinPowerUpRecordBytes = 12;
+    // The first file version whose match block holds the loot-fairy spawner.
+    static constexpr std::uint16_t LootFairyBlockVersion = 4;
     // A resource path of a map layout or a ready map object (taken over).
     void SetMap(const std::string& map_path);
     void SetMap(std::unique_ptr<Engine::Node> map);

@@ -270,7 +270,7 @@ TEST_F(CreatureMatchTest, TheSaveBlockRoundTripsEveryFieldAtItsExtremes) {
     orc->Health = -1.0e299;
     orc->SetArmor(0.99);
     orc->SetShield(5);
-    orc->SetState(CreatureState::Channeling);
+    orc->SetState(CreatureState::Knockback); // killed while pushed: the state stands
     orc->BonusBossHealth = 3.0e38;
     Engine::BinaryWriter out;
     orc->SaveState(out);
@@ -294,7 +294,7 @@ TEST_F(CreatureMatchTest, TheSaveBlockRoundTripsEveryFieldAtItsExtremes) {
     EXPECT_EQ(back->Health, -1.0e299);
     EXPECT_FLOAT_EQ(static_cast<float>(back->GetArmor()), 0.99f);
     EXPECT_EQ(back->GetShield(), 5);
-    EXPECT_EQ(back->GetState(), CreatureState::Channeling);
+    EXPECT_EQ(back->GetState(), CreatureState::Knockback);
     EXPECT_FLOAT_EQ(static_cast<float>(back->BonusBossHealth), 3.0e38f);
     scene->creature_pool->Relinquish(back);
 }
@@ -330,6 +330,7 @@ TEST_F(CreatureMatchTest, AVersion3BlockReadsNoBehaviourBlockAndVersion4Does) {
     row.CustomBehavior = std::make_shared<CountingBehavior>();
     Creature saved;
     saved.LoadData(row);
+    saved.Id = saved.ParentId = 5;
     ASSERT_NE(saved.CustomBehavior, nullptr);
     EXPECT_NE(saved.CustomBehavior.get(), row.CustomBehavior.get()) << "each creature its own copy";
     EXPECT_EQ(CountingBehavior::loaded, 1);
