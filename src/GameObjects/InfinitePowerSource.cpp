@@ -23,6 +23,7 @@
 #include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureRef.h"
+#include "GameObjects/Items/PhoenixNova.h"
 #include "Global/Boons/BoonDb.h"
 #include "Global/Cheats.h"
 #include "Global/Collision.h"
@@ -38,6 +39,7 @@
 #include "Global/Upgrades/Upgrade.h"
 #include "Global/Upgrades/Upgrades.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "Util/Effects/DamageFlash.h"
 #include "Util/GameTimer.h"
 
 namespace {
@@ -53,14 +55,6 @@ constexpr const char* WarningSounds[3] = {"Resources/SoundEffects/HealthWarning1
 constexpr const char* ExplodingSoundPath = "Resources/SoundEffects/CoreExploding.wav";
 constexpr const char* FinalExplosionPath = "Resources/SoundEffects/CoreFinalExplosion.wav";
 const Engine::Color Lime(0.196f, 0.804f, 0.196f, 1.0f);
-
-std::shared_ptr<Engine::Animation> Flash(Engine::Color peak, double length) {
-    auto animation = std::make_shared<Engine::Animation>(length, false);
-    const int track = animation->AddValueTrack(".:self_modulate");
-    animation->InsertKey(track, 0.0, peak);
-    animation->InsertKey(track, length, Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    return animation;
-}
 
 Engine::AudioStreamPlayer* Sound(Engine::Node& parent, const char* name, const char* path) {
     auto* player = parent.AddNew<Engine::AudioStreamPlayer>(name);
@@ -116,18 +110,12 @@ std::unique_ptr<InfinitePowerSource> InfinitePowerSource::Create() {
 
 void InfinitePowerSource::BuildParts() {
     _AnimationPlayer = AddNew<Engine::AnimationPlayer>("AnimationPlayer");
-    auto reset = std::make_shared<Engine::Animation>(0.0, false);
-    reset->InsertKey(reset->AddValueTrack(".:self_modulate"), 0.0, Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    _AnimationPlayer->AddAnimation("RESET", reset);
+    DamageFlash::AddAnimations(*_AnimationPlayer);
     auto dead = std::make_shared<Engine::Animation>(DyingSeconds, false);
     const int dim = dead->AddValueTrack(".:self_modulate");
     dead->InsertKey(dim, 0.0, Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     dead->InsertKey(dim, DyingSeconds, Engine::Color(0.35f, 0.3f, 0.3f, 1.0f));
     _AnimationPlayer->AddAnimation("dead", dead);
-    _AnimationPlayer->AddAnimation("damage_flash", Flash(Engine::Color(1.0f, 0.45f, 0.45f, 1.0f), 0.15));
-    _AnimationPlayer->AddAnimation("intense_damage_flash", Flash(Engine::Color(1.0f, 0.1f, 0.1f, 1.0f), 0.25));
-    _AnimationPlayer->AddAnimation("damage_flash_crit", Flash(Engine::Color(1.0f, 0.9f, 0.3f, 1.0f), 0.15));
-    _AnimationPlayer->AddAnimation("intense_damage_flash_crit", Flash(Engine::Color(1.0f, 0.75f, 0.0f, 1.0f), 0.25));
 
     _HealthBar = AddNew<Engine::ProgressBar>("HealthBar");
     _HealthFill = std::make_shared<Engine::StyleBoxFlat>(HealthRatioToColor(Health, MaxHealth));
@@ -388,7 +376,8 @@ bool InfinitePowerSource::RunDeathPrevention() {
     // 3.
     if (Cheats::Immunity) {
         Health = MaxHealth;
-        // The phoenix nova joins with the phoenix-feather relic.
+        // The nova's ring; its push and damage come with the phoenix-feather relic.
+        PhoenixNova::Create(GetGlobalPosition());
         DeathPrevented.Emit();
         return true;
     }
@@ -473,12 +462,7 @@ Engine::Color InfinitePowerSource::HealthRatioToColor(double health, double maxH
 }
 
 void InfinitePowerSource::PlayDamageFlash(double intensity, bool critical) {
-    if (!_AnimationPlayer) return;
-    if (_AnimationPlayer->IsPlaying()) _AnimationPlayer->Play("RESET");
-    if (critical)
-        _AnimationPlayer->Play(intensity < 3.0 ? "damage_flash_crit" : "intense_damage_flash_crit");
-    else
-        _AnimationPlayer->Play(intensity < 3.0 ? "damage_flash" : "intense_damage_flash");
+    if (_AnimationPlayer) DamageFlash::Play(*_AnimationPlayer, intensity, critical);
 }
 
 // ---------------------------------------------------------------------------------------

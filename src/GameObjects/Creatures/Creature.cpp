@@ -39,6 +39,7 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Game/CreatureTooltip.h"
 #include "Util/BossTag.h"
+#include "Util/Effects/DamageFlash.h"
 #include "Util/GameTimer.h"
 #include "Util/ImmuneTimers.h"
 #include "Util/UnitGrid.h"
@@ -66,14 +67,6 @@ std::int64_t BaseScore(const Creature& creature) {
 std::map<std::string, std::shared_ptr<NodePool>, std::less<>>& SpritePools() {
     static std::map<std::string, std::shared_ptr<NodePool>, std::less<>> pools;
     return pools;
-}
-
-std::shared_ptr<Engine::Animation> Flash(Engine::Color peak, double length) {
-    auto animation = std::make_shared<Engine::Animation>(length, false);
-    const int track = animation->AddValueTrack(".:self_modulate");
-    animation->InsertKey(track, 0.0, peak);
-    animation->InsertKey(track, length, Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    return animation;
 }
 
 // The body with its timer, flash animations, shape, health bar, immunity counter and pips.
@@ -143,13 +136,7 @@ void Creature::BuildParts() {
     _AttackCooldownTimer->timeout.Connect(this, &Creature::ResetAttackCooldown);
 
     _AnimationPlayer = AddNew<Engine::AnimationPlayer>("AnimationPlayer");
-    auto reset = std::make_shared<Engine::Animation>(0.0, false);
-    reset->InsertKey(reset->AddValueTrack(".:self_modulate"), 0.0, Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    _AnimationPlayer->AddAnimation("RESET", reset);
-    _AnimationPlayer->AddAnimation("damage_flash", Flash(Engine::Color(1.0f, 0.45f, 0.45f, 1.0f), 0.15));
-    _AnimationPlayer->AddAnimation("intense_damage_flash", Flash(Engine::Color(1.0f, 0.1f, 0.1f, 1.0f), 0.25));
-    _AnimationPlayer->AddAnimation("damage_flash_crit", Flash(Engine::Color(1.0f, 0.9f, 0.3f, 1.0f), 0.15));
-    _AnimationPlayer->AddAnimation("intense_damage_flash_crit", Flash(Engine::Color(1.0f, 0.75f, 0.0f, 1.0f), 0.25));
+    DamageFlash::AddAnimations(*_AnimationPlayer);
 
     _Shape = AddNew<Engine::CollisionShape2D>(Engine::Shape2D::Rectangle(c_DefaultCollisionSize.size));
     _Shape->SetName("CollisionShape2D");
@@ -752,14 +739,7 @@ void Creature::ApplyPaladinBuff(double healthBonus, double moveSpeedBonus, std::
 
 void Creature::PlayDamageFlash(double intensity, bool critical, const std::string& flashType) {
     if (!_AnimationPlayer || GameScene::IsPerformanceModeLight(true)) return;
-    if (_AnimationPlayer->IsPlaying()) _AnimationPlayer->Play("RESET");
-    if (!flashType.empty()) {
-        _AnimationPlayer->Play(flashType);
-    } else if (critical) {
-        _AnimationPlayer->Play(intensity < 3.0 ? "damage_flash_crit" : "intense_damage_flash_crit");
-    } else {
-        _AnimationPlayer->Play(intensity < 3.0 ? "damage_flash" : "intense_damage_flash");
-    }
+    DamageFlash::Play(*_AnimationPlayer, intensity, critical, flashType);
 }
 
 bool Creature::InflictDamage(double amount, bool critical, const std::string& flashType, std::string_view source, bool report) {
