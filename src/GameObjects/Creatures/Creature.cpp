@@ -201,7 +201,21 @@ void Creature::SetBodyActive(bool active) {
 }
 
 void Creature::PlayAnimation() {
-    if (AnimatedSprite) AnimatedSprite->Play(GetAnimationNameByState(_State));
+    if (!AnimatedSprite) return;
+    const char* name = GetAnimationNameByState(_State);
+    // Playing the running animation again changes nothing; a new or finished one starts over.
+    if (AnimatedSprite->GetAnimation() == name && AnimatedSprite->IsPlaying()) return;
+    StartSpriteAnimation(name);
+}
+
+void Creature::StartSpriteAnimation(const char* name) {
+    AnimatedSprite->Play(name);
+    if (AnimatedSprite->GetFrame() != 0) {
+        AnimatedSprite->SetFrame(0); // tells the frame change itself
+        return;
+    }
+    // Starting at the first frame is a change to it (a kind whose blow lands on frame 0).
+    _OnSpriteFrameChanged();
 }
 
 void Creature::EnterTree() {
@@ -547,13 +561,9 @@ void Creature::PhysicsProcess(double delta) {
                 return;
             }
             _AttackReady = false;
-            if (AnimatedSprite) {
-                // Restarts a finished attack animation from its first frame.
-                if (!AnimatedSprite->IsPlaying() || AnimatedSprite->GetAnimation() != "attack") {
-                    AnimatedSprite->Play("attack");
-                    AnimatedSprite->SetFrame(0);
-                }
-            }
+            // Restarts a finished attack animation from its first frame.
+            if (AnimatedSprite && (!AnimatedSprite->IsPlaying() || AnimatedSprite->GetAnimation() != "attack"))
+                StartSpriteAnimation("attack");
             if (_AttackCooldownTimer && _AttackCooldownTimer->is_stopped())
                 _AttackCooldownTimer->start(AttackSpeed > 0.0 ? 1.0 / AttackSpeed : 1.0);
             break;

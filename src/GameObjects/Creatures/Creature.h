@@ -332,6 +332,8 @@ private:
     void DropConnections();
     void LeaseSprite();
     void ReleaseSprite();
+    // Plays the sprite's animation from its first frame, which counts as a frame change.
+    void StartSpriteAnimation(const char* name);
     void _OnSpriteFrameChanged();
     void _OnSpriteAnimationFinished();
     void Strike();

@@ -81,6 +81,17 @@ TEST_F(CreatureMatchTest, AnOrcWalksToTheObjectiveAttacksOnContactAndStrikesOnce
     EXPECT_FALSE(Played(Creature::MissSoundPath));
 }
 
+TEST_F(CreatureMatchTest, AKindWhoseBlowLandsOnTheFirstFrameStrikesEachTimeItsAttackStarts) {
+    Creature* lancer = match->Spawn("lancer", CreatureType::Strong, Objective() + Engine::Vector2{70.0f, 0.0f});
+    ASSERT_NE(lancer, nullptr);
+    ASSERT_EQ(lancer->AttackFrame, 0);
+    const double full = scene->objective->Health;
+    match->RunFor(3.0);
+    ASSERT_EQ(lancer->GetState(), CreatureState::Attacking);
+    // 0.75 blows a second of 25 each: the first on contact, then every 4/3 s.
+    EXPECT_EQ(full - scene->objective->Health, 75.0);
+}
+
 TEST_F(CreatureMatchTest, ADisabledCreatureNeitherWalksNorStrikes) {
     Creature* walker = Orc(Objective() - Engine::Vector2{300.0f, 0.0f});
     Creature* striker = Orc(Objective() + Engine::Vector2{60.0f, 0.0f});
