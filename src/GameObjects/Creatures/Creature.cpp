@@ -527,12 +527,7 @@ void Creature::PhysicsProcess(double delta) {
             Killed.Emit(this);
         }
         SetState(CreatureState::Dead);
-        Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
-            Creature* c = self.Get();
-            if (!c || c->_LeaseSerial != serial || !c->IsInsideTree()) return;
-            Logger().Debug("Emergency removed '{}' from parent (source={})", c->Key, "");
-            if (GameScene* scene = GameScene::Instance()) scene->EmergencyCreatureRemove(c);
-        });
+        ScheduleEmergencyRemoval({});
         return;
     }
     // 3.
@@ -570,6 +565,15 @@ void Creature::PhysicsProcess(double delta) {
         }
         default: break;
     }
+}
+
+void Creature::ScheduleEmergencyRemoval(std::string_view source) {
+    Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial, from = std::string(source)] {
+        Creature* c = self.Get();
+        if (!c || c->_LeaseSerial != serial || !c->IsInsideTree()) return;
+        Logger().Debug("Emergency removed '{}' from parent (source={})", c->Key, from);
+        if (GameScene* scene = GameScene::Instance()) scene->EmergencyCreatureRemove(c);
+    });
 }
 
 void Creature::HandleWalkCollision(const Engine::KinematicCollision2D& collision) {
@@ -780,9 +784,11 @@ bool Creature::InflictDamage(double amount, bool critical, const std::string& fl
         }
         ShieldSources.clear();
     }
-    // 6. A creature already reported dead is not killed again.
+    // 6. A creature already reported dead but still fighting is not killed again: it is taken
+    // off the field at the end of the frame (a stuck push's end joins with the pushes).
     if (_KilledEmitted && _State != CreatureState::Dead && _State != CreatureState::Knockback) {
         SetState(CreatureState::Dead);
+        ScheduleEmergencyRemoval(source);
         return false;
     }
     // 7-10.

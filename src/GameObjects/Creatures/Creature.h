@@ -338,6 +338,8 @@ private:
     void _OnSpriteAnimationFinished();
     void Strike();
     void HandleWalkCollision(const Engine::KinematicCollision2D& collision);
+    // Off the field at the end of the frame through the match (no reward).
+    void ScheduleEmergencyRemoval(std::string_view source);
     // The health bars show the health (a super boss's upper bar holds the half above half).
     void RefreshHealthBars();
     void BuildSuperBossBars();

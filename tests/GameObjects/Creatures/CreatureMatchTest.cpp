@@ -210,6 +210,27 @@ TEST_F(CreatureMatchTest, TheIntakeWaitsForReadinessThenAppliesArmourPipsAndRepo
     EXPECT_EQ(killed, 1);
 }
 
+TEST_F(CreatureMatchTest, ACreatureReportedDeadButStillFightingIsTakenOffInsteadOfKilledAgain) {
+    Creature* orc = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
+    ASSERT_NE(orc, nullptr);
+    match->Step();
+    int killed = 0;
+    scene->CreatureKilled.Connect([&](Creature* c) { killed += c == orc; });
+    ASSERT_TRUE(orc->Kill());
+    EXPECT_EQ(killed, 1);
+    const std::int64_t kills = GameVars::CreaturesKilled;
+    // A behaviour sets it walking again and it is still marked ready.
+    orc->SetState(CreatureState::Moving);
+    orc->ReadyToFight = true;
+    EXPECT_FALSE(orc->InflictDamage(5.0));
+    EXPECT_EQ(orc->GetState(), CreatureState::Dead);
+    EXPECT_TRUE(orc->IsInsideTree());
+    match->Step();
+    EXPECT_FALSE(orc->IsInsideTree()) << "taken off the field at the end of the frame";
+    EXPECT_EQ(killed, 2) << "the removal's own signal";
+    EXPECT_EQ(GameVars::CreaturesKilled, kills) << "no second kill";
+}
+
 TEST_F(CreatureMatchTest, ABossShowsItsBarAndASuperBossSplitsItsHealthOverTwoBars) {
     Creature* boss = match->Spawn("priest", CreatureType::Boss, Objective() - Engine::Vector2{500.0f, 0.0f});
     ASSERT_NE(boss, nullptr);
