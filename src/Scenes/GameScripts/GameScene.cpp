@@ -914,30 +914,7 @@ bool GameScene::LoadGame() {
 // ---------------------------------------------------------------------------------------
 // The match's block of the run save
 //
-// Layout (little-endian; real = float32 unless a nested block says otherwise; string = u32 byte
-// length + UTF-8). No marker or length of its own, so the writer and the reader take exactly
-// these parts in this order:
-//    1 the run's generator: seed u64, state u64                         (Global/Rand.h)
-//    2 banished carriage kinds, then merge carriages to display          (GameObjects/Train/TrainDb.h)
-//    3 the per-level boss queues                                         (GameObjects/Creatures/CreatureDb.h)
-//    4 the side bar: no bytes                                            (UI/Game/InGameSideBarUI.h)
-//    5 the hour timer's state record, 20 bytes                           (Util/GameTimer.h)
-//    6 n u64, the living creatures                                       (match)
-//    7 n creature blocks in the registry's order, 69 bytes or more each  (GameObjects/Creatures/Creature.h)
-//    8 m u64, the relic chests on the field                              (match)
-//    9 m chest blocks, oldest first, 17 bytes each                       (Global/Relics/RelicChest.h)
-//   10 k u64, the power-ups lying on the field                           (match)
-//   11 k records: key string, x real, y real (12 bytes or more each)     (match)
-//   12 the power-up spawner, 49 bytes                                    (GameObjects/Items/PowerUpSpawner.h)
-//   13 the power-up bar                                                  (UI/Game/PowerUpBar.h)
-//   14 the ticket generator, 33 bytes                                    (Util/TicketGenerator.h)
-//   15 the objective, 31 bytes (29 before file version 5)               (GameObjects/InfinitePowerSource.h)
-//   16 the director, 471 bytes                                           (Global/Scripts/EndlessModeRunner.h)
-//   17 the loot-fairy spawner, 12 bytes; files before version 4 end before it
-//                                                                        (GameObjects/Creatures/LootFairySpawner.h)
-// Not saved: the performance mode, the income and recruitment intervals, the time of the last
-// save, corpses, damage numbers, gems lying on the field (their value is lost), the camera and
-// the interface, and the chests' appearance times (a restored chest is as old as the load).
+// Its layout is described at the top of GameScene.h.
 
 namespace {
 // A timer or part the layout lacks still writes and reads its bytes, so the block keeps its
