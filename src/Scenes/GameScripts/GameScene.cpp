@@ -83,8 +83,8 @@
 #include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
+#include "Util/BossTag.h"
 #include "Util/GameSave/GameSaveFileSerializer.h"
-#include "GameObjects/Creatures/BossTag.h"
 #include "Global/Boons/BossGemValueBoon.h"
 #include "Global/Boons/ChestRerollBoon.h"
 #include "Global/Relics/DealDevilRelic.h"
@@ -1039,7 +1039,7 @@ ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version
             creature_pool->Relinquish(creature);
             return ErrorCode::InvalidData;
         }
-        _AddCreature(creature, creature->GetPosition(), 0.0, creature->State, false);
+        _AddCreature(creature, creature->GetPosition(), 0.0, creature->GetState(), false);
         if (creature->IsAlive()) {
             creature->RecalculateDirectionSpeed();
         } else {
@@ -1996,6 +1996,14 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
                                                 tick, color);
 }
 
+void GameScene::ShowObjectiveDamageNumber(double damage, bool critical) {
+    GameScene* scene = Instance();
+    if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
+    if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
+    ++scene->_damage_numbers_this_frame;
+    scene->damage_numbers->AllyDamageTaken(scene->objective->GetGlobalPosition(), damage, critical, false, {0, 0, 0, 0});
+}
+
 void GameScene::ShowImmune(Engine::Vector2 position) {
     GameScene* scene = Instance();
     if (!scene) return;
@@ -2191,7 +2199,7 @@ Creature* GameScene::_AddCreature(Creature* creature, Engine::Vector2 position, 
         if (EndlessModeRunner* director = GetDirector()) director->ApplyScaling(*creature, scaling);
     // 6, 7.
     creature->MoveTowardObjective(objective, &unit_grid);
-    if (creature->State != initial_state) creature->State = initial_state;
+    if (creature->GetState() != initial_state) creature->SetState(initial_state);
     // 8, 9.
     creature->Cell = unit_grid.AddUnit(creature->Id, creature->MapPosition());
     creatures.Insert(creature->Id, creature);

@@ -172,6 +172,8 @@ public:
     // At most four a frame, none in Light or Heavy mode, none for a creature no longer there.
     static void ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical = false,
                                   bool tick = false, Engine::Color color = {0, 0, 0, 0});
+    // A creature's blow on the objective as enemy damage over it (the same budget and switches).
+    static void ShowObjectiveDamageNumber(double damage, bool critical = false);
     static void ShowImmune(Engine::Vector2 position);
     // The floating level-up text over a carriage that merged or was upgraded.
     static void ShowLevelUp(TrainCarriage* carriage);

@@ -98,7 +98,7 @@ TEST_F(GameSceneEndsTest, WhenTheObjectiveFallsTheFieldStopsAtOnceTheSaveGoesAnd
     EXPECT_DOUBLE_EQ(GameScene::LastGameSpeed, 2.0);
     EXPECT_DOUBLE_EQ(match->Tree().GetTimeScale(), 1.0) << "the fall plays at 1x";
     EXPECT_EQ(walker->State, CreatureState::Idle);
-    EXPECT_EQ(scene->objective->CurrentAnimation, "dead");
+    EXPECT_TRUE(scene->objective->IsExploding()) << "the objective plays its dying sequence";
     ASSERT_NE(scene->GetDirector(), nullptr);
     EXPECT_TRUE(scene->GetDirector()->IsPaused());
 

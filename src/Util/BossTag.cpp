@@ -1,4 +1,4 @@
-#include "GameObjects/Creatures/BossTag.h"
+#include "Util/BossTag.h"
 
 #include <memory>
 
@@ -6,7 +6,14 @@
 #include "Engine/Resources/Layout.h"
 
 namespace {
-// A bare marker until bosses exist.
+int attached = 0;
+// A bare marker until the marker's art exists.
 std::unique_ptr<Engine::Node> BuildBossTag() { return std::make_unique<Engine::Node2D>("BossTag"); }
 CLATTERMOOR_REGISTER_LAYOUT(BossTag::BossTagSceneResourcePath, BuildBossTag);
 } // namespace
+
+void BossTag::Attach(Creature* boss) {
+    if (boss) ++attached;
+}
+
+int BossTag::AttachedCount() { return attached; }
