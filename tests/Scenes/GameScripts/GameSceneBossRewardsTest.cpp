@@ -20,7 +20,7 @@
 #include "Global/Rand.h"
 #include "Global/Relics/RelicChest.h"
 #include "Global/Relics/RelicManager.h"
-#include "Global/Boons/EarlyBirdBoon.h"
+#include "Global/Boons/Implementations/EarlyBirdBoon.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "Util/GameSave/GameSaveFile.h"
@@ -44,7 +44,7 @@ protected:
         killed.Disconnect();
         match.reset();
         Cheats::Immunity = false;
-        EarlyBirdBoon::Level = 0;
+        BoonDb::Get<EarlyBirdBoon>().Level = 0;
     }
     // A gem-dropping boss of that spawn index; chest leaves one when asked.
     Creature* Boss(std::int64_t index = 2, bool chest = false, bool super = false, const std::string& key = "orc") {
@@ -110,7 +110,7 @@ TEST_F(GameSceneBossRewardsTest, FromFiftyTheRiseIsATidyTenthOfTheValueAndTheDea
 }
 
 TEST_F(GameSceneBossRewardsTest, OnlyTheFirstBossChestDrawsItsRarityAndASuperBossChestIsRare) {
-    EarlyBirdBoon::Level = 2;
+    BoonDb::Get<EarlyBirdBoon>().Level = 2;
     struct Case {
         std::int64_t index;
         bool super;
