@@ -137,7 +137,7 @@ TEST_F(GameSceneBossRewardsTest, OnlyTheFirstBossChestDrawsItsRarityAndASuperBos
     // Without a boss: the early bird's first-chest rerolls, and no odds drawn.
     RelicChest* early = scene->_SpawnRelicChest();
     ASSERT_NE(early, nullptr);
-    EXPECT_EQ(early->Rerolls, 2);
+    EXPECT_EQ(early->Rerolls, 1) << "the boon's value at level 2";
     EXPECT_EQ(early->Rarity, RelicRarity::Any);
     // Once the game is over no chest comes.
     GameScene::IsGameOver = true;
