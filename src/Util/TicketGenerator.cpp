@@ -58,11 +58,18 @@ void TicketGenerator::EnterTree() {
 void TicketGenerator::Subscribe() {
     if (_Subscribed) return;
     _Subscribed = true;
+    GameConfig& config = Global::Config();
+    config.ConfigUpdated.Connect(this, &TicketGenerator::_OnConfigUpdated);
+    _OnConfigUpdated();
     if (GameScene* scene = Global::GameState()) {
         scene->GameStarted.Connect(this, &TicketGenerator::_OnGameStarted);
         scene->CreatureKilled.Connect(this, &TicketGenerator::_OnCreatureKilled);
     }
     if (RelicManager* relics = Global::Relics()) relics->RelicsChanged.Connect(this, &TicketGenerator::_OnRelicsChanged);
+}
+
+void TicketGenerator::_OnConfigUpdated() {
+    _MuteTicketDrop = Global::Config().GetValue("mute_ticket_drop", "Gameplay", false).AsBool();
 }
 
 void TicketGenerator::_CalculateDropChances() {
@@ -120,8 +127,7 @@ void TicketGenerator::_OnCreatureKilled(Creature* creature) {
     // for a certain or impossible chance, inside Chance).
     if (!Cheats::Tickets && !Rand::Chance(chance)) return;
     AddTickets(_TicketAmount, creature);
-    const bool muted = Global::Config().GetValue("mute_ticket_drop", "Gameplay", false).AsBool();
-    if (muted || !_TicketSFXTimer->is_stopped()) return;
+    if (_MuteTicketDrop || !_TicketSFXTimer->is_stopped()) return;
     static const Sounds::Sound pickup = std::string(Sounds::PickupTicket);
     Sounds::PlayUISoundEffect(pickup);
     _TicketSFXTimer->start(PlayTicketSFXOnceEverySeconds);

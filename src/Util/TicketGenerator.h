@@ -54,6 +54,8 @@ public:
     double _TicketsToGemValueConversion = 0.0;
     // While the run holds ticket_goblin.
     bool _DoubleAmountGained = false;
+    // The Gameplay setting "mute_ticket_drop", read again at every settings change.
+    bool _MuteTicketDrop = false;
     // Real time until the pick-up sound may play again.
     GameTimer* _TicketSFXTimer = nullptr;
 
@@ -79,6 +81,7 @@ public:
     void _OnGameStarted();
     void _OnCreatureKilled(Creature* creature);
     void _OnRelicsChanged();
+    void _OnConfigUpdated();
 
 protected:
     void EnterTree() override;

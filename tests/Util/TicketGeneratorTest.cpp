@@ -12,6 +12,7 @@
 #include "Global/Boons/BoonDb.h"
 #include "Global/Boons/Implementations/TicketOddsBoon.h"
 #include "Global/Cheats.h"
+#include "Global/GameConfig.h"
 #include "Global/GameVars.h"
 #include "Global/LogCapture.h"
 #include "Global/Rand.h"
@@ -199,6 +200,12 @@ TEST_F(TicketGeneratorMatch, TwoDropsWithinThreeSecondsOfRealTimePlayOneSound) {
     generator->_OnCreatureKilled(weak);
     EXPECT_EQ(pickups(), 2) << "3 s of real time later";
     EXPECT_EQ(credits.size(), 3u);
+    // The setting silences the sound, not the drop.
+    ASSERT_TRUE(Global::Config().SetValue("mute_ticket_drop", true, "Gameplay"));
+    match->Step(200);
+    generator->_OnCreatureKilled(weak);
+    EXPECT_EQ(pickups(), 2);
+    EXPECT_EQ(credits.size(), 4u);
 }
 
 TEST(TicketGenerator, TheBlockRoundTripsAndALoadRecountsTheIncreases) {
