@@ -33,13 +33,13 @@
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Global/Boons/BoonDb.h"
-#include "Global/Boons/CritChanceBoon.h"
-#include "Global/Boons/EarlyBirdBoon.h"
-#include "Global/Boons/EarlyInBoon.h"
-#include "Global/Boons/EarlyRisersBoon.h"
-#include "Global/Boons/LongGameBoon.h"
-#include "Global/Boons/RelicRerollBoon.h"
-#include "Global/Boons/RelicSlotsBoon.h"
+#include "Global/Boons/Implementations/CritChanceBoon.h"
+#include "Global/Boons/Implementations/EarlyBirdBoon.h"
+#include "Global/Boons/Implementations/EarlyInBoon.h"
+#include "Global/Boons/Implementations/EarlyRisersBoon.h"
+#include "Global/Boons/Implementations/LongGameBoon.h"
+#include "Global/Boons/Implementations/RelicRerollBoon.h"
+#include "Global/Boons/Implementations/RelicSlotsBoon.h"
 #include "Global/DeveloperHooks.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -85,8 +85,8 @@
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/BossTag.h"
 #include "Util/GameSave/GameSaveFileSerializer.h"
-#include "Global/Boons/BossGemValueBoon.h"
-#include "Global/Boons/ChestRerollBoon.h"
+#include "Global/Boons/Implementations/BossGemValueBoon.h"
+#include "Global/Boons/Implementations/ChestRerollBoon.h"
 #include "Global/Relics/DealDevilRelic.h"
 #include "Global/Relics/FarmingRunRelic.h"
 #include "Global/Relics/LuckyCharmRelic.h"
@@ -1457,8 +1457,8 @@ void GameScene::_OnBossKilled(Creature* boss) {
     // 6. The boss's damage report (its viewer button comes with the report viewer).
     if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(boss->Id);
     // 7.
-    if (ChestRerollBoon::Level > 0) {
-        GameVars::FreeRolls = GameVars::FreeRolls.add_int(ChestRerollBoon::GetIValue());
+    if (const ChestRerollBoon& reroll = BoonDb::Get<ChestRerollBoon>(); reroll.Level > 0) {
+        GameVars::FreeRolls = GameVars::FreeRolls.add_int(reroll.GetIValue());
         if (side_bar) side_bar->_UpdateRollCostUI();
     }
     // 8.
