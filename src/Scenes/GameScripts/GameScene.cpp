@@ -1257,10 +1257,8 @@ void GameScene::_CancelFocusInterfaceButtonsMode() {
     }
 }
 
-void GameScene::_ShowHelpAccessInterface() {
-    const PlatformAPI* platform = PlatformAPI::Instance();
-    if (help_access_interface)
-        help_access_interface->SetVisible(platform && platform->GetCurrentInputDeviceType() == InputDeviceType::Controller);
+void GameScene::_ShowHelpAccessInterface(InputDeviceType type) {
+    if (help_access_interface) help_access_interface->SetVisible(type == InputDeviceType::Controller);
 }
 
 void GameScene::_OnPauseToggled() {
@@ -1282,7 +1280,8 @@ void GameScene::_OnPauseToggled() {
         for (Engine::Control* line : {help_pause, help_toggle_dps, help_access_interface})
             if (auto* text = line ? dynamic_cast<Engine::Label*>(line->GetNodeOrNull("Text")) : nullptr)
                 text->SetPosition({column + 10.0f, 0});
-        _ShowHelpAccessInterface();
+        const PlatformAPI* platform = PlatformAPI::Instance();
+        _ShowHelpAccessInterface(platform ? platform->GetCurrentInputDeviceType() : InputDeviceType::MouseAndKeyboard);
         if (is_paused && dps_meter) dps_meter->SlideOut();
     } else {
         if (mode_label) mode_label->Hide();
@@ -1304,10 +1303,10 @@ void GameScene::_OnPauseToggled() {
     ShowOpenCarriageViewButton(is_paused && !IsGameOver);
 }
 
-void GameScene::_OnInputDeviceChanged(InputDeviceType, int) {
+void GameScene::_OnInputDeviceChanged(InputDeviceType type, int) {
     if (!started) return;
     _ShowInterfaceButtons();
-    _ShowHelpAccessInterface();
+    _ShowHelpAccessInterface(type);
 }
 
 void GameScene::_OnObjectiveAttacked(Creature* creature) {

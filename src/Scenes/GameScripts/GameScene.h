@@ -608,7 +608,7 @@ private:
     void _SetMuteButton(Engine::BaseButton* button, int index, bool unmuted);
     void _ToggleMuteSetting(const char* key, Engine::BaseButton* button, int index);
     void _SetTopSpeedPicture();
-    void _ShowHelpAccessInterface();
+    void _ShowHelpAccessInterface(InputDeviceType type);
     // The frame-rate cap of the settings (0: none).
     int _fps_cap = 60;
     std::int64_t _ShownClockSecond = -1;

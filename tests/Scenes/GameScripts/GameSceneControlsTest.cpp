@@ -459,6 +459,19 @@ TEST_F(GameSceneControlsTest, TheFocusModeWalksTheRowFromThePauseButtonAndLeaves
     EXPECT_FALSE(Game::IsPaused());
 }
 
+TEST_F(GameSceneControlsTest, TheHelpLineForTheRowShowsWhileAControllerIsInUse) {
+    GameScene* scene = Start();
+    ASSERT_TRUE(scene && scene->help_access_interface && PlatformAPI::Instance());
+    Game::PauseGame();
+    EXPECT_FALSE(scene->help_access_interface->IsVisible());
+    match->PressJoypadAction("ui_down");
+    ASSERT_EQ(PlatformAPI::Instance()->GetCurrentInputDeviceType(), InputDeviceType::Controller);
+    EXPECT_TRUE(scene->help_access_interface->IsVisible());
+    EXPECT_TRUE(scene->pause_button->IsVisible()) << "the row is shown again for the new device";
+    match->PressAction("ui_down");
+    EXPECT_FALSE(scene->help_access_interface->IsVisible());
+}
+
 // ---- the out-of-focus alert ----
 
 TEST_F(GameSceneControlsTest, OutOfFocusTheAttackedObjectiveAlertsAtMostOnceEveryThirtyRunSeconds) {
