@@ -1263,6 +1263,8 @@ void GameScene::_ShowHelpAccessInterface(InputDeviceType type) {
 
 void GameScene::_OnPauseToggled() {
     is_paused = Game::IsPaused();
+    // The menu world shows none of a run's overlays.
+    if (!started && !waiting_for_first_buy) return;
     const bool touch = Engine::ControllerGlyphs::Get().IsTouchMode();
     if (!in_game_over_animation) {
         if (auto* pause = dynamic_cast<Engine::TextureButton*>(pause_button))

@@ -251,6 +251,10 @@ TEST_F(GameSceneControlsTest, InputIsIgnoredBeforeTheStartInTheGameOverAnimation
     };
     match->Step();
     EXPECT_FALSE(pauseKeyPauses()) << "the menu world";
+    ASSERT_TRUE(match->Scene() && match->Scene()->mode_label);
+    Game::PauseGame();
+    EXPECT_FALSE(match->Scene()->mode_label->IsVisible()) << "no pause overlays over the menu";
+    Game::UnpauseGame();
     match->StartRun();
     EXPECT_TRUE(pauseKeyPauses()) << "waiting for the first chest";
     match->BuyFirstChest();
@@ -450,8 +454,7 @@ TEST_F(GameSceneControlsTest, TheFocusModeWalksTheRowFromThePauseButtonAndLeaves
         EXPECT_EQ(button->GetFocusMode(), Engine::FocusMode::None) << button->GetName();
     }
 
-    // The cancel action leaves the mode while running, and the mode comes back to the button
-    // it left.
+    // The cancel action leaves the mode while running.
     EXPECT_TRUE(match->PressAction("focus_interface_buttons"));
     EXPECT_TRUE(scene->focus_interface_buttons_mode);
     match->PressJoypadAction("ui_cancel");
