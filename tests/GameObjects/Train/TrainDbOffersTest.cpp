@@ -22,41 +22,19 @@
 #include "Global/Rand.h"
 #include "Global/Relics/RelicManager.h"
 #include "Global/UnlockableNotification.h"
+#include "Support/TrainOfferFixture.h"
 
 namespace {
 
 bool In(const std::vector<std::string>& list, const std::string& key) { return std::find(list.begin(), list.end(), key) != list.end(); }
 
-class TrainDbOffersTest : public ::testing::Test {
+class TrainDbOffersTest : public TrainOfferFixture {
 protected:
-    void SetUp() override {
-        Engine::Deferred::Restart();
-        tree = std::make_unique<Engine::SceneTree>();
-        GameVars::NewGame();
-        TrainDb::NewGame();
-        TrainDb::_IsUnlockedCache.clear();
-        Rand::Init(12345);
-        Engine::RandomGenerator::Global().SetSeed(777);
-        train = static_cast<Train*>(tree->GetRoot()->AddChild(TrainDb::RandomTrain()));
-    }
-    void TearDown() override {
-        Global::SetPlayer(nullptr);
-        Global::SetRelics(nullptr);
-        tree.reset();
-        GameVars::NewGame();
-        TrainDb::NewGame();
-        TrainDb::_IsUnlockedCache.clear();
-        TrainDb::ClearAllInCache();
-    }
-    void Put(const std::string& key, std::int64_t star = 1) { ASSERT_TRUE(train->Insert(-1, TrainDb::CreateCarriage(key, star), false, false)); }
     static std::vector<std::string> Keys(const std::vector<CarriageDetails>& offer) {
         std::vector<std::string> out;
         for (const auto& card : offer) out.push_back(card.Key);
         return out;
     }
-
-    std::unique_ptr<Engine::SceneTree> tree;
-    Train* train = nullptr;
 };
 
 TEST_F(TrainDbOffersTest, TheOddsFollowTheDrain) {

@@ -26,6 +26,7 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Scenes/MainMenu.h"
 #include "Support/ReferencePicture.h"
+#include "UI/Dialog/NewRollDialog.h"
 #include "UI/Game/InGameSideBarUI.h"
 
 namespace {
@@ -56,6 +57,8 @@ TEST_P(SideBarScreenshot, TheBarMatchesTheReference) {
     Engine::PlatformServices::RegisterResourceFormats();
     Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
     Rand::SetFixedSeed(5);
+    // The first chest goes on the train at once: the bar is pictured without the chest dialog.
+    NewRollDialog::MakeCarriage = [] { return TrainDb::CreateCarriage(SomeKind()); };
 
     Engine::Image shot;
     Engine::Rect2 barRect;
@@ -99,6 +102,7 @@ TEST_P(SideBarScreenshot, TheBarMatchesTheReference) {
         }
     }
     Rand::SetFixedSeed(0);
+    NewRollDialog::MakeCarriage = nullptr;
     Sounds::SetSink(nullptr);
     Engine::OS::Get().SetSink(nullptr);
     ASSERT_FALSE(shot.IsEmpty());

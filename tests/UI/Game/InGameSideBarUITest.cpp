@@ -75,15 +75,23 @@ bool Played(const std::vector<std::string>& sounds, const std::string& path) {
     return std::find(sounds.begin(), sounds.end(), path) != sounds.end();
 }
 
+// The side bar's own tests take the chest dialog's headless path: a press buys one chest of
+// the first unlocked kind and the dialog closes within the press.
+void HeadlessChests(bool on) {
+    NewRollDialog::MakeCarriage = on ? [] { return TrainDb::CreateCarriage(SomeKind()); } : std::function<std::unique_ptr<TrainCarriage>()>();
+}
+
 class SideBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        HeadlessChests(true);
         match.StartRun();
         match.BuyFirstChest();
         ASSERT_TRUE(match.Scene() && match.Scene()->side_bar);
         bar = match.Scene()->side_bar;
         match.Step();
     }
+    void TearDown() override { HeadlessChests(false); }
     // The shell's platform layer with its achievement store.
     PlatformAPI& Platform() {
         PlatformAPI* platform = PlatformAPI::Instance();
@@ -284,6 +292,7 @@ class SideBarFirstPressSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(SideBarFirstPressSpeed, TheLastSpeedIsHeldToTheOfferedSpeeds) {
     const SpeedCase c = GetParam();
+    HeadlessChests(true);
     MatchHarness match(Quiet(false));
     match.StartRun();
     GameScene* scene = match.Scene();
@@ -297,6 +306,7 @@ TEST_P(SideBarFirstPressSpeed, TheLastSpeedIsHeldToTheOfferedSpeeds) {
     EXPECT_DOUBLE_EQ(Global::GetGameSpeed(), c.expected);
     EXPECT_FALSE(scene->side_bar->_FirstTimeFlag);
     GameScene::LastGameSpeed = 1.0;
+    HeadlessChests(false);
 }
 INSTANTIATE_TEST_SUITE_P(Speeds, SideBarFirstPressSpeed,
                          ::testing::Values(SpeedCase{1.0, false, 3.0, 1.0}, SpeedCase{2.0, false, 3.0, 2.0},
@@ -590,6 +600,7 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
 }
 
 TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame) {
+    HeadlessChests(true);
     MatchHarness match(Quiet(false));
     match.StartRun();
     match.BuyFirstChest();
@@ -614,6 +625,7 @@ TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame
     EXPECT_FALSE(Game::IsDialogOpen);
     EXPECT_EQ(GameVars::GoldCount.to_int(), 30);
     EXPECT_EQ(match.Scene()->GetTrain()->CarriageCount(), carriages + 1);
+    HeadlessChests(false);
 }
 
 } // namespace
