@@ -1,10 +1,21 @@
 #include "GameObjects/InfinitePowerSource.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "Global/Cheats.h"
 #include "Global/Global.h"
+#include "Global/Log.h"
+
+namespace {
+const Log& Logger() {
+    static const Log log("InfinitePowerSource");
+    return log;
+}
+} // namespace
 
 InfinitePowerSource::InfinitePowerSource() : Engine::Node2D("InfinitePowerSource") {
     SetZIndex(Global::Z_InfPowerSource);
@@ -55,4 +66,41 @@ int InfinitePowerSource::RegisterOnDeathHandler(DeathHandler handler, int priori
 
 void InfinitePowerSource::UnregisterOnDeathHandler(int token) {
     std::erase_if(_DeathHandlers, [token](const Handler& h) { return h.id == token; });
+}
+
+void InfinitePowerSource::SaveState(Engine::BinaryWriter& file) const {
+    file.WriteFloat(static_cast<float>(MaxHealth));
+    file.WriteFloat(static_cast<float>(Health));
+    file.WriteBool(IsImmune);
+    file.WriteI64(Armor);
+    file.WriteFloat(static_cast<float>(Shield));
+    file.WriteFloat(static_cast<float>(ImmunityTimeLeft));
+    file.WriteFloat(static_cast<float>(LivingWallsTimeLeft));
+    file.WriteU16(static_cast<std::uint16_t>(std::clamp<std::int64_t>(ExtraLives, 0, 65535)));
+}
+
+Engine::ErrorCode InfinitePowerSource::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
+    const float maxHealth = file.ReadFloat(), health = file.ReadFloat();
+    const bool immune = file.ReadU8() != 0;
+    const std::int64_t armor = file.ReadI64();
+    const float shield = file.ReadFloat(), immunityLeft = file.ReadFloat(), wallsLeft = file.ReadFloat();
+    const bool hasLives = version >= ExtraLivesVersion;
+    const std::uint16_t lives = hasLives ? file.ReadU16() : 0;
+    if (file.HasFailed()) {
+        Logger().Error("LoadState: the objective's block is cut short");
+        return Engine::ErrorCode::InvalidData;
+    }
+    if (std::isnan(maxHealth) || std::isnan(health)) {
+        Logger().Error("LoadState: the objective's health is no number");
+        return Engine::ErrorCode::InvalidData;
+    }
+    MaxHealth = maxHealth;
+    Health = health;
+    IsImmune = immune;
+    Armor = armor;
+    Shield = shield;
+    ImmunityTimeLeft = immunityLeft;
+    LivingWallsTimeLeft = wallsLeft;
+    if (hasLives) ExtraLives = lives;
+    return Engine::ErrorCode::Ok;
 }

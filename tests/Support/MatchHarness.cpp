@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "Engine/Core/Random.h"
+#include "Engine/Files/BinaryWriter.h"
+#include "Global/Relics/RelicChest.h"
+#include "Global/Scripts/EndlessModeRunner.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputEventJoypadButton.h"
@@ -209,4 +212,70 @@ bool MatchHarness::PressJoypadAction(const std::string& action) {
         return handled;
     }
     return false;
+}
+
+namespace {
+std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from = 0) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * bytes.size());
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+// Where the director's block holds its start time (a wall-clock reading) and the session id
+// leads the run variables' block.
+constexpr std::size_t DirectorStartTimeOffset = 214;
+constexpr std::size_t SessionIdBytes = 8;
+} // namespace
+
+std::string MatchHarness::Digest(bool with_ids) const {
+    GameScene* scene = Scene();
+    if (!scene) return {};
+    std::string digest;
+    const auto line = [&digest](const std::string& name, const std::string& value) {
+        digest += name;
+        digest += ' ';
+        digest += value;
+        digest += '\n';
+    };
+    Engine::BinaryWriter w;
+    GameVars::SaveState(w);
+    line("vars", Hex(w.GetBuffer(), with_ids ? 0 : SessionIdBytes));
+    w.Clear();
+    scene->stats.SaveState(w);
+    line("stats", Hex(w.GetBuffer()));
+    line("rand", std::to_string(Rand::GetSeed()) + " " + std::to_string(Rand::GetState()));
+    if (EndlessModeRunner* director = scene->GetDirector()) {
+        w.Clear();
+        director->SaveState(w);
+        std::vector<std::uint8_t> bytes = w.GetBuffer();
+        for (std::size_t i = DirectorStartTimeOffset; i < DirectorStartTimeOffset + 4 && i < bytes.size(); ++i) bytes[i] = 0;
+        line("director", Hex(bytes));
+    } else {
+        line("director", "none");
+    }
+    for (const Creature* creature : scene->creatures) {
+        if (!creature->IsAlive()) continue;
+        w.Clear();
+        creature->SaveState(w);
+        // The block opens with the two ids.
+        line(with_ids ? "creature " + std::to_string(creature->Id) + " " + std::to_string(creature->ParentId) : "creature",
+             Hex(w.GetBuffer(), 16));
+    }
+    for (const auto& ref : scene->relic_chests) {
+        const RelicChest* chest = ref.Get();
+        if (!chest) continue;
+        w.Clear();
+        chest->SaveState(w);
+        line("chest", Hex(w.GetBuffer()));
+    }
+    if (const Train* train = scene->GetTrain()) {
+        w.Clear();
+        (void)train->SaveState(w);
+        line("train", Hex(w.GetBuffer()));
+    }
+    return digest;
 }

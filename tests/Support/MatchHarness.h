@@ -89,6 +89,14 @@ public:
     bool PressJoypadAction(const std::string& action);
 
     // ---- read back ----
+    // The run's state as text, one line per part, each the part's run-save block in hex (so
+    // reals are compared as the float32 the save holds): the run variables, the statistics,
+    // Rand's seed and state, the director (its start time, a wall-clock reading, as zero), every
+    // living creature of the registry in its order, every relic chest on the field, oldest
+    // first, and the train with every carriage. A save taken at this moment, loaded into a fresh
+    // world, gives the same digest. Without ids it leaves out the session id and each creature's
+    // Id and ParentId, which differ between two runs in one process. "" without a match.
+    std::string Digest(bool with_ids = true) const;
     Engine::SceneTree& Tree() { return *_Tree; }
     // The current world (the new one after a continue).
     GameScene* Scene() const;

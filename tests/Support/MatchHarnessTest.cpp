@@ -81,3 +81,37 @@ TEST(MatchHarnessTestGun, HitsEveryHalfSecondForTenAStarWithinItsReach) {
     EXPECT_EQ(gun->Kills(), 1);
     Cheats::Immunity = false;
 }
+
+// The digest has one line per living creature, none for a dead one, and two runs of one seed in
+// one process give the same digest once the ids are left out, though their creatures' ids differ.
+TEST(MatchHarness, TheDigestFollowsTheFieldAndTwoRunsOfOneSeedAgreeIdsExcepted) {
+    const auto countLines = [](const std::string& text, const std::string& start) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find('\n' + start, at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    std::string first, firstWithIds;
+    for (int run = 0; run < 2; ++run) {
+        MatchHarness match;
+        match.StartQuietField();
+        Creature* a = match.Spawn("orc", CreatureType::Weak, {400.0f, 200.0f});
+        Creature* b = match.Spawn("elite_orc", CreatureType::Strong, {-300.0f, 100.0f});
+        ASSERT_TRUE(a && b);
+        match.Step();
+        const std::string digest = match.Digest(false);
+        const std::string withIds = match.Digest();
+        EXPECT_EQ(countLines(digest, "creature "), 2u);
+        EXPECT_NE(digest.find("\ntrain "), std::string::npos);
+        EXPECT_NE(withIds.find("creature " + std::to_string(b->Id) + " "), std::string::npos);
+        if (run == 0) {
+            first = digest;
+            firstWithIds = withIds;
+            a->Kill();
+            match.Step();
+            EXPECT_EQ(countLines(match.Digest(false), "creature "), 1u) << "a dead creature is not in it";
+        } else {
+            EXPECT_EQ(digest, first);
+            EXPECT_NE(withIds, firstWithIds) << "the second run's creatures took new ids";
+        }
+    }
+}

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/CreatureData.h"
+#include "GameObjects/Creatures/CreatureDb.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -308,4 +311,75 @@ void Creature::SetScale(double scale, double difficultyScaling, double sizeOverr
     _ApplyBehaviorScaling(difficultyScaling);
     const double score = std::round(static_cast<double>(BaseScore(*this)) * difficultyScaling);
     Score = score >= 9223372036854775807.0 ? Global::IntMaxValue : score > 0.0 ? static_cast<std::int64_t>(score) : 0;
+}
+
+void Creature::SaveState(Engine::BinaryWriter& file) const {
+    file.WriteI64(Id);
+    file.WriteI64(ParentId);
+    file.WriteString(Key);
+    file.WriteBool(IsSuperBoss);
+    file.WriteBool(DropsGem);
+    file.WriteBool(SpawnsRelicChest);
+    file.WriteI64(BossSpawnIndex);
+    const Engine::Vector2 at = MapPosition();
+    file.WriteFloat(at.x);
+    file.WriteFloat(at.y);
+    file.WriteFloat(Scale.x);
+    file.WriteDouble(MaxHealth);
+    file.WriteDouble(Health);
+    file.WriteFloat(static_cast<float>(_Armor));
+    file.WriteU8(static_cast<std::uint8_t>(_Shield));
+    file.WriteU8(static_cast<std::uint8_t>(State));
+    file.WriteFloat(static_cast<float>(BonusBossHealth));
+    // No kind has a behaviour block of its own yet.
+}
+
+Engine::ErrorCode Creature::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
+    (void)version; // gates the behaviour's block, which no kind has yet
+    const std::int64_t id = file.ReadI64();
+    const std::int64_t parentId = file.ReadI64();
+    const std::string key = file.ReadString();
+    const bool superBoss = file.ReadU8() != 0;
+    const bool dropsGem = file.ReadU8() != 0;
+    const bool spawnsChest = file.ReadU8() != 0;
+    const std::int64_t bossIndex = file.ReadI64();
+    const float x = file.ReadFloat(), y = file.ReadFloat(), size = file.ReadFloat();
+    const double maxHealth = file.ReadDouble(), health = file.ReadDouble();
+    const float armor = file.ReadFloat();
+    const std::uint8_t shield = file.ReadU8(), state = file.ReadU8();
+    const float bonusBossHealth = file.ReadFloat();
+    if (file.HasFailed()) {
+        Logger().Error("LoadState: the creature's block is cut short");
+        return Engine::ErrorCode::InvalidData;
+    }
+    const CreatureData* row = CreatureDb::Find(key);
+    if (!row) {
+        Logger().Error("LoadState: creature '{}' is not in the creature table", key);
+        return Engine::ErrorCode::InvalidData;
+    }
+    if (id < 0 || state > static_cast<std::uint8_t>(CreatureState::Channeling) || !std::isfinite(x) ||
+        !std::isfinite(y) || std::isnan(maxHealth) || std::isnan(health)) {
+        Logger().Error("LoadState: creature '{}' has a damaged block (id {}, state {})", key, id, state);
+        return Engine::ErrorCode::InvalidData;
+    }
+    LoadData(*row);
+    Id = id;
+    ParentId = parentId;
+    IsSuperBoss = superBoss;
+    DropsGem = dropsGem;
+    SpawnsRelicChest = spawnsChest;
+    BossSpawnIndex = bossIndex;
+    SetPosition({x, y});
+    _MapPosition = {x, y};
+    Scale = Engine::Vector2(size, size);
+    MaxHealth = maxHealth;
+    Health = health;
+    SetArmor(armor);
+    SetShield(shield);
+    State = static_cast<CreatureState>(state);
+    BonusBossHealth = bonusBossHealth;
+    KeepIdOnNextEntry();
+    const auto past = [](std::int64_t v) { return v < Global::IntMaxValue ? v + 1 : v; };
+    NextId = std::max({NextId, past(id), past(parentId)});
+    return Engine::ErrorCode::Ok;
 }

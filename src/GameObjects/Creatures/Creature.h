@@ -13,6 +13,14 @@
 // world at the end of the frame goes back to its pool (taken out and put back in the same frame,
 // as a reparent does, it stays leased). Going back drops every connection to its signals; the
 // next lease resets it and LoadData fills it from its row.
+//
+// Run-save block (written by SaveState inside the match's block, one per living creature;
+// little-endian, at least 69 bytes): Id u64, ParentId u64, Key (u32 byte length + UTF-8),
+// IsSuperBoss u8, DropsGem u8, SpawnsRelicChest u8, BossSpawnIndex u64 (signed as two's
+// complement), map x real32, map y real32, size real32, MaxHealth real64, Health real64,
+// Armor real32, Shield u8, State u8, BonusBossHealth real32; then, for a kind with a behaviour of
+// its own, the behaviour's block (files of version 4 on; no kind has one yet). Loading fills the
+// creature from its kind's row first, so what the block does not hold comes from the table.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +28,15 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ErrorCode.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Signal.h"
 #include "Engine/Physics/KinematicBody2D.h"
 
+namespace Engine {
+class BinaryReader;
+class BinaryWriter;
+} // namespace Engine
 class CreaturePool;
 struct CreatureData;
 class ImmuneTimers;
@@ -201,6 +214,16 @@ public:
     // The saved block was just read into this creature: its next entry into the world keeps `Id`
     // and `ParentId`.
     void KeepIdOnNextEntry() { _KeepId = true; }
+
+    // The smallest block: an empty key and no behaviour block.
+    static constexpr std::size_t MinSaveBlockBytes = 69;
+    void SaveState(Engine::BinaryWriter& file) const;
+    // Reads a block written by SaveState into this creature (out of the world): the kind's row
+    // by the key, then the saved fields; the saved ids are kept on the next entry into the world
+    // and `NextId` is raised past them, so later creatures never take a restored id. A block cut
+    // short, an unknown key, a negative id or a state no writer makes gives InvalidData and
+    // leaves the creature unchanged.
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
     // Back to a blank creature for a new lease (the pool calls it on every lease, before a row
     // is loaded): every field at its default, no connection left from an earlier life.
     void ResetForLease();

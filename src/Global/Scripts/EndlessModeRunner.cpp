@@ -538,9 +538,11 @@ void EndlessModeRunner::Start(Difficulty difficulty) {
         StartTimer(TimerId::ArmorStart, AddArmorStartingAtSeconds);
     }
 
-    // The first batch comes at the end of this frame; later ones follow the spawn timer.
-    Engine::CallDeferred([self = Engine::WeakRef<EndlessModeRunner>(this)] {
-        if (EndlessModeRunner* runner = self.Get()) runner->SpawnTimeout.Emit();
+    // The first batch comes at the end of this frame; later ones follow the spawn timer. A
+    // continued run reads its director state in the same frame and brings no first batch.
+    const std::uint64_t serial = ++_StartSerial;
+    Engine::CallDeferred([self = Engine::WeakRef<EndlessModeRunner>(this), serial] {
+        if (EndlessModeRunner* runner = self.Get(); runner && runner->_StartSerial == serial) runner->SpawnTimeout.Emit();
     });
 }
 
@@ -876,5 +878,6 @@ Engine::ErrorCode EndlessModeRunner::LoadState(Engine::BinaryReader& file) {
     if (const GameTimer* spawn = GetTimer(TimerId::Spawn); spawn && spawn->wait_time > 0.0) period = spawn->wait_time;
     SetTimeToSpawn(std::max(period, MinSpawnTimerSeconds));
     _CachedCarriageCount = -1;
+    ++_StartSerial; // the saved run's field is already there: no first batch
     return Engine::ErrorCode::Ok;
 }

@@ -255,6 +255,9 @@ private:
     double _SpawnWaitTime = 3.15;
     double _ScaleWaitTime = 5.0;
     double _StartTime = 0.0;
+    // Counts starts and loads: the first batch that Start sends at the end of its frame is
+    // dropped when a saved run's director state was read in between.
+    std::uint64_t _StartSerial = 0;
     double _Elapsed = 0.0;
     double _OriginalSpawnWaitTime = 3.15;
     double _NextSpawnIncrease = 0.4;

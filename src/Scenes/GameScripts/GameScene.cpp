@@ -34,6 +34,8 @@
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
 #include "GameObjects/Creatures/CreatureDb.h"
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Train/Train.h"
@@ -92,6 +94,7 @@
 #include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
+#include "Util/GameSave/GameSaveFileSerializer.h"
 #include "GameObjects/Creatures/BossTag.h"
 #include "Global/Boons/BossGemValueBoon.h"
 #include "Global/Boons/ChestRerollBoon.h"
@@ -469,6 +472,7 @@ void GameScene::SetUp() {
     for (Upgrade* upgrade : Upgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnBasicUpgradeUpgraded);
     for (EliteUpgrade* upgrade : EliteUpgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnEliteUpgradeUpgraded);
     EliteUpgrades::Recruitment().Upgraded.Connect(this, &GameScene::_OnRecruitmentUpgraded, Engine::ConnectOneShot);
+    RegisterSaveBlock();
     _SetGameSpeed(1.0);
     _SetUp = true;
 }
@@ -1009,6 +1013,209 @@ bool GameScene::LoadGame() {
     });
     if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The match's block of the run save
+//
+// Its layout is described at the top of GameScene.h.
+
+namespace {
+// A timer or part the layout lacks still writes and reads its bytes, so the block keeps its
+// shape.
+void SaveTimer(const GameTimer* timer, Engine::BinaryWriter& file) {
+    if (timer) timer->save_state(file);
+    else GameTimer().save_state(file);
+}
+} // namespace
+
+void GameScene::RegisterSaveBlock() {
+    GameSaveFileSerializer::SetBlock(
+        GameSaveFileSerializer::Block::Match,
+        [](Engine::BinaryWriter& w) {
+            GameScene* scene = Global::GameState();
+            if (!scene) {
+                Logger().Error("SaveState: there is no match to save");
+                return ErrorCode::DoesNotExist;
+            }
+            scene->SaveState(w);
+            return w.HasFailed() ? ErrorCode::Failed : ErrorCode::Ok;
+        },
+        [](Engine::BinaryReader& r, std::uint16_t version) {
+            GameScene* scene = Global::GameState();
+            if (!scene) {
+                Logger().Error("LoadState: there is no match to load into");
+                r.MarkFailed();
+                return ErrorCode::InvalidData;
+            }
+            return scene->LoadState(r, version);
+        });
+}
+
+void GameScene::SaveState(Engine::BinaryWriter& file) {
+    // 1.
+    Rand::SaveState(file);
+    TrainDb::SaveState(file);
+    CreatureDb::SaveState(file);
+    if (side_bar) side_bar->SaveState(file);
+    SaveTimer(check_hour_timer, file);
+    // 2.
+    std::vector<const Creature*> living;
+    living.reserve(creatures.Size());
+    for (const Creature* creature : creatures)
+        if (creature->IsAlive()) living.push_back(creature);
+    file.WriteU64(living.size());
+    for (const Creature* creature : living) creature->SaveState(file);
+    // 3.
+    for (std::size_t i = relic_chests.size(); i-- > 0;) {
+        if (relic_chests[i].IsValid()) continue;
+        Logger().Error("null chest instance found in relic_chests!");
+        relic_chests.erase(relic_chests.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    file.WriteU64(relic_chests.size());
+    Logger().Debug("SaveState: Relic chests size = {}", relic_chests.size());
+    for (const auto& chest : relic_chests) chest.Get()->SaveState(file);
+    // 4.
+    file.WriteU64(power_ups.size());
+    for (const PowerUp* power_up : power_ups) {
+        file.WriteString(power_up->Key);
+        file.WriteFloat(power_up->GetPosition().x);
+        file.WriteFloat(power_up->GetPosition().y);
+    }
+    // 5.
+    if (power_up_spawner) power_up_spawner->SaveState(file);
+    else PowerUpSpawner().SaveState(file);
+    if (power_up_bar) power_up_bar->SaveState(file);
+    else file.WriteU64(0);
+    if (tickets) tickets->SaveState(file);
+    else TicketGenerator().SaveState(file);
+    if (objective) objective->SaveState(file);
+    else InfinitePowerSource().SaveState(file);
+    if (EndlessModeRunner* director = GetDirector()) {
+        director->SaveState(file);
+    } else {
+        Logger().Error("SaveState: the match has no director; a new director's block stands in");
+        EndlessModeRunner().SaveState(file);
+    }
+    if (loot_fairy_spawner) loot_fairy_spawner->SaveState(file);
+    else LootFairySpawner().SaveState(file);
+}
+
+ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
+    // A nested block's failure, or a count the rest of the block cannot hold, ends the load: a
+    // damaged block never loads as a silently wrong run.
+    const auto failed = [&file](ErrorCode code, const char* part) {
+        if (code == ErrorCode::Ok && !file.HasFailed()) return false;
+        Logger().Error("LoadState: the match block's {} is damaged ({})", part,
+                       Log::ErrorCodeToString(code != ErrorCode::Ok ? code : file.GetError()));
+        file.MarkFailed();
+        return true;
+    };
+    const auto countFits = [&file](std::uint64_t count, std::size_t perItem, const char* what) {
+        if (file.HasFailed()) return false;
+        const std::size_t left = file.GetLength() - file.GetPosition();
+        if (count <= left / perItem) return true;
+        Logger().Error("LoadState: {} {} cannot fit the {} bytes left of the match block", count, what, left);
+        file.MarkFailed();
+        return false;
+    };
+    // 1.
+    if (failed(Rand::LoadState(file), "random generator")) return ErrorCode::InvalidData;
+    if (failed(TrainDb::LoadState(file, version), "carriage catalogue")) return ErrorCode::InvalidData;
+    if (failed(CreatureDb::LoadState(file), "boss queues")) return ErrorCode::InvalidData;
+    if (side_bar) side_bar->LoadState(file);
+    {
+        GameTimer scratch;
+        GameTimer* hour = check_hour_timer ? check_hour_timer : &scratch;
+        if (failed(hour->load_state(file), "hour timer")) return ErrorCode::InvalidData;
+    }
+    // 2.
+    const std::uint64_t n = file.ReadU64();
+    if (!countFits(n, MinCreatureBlockBytes, "creatures")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        Creature* creature = creature_pool ? creature_pool->Acquire({}, true) : nullptr;
+        if (!creature) {
+            Logger().Error("LoadState: the creature pool gives no creature for saved creature {}", i);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        if (failed(creature->LoadState(file, version), "creature")) {
+            creature_pool->Relinquish(creature);
+            return ErrorCode::InvalidData;
+        }
+        _AddCreature(creature, creature->GetPosition(), 0.0, creature->State, false);
+        if (creature->IsAlive()) {
+            creature->RecalculateDirectionSpeed();
+        } else {
+            Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this), ref = CreatureRef(creature)] {
+                GameScene* scene = self.Get();
+                Creature* dead = ref.Get();
+                if (scene && dead) scene->_OnCreatureKilled(dead, false);
+            });
+        }
+    }
+    // 3.
+    const std::uint64_t m = file.ReadU64();
+    Logger().Debug("LoadState: number of relic chests = {} (existing relic chests = {})", m, relic_chests.size());
+    if (!countFits(m, MinChestBlockBytes, "relic chests")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < m; ++i) {
+        RelicChest* chest = RelicChest::Create({0.0f, 0.0f});
+        if (!chest) {
+            Logger().Error("LoadState: no relic chest can be placed for saved chest {}", i);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        relic_chests.emplace_back(chest);
+        chest->pressed.Connect(this, &GameScene::_OnRelicChestPressed);
+        if (failed(chest->LoadState(file), "relic chest")) return ErrorCode::InvalidData;
+    }
+    // 4.
+    const std::uint64_t k = file.ReadU64();
+    if (!countFits(k, MinPowerUpRecordBytes, "power-ups")) return ErrorCode::InvalidData;
+    for (std::uint64_t i = 0; i < k; ++i) {
+        const std::string key = file.ReadString();
+        const float x = file.ReadFloat(), y = file.ReadFloat();
+        if (failed(ErrorCode::Ok, "power-up record")) return ErrorCode::InvalidData;
+        if (key.empty() || !PowerUps::IsKnownKey(key)) {
+            Logger().Error("LoadState: power-up '{}' is not in the power-up table", key);
+            file.MarkFailed();
+            return ErrorCode::InvalidData;
+        }
+        CreatePowerUpOnMap(key, {x, y});
+    }
+    // 5.
+    {
+        PowerUpSpawner scratchSpawner;
+        if (failed((power_up_spawner ? power_up_spawner : &scratchSpawner)->LoadState(file), "power-up spawner"))
+            return ErrorCode::InvalidData;
+        PowerUpBar scratchBar;
+        if (failed((power_up_bar ? power_up_bar : &scratchBar)->LoadState(file), "power-up bar"))
+            return ErrorCode::InvalidData;
+        TicketGenerator scratchTickets;
+        if (failed((tickets ? tickets : &scratchTickets)->LoadState(file), "ticket generator"))
+            return ErrorCode::InvalidData;
+        InfinitePowerSource scratchObjective;
+        if (failed((objective ? objective : &scratchObjective)->LoadState(file, version), "objective"))
+            return ErrorCode::InvalidData;
+        EndlessModeRunner* director = GetDirector();
+        EndlessModeRunner scratchDirector;
+        if (!director) Logger().Error("LoadState: the match has no director; its block is skipped");
+        if (failed((director ? director : &scratchDirector)->LoadState(file), "director")) return ErrorCode::InvalidData;
+        if (version >= LootFairyBlockVersion) {
+            LootFairySpawner scratchFairy;
+            if (failed((loot_fairy_spawner ? loot_fairy_spawner : &scratchFairy)->LoadState(file, version),
+                       "loot-fairy spawner"))
+                return ErrorCode::InvalidData;
+        }
+    }
+    // 6. The side bar's roll cost and the recruitment payout follow in LoadGame, once the whole
+    // file is read.
+    // 7.
+    if (ticket_label)
+        ticket_label->SetText(NumberFormat::FormatNumberWithSeparators(static_cast<double>(stats.TicketsEarned), false));
+    if (start_here) start_here->Hide();
+    _UpdateCreatureKeys();
+    return ErrorCode::Ok;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,31 @@
 // object, and continuing a saved run builds a fresh one, so an object serves at most one run.
 // Relies on the shell (Game) for pause and the world swap, on the director for the run's pace,
 // on the train and the map layout for the field, and on the side bar for the first chest.
+//
+// The match's block of the run save (the third block of "save/game.sav"; little-endian; real =
+// float32 unless a nested block says otherwise; string = u32 byte length + UTF-8). No marker or
+// length of its own, so the writer and the reader take exactly these parts in this order:
+//    1 the run's generator: seed u64, state u64                         (Global/Rand.h)
+//    2 banished carriage kinds, then merge carriages to display          (GameObjects/Train/TrainDb.h)
+//    3 the per-level boss queues                                         (GameObjects/Creatures/CreatureDb.h)
+//    4 the side bar: no bytes                                            (UI/Game/InGameSideBarUI.h)
+//    5 the hour timer's state record, 20 bytes                           (Util/GameTimer.h)
+//    6 n u64, the living creatures                                       (match)
+//    7 n creature blocks in the registry's order, 69 bytes or more each  (GameObjects/Creatures/Creature.h)
+//    8 m u64, the relic chests on the field                              (match)
+//    9 m chest blocks, oldest first, 17 bytes each                       (Global/Relics/RelicChest.h)
+//   10 k u64, the power-ups lying on the field                           (match)
+//   11 k records: key string, x real, y real (12 bytes or more each)     (match)
+//   12 the power-up spawner, 49 bytes                                    (GameObjects/Items/PowerUpSpawner.h)
+//   13 the power-up bar                                                  (UI/Game/PowerUpBar.h)
+//   14 the ticket generator, 33 bytes                                    (Util/TicketGenerator.h)
+//   15 the objective, 31 bytes (29 before file version 5)               (GameObjects/InfinitePowerSource.h)
+//   16 the director, 471 bytes                                           (Global/Scripts/EndlessModeRunner.h)
+//   17 the loot-fairy spawner, 12 bytes; files before version 4 end before it
+//                                                                        (GameObjects/Creatures/LootFairySpawner.h)
+// Not saved: the performance mode, the income and recruitment intervals, the time of the last
+// save, corpses, damage numbers, gems lying on the field (their value is lost), the camera and
+// the interface, and the chests' appearance times (a restored chest is as old as the load).
 #pragma once
 
 #include <array>
@@ -16,6 +41,7 @@
 #include <vector>
 
 #include "Engine/Canvas/Node2D.h"
+#include "Engine/Core/ErrorCode.h"
 #include "Engine/Core/Signal.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureRef.h"
@@ -30,6 +56,8 @@
 namespace Engine {
 class InputEvent;
 class Area2D;
+class BinaryReader;
+class BinaryWriter;
 class AudioStream;
 class AudioStreamPlayer;
 class BaseButton;
@@ -226,6 +254,21 @@ public:
     void StartGame(bool play_animation = true, bool load_game = false);
     // Continues the saved run; false (nothing changed) without a run save.
     bool LoadGame();
+    // The match's block of the run save (its layout is at the top of this file): the run's generator and tables, everything on the field and the state of the
+    // match's parts. Written between the run variables and the upgrades.
+    void SaveState(Engine::BinaryWriter& file);
+    // Reads the block into this world (started, with its director). InvalidData when any nested
+    // block fails or a count is more than the remaining bytes can hold; the world is then half
+    // read and must not be kept.
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
+    // Puts the match's block into its slot of the run save (each world that sets itself up
+    // does it; the block reads and writes the current world).
+    static void RegisterSaveBlock();
+    // The least bytes a saved creature, chest and field power-up take; a count beyond what the
+    // rest of the block can hold is damage.
+    static constexpr std::size_t MinCreatureBlockBytes = 69, MinChestBlockBytes = 17, MinPowerUpRecordBytes = 12;
+    // The first file version whose match block holds the loot-fairy spawner.
+    static constexpr std::uint16_t LootFairyBlockVersion = 4;
     // A resource path of a map layout or a ready map object (taken over).
     void SetMap(const std::string& map_path);
     void SetMap(std::unique_ptr<Engine::Node> map);

@@ -1,6 +1,19 @@
 #include "UI/Game/PowerUpBar.h"
 
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Items/PowerUp.h"
+#include "GameObjects/Items/PowerUps.h"
+#include "Global/Log.h"
+
+namespace {
+const Log& Logger() {
+    static const Log log("PowerUpBar");
+    return log;
+}
+// The least a saved power-up takes: an empty key's length and its block.
+constexpr std::size_t MinRecordBytes = 4 + PowerUp::SaveBlockBytes;
+} // namespace
 
 PowerUpBar::PowerUpBar() { SetName("power_up_bar"); }
 
@@ -14,4 +27,36 @@ void PowerUpBar::AddPowerUp(PowerUp* power_up, bool notification) {
     }
     _Active.push_back(power_up);
     if (!power_up->IsActivated) power_up->Activate(notification);
+}
+
+void PowerUpBar::SaveState(Engine::BinaryWriter& file) const {
+    file.WriteU64(_Active.size());
+    for (const PowerUp* power_up : _Active) {
+        file.WriteString(power_up->Key);
+        power_up->SaveState(file);
+    }
+}
+
+Engine::ErrorCode PowerUpBar::LoadState(Engine::BinaryReader& file) {
+    const std::uint64_t count = file.ReadU64();
+    if (file.HasFailed() || count > (file.GetLength() - file.GetPosition()) / MinRecordBytes) {
+        Logger().Error("LoadState: the power-up bar's count {} does not fit the block", count);
+        file.MarkFailed();
+        return Engine::ErrorCode::InvalidData;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string key = file.ReadString();
+        std::unique_ptr<PowerUp> power_up = file.HasFailed() ? nullptr : PowerUps::CreatePowerUp(key);
+        if (!power_up || power_up->LoadState(file) != Engine::ErrorCode::Ok) {
+            Logger().Error("LoadState: power-up {} ('{}') of the bar cannot be restored", i, key);
+            file.MarkFailed();
+            return Engine::ErrorCode::InvalidData;
+        }
+        const bool active = power_up->IsActivated;
+        power_up->IsActivated = false;
+        auto* added = static_cast<PowerUp*>(AddChild(std::move(power_up)));
+        _Active.push_back(added);
+        if (active) added->Activate(false);
+    }
+    return Engine::ErrorCode::Ok;
 }

@@ -1,12 +1,22 @@
 // The row of collected power-ups over the play area. For now it keeps the power-ups handed to
-// it (activating those not yet active); their icons, timers and the save block grow here.
+// it (activating those not yet active); their icons and timers grow here.
+//
+// Run-save block (written by SaveState inside the match's block, little-endian): u64 number of
+// power-ups in the bar, then per power-up its key (u32 byte length + UTF-8) and its own block
+// (GameObjects/Items/PowerUp.h, 17 bytes).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Engine/Core/ErrorCode.h"
 #include "Engine/UI/Control.h"
 
+namespace Engine {
+class BinaryReader;
+class BinaryWriter;
+} // namespace Engine
 class PowerUp;
 
 class PowerUpBar : public Engine::Control {
@@ -16,6 +26,12 @@ public:
     // Takes a collected power-up (out of the world first) and activates it when it is not yet.
     void AddPowerUp(PowerUp* power_up, bool notification = true);
     const std::vector<PowerUp*>& Active() const { return _Active; }
+
+    void SaveState(Engine::BinaryWriter& file) const;
+    // Creates each saved power-up by its key, reads its block, activates an active one again
+    // without a notification and adds it. A count the remaining bytes cannot hold, a key the
+    // table lacks or a damaged block gives InvalidData (what was read so far stays in the bar).
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file);
 
 private:
     std::vector<PowerUp*> _Active;
