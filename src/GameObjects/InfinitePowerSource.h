@@ -65,6 +65,8 @@ public:
 
     void PlayAnimation(const std::string& name) { CurrentAnimation = name; }
     void StartAnimation() { Animating = true; }
+    // The dying sequence the match starts after Killed (its explosion grows here).
+    void PlayDyingAnimation() { PlayAnimation("dead"); }
     std::string CurrentAnimation;
     bool Animating = false;
 

@@ -65,6 +65,8 @@ MatchHarness::~MatchHarness() {
     _Tree.reset();
     Game::IsDialogOpen = false;
     GameScene::IsGameOver = false;
+    // The next run in this process starts as a first run would, not at the speed this one ended at.
+    GameScene::LastGameSpeed = 1.0;
     GameScene::MapOverride.clear();
     Global::SetGameState(nullptr);
     Global::SetPlayer(nullptr);

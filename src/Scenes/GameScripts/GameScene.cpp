@@ -1671,8 +1671,131 @@ void GameScene::_HandleUnhandledKeyRelease([[maybe_unused]] Engine::InputEvent& 
 #endif
 }
 
-// The end of a run and the survival and miner rewards come with their parts of the match.
-void GameScene::_OnObjectiveKilled() {}
+// ---------------------------------------------------------------------------------------
+// The end of a run
+
+void GameScene::_KeepLastGameSpeed() {
+    LastGameSpeed = GetTree() ? GetTree()->GetTimeScale() : 1.0;
+    _SetGameSpeed(1.0);
+}
+
+void GameScene::_OnObjectiveKilled() {
+    // 1.
+    Logger().Trace("_OnObjectiveKilled()");
+    // A run ends once: a second end would record it again and lose the records shown.
+    if (in_game_over_animation) {
+        Logger().Warn("The objective fell after the run had already ended; nothing more happens.");
+        return;
+    }
+    // 2.
+    _KeepLastGameSpeed();
+    // 3.
+    IsGameOver = true;
+    // 4.
+    BossTag::RemoveAllBossTags();
+    // 5. From here the match's steps and its input stand still: the run clock and the train stop.
+    in_game_over_animation = true;
+    // 6.
+    ObjectiveKilled.Emit();
+    // 7. No more spawns.
+    if (EndlessModeRunner* director = GetDirector()) director->Pause();
+    // 8.
+    for (Creature* creature : creatures)
+        if (creature && creature->State != CreatureState::Dead) creature->State = CreatureState::Idle;
+    // 9.
+    Game::StopMusic();
+    // 10.
+    if (objective) objective->PlayDyingAnimation();
+    if (train_chugging_sfx) train_chugging_sfx->Stop();
+    // 11. The camera closes in on the objective; the result screen follows (game time, at 1x).
+    if (_StartTween) _StartTween->Kill();
+    const auto showScreen = [self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->_ShowGameOverScreen(false);
+    };
+    if (camera) {
+        const Engine::Vector2 zoom = camera->GetZoom() + Engine::Vector2{GameOverZoomIncrease, GameOverZoomIncrease};
+        _GameOverTween = camera->CreateTween();
+        _GameOverTween->TweenProperty(camera, "zoom", zoom, GameOverZoomSeconds);
+        _GameOverTween->Parallel().TweenProperty(camera, "offset", c_CameraOffset, GameOverZoomSeconds);
+        _GameOverTween->TweenInterval(GameOverWaitSeconds);
+        _GameOverTween->TweenCallback(showScreen);
+    } else if (Engine::SceneTree* tree = GetTree()) {
+        auto timer = tree->CreateTimer(GameOverZoomSeconds + GameOverWaitSeconds, false);
+        timer->Timeout.Connect(this, showScreen);
+    }
+    // 12. At once, so quitting during the fall leaves nothing to continue.
+    MetaData& meta = Global::Meta();
+    Records = meta.RecordSession(stats);
+    meta.CheckUnlockRightHandMan();
+    (void)meta.Save();
+    (void)GameSaveFile::Erase();
+    // 13.
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        if (GameScene* scene = self.Get()) scene->ShowOpenCarriageViewButton(false);
+    });
+    // 14.
+    if (PlatformAPI* platform = PlatformAPI::Instance()) platform->GameSessionEnded();
+}
+
+void GameScene::_ShowGameOverScreen(bool auto_return_to_main_menu) {
+    // 1.
+    if (timer_label) timer_label->Hide();
+    _ShowInterfaceButtons(false);
+    // 2.
+    Game::PauseGame();
+    // 3. A screen already open keeps the player; one that cannot be made must not leave the
+    // game paused under nothing.
+    const bool alreadyOpen = GameOverDialog::IsVisible;
+    const GameOverDialog* dialog = GameOverDialog::Show(
+        [self = Engine::WeakRef<GameScene>(this)](GameOverDialog::GameOverOption result) {
+            if (GameScene* scene = self.Get()) scene->_OnGameOverScreenClosed(result);
+        },
+        auto_return_to_main_menu, false, &Records);
+    if (!dialog && !alreadyOpen) {
+        Logger().Error("The result screen could not be shown; back to the main menu.");
+        Game::UnpauseGame();
+        Game::SwitchToMainMenu();
+    }
+}
+
+void GameScene::_OnGameOverScreenClosed(GameOverDialog::GameOverOption result) {
+    // 4.
+    Game::UnpauseGame();
+    if (camera) {
+        camera->SetZoom({1.0f, 1.0f});
+        camera->SetOffset(c_GameOverCameraOffset);
+    }
+    switch (result) {
+        case GameOverDialog::GameOverOption::RestartGame: Game::RestartGame(); break;
+        case GameOverDialog::GameOverOption::ReturnToMainMenu: Game::SwitchToMainMenu(); break;
+        case GameOverDialog::GameOverOption::OpenBoonsMenu: Game::OpenBoonsMenu(); break;
+        default:
+            (void)Global::Meta().Save();
+            if (PlatformAPI* platform = PlatformAPI::Instance()) platform->Shutdown();
+            Engine::OS::Get().Quit(0);
+            break;
+    }
+}
+
+void GameScene::SaveAndExitToMainMenu() {
+    if (in_game_over_animation) {
+        Logger().Warn("Save and exit after the run had already ended; ignored.");
+        return;
+    }
+    // 1. Before the run counts as over, with the boss check: a refused save leaves the last one.
+    (void)GameSaveFile::SaveState();
+    // 2.
+    _KeepLastGameSpeed();
+    // 3.
+    IsGameOver = true;
+    BossTag::RemoveAllBossTags();
+    in_game_over_animation = true;
+    // 4.
+    Game::StopMusic();
+    if (PlatformAPI* platform = PlatformAPI::Instance()) platform->GameSessionEnded();
+    // 5.
+    Game::SwitchToMainMenu();
+}
 
 // ---------------------------------------------------------------------------------------
 // The train and the carriage interface
@@ -2005,9 +2128,12 @@ void GameScene::_OnDialogClosed() {
 }
 
 void GameScene::ShowScoreAndExitToMainMenu() {
+    if (in_game_over_animation) {
+        Logger().Warn("Cash-out after the run had already ended; ignored.");
+        return;
+    }
     // 1.
-    LastGameSpeed = GetTree() ? GetTree()->GetTimeScale() : 1.0;
-    _SetGameSpeed(1.0);
+    _KeepLastGameSpeed();
     // 2.
     IsGameOver = true;
     BossTag::RemoveAllBossTags();
@@ -2022,8 +2148,9 @@ void GameScene::ShowScoreAndExitToMainMenu() {
     (void)GameSaveFile::Erase();
     // 5.
     if (PlatformAPI* platform = PlatformAPI::Instance()) platform->GameSessionEnded();
-    // 6. The result dialog comes with the game-over screen; until then the menu comes at once.
-    Game::SwitchToMainMenu();
+    // 6. A whole point of EXP (before the cog-wheel bonus) or a ticket earns the result screen.
+    if (std::floor(stats.CalculateEXP()) > 0.0 || stats.TicketsEarned > 0) _ShowGameOverScreen(true);
+    else Game::SwitchToMainMenu();
 }
 
 void GameScene::_OnCreatureKilled(Creature* creature, bool fade_out) {

@@ -49,6 +49,7 @@
 #include "Global/Relics/Relic.h"
 #include "Global/GameRecords.h"
 #include "Global/GameStats.h"
+#include "UI/Dialog/GameOverDialog.h"
 #include "Util/GoldTracker.h"
 #include "Util/LargeNumber.h"
 #include "Util/UnitGrid.h"
@@ -471,9 +472,31 @@ public:
     // overlays; closing pauses it again when it had been, and lets the meter show again.
     void _OnDialogOpened();
     void _OnDialogClosed();
+    // ---- the end of a run ----
+    // The camera's look after the result screen closes.
+    static constexpr Engine::Vector2 c_GameOverCameraOffset{180.0f, 0.0f};
+    // The objective's fall: the zoom on it, then the wait before the result screen.
+    static constexpr double GameOverZoomSeconds = 0.75;
+    static constexpr double GameOverWaitSeconds = 5.0;
+    static constexpr float GameOverZoomIncrease = 0.3f;
     // The cash-out: the run ends, is recorded and erased; the result dialog when it earned a
     // whole point of EXP or a ticket, else the main menu at once.
     void ShowScoreAndExitToMainMenu();
+    // The objective fell (a developer hotkey calls it too): the field stops at once, the run is
+    // recorded and its save erased, the camera closes in on the objective and the result screen
+    // comes 5.75 s later.
+    void _OnObjectiveKilled();
+    // Leaves for the main menu with the run saved (unless a boss lives or the run has not
+    // started: then the file keeps its last save) and not recorded.
+    void SaveAndExitToMainMenu();
+    // Pauses the game under the result screen; with auto_return_to_main_menu the screen goes
+    // back to the menu after its Continue.
+    void _ShowGameOverScreen(bool auto_return_to_main_menu = false);
+    // The result screen's choice: a new run, the main menu, the boons screen or quitting.
+    void _OnGameOverScreenClosed(GameOverDialog::GameOverOption result);
+    // Every end of a run: the speed it ended at is kept for the next run's first chest press,
+    // and the end plays at 1x.
+    void _KeepLastGameSpeed();
     // Tickets won from a creature: counted in the statistics, shown on the ticket counter and,
     // unless the tickets cheat is on, as a popup at the creature.
     void _OnTicketsGained(std::int64_t amount, Creature* from);
@@ -568,7 +591,6 @@ private:
     void StartTrainSound();
     void ApplyStartView(bool animate);
     void StartCarriageFromRightHand(const std::string& key);
-    void _OnObjectiveKilled();
     void _OnCreatureKilledSignal(Creature* creature) { _OnCreatureKilled(creature, true); }
     static bool IsExcluded(const Creature* creature, Exclusions exclude);
     // The greatest (highest) or least maximum health in the band, first of equals.
@@ -621,6 +643,8 @@ private:
     std::shared_ptr<Engine::Tween> _ArrowBounce;
     bool _SetUp = false;
     bool _FirstChestHandled = false;
+    // The camera's zoom on the fallen objective, which ends with the result screen.
+    std::shared_ptr<Engine::Tween> _GameOverTween;
     // Registered this frame; ready to fight at its end.
     std::vector<CreatureRef> _BecomingReady;
     // A corpse's fade, kept at the corpse's index in dead_creatures.

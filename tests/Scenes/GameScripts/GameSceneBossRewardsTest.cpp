@@ -23,6 +23,7 @@
 #include "Global/Boons/EarlyBirdBoon.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "UI/Dialog/GameOverDialog.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/NumberFormat.h"
 
@@ -236,12 +237,20 @@ TEST_F(GameSceneBossRewardsTest, ASuperBossOfAFarmingRunCashesOutWithoutAnyRewar
     EXPECT_FALSE(GameScene::IsGameOver) << "the cash-out waits for the end of the frame";
     killed.Disconnect();
     match->Step();
-    GameScene* menu = match->Scene();
-    EXPECT_NE(menu, scene) << "the cash-out replaced the world";
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(menu->started);
+    EXPECT_TRUE(GameScene::IsGameOver);
     EXPECT_FALSE(GameSaveFile::Exists());
     EXPECT_GE(Global::Meta().GetHighestKills(), 1) << "the run is recorded";
+    // The super boss earned EXP: the result screen, which goes back to the menu after Continue.
+    GameOverDialog* results = GameOverDialog::Current();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->AfterContinueGoToMainMenu);
+    const Engine::WeakRef<GameScene> old(scene);
+    results->Continue();
+    match->Step(3);
+    GameScene* menu = match->Scene();
+    EXPECT_FALSE(old.IsValid()) << "the cash-out replaced the world";
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->started);
     match->Step(70);
 }
 
