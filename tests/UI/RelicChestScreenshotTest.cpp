@@ -68,6 +68,11 @@ TEST_P(RelicChestScreenshot, TheChoiceWindowWithFiveOptions) {
     ASSERT_NE(dialog, nullptr);
     Frames(40); // the slide-in
     int shown = 0;
+    // The same five relics whatever the bags drew, the third one focused.
+    const char* keys[] = {"elementalist_fire", "contract_work", "divine_intervention", "deal_devil", "midas_touch"};
+    for (std::size_t i = 0; i < dialog->RelicButtons.size(); ++i) dialog->RelicButtons[i]->SetStoredRelic(RelicData::FromKey(keys[i]));
+    dialog->RelicButtons[1]->GrabFocus();
+    dialog->RelicButtons[2]->GrabFocus();
     for (const RelicSelectorButton* button : dialog->RelicButtons) {
         shown += button->IsVisible();
         // Every name fits its button.
@@ -76,7 +81,6 @@ TEST_P(RelicChestScreenshot, TheChoiceWindowWithFiveOptions) {
         }
     }
     EXPECT_EQ(shown, 5);
-    if (GetParam().phone) dialog->RelicButtons[2]->Pressed.Emit();
     Frames(2);
     EXPECT_FALSE(dialog->Description->GetText().empty());
     const auto* window = dialog->GetNode<Engine::Control>("SlidingPanel/Center/Window");

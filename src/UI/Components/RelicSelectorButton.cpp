@@ -42,7 +42,7 @@ std::string RelicSelectorButton::GetLabelThemeTypeVariationByRelicRarity(RelicRa
 
 RelicSelectorButton::RelicSelectorButton(std::string name, bool phone) : Engine::Button(std::move(name)) {
     const float icon = phone ? IconSize * 1.25f : IconSize;
-    const float label = phone ? 64.0f : 52.0f;
+    const float label = phone ? 84.0f : 52.0f;
     SetCustomMinimumSize({phone ? 196.0f : 214.0f, icon + label + 24.0f});
     SetFocusMode(Engine::FocusMode::All);
     SetExpandIcon(false);
@@ -55,7 +55,7 @@ RelicSelectorButton::RelicSelectorButton(std::string name, bool phone) : Engine:
     text->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     text->SetVerticalAlignment(Engine::VerticalAlignment::Center);
     text->SetAutowrap(true);
-    text->SetFontSize(phone ? 28 : 21);
+    text->SetFontSize(phone ? 27 : 21);
     text->SetMouseFilter(Engine::MouseFilter::Ignore);
     text->SetAutoTranslate(false); // the name comes translated
     _NameLabel = Engine::WeakRef<Engine::Label>(text);
