@@ -51,17 +51,13 @@ struct Field {
     ~Field() { Log::Enabled = true; }
 };
 
-Field& TheField() {
-    static Field field;
-    return field;
-}
-
 void Report(benchmark::State& state, std::uint64_t allocations) {
     state.counters["allocs_per_call"] = benchmark::Counter(CountingAllocator::PerIteration(allocations, state));
 }
 
 void BM_GetNearestCreature(benchmark::State& state) {
-    Field& f = TheField();
+    // Each run builds its own field: no match outlives its benchmark.
+    Field f;
     const double lo = 50.0 * 50.0, hi = 700.0 * 700.0;
     const CountingAllocator::Armed armed;
     for (auto _ : state) benchmark::DoNotOptimize(f.scene->GetNearestCreature(f.carriage.GetGlobalPosition(), lo, hi));
@@ -70,7 +66,7 @@ void BM_GetNearestCreature(benchmark::State& state) {
 BENCHMARK(BM_GetNearestCreature)->Unit(benchmark::kMicrosecond);
 
 void BM_GetCreatureClosestToObjective(benchmark::State& state) {
-    Field& f = TheField();
+    Field f;
     const CountingAllocator::Armed armed;
     for (auto _ : state) benchmark::DoNotOptimize(f.scene->GetCreatureClosestToObjective(&f.carriage));
     Report(state, armed.Count());
@@ -78,7 +74,7 @@ void BM_GetCreatureClosestToObjective(benchmark::State& state) {
 BENCHMARK(BM_GetCreatureClosestToObjective)->Unit(benchmark::kMicrosecond);
 
 void BM_GetStrongestCreature(benchmark::State& state) {
-    Field& f = TheField();
+    Field f;
     const CountingAllocator::Armed armed;
     for (auto _ : state) benchmark::DoNotOptimize(f.scene->GetStrongestCreature(&f.carriage));
     Report(state, armed.Count());
@@ -86,7 +82,7 @@ void BM_GetStrongestCreature(benchmark::State& state) {
 BENCHMARK(BM_GetStrongestCreature)->Unit(benchmark::kMicrosecond);
 
 void BM_GetCreaturesInRadius150(benchmark::State& state) {
-    Field& f = TheField();
+    Field f;
     const Engine::Vector2 centre = f.origin + Engine::Vector2{100.0f, -50.0f};
     std::size_t found = 0;
     const CountingAllocator::Armed armed;
@@ -97,7 +93,7 @@ void BM_GetCreaturesInRadius150(benchmark::State& state) {
 BENCHMARK(BM_GetCreaturesInRadius150)->Unit(benchmark::kMicrosecond);
 
 void BM_FindLargestClump(benchmark::State& state) {
-    Field& f = TheField();
+    Field f;
     const CountingAllocator::Armed armed;
     for (auto _ : state) benchmark::DoNotOptimize(f.scene->FindLargestClump(&f.carriage));
     Report(state, armed.Count());
@@ -107,7 +103,7 @@ BENCHMARK(BM_FindLargestClump)->Unit(benchmark::kMicrosecond);
 // 1,000 creatures registered from a warm pool (leased beforehand, outside the timing), then
 // taken off the field again outside the timing.
 void BM_AddCreature1000FromWarmPool(benchmark::State& state) {
-    Field& f = TheField();
+    Field f;
     CreaturePool& pool = *f.scene->creature_pool;
     std::vector<Creature*> batch;
     batch.reserve(1000);

@@ -75,13 +75,10 @@ struct KillField {
     }
 };
 
-KillField& TheField() {
-    static KillField field;
-    return field;
-}
-
 void RunKills(benchmark::State& state, GameScene::PerformanceMode mode) {
-    KillField& f = TheField();
+    // One field per benchmark: a match outliving its benchmark would still be alive beside the
+    // next benchmark's match, and would be torn down at exit after the game's globals.
+    KillField f;
     std::uint64_t allocations = 0, last_round = 0;
     std::int64_t kills = 0;
     for (auto _ : state) {
@@ -127,7 +124,7 @@ struct FrameAccess : GameScene {
 };
 
 void BM_MatchFrameStep(benchmark::State& state) {
-    KillField& f = TheField();
+    KillField f;
     f.Populate();
     if (f.victims.size() < 300) {
         state.SkipWithError("the field could not be populated");
