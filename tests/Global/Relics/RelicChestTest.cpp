@@ -230,6 +230,27 @@ TEST_F(RelicChestTest, RaritiesRoundTripAndALoadedChestKeepsItsOwnCountInsideThe
     EXPECT_FLOAT_EQ(chest->GetPosition().y, 52);
 }
 
+TEST_F(RelicChestTest, ALoadedChestSpendsItsOwnRerollsAndLeavesThePoolAlone) {
+    GameVars::RelicRerolls = 2;
+    RelicChest* saved = RelicChest::Create({700, 400});
+    Engine::BinaryWriter file;
+    saved->SaveState(file);
+    RelicChest* loaded = scene->_SpawnRelicChest(nullptr, RelicRarity::Common);
+    ASSERT_NE(loaded, nullptr);
+    Engine::BinaryReader reader(file.GetBuffer());
+    ASSERT_EQ(loaded->LoadState(reader), Engine::ErrorCode::Ok);
+    loaded->Opened.Connect([this](RelicChest*) { ++opened; });
+    loaded->Press();
+    RelicSelectionDialog* dialog = StepUntilOpened(loaded);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->CustomRerollCount);
+    dialog->RerollButton->Pressed.Emit();
+    dialog->RerollButton->Pressed.Emit();
+    EXPECT_EQ(dialog->Rerolls, 0);
+    EXPECT_TRUE(dialog->RerollButton->IsDisabled());
+    EXPECT_EQ(GameVars::RelicRerolls, 2) << "the run's pool untouched";
+}
+
 TEST_F(RelicChestTest, ANonFiniteCoordinateARarityOutsideAnyToRareOrACutBlockIsRefused) {
     struct Case {
         const char* what;
