@@ -87,6 +87,7 @@
 #include "Global/Cheats.h"
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Relics/RelicChest.h"
+#include "UI/Components/RelicTooltip.h"
 #include "Global/Relics/RelicData.h"
 #include "UI/Game/PowerUpBar.h"
 #include "Util/AllInReadyNotification.h"
@@ -271,7 +272,8 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     auto* meter = ui->AddNew<DPSMeter>();
     meter->SetPosition({12, 300});
     meter->SetSize({280, 200});
-    for (const char* name : {"creature_tooltip", "relic_tooltip"}) ui->AddNew<Engine::Control>(name);
+    ui->AddNew<Engine::Control>("creature_tooltip");
+    ui->AddNew<RelicTooltip>("relic_tooltip");
     // The relic bar: a row of relic icons at the top left of the play area, in a frame that
     // scrolls sideways once the row is wider than the play area and moves aside for the damage
     // meter. The frame itself lets clicks through to the field.
@@ -360,7 +362,7 @@ void GameScene::BindLayout() {
     power_up_bar = GetNode<PowerUpBar>("ui_canvas_layer/power_up_bar", true);
     dps_meter = GetNode<DPSMeter>("ui_canvas_layer/dps_meter", true);
     creature_tooltip = GetNodeOrNull("ui_canvas_layer/creature_tooltip");
-    relic_tooltip = GetNodeOrNull("ui_canvas_layer/relic_tooltip");
+    relic_tooltip = GetNode<RelicTooltip>("ui_canvas_layer/relic_tooltip", true);
     ticket_container = GetNode<Engine::Control>("ui_canvas_layer/ticket_container", true);
     ticket_label = GetNode<Engine::Label>("ui_canvas_layer/ticket_container/ticket_label", true);
     open_carriage_view = GetNode<Engine::BaseButton>("ui_canvas_layer/open_carriage_view", true);
@@ -2077,8 +2079,11 @@ void GameScene::_OnRelicChestPressed(RelicChest* chest) {
 }
 
 void GameScene::_OnRelicAdded(Relic* relic) {
-    // The relic tooltip comes with the in-run interface; until then a relic's hover shows nothing.
-    (void)relic;
+    // The tooltip's Show closes it again at the relic's next HideTooltip.
+    if (!relic || !relic_tooltip) return;
+    relic->ShowTooltip.Connect(relic_tooltip, [tooltip = Engine::WeakRef<RelicTooltip>(relic_tooltip), relic] {
+        if (RelicTooltip* shown = tooltip.Get()) shown->Show(relic);
+    });
 }
 
 void GameScene::_OnRelicsChanged() { _UpdateTicketContainerVisibility(); }

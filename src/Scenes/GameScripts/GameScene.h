@@ -96,6 +96,7 @@ class InGameSFXPlayer;
 class InGameSideBarUI;
 class InfinitePowerSource;
 class RelicManager;
+class RelicTooltip;
 class Train;
 class TrainCarriage;
 
@@ -427,7 +428,7 @@ public:
     TicketGenerator* tickets = nullptr;
     Engine::Control* ticket_container = nullptr;
     Engine::Label* ticket_label = nullptr;
-    Engine::Node* relic_tooltip = nullptr;
+    RelicTooltip* relic_tooltip = nullptr;
     LootFairySpawner* loot_fairy_spawner = nullptr;
     Engine::BaseButton* open_carriage_view = nullptr;
     Engine::Control* game_screen_container = nullptr;
