@@ -1703,7 +1703,7 @@ void GameScene::_OnObjectiveKilled() {
     if (EndlessModeRunner* director = GetDirector()) director->Pause();
     // 8.
     for (Creature* creature : creatures)
-        if (creature && creature->State != CreatureState::Dead) creature->State = CreatureState::Idle;
+        if (creature && creature->GetState() != CreatureState::Dead) creature->SetState(CreatureState::Idle);
     // 9.
     Game::StopMusic();
     // 10.

@@ -22,7 +22,7 @@
 #include "Engine/UI/TextureButton.h"
 #include "Game.h"
 #include "GameObjects/InfinitePowerSource.h"
-#include "Global/Boons/LongGameBoon.h"
+#include "Global/Boons/Implementations/LongGameBoon.h"
 #include "Global/Cheats.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -81,7 +81,7 @@ class GameSceneControlsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         match.reset();
-        LongGameBoon::Level = 0;
+        BoonDb::Get<LongGameBoon>().Level = 0;
         Game::IsDialogOpen = false;
         Cheats::Immunity = false;
     }
@@ -113,7 +113,7 @@ class GameSceneSpeedToggleTest : public GameSceneControlsTest, public ::testing:
 
 TEST_P(GameSceneSpeedToggleTest, TheSpeedKeyWalksThroughTheOfferedSpeedsAndTheTopButtonShowsItsSpeed) {
     const ToggleCase& c = GetParam();
-    LongGameBoon::Level = c.long_game;
+    BoonDb::Get<LongGameBoon>().Level = c.long_game;
     GameScene* scene = Start();
     ASSERT_TRUE(scene && scene->speed_3x_button);
     settings.Set("enable_3x_speed", c.enable_3x, "Gameplay");
