@@ -11,6 +11,7 @@
 #include "Global/GameVars.h"
 #include "Global/Relics/RelicChest.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "Support/ScreenCase.h"
 #include "Support/ScreenHarness.h"
 #include "UI/Components/RelicSelectorButton.h"
 #include "UI/Dialog/RelicSelectionDialog.h"
@@ -19,18 +20,11 @@ namespace {
 
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-struct WindowCase {
-    const char* name;
-    Engine::Vector2i window;
-    bool phone;
-};
-
-class RelicChestScreenshot : public ScreenHarness, public ::testing::WithParamInterface<WindowCase> {
+class RelicChestScreenshot : public ScreenCaseTest {
 public:
     void SetUp() override {
         ScreenHarness::SetUp();
-        if (!OpenWindow(GetParam().window)) GTEST_SKIP() << "no display to open a window on";
-        if (GetParam().phone) Engine::OSTestAccess::SetName("Android");
+        if (!OpenCaseWindow()) GTEST_SKIP() << "no display to open a window on";
         Engine::RandomGenerator::Global().SetSeed(46);
         ASSERT_NE(Boot(), nullptr);
         Frames(5);
@@ -56,7 +50,6 @@ public:
     GameScene* scene = nullptr;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 
 } // namespace
 
@@ -101,5 +94,4 @@ TEST_P(RelicChestScreenshot, AChestWaitingOnTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RelicChestScreenshot,
-                         ::testing::Values(WindowCase{"desktop", {1680, 900}, false}, WindowCase{"phone", {844, 390}, true}),
-                         CaseName);
+                         DesktopAndPhoneCases(), ScreenCaseName);

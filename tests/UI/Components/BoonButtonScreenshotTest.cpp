@@ -12,6 +12,7 @@
 #include "Engine/UI/PanelContainer.h"
 #include "Global/Boons/BoonDb.h"
 #include "Global/MetaData.h"
+#include "Support/ScreenCase.h"
 #include "Support/ScreenHarness.h"
 #include "UI/Components/BoonButton.h"
 
@@ -19,18 +20,11 @@ namespace {
 
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/Components/reference/";
 
-struct WindowCase {
-    const char* name;
-    Engine::Vector2i window;
-    bool phone;
-};
-
-class BoonButtonScreenshot : public ScreenHarness, public ::testing::WithParamInterface<WindowCase> {
+class BoonButtonScreenshot : public ScreenCaseTest {
 public:
     void SetUp() override {
         ScreenHarness::SetUp();
-        if (!OpenWindow(GetParam().window)) GTEST_SKIP() << "no display to open a window on";
-        if (GetParam().phone) Engine::OSTestAccess::SetName("Android");
+        if (!OpenCaseWindow()) GTEST_SKIP() << "no display to open a window on";
         ASSERT_NE(Boot(), nullptr);
         Frames(5);
     }
@@ -40,7 +34,6 @@ public:
     }
 };
 
-std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 
 TEST_P(BoonButtonScreenshot, PricesPipsMaximumAndLocks) {
     struct Shown {
@@ -88,7 +81,6 @@ TEST_P(BoonButtonScreenshot, PricesPipsMaximumAndLocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BoonButtonScreenshot,
-                         ::testing::Values(WindowCase{"desktop", {1680, 900}, false}, WindowCase{"phone", {844, 390}, true}),
-                         CaseName);
+                         DesktopAndPhoneCases(), ScreenCaseName);
 
 } // namespace
