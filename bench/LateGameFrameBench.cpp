@@ -47,6 +47,9 @@ struct LateGameField {
     double owed_kills = 0.0;
     std::int64_t kills = 0;
 
+    // Just outside the objective's body: the strikers touch it within their first steps.
+    static constexpr float StrikerDistance = 56.0f;
+
     LateGameField() {
         Cheats::Immunity = true;
         match = std::make_unique<MatchHarness>();
@@ -62,7 +65,7 @@ struct LateGameField {
         for (int i = 0; i < Strikers; ++i) {
             const double angle = 6.283185307179586 * i / Strikers;
             const Engine::Vector2 at = objective + Engine::Vector2{float(std::cos(angle)), float(std::sin(angle))} *
-                                                       (Creature::AttackReach * 0.5f);
+                                                       StrikerDistance;
             match->Spawn("orc", CreatureType::Weak, at, ToughHealth);
         }
         while (static_cast<int>(scene->creatures.Size()) < FieldSize)

@@ -18,7 +18,7 @@
 #include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ColorRect.h"
-#include "GameObjects/Creatures/BossTag.h"
+#include "Util/BossTag.h"
 #include "GameObjects/Creatures/CreatureDb.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Global/GameConfig.h"

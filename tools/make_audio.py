@@ -197,10 +197,44 @@ def train_chugging():
     return (out + [0.0] * n)[:n]
 
 
+# The creatures' blows, their miss, the objective's three health warnings and its explosion: made
+# with a generator of their own so that adding them left every other file as it was.
+CREATURE_BLOWS = {
+    "orc": (180, "square"), "elite_orc": (150, "square"), "armored_orc": (130, "saw"), "armored_axeman": (110, "saw"),
+    "orc_rider": (200, "tri"), "lancer": (240, "tri"), "werebear": (70, "saw"), "werebear_clone": (90, "saw"),
+    "priest": (330, "sine"), "slime": (260, "sine"), "splitter": (80, "square"), "satyrmonster1": (220, "tri"),
+    "satyrmonster2": (160, "tri"), "satyrmonster3": (190, "tri"), "necromancer": (100, "saw"), "skeleton": (300, "square"),
+    "paladin": (120, "square"), "channeler": (400, "sine"),
+}
+
+
+def creature_and_objective_sounds():
+    global rng
+    kept, rng = rng, random.Random(9876)
+    out = {"Creatures/Miss.wav": mix(noise(0.12, 0.25, 0.1, 0.8), tone(500, 0.12, "sine", 0.15, slide=0.6))}
+    for key, (freq, kind) in CREATURE_BLOWS.items():
+        out["Creatures/%s.wav" % key] = mix(noise(0.1, 0.5, 0.08, 0.25), tone(freq, 0.12, kind, 0.35, slide=-0.4))
+    out["HealthWarning1.wav"] = seq([(note("E5"), 0.12), (note("C5"), 0.2)], "tri", 0.4)
+    out["HealthWarning2.wav"] = seq([(note("E5"), 0.1), (note("C5"), 0.1), (note("E5"), 0.1), (note("C5"), 0.2)], "square", 0.35)
+    out["HealthWarning3.wav"] = seq([(note("A5"), 0.08), (0, 0.04)] * 4, "square", 0.4)
+    out["CoreExploding.wav"] = mix(noise(1.0, 0.35, 0.3, 0.2), tone(60, 1.0, "saw", 0.3, 0.05, 0.3, vibrato=3))
+    out["CoreFinalExplosion.wav"] = mix(noise(1.4, 0.8, 1.0, 0.15), tone(45, 1.4, "sine", 0.6, slide=-0.6))
+    rng = kept
+    return out
+
+
+def write_creature_and_objective_sounds():
+    for name, samples in creature_and_objective_sounds().items():
+        path = os.path.join(ROOT, "SoundEffects", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_wav(path, samples)
+
+
 def main():
     for name, make in SFX.items():
         write_wav(os.path.join(ROOT, "SoundEffects", name), make())
     write_wav(os.path.join(ROOT, "SoundEffects", "TrainChugging.wav"), train_chugging())
+    write_creature_and_objective_sounds()
     sox = shutil.which("sox")
     if not sox:
         sys.exit("sox is needed to encode the music (apt-get install sox libsox-fmt-all)")

@@ -11,7 +11,7 @@
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/TrainCarriage.h"
-#include "Global/Boons/CheaperAllinBoon.h"
+#include "Global/Boons/Implementations/CheaperAllinBoon.h"
 #include "Global/Cheats.h"
 #include "Global/Log.h"
 #include "Global/Relics/HalfwayInRelic.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Engine/Core/SceneTree.h"
-#include "GameObjects/Creatures/BossTag.h"
+#include "Util/BossTag.h"
 #include "GameObjects/Creatures/CreatureDb.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/Train.h"

@@ -15,6 +15,7 @@
 #include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/RichTextParser.h"
 #include "GameObjects/Train/TrainDb.h"
+#include "Global/Boons/BoonDb.h"
 #include "Global/GameConfig.h"
 #include "Global/GameStats.h"
 #include "Global/Log.h"
@@ -255,6 +256,9 @@ MetaData::Services& MetaData::Links() {
             if (!relic) return std::nullopt;
             return relic->GetFormattedDescription();
         };
+        s.BoonsToJSON = [] { return BoonDb::ToJSON(); };
+        s.BoonsLoadFromJSON = [](const nlohmann::ordered_json& boons) { BoonDb::LoadFromJSON(boons); };
+        s.ResetAllBoons = [] { return BoonDb::ResetAll(); };
         return s;
     }();
     return services;

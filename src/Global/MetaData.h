@@ -19,7 +19,7 @@
 //                          (UnlockableNotification.h)                   (missing: empty)
 //   "DelayShowAchievement" array of {"Key" text, "IsGroup" bool, "Increment" int}, oldest first
 //   "CarriageLevels"       object, carriage key -> int                  (missing: unchanged)
-//   "Boons"                object, boon key -> level, in the boon table's order
+//   "Boons"                object, boon key -> level, in the boon table's order (BoonDb.h)
 //                          (missing: every boon keeps its level)
 //   "EXP", "Tickets"       int (negative reads as 2^61)                 (missing: 0)
 //   "BestTimeImpossibleMode"  real                                      (missing: 0)
@@ -98,7 +98,7 @@ public:
 
     // What the profile needs of services that live elsewhere: toasts and prompts, the
     // achievement store, the carriage, relic and power-up tables, the boon table and the
-    // tutorial bubbles. Toasts, tutorial bubbles and the achievement store are connected from
+    // tutorial bubbles. Toasts, tutorial bubbles, the achievement store and the boon table (BoonDb) are connected from
     // the start (ToastRunner, TutorialRunner, the installed PlatformAPI); the other services connect their entry when
     // they exist. An empty entry means "not there": no toast or prompt, no platform layer,
     // every table key accepted, boons kept as read from the file, no tutorial shown.

@@ -13,7 +13,7 @@
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/TrainCarriage.h"
-#include "Global/Boons/CheaperAllinBoon.h"
+#include "Global/Boons/Implementations/CheaperAllinBoon.h"
 #include "Global/Cheats.h"
 #include "Global/GameVars.h"
 #include "Global/LogCapture.h"
@@ -40,7 +40,7 @@ protected:
         PowerUps::BonusCritChance = 0.0;
         PowerUps::CarriageCritDamageBonusPercent = 0.0;
         RiskManagementRelic::Reduction = 0.0;
-        CheaperAllinBoon::Discount = 0.0;
+        BoonDb::Get<CheaperAllinBoon>().Level = 0;
         HalfwayInRelic::Discount = 0.0;
         GameScene::Scaling = 1.0;
         GameScene::CarriageCountHarshnessMultiplier = 1.0;
@@ -312,15 +312,15 @@ TEST_F(GameVarsTest, ChestPriceIsTidyUpToAThousandChestsAndExactAbove) {
 TEST_F(GameVarsTest, AllInPriceFactorSubtractsDiscountsAndStaysAboveZero) {
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(false), 1.0);
     RiskManagementRelic::Reduction = 0.2;
-    CheaperAllinBoon::Discount = 0.1;
+    BoonDb::Get<CheaperAllinBoon>().Level = 3; // 0.09
     HalfwayInRelic::Discount = 0.3;
     // A relic's value counts only while the run holds it.
-    EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.9, 1e-12);
+    EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.91, 1e-12);
     HeldRelics relics;
     ASSERT_TRUE(relics.Hold(RiskManagementRelic::Key));
     ASSERT_TRUE(relics.Hold(HalfwayInRelic::Key));
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(false), 1.0);
-    EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.4, 1e-12);
+    EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.41, 1e-12);
     HalfwayInRelic::Discount = 5.0;
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(true), 0.01);
 }

@@ -13,6 +13,7 @@
 #include "Global/Scripts/EndlessModeRunner.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputEventJoypadButton.h"
 #include "Engine/Input/InputEventKey.h"
 #include "Engine/Input/InputMap.h"
 #include "Engine/OS/OS.h"
@@ -195,6 +196,20 @@ bool MatchHarness::PressAction(const std::string& action, int modifiers) {
         Engine::Input::Get().ParseInputEvent(press);
         const bool handled = press.IsHandled();
         Engine::InputEventKey release(key->Keycode, false, mods);
+        Engine::Input::Get().ParseInputEvent(release);
+        return handled;
+    }
+    return PressJoypadAction(action);
+}
+
+bool MatchHarness::PressJoypadAction(const std::string& action) {
+    for (const auto& bound : Engine::InputMap::Get().ActionGetEvents(action)) {
+        const auto* button = dynamic_cast<const Engine::InputEventJoypadButton*>(bound.get());
+        if (!button) continue;
+        Engine::InputEventJoypadButton press(button->ButtonIndex, true, 0);
+        Engine::Input::Get().ParseInputEvent(press);
+        const bool handled = press.IsHandled();
+        Engine::InputEventJoypadButton release(button->ButtonIndex, false, 0);
         Engine::Input::Get().ParseInputEvent(release);
         return handled;
     }

@@ -82,8 +82,11 @@ public:
     void SetSpeed(double speed);
     void SetFps(double fps);
     // The action's first key of the game's default bindings, pressed and released through
-    // the input layer (modifiers: the key modifier mask).
+    // the input layer (modifiers: the key modifier mask); its first joypad button when it has
+    // no key. Whether the press was handled.
     bool PressAction(const std::string& action, int modifiers = 0);
+    // The action's first joypad button of the default bindings, pressed and released on pad 0.
+    bool PressJoypadAction(const std::string& action);
 
     // ---- read back ----
     // The run's state as text, one line per part, each the part's run-save block in hex (so

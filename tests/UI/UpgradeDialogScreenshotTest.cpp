@@ -11,6 +11,7 @@
 #include "Global/GameVars.h"
 #include "Global/Upgrades/Upgrade.h"
 #include "Global/Upgrades/Upgrades.h"
+#include "Support/ScreenCase.h"
 #include "Support/ScreenHarness.h"
 #include "UI/Components/EliteUpgradeButton.h"
 #include "UI/Components/UpgradePanel.h"
@@ -23,19 +24,12 @@ namespace {
 
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-struct WindowCase {
-    const char* name;
-    Engine::Vector2i window;
-    bool phone;
-};
-
-class UpgradeDialogScreenshot : public ScreenHarness, public ::testing::WithParamInterface<WindowCase> {
+class UpgradeDialogScreenshot : public ScreenCaseTest {
 public:
     void SetUp() override {
         ScreenHarness::SetUp();
-        if (!OpenWindow(GetParam().window)) GTEST_SKIP() << "no display to open a window on";
         // The dialog is built once at start-up, in the layout of the device.
-        if (GetParam().phone) Engine::OSTestAccess::SetName("Android");
+        if (!OpenCaseWindow()) GTEST_SKIP() << "no display to open a window on";
         UpgradeDialog::ResetForTests();
         Upgrades::NewGame();
         EliteUpgrades::NewGame();
@@ -54,7 +48,6 @@ public:
     void ExpectOnScreenAndMatching(const Engine::Control* window, const std::string& name);
 };
 
-std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 
 } // namespace
 
@@ -125,5 +118,4 @@ void UpgradeDialogScreenshot::ExpectOnScreenAndMatching(const Engine::Control* w
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, UpgradeDialogScreenshot,
-                         ::testing::Values(WindowCase{"desktop", {1680, 900}, false}, WindowCase{"phone", {844, 390}, true}),
-                         CaseName);
+                         DesktopAndPhoneCases(), ScreenCaseName);

@@ -255,9 +255,10 @@ TEST_F(UpgradeDialogTest, OnAPausedRunItBuysAndCloses) {
 TEST_F(UpgradeDialogTest, APressOnTheModalBackgroundClosesWithoutASound) {
     UpgradeDialog* dialog = Open();
     ClearSounds();
-    Engine::InputEventMouseButton press(Engine::MouseButton::Left, true, {20, 20});
+    // Beside the dialog and clear of the match's button row, whose hover has its own sound.
+    Engine::InputEventMouseButton press(Engine::MouseButton::Left, true, {20, 450});
     Push(press);
-    Engine::InputEventMouseButton release(Engine::MouseButton::Left, false, {20, 20});
+    Engine::InputEventMouseButton release(Engine::MouseButton::Left, false, {20, 450});
     Push(release);
     EXPECT_FALSE(dialog->IsOpen());
     EXPECT_EQ(closed, 1);

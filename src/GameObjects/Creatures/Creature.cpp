@@ -1,19 +1,46 @@
 #include "GameObjects/Creatures/Creature.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 
+#include "Engine/Canvas/AnimatedSprite2D.h"
+#include "Engine/Canvas/Animation.h"
+#include "Engine/Canvas/AnimationPlayer.h"
+#include "Engine/Canvas/Material.h"
+#include "Engine/Canvas/Painter.h"
+#include "Engine/Core/Deferred.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
+#include "Engine/Physics/CollisionShape2D.h"
+#include "Engine/Physics/Shape2D.h"
 #include "Engine/Resources/Layout.h"
+#include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/Control.h"
+#include "Engine/UI/ProgressBar.h"
+#include "Engine/UI/StyleBoxFlat.h"
 #include "GameObjects/Creatures/CreatureData.h"
 #include "GameObjects/Creatures/CreatureDb.h"
+#include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
+#include "GameObjects/Items/PowerUps.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "GameObjects/Train/TrainDb.h"
 #include "Global/Collision.h"
+#include "Global/GameVars.h"
 #include "Global/Global.h"
+#include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Rand.h"
+#include "Global/Sounds.h"
 #include "Pools/CreaturePool.h"
+#include "Pools/NodePool.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "UI/Game/CreatureTooltip.h"
+#include "Util/BossTag.h"
+#include "Util/Effects/DamageFlash.h"
+#include "Util/GameTimer.h"
 #include "Util/ImmuneTimers.h"
 #include "Util/UnitGrid.h"
 
@@ -22,6 +49,9 @@ const Log& Logger() {
     static const Log log("Creature");
     return log;
 }
+
+constexpr float HealthBarWidth = 48.0f, HealthBarHeight = 6.0f;
+const Engine::Color SuperBarFill = Engine::Color::FromRgb(0x87CEEB); // sky blue
 
 std::int64_t BaseScore(const Creature& creature) {
     if (creature.IsSuperBoss) return 1000;
@@ -32,13 +62,22 @@ std::int64_t BaseScore(const Creature& creature) {
         default: return 1;
     }
 }
-// The body and its immunity counter; the sprite, bars and pips join with their kinds.
+
+// The class-wide sprite pools, one per sprite layout path.
+std::map<std::string, std::shared_ptr<NodePool>, std::less<>>& SpritePools() {
+    static std::map<std::string, std::shared_ptr<NodePool>, std::less<>> pools;
+    return pools;
+}
+
+// The body with its timer, flash animations, shape, health bar, immunity counter and pips.
 std::unique_ptr<Engine::Node> BuildCreature() {
     auto creature = std::make_unique<Creature>();
-    creature->ImmTimers = creature->AddNew<ImmuneTimers>();
+    creature->BuildParts();
     return creature;
 }
 CLATTERMOOR_REGISTER_LAYOUT(Creature::LayoutPath, BuildCreature);
+
+bool Finite(double v) { return std::isfinite(v); }
 } // namespace
 
 const char* Creature::GetAnimationNameByState(CreatureState state) {
@@ -62,18 +101,121 @@ double Creature::GetGemValueScaling(CreatureType type, CreatureSpawnType spawnTy
     }
 }
 
+std::size_t Creature::SpritePoolSize(CreatureType type, CreatureSpawnType spawnType) {
+    if (type == CreatureType::Weak) return spawnType == CreatureSpawnType::Alt ? 10 : 100;
+    if (type == CreatureType::Strong) return 20;
+    return 1;
+}
+
+NodePool* Creature::GetSpritePool(const std::string& path) {
+    auto& pools = SpritePools();
+    auto it = pools.find(path);
+    return it == pools.end() ? nullptr : it->second.get();
+}
+
+void Creature::ClearSpritePools() { SpritePools().clear(); }
+
+std::string_view Creature::GetSourceBaseCreatureKey(std::string_view source) {
+    const std::size_t colon = source.find(':');
+    return colon == std::string_view::npos ? source : source.substr(0, colon);
+}
+
 Creature::Creature() : Engine::KinematicBody2D("Creature") {
     SetCollisionLayer(Collision::Bit(Collision::Creatures));
-    // Creatures walk through each other and through the train; the train reports the touch.
-    SetCollisionMask(0);
+    // Only the objective stops a walk: creatures pass through each other (crowds would jam at
+    // quadratic cost) and through the train, whose areas report the touch.
+    SetCollisionMask(Collision::Bit(Collision::Objective));
     SetPhysicsProcess(false);
 }
 
 Creature::~Creature() = default;
 
+void Creature::BuildParts() {
+    _AttackCooldownTimer = AddNew<GameTimer>("AttackCooldownTimer");
+    _AttackCooldownTimer->one_shot = true;
+    _AttackCooldownTimer->timeout.Connect(this, &Creature::ResetAttackCooldown);
+
+    _AnimationPlayer = AddNew<Engine::AnimationPlayer>("AnimationPlayer");
+    DamageFlash::AddAnimations(*_AnimationPlayer);
+
+    _Shape = AddNew<Engine::CollisionShape2D>(Engine::Shape2D::Rectangle(c_DefaultCollisionSize.size));
+    _Shape->SetName("CollisionShape2D");
+
+    _HealthBar = AddNew<Engine::ProgressBar>("HealthBar");
+    _HealthBar->AddThemeStyleboxOverride("background", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.1f, 0.1f, 0.1f, 0.8f)));
+    _HealthBar->AddThemeStyleboxOverride("fill", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.85f, 0.15f, 0.15f, 1.0f)));
+    _HealthBar->SetShowPercentage(false);
+    _HealthBar->SetPosition({-HealthBarWidth / 2.0f, -34.0f});
+    _HealthBar->SetSize({HealthBarWidth, HealthBarHeight});
+    _HealthBar->SetZIndex(Global::Z_HealthBar - Global::Z_Units);
+    _HealthBar->SetVisible(false);
+
+    ImmTimers = AddNew<ImmuneTimers>("ImmuneTimers");
+
+    auto* shieldNode = AddNew<Engine::Node2D>("ShieldNode");
+    _ShieldContainer = shieldNode->AddNew<Engine::Control>("ShieldContainer");
+    _ShieldContainer->SetPosition({-5.0f * MaxShield, -44.0f});
+    for (int i = 1; i <= MaxShield; ++i) {
+        auto* pip = _ShieldContainer->AddNew<Engine::Control>("Pip" + std::to_string(i));
+        pip->SetPosition({10.0f * static_cast<float>(i - 1), 0.0f});
+        pip->SetSize({8.0f, 8.0f});
+        pip->SetDrawCallback([](Engine::Painter& p) { p.DrawRect({0, 0, 8, 8}, Engine::Color(0.55f, 0.8f, 1.0f, 1.0f)); });
+        pip->SetVisible(false);
+    }
+    _ShieldContainer->SetVisible(false);
+}
+
 void Creature::TransformChanged() {
     Engine::KinematicBody2D::TransformChanged();
     _MapPosition = IsTopLevel() ? GetPosition() : _ParentTransform.Xform(GetPosition());
+}
+
+InfinitePowerSource* Creature::GetObjective() const { return _Objective.Get(); }
+
+void Creature::SetShield(std::int64_t shield) {
+    _Shield = shield < 0 ? 0 : shield > MaxShield ? MaxShield : shield;
+    if (!_ShieldContainer) return;
+    _ShieldContainer->SetVisible(_Shield > 0);
+    int i = 1;
+    for (Engine::Node* pip : _ShieldContainer->GetChildren()) {
+        if (auto* item = dynamic_cast<Engine::CanvasItem*>(pip)) item->SetVisible(_Shield >= i);
+        ++i;
+    }
+}
+
+void Creature::SetState(CreatureState state) {
+    _State = state;
+    PlayAnimation();
+    if (state == CreatureState::Dead) {
+        // The debuffs grow here. The body stops touching anything at the end of the frame.
+        Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
+            Creature* c = self.Get();
+            if (c && c->_LeaseSerial == serial && c->_State == CreatureState::Dead) c->SetBodyActive(false);
+        });
+    }
+}
+
+void Creature::SetBodyActive(bool active) {
+    if (_Shape) _Shape->SetDisabled(!active);
+    SetCollisionLayerValue(Collision::Creatures, active);
+}
+
+void Creature::PlayAnimation() {
+    if (!AnimatedSprite) return;
+    const char* name = GetAnimationNameByState(_State);
+    // Playing the running animation again changes nothing; a new or finished one starts over.
+    if (AnimatedSprite->GetAnimation() == name && AnimatedSprite->IsPlaying()) return;
+    StartSpriteAnimation(name);
+}
+
+void Creature::StartSpriteAnimation(const char* name) {
+    AnimatedSprite->Play(name);
+    if (AnimatedSprite->GetFrame() != 0) {
+        AnimatedSprite->SetFrame(0); // tells the frame change itself
+        return;
+    }
+    // Starting at the first frame is a change to it (a kind whose blow lands on frame 0).
+    _OnSpriteFrameChanged();
 }
 
 void Creature::EnterTree() {
@@ -81,18 +223,43 @@ void Creature::EnterTree() {
     _ParentTransform = parent ? parent->GetGlobalTransform() : Engine::Transform2D();
     _MapPosition = IsTopLevel() ? GetPosition() : _ParentTransform.Xform(GetPosition());
     Engine::KinematicBody2D::EnterTree();
+    // 1, 2.
     SetZIndex(Global::Z_Units);
+    bool keep = false;
     if (_KeepId) {
         _KeepId = false;
-        if (Id >= 0) return;
+        keep = Id >= 0;
     }
-    Id = NextId++;
-    ParentId = Id;
+    if (!keep) {
+        Id = NextId++;
+        ParentId = Id;
+    }
+    // 3, 4. At the end of the frame.
+    Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
+        Creature* c = self.Get();
+        if (!c || c->_LeaseSerial != serial || !c->IsInsideTree()) return;
+        if (c->_Shape) c->_Shape->SetScale({static_cast<float>(c->CollisionScale), static_cast<float>(c->CollisionScale)});
+        if (c->IsBoss()) {
+            c->ShowHealthBar();
+            if (c->CreateBossTag) CreatureTooltip::Attach(c);
+            if (c->IsSuperBoss) c->BuildSuperBossBars();
+        }
+    });
+    // 5, 6.
+    if (CustomBehavior) CustomBehavior->HandleSpawn();
+    if (IsBoss() && CreateBossTag && !keep) BossTag::Attach(this);
 }
 
 void Creature::ExitTree() {
     _Objective.Reset();
     ReadyToFight = false;
+    ReleaseSprite();
+    if (_HealthBar) _HealthBar->SetVisible(false);
+    CustomBehavior.reset();
+    if (SuperHealthBar) {
+        SuperHealthBar->QueueFree();
+        SuperHealthBar = nullptr;
+    }
     IsSuperBoss = false;
     CreateBossTag = true;
     SetPosition({-999.0f, -999.0f});
@@ -105,12 +272,73 @@ void Creature::ExitTree() {
     }
 }
 
+void Creature::LeaseSprite() {
+    ReleaseSprite();
+    if (ResourcePath.empty()) {
+        Logger().Error("Tried to LoadAnimatedSprite() without setting _ResourcePath!");
+        return;
+    }
+    auto& pools = SpritePools();
+    auto it = pools.find(ResourcePath);
+    if (it == pools.end()) {
+        auto layout = Global::Resources().GetAs<Engine::Layout>(ResourcePath);
+        if (!layout) return; // the loader said what is missing
+        auto pool = std::make_shared<NodePool>(SpritePoolSize(Type, SpawnType));
+        pool->SetSceneResource(layout, SpritePoolSize(Type, SpawnType));
+        it = pools.emplace(ResourcePath, std::move(pool)).first;
+    }
+    Engine::AnimatedSprite2D* sprite = it->second->AcquireAs<Engine::AnimatedSprite2D>();
+    _SpriteUnpooled = false;
+    if (!sprite) {
+        // The pool lends no more: this creature gets a sprite of its own, freed when it leaves.
+        const auto& layout = it->second->GetSceneResource();
+        std::unique_ptr<Engine::AnimatedSprite2D> own = layout ? layout->InstantiateAs<Engine::AnimatedSprite2D>() : nullptr;
+        if (!own) return;
+        sprite = own.get();
+        AddChild(std::move(own));
+        _SpriteUnpooled = true;
+    } else {
+        AddChild(sprite);
+    }
+    AnimatedSprite = sprite;
+    sprite->FrameChanged.Connect(this, &Creature::_OnSpriteFrameChanged);
+    sprite->AnimationFinished.Connect(this, &Creature::_OnSpriteAnimationFinished);
+    sprite->SetSelfModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    PlayAnimation();
+    if (IsBoss()) {
+        auto outline = Engine::Material::Create(OutlineShaderPath);
+        outline->SetShaderParameter("line_color", Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+        outline->SetShaderParameter("line_thickness", 1.0f);
+        sprite->SetMaterial(std::move(outline));
+    }
+    AnimatedSpriteReady.Emit();
+}
+
+void Creature::ReleaseSprite() {
+    Engine::AnimatedSprite2D* sprite = AnimatedSprite;
+    if (!sprite) return;
+    AnimatedSprite = nullptr;
+    sprite->SetMaterial(nullptr);
+    sprite->FrameChanged.DisconnectReceiver(this);
+    sprite->AnimationFinished.DisconnectReceiver(this);
+    sprite->SetFlipH(false);
+    NodePool* pool = _SpriteUnpooled ? nullptr : GetSpritePool(ResourcePath);
+    std::unique_ptr<Engine::Node> detached = sprite->GetParent() ? sprite->GetParent()->RemoveChild(sprite) : nullptr;
+    if (pool && pool->IsLeased(sprite)) {
+        (void)detached.release(); // the pool owns it
+        pool->Relinquish(sprite);
+    } else if (detached) {
+        detached.release()->QueueFree();
+    }
+    _SpriteUnpooled = false;
+}
+
 void Creature::LoadData(const CreatureData& data) {
     // 1. The row.
     BaseStats = &data;
     if (data.Key.empty()) Logger().Error("LoadData: a creature row without a key");
     Key = data.Key;
-    DisplayName = data.DisplayName;
+    NameKey = data.DisplayName;
     ResourcePath = data.ResourcePath;
     MaxHealth = data.MaxHealth;
     MoveSpeed = data.MoveSpeed;
@@ -138,14 +366,26 @@ void Creature::LoadData(const CreatureData& data) {
     _KilledEmitted = false;
     Weight = 1.0;
     Attacks = true;
+    _AttackReady = true;
     if (Type != CreatureType::Boss) {
         IsSuperBoss = false;
         BonusBossHealth = 0.0;
     }
+    // 3. A fresh copy of the row's behaviour.
+    CustomBehavior = data.CustomBehavior ? data.CustomBehavior->Clone() : nullptr;
+    if (CustomBehavior) CustomBehavior->Attach(this);
+    // 4.
+    if (!SoundEffectPath.empty()) Sounds::PreloadSoundEffect(SoundEffectPath);
+    // 5.
+    LeaseSprite();
+    // 6. The body takes part again (at once: a leased creature is out of the world until placed).
+    SetBodyActive(true);
     // 7. The immunity counter forgets the last life.
     if (ImmTimers) ImmTimers->clear();
+    // 8.
+    if (CustomBehavior) CustomBehavior->HandleLoaded();
     // 9.
-    if (GameScene::IsGameOver) State = CreatureState::Idle;
+    if (GameScene::IsGameOver) SetState(CreatureState::Idle);
     // 10.
     SetModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     IsPaladinBuffed = false;
@@ -159,10 +399,10 @@ void Creature::ResetForLease() {
     Type = CreatureType::Weak;
     SpawnType = CreatureSpawnType::Default;
     BossType = CreatureBossType::None;
-    State = CreatureState::Idle;
+    _State = CreatureState::Idle;
     DropsGem = true;
     GemValueScale = 1.0;
-    DisplayName.clear();
+    NameKey.clear();
     BaseStats = nullptr;
     ResourcePath.clear();
     SoundEffectPath.clear();
@@ -178,7 +418,7 @@ void Creature::ResetForLease() {
     CreateBossTag = true;
     IsPaladinBuffed = false;
     ShieldSources.clear();
-    _Shield = 0;
+    SetShield(0);
     SetModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     MaxHealth = Health = 1.0;
     Damage = 1.0;
@@ -186,9 +426,9 @@ void Creature::ResetForLease() {
     AttackSpeed = 1.0;
     IsSuperBoss = false;
     BonusBossHealth = 0.0;
-    Score = 0;
+    Score = 1;
     DifficultyScaling = 1.0;
-    Scale = Engine::Vector2(1.0f, 1.0f);
+    Engine::Node2D::SetScale({1.0f, 1.0f});
     BossSpawnIndex = -1;
     SpawnsRelicChest = false;
     Cell = UnitGrid::NoCell;
@@ -196,10 +436,17 @@ void Creature::ResetForLease() {
     _Armor = 0.0;
     _KeepId = false;
     _KilledEmitted = false;
-    _AttackCooldown = 0.0;
+    _AttackReady = true;
     _Direction = {};
+    _WalkVector = {};
+    _FacingTarget = {};
+    Velocity = {};
     _Objective.Reset();
     _Grid = nullptr;
+    CustomBehavior.reset();
+    ReleaseSprite();
+    if (_AttackCooldownTimer) _AttackCooldownTimer->stop();
+    if (_HealthBar) _HealthBar->SetVisible(false);
     SetPhysicsProcess(false);
     // Whoever listened to the last life's tree events is not told of this one.
     TreeEntered.DisconnectAll();
@@ -209,29 +456,61 @@ void Creature::ResetForLease() {
     Renamed.DisconnectAll();
 }
 
-void Creature::DropConnections() { Killed.DisconnectAll(); }
+void Creature::DropConnections() {
+    Killed.DisconnectAll();
+    Damaged.DisconnectAll();
+    MoveSpeedChanged.DisconnectAll();
+    AnimatedSpriteReady.DisconnectAll();
+    Collided.DisconnectAll();
+}
 
 void Creature::MoveTowardObjective(InfinitePowerSource* objective, UnitGrid* grid) {
     _Objective = Engine::WeakRef<InfinitePowerSource>(objective);
     _Grid = grid;
-    if (GameScene::IsGameOver) {
-        State = CreatureState::Idle;
-        return;
-    }
-    State = CreatureState::Moving;
+    if (objective) _FacingTarget = objective->GetGlobalPosition();
+    SetState(CreatureState::Moving);
     RecalculateDirectionSpeed();
     SetPhysicsProcess(true);
+    if (GameScene::IsGameOver) SetState(CreatureState::Idle);
 }
 
-void Creature::RecalculateDirectionSpeed() {
-    const InfinitePowerSource* objective = _Objective.Get();
-    if (!objective) {
-        _Direction = {};
-        Velocity = {};
-        return;
+void Creature::RecalculateDirectionSpeed(Engine::Vector2 target) {
+    const bool noTarget = std::abs(target.x) < 1e-5f && std::abs(target.y) < 1e-5f;
+    if (noTarget) {
+        const InfinitePowerSource* objective = _Objective.Get();
+        if (!objective) {
+            _Direction = {};
+            _WalkVector = {};
+            return;
+        }
+        target = objective->GetGlobalPosition();
+        _FacingTarget = target;
+    } else if (AnimatedSprite) {
+        _FacingTarget = target;
+        AnimatedSprite->SetFlipH(_MapPosition.x > target.x);
     }
-    _Direction = (objective->GetGlobalPosition() - _MapPosition).Normalized();
-    Velocity = _Direction * static_cast<float>(MoveSpeed);
+    _Direction = (target - _MapPosition).Normalized();
+    _WalkVector = _Direction * static_cast<float>(MoveSpeed);
+}
+
+double Creature::SpeedFactor() const {
+    double factor = 1.0;
+    // The gravity pull's recomputation joins with the debuffs.
+    if (SpeedReductionPercent > 0.0) factor -= SpeedReductionPercent;
+    if (PowerUps::EnemyMovementSpeedPenaltyPercent > 0.0) factor -= factor * PowerUps::EnemyMovementSpeedPenaltyPercent;
+    return factor;
+}
+
+double Creature::GetMoveSpeedReducedByDebuffs() const { return MoveSpeed * SpeedFactor(); }
+
+Engine::Vector2 Creature::PredictPosition(double delta) const {
+    const double scale = delta * GameVars::GameSpeed * SpeedFactor();
+    return GetGlobalPosition() + _WalkVector * static_cast<float>(scale);
+}
+
+void Creature::ResetAttackCooldown() {
+    _AttackReady = true;
+    if (_State != CreatureState::Attacking && _AttackCooldownTimer) _AttackCooldownTimer->stop();
 }
 
 void Creature::UpdateGridCell() {
@@ -239,64 +518,162 @@ void Creature::UpdateGridCell() {
 }
 
 void Creature::PhysicsProcess(double delta) {
-    if (State == CreatureState::Dead || !IsAlive()) return;
-    InfinitePowerSource* objective = _Objective.Get();
-    if (!objective || GameScene::IsGameOver) {
-        if (State == CreatureState::Moving || State == CreatureState::Attacking) State = CreatureState::Idle;
+    // 2. A creature without health that nobody saw die is repaired.
+    if (Health <= 0.0 && _State != CreatureState::Dead && _State != CreatureState::Knockback) {
+        Logger().Error("Creature '{}' has {:.2f}/{:.2f} health, but is not marked as dead! state={}, reported={}", Key, Health,
+                       MaxHealth, GetAnimationNameByState(_State), _KilledEmitted);
+        if (!_KilledEmitted) {
+            _KilledEmitted = true;
+            Killed.Emit(this);
+        }
+        SetState(CreatureState::Dead);
+        ScheduleEmergencyRemoval({});
         return;
     }
-    if (State == CreatureState::Moving) {
-        const Engine::Vector2 to = objective->GetGlobalPosition() - _MapPosition;
-        const float left = to.Length() - AttackReach;
-        if (left <= 0.0f) {
-            State = CreatureState::Attacking;
-            _AttackCooldown = 0.0;
-        } else {
-            const float step = std::min(left, static_cast<float>(MoveSpeed * delta));
-            if (step > 0.0f) MoveAndCollide(to * (step / to.Length()));
+    // 3.
+    if (CustomBehavior && CustomBehavior->Update(delta)) return;
+    switch (_State) {
+        case CreatureState::Moving: {
+            // 4.
+            if (IsDisabled) return;
+            const Engine::Vector2 step = _WalkVector * static_cast<float>(delta * SpeedFactor());
+            Engine::KinematicCollision2D collision;
+            const bool hit = MoveAndCollide(step, &collision);
             UpdateGridCell();
+            if (AnimatedSprite) AnimatedSprite->SetFlipH(_MapPosition.x > _FacingTarget.x);
+            if (hit) HandleWalkCollision(collision);
+            break;
         }
-    }
-    if (State == CreatureState::Attacking) {
-        _AttackCooldown -= delta;
-        if (_AttackCooldown <= 0.0) {
-            _AttackCooldown += AttackSpeed > 0.0 ? 1.0 / AttackSpeed : 1.0;
-            objective->InflictDamage(Damage, this);
+        case CreatureState::Knockback:
+            // The push motion grows here.
+            break;
+        case CreatureState::Attacking: {
+            // 6.
+            if (!_AttackReady || IsDisabled) return;
+            if (CustomBehavior && CustomBehavior->Attack(delta)) return;
+            if (!_Objective.Get()) {
+                SetState(CreatureState::Idle);
+                return;
+            }
+            _AttackReady = false;
+            // Restarts a finished attack animation from its first frame.
+            if (AnimatedSprite && (!AnimatedSprite->IsPlaying() || AnimatedSprite->GetAnimation() != "attack"))
+                StartSpriteAnimation("attack");
+            if (_AttackCooldownTimer && _AttackCooldownTimer->is_stopped())
+                _AttackCooldownTimer->start(AttackSpeed > 0.0 ? 1.0 / AttackSpeed : 1.0);
+            break;
         }
+        default: break;
     }
 }
 
-void Creature::InflictDamage(double damage) {
-    if (State == CreatureState::Dead || !(damage > 0.0)) return;
-    Health -= damage * (1.0 - _Armor);
-    if (Health <= 0.0) Kill();
+void Creature::ScheduleEmergencyRemoval(std::string_view source) {
+    Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial, from = std::string(source)] {
+        Creature* c = self.Get();
+        if (!c || c->_LeaseSerial != serial || !c->IsInsideTree()) return;
+        Logger().Debug("Emergency removed '{}' from parent (source={})", c->Key, from);
+        if (GameScene* scene = GameScene::Instance()) scene->EmergencyCreatureRemove(c);
+    });
 }
 
-void Creature::Kill() {
-    if (_KilledEmitted) return;
-    _KilledEmitted = true;
-    if (Health > 0.0) Health = 0.0;
-    State = CreatureState::Dead;
-    Velocity = {};
-    SetPhysicsProcess(false);
-    GameScene* scene = Global::GameState();
-    if (scene && GetParent() == scene) {
-        Killed.Emit(this);
-    } else if (scene) {
-        scene->_OnCreatureKilled(this, false);
+void Creature::HandleWalkCollision(const Engine::KinematicCollision2D& collision) {
+    // F. The objective's body is one of its children.
+    Engine::Node* body = dynamic_cast<Engine::Node*>(collision.colliderOwner);
+    InfinitePowerSource* objective = _Objective.Get();
+    if (body && objective && (body == objective || body->GetParent() == objective) && Attacks) {
+        SetState(CreatureState::Attacking);
+    } else if (auto* carriage = dynamic_cast<TrainCarriage*>(body)) {
+        _HandleTrainHit(carriage);
     }
+    Collided.Emit(collision);
+}
+
+void Creature::_OnSpriteFrameChanged() {
+    if (!AnimatedSprite) return;
+    if (_State == CreatureState::Attacking) {
+        if (AnimatedSprite->GetFrame() == AttackFrame && AnimatedSprite->GetAnimation() == "attack") Strike();
+    } else if (_State == CreatureState::Dead && !AnimatedSprite->IsPlaying()) {
+        SetProcess(false);
+        SetPhysicsProcess(false);
+    }
+}
+
+void Creature::_OnSpriteAnimationFinished() {
+    if (_State == CreatureState::Spawn) SetState(CreatureState::Moving);
+    else if (_State == CreatureState::Dead) SetPhysicsProcess(false);
+}
+
+void Creature::Strike() {
+    // G.1
+    InfinitePowerSource* objective = _Objective.Get();
+    if (!objective) return;
+    const CreatureRef victim(this);
+    if (objective->IsImmune || Rand::Chance(GameVars::GetCorePercentChanceForEnemiesToMiss())) {
+        GameScene::PlayGameSfx(MissSoundPath, {}, true);
+        GameScene::ShowObjectiveDamageNumber(0.0, false);
+        return;
+    }
+    const bool critical = Rand::Chance(CriticalStrikeChance);
+    const double damage = critical ? Damage * GameVars::CriticalHitBonusFactor : Damage;
+    objective->InflictDamage(damage, this);
+    double shown = std::max(0.0, damage - static_cast<double>(objective->Armor));
+    if (objective->WasLastHitNullified()) {
+        shown = 0.0;
+        GameScene::PlayGameSfx(MissSoundPath, {}, true);
+    } else if (!SoundEffectPath.empty()) {
+        GameScene::PlayGameSfx(Sounds::GetSoundEffect(SoundEffectPath), {}, true);
+    }
+    GameScene::ShowObjectiveDamageNumber(shown, critical);
+}
+
+std::string Creature::DisplayName() const {
+    std::string text = NameKey.empty() ? std::string() : Engine::Tr(NameKey);
+    if (!text.empty() && !text.starts_with("CREATURE_")) return text;
+    std::string out;
+    bool start = true;
+    for (char ch : Key) {
+        if (ch == '_') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            start = true;
+            continue;
+        }
+        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        start = false;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string Creature::Description() const {
+    std::string key = "CREATURE_DESC_";
+    for (char ch : Key) key += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string text = Engine::Tr(key);
+    if (text.empty() || text.starts_with("CREATURE_")) return {};
+    return text;
 }
 
 void Creature::SetMaxHealth(double maxHealth) {
     if (maxHealth < 0.0 || std::isnan(maxHealth)) {
         Logger().Error("Error: attempted to set max health to a value < 0! (Creature={})", Key);
         maxHealth = static_cast<double>(Global::IntMaxValue);
-    } else if (maxHealth == 0.0) {
+    }
+    if (maxHealth == 0.0) {
         Logger().Error("Attempted to set MaxHealth to an invalid value: {:.2f}", maxHealth);
         maxHealth = 1.0;
     }
     MaxHealth = maxHealth;
     Health = maxHealth;
+    if (IsBoss() && _HealthBar) {
+        _HealthBar->SetMax(maxHealth);
+        _HealthBar->SetValue(maxHealth);
+        _HealthBar->SetVisible(true);
+        if (IsSuperBoss) {
+            Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
+                Creature* c = self.Get();
+                if (c && c->_LeaseSerial == serial && c->IsSuperBoss) c->BuildSuperBossBars();
+            });
+        }
+    }
 }
 
 void Creature::SetScale(double scale, double difficultyScaling, double sizeOverride, std::int64_t currentLevel) {
@@ -307,11 +684,157 @@ void Creature::SetScale(double scale, double difficultyScaling, double sizeOverr
         size = std::clamp(grown / 3.5, 1.0, IsSuperBoss ? 4.5 : 3.5);
         if (std::isnan(size)) size = 1.0;
     }
-    Scale = Engine::Vector2(static_cast<float>(size), static_cast<float>(size));
-    _ApplyBehaviorScaling(difficultyScaling);
+    Engine::Node2D::SetScale({static_cast<float>(size), static_cast<float>(size)});
+    if (CustomBehavior) CustomBehavior->ApplyScaling(difficultyScaling);
     const double score = std::round(static_cast<double>(BaseScore(*this)) * difficultyScaling);
     Score = score >= 9223372036854775807.0 ? Global::IntMaxValue : score > 0.0 ? static_cast<std::int64_t>(score) : 0;
 }
+
+void Creature::ShowHealthBar() {
+    if (!_HealthBar) return;
+    _HealthBar->SetMax(MaxHealth);
+    _HealthBar->SetValue(Health);
+    _HealthBar->SetVisible(true);
+}
+
+void Creature::BuildSuperBossBars() {
+    if (!_HealthBar) return;
+    if (SuperHealthBar) {
+        SuperHealthBar->QueueFree();
+        SuperHealthBar = nullptr;
+    }
+    auto upper = std::make_unique<Engine::ProgressBar>("SuperHealthBar");
+    upper->AddThemeStyleboxOverride("background", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f)));
+    upper->AddThemeStyleboxOverride("fill", std::make_shared<Engine::StyleBoxFlat>(SuperBarFill));
+    upper->SetShowPercentage(false);
+    upper->SetPosition(_HealthBar->GetPosition());
+    upper->SetSize(_HealthBar->GetSize());
+    upper->SetZIndex(_HealthBar->GetZIndex() + 1);
+    const double half = MaxHealth / 2.0;
+    for (Engine::ProgressBar* bar : {_HealthBar, upper.get()}) {
+        bar->SetMax(half);
+        bar->SetValue(half);
+    }
+    upper->SetVisible(_HealthBar->IsVisible());
+    SuperHealthBar = upper.get();
+    AddChild(std::move(upper));
+}
+
+void Creature::RefreshHealthBars() {
+    if (!_HealthBar || !_HealthBar->IsVisible()) return;
+    if (IsSuperBoss && SuperHealthBar) {
+        const double half = MaxHealth / 2.0;
+        if (Health > half) {
+            SuperHealthBar->SetValue(Health - half);
+            _HealthBar->SetValue(half);
+        } else {
+            SuperHealthBar->SetValue(0.0);
+            _HealthBar->SetValue(Health);
+        }
+    } else {
+        _HealthBar->SetValue(Health);
+    }
+}
+
+void Creature::ApplyPaladinBuff(double healthBonus, double moveSpeedBonus, std::int64_t shieldBonus) {
+    if (IsPaladinBuffed || !IsAlive()) return;
+    if (!IsBoss() && AnimatedSprite) {
+        auto outline = Engine::Material::Create(OutlineShaderPath);
+        outline->SetShaderParameter("line_color", Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+        outline->SetShaderParameter("line_thickness", 1.0f);
+        AnimatedSprite->SetMaterial(std::move(outline));
+    }
+    MoveSpeed *= moveSpeedBonus;
+    MoveSpeedChanged.Emit();
+    SetMaxHealth(MaxHealth * healthBonus);
+    SetShield(_Shield + shieldBonus);
+    IsPaladinBuffed = true;
+}
+
+void Creature::PlayDamageFlash(double intensity, bool critical, const std::string& flashType) {
+    if (!_AnimationPlayer || GameScene::IsPerformanceModeLight(true)) return;
+    DamageFlash::Play(*_AnimationPlayer, intensity, critical, flashType);
+}
+
+bool Creature::InflictDamage(double amount, bool critical, const std::string& flashType, std::string_view source, bool report) {
+    (void)report; // boss damage reports grow here
+    // 1, 2.
+    if (!ReadyToFight) return false;
+    if (!IsInsideTree()) {
+        Logger().Warn("InflictDamage: {} tried to attack {}, but {} has no parent!", source, Key, Key);
+        return false;
+    }
+    // 3.
+    if (amount < 0.0 || std::isnan(amount)) {
+        Logger().Error("Negative damage ({:.2f}) received from {}", amount, source);
+        amount = 1.0;
+    }
+    // 4.
+    if (_Armor > 0.0) amount = std::max(1.0, amount - amount * _Armor);
+    // 5.
+    if (_Shield > 0) {
+        if (amount <= 0.0) return false;
+        const std::string_view base = GetSourceBaseCreatureKey(source);
+        if (std::find(ShieldSources.begin(), ShieldSources.end(), base) != ShieldSources.end()) return false;
+        // A merge carriage made in this run takes two pips.
+        SetShield(_Shield - (TrainDb::IsPlayableMergeCarriage(base) ? 2 : 1));
+        if (_Shield > 0) {
+            ShieldSources.emplace_back(base);
+            return false;
+        }
+        ShieldSources.clear();
+    }
+    // 6. A creature already reported dead but still fighting is not killed again: it is taken
+    // off the field at the end of the frame (a stuck push's end joins with the pushes).
+    if (_KilledEmitted && _State != CreatureState::Dead && _State != CreatureState::Knockback) {
+        SetState(CreatureState::Dead);
+        ScheduleEmergencyRemoval(source);
+        return false;
+    }
+    // 7-10.
+    Health -= amount;
+    RefreshHealthBars();
+    PlayDamageFlash(MaxHealth > 0.0 ? std::clamp(amount / MaxHealth * 30.0, 0.0, 30.0) : 0.0, critical, flashType);
+    Damaged.Emit(amount);
+    // 12.
+    if (Health <= 0.0 && !_KilledEmitted) {
+        ReportDeath();
+        return true;
+    }
+    return false;
+}
+
+void Creature::ReportDeath() {
+    ReadyToFight = false;
+    _KilledEmitted = true;
+    GameScene* scene = Global::GameState();
+    const bool pushed = _State == CreatureState::Knockback;
+    if (!pushed) {
+        SetState(CreatureState::Dead);
+    } else {
+        SetCollisionLayerValue(Collision::Creatures, false);
+    }
+    if (_HealthBar && _HealthBar->IsVisible()) _HealthBar->SetVisible(false);
+    if (SuperHealthBar) SuperHealthBar->SetVisible(false);
+    if (scene && GetParent() == scene) {
+        Killed.Emit(this);
+    } else if (scene) {
+        scene->_OnCreatureKilled(this, false);
+    }
+}
+
+bool Creature::Kill() {
+    if (_KilledEmitted) {
+        if (_State != CreatureState::Dead && _State != CreatureState::Knockback) SetState(CreatureState::Dead);
+        return false;
+    }
+    if (Health > 0.0) Health = 0.0;
+    ReportDeath();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Run save
 
 void Creature::SaveState(Engine::BinaryWriter& file) const {
     file.WriteI64(Id);
@@ -321,65 +844,74 @@ void Creature::SaveState(Engine::BinaryWriter& file) const {
     file.WriteBool(DropsGem);
     file.WriteBool(SpawnsRelicChest);
     file.WriteI64(BossSpawnIndex);
-    const Engine::Vector2 at = MapPosition();
-    file.WriteFloat(at.x);
-    file.WriteFloat(at.y);
-    file.WriteFloat(Scale.x);
+    const Engine::Vector2 position = GetGlobalPosition();
+    file.WriteFloat(position.x);
+    file.WriteFloat(position.y);
+    file.WriteFloat(GetScale().x);
     file.WriteDouble(MaxHealth);
     file.WriteDouble(Health);
     file.WriteFloat(static_cast<float>(_Armor));
     file.WriteU8(static_cast<std::uint8_t>(_Shield));
-    file.WriteU8(static_cast<std::uint8_t>(State));
+    file.WriteU8(static_cast<std::uint8_t>(_State));
     file.WriteFloat(static_cast<float>(BonusBossHealth));
-    // No kind has a behaviour block of its own yet.
+    if (CustomBehavior) CustomBehavior->SaveState(file);
 }
 
 Engine::ErrorCode Creature::LoadState(Engine::BinaryReader& file, std::uint16_t version) {
-    (void)version; // gates the behaviour's block, which no kind has yet
     const std::int64_t id = file.ReadI64();
     const std::int64_t parentId = file.ReadI64();
     const std::string key = file.ReadString();
-    const bool superBoss = file.ReadU8() != 0;
-    const bool dropsGem = file.ReadU8() != 0;
-    const bool spawnsChest = file.ReadU8() != 0;
-    const std::int64_t bossIndex = file.ReadI64();
-    const float x = file.ReadFloat(), y = file.ReadFloat(), size = file.ReadFloat();
-    const double maxHealth = file.ReadDouble(), health = file.ReadDouble();
-    const float armor = file.ReadFloat();
-    const std::uint8_t shield = file.ReadU8(), state = file.ReadU8();
-    const float bonusBossHealth = file.ReadFloat();
-    if (file.HasFailed()) {
-        Logger().Error("LoadState: the creature's block is cut short");
-        return Engine::ErrorCode::InvalidData;
-    }
+    if (file.HasFailed()) return Engine::ErrorCode::InvalidData;
     const CreatureData* row = CreatureDb::Find(key);
     if (!row) {
-        Logger().Error("LoadState: creature '{}' is not in the creature table", key);
+        Logger().Error("LoadState: the saved creature '{}' is not in the creature table", key);
         return Engine::ErrorCode::InvalidData;
     }
-    if (id < 0 || state > static_cast<std::uint8_t>(CreatureState::Channeling) || !std::isfinite(x) ||
-        !std::isfinite(y) || std::isnan(maxHealth) || std::isnan(health)) {
-        Logger().Error("LoadState: creature '{}' has a damaged block (id {}, state {})", key, id, state);
+    const bool superBoss = file.ReadBool();
+    const bool dropsGem = file.ReadBool();
+    const bool relicChest = file.ReadBool();
+    const std::int64_t bossIndex = file.ReadI64();
+    const float x = file.ReadFloat(), y = file.ReadFloat(), scale = file.ReadFloat();
+    const double maxHealth = file.ReadDouble(), health = file.ReadDouble();
+    const float armor = file.ReadFloat();
+    const std::uint8_t shield = file.ReadU8();
+    const std::uint8_t state = file.ReadU8();
+    const float bonusBossHealth = file.ReadFloat();
+    if (file.HasFailed()) return Engine::ErrorCode::InvalidData;
+    if (id < 0 || !Finite(x) || !Finite(y) || !Finite(scale) || !Finite(maxHealth) || !Finite(health) || !Finite(armor) ||
+        !Finite(bonusBossHealth) || state > static_cast<std::uint8_t>(CreatureState::Channeling)) {
+        Logger().Error("LoadState: the saved creature '{}' holds an invalid value", key);
         return Engine::ErrorCode::InvalidData;
     }
-    LoadData(*row);
     Id = id;
     ParentId = parentId;
+    LoadData(*row);
     IsSuperBoss = superBoss;
     DropsGem = dropsGem;
-    SpawnsRelicChest = spawnsChest;
+    SpawnsRelicChest = relicChest;
     BossSpawnIndex = bossIndex;
-    SetPosition({x, y});
-    _MapPosition = {x, y};
-    Scale = Engine::Vector2(size, size);
-    MaxHealth = maxHealth;
+    SetGlobalPosition({x, y});
+    Engine::Node2D::SetScale({scale, scale});
+    SetMaxHealth(maxHealth);
     Health = health;
     SetArmor(armor);
     SetShield(shield);
-    State = static_cast<CreatureState>(state);
+    // A creature saved without health died before the save: the match hands it its kill after
+    // the load, so it is not repaired as an unreported death in between.
+    CreatureState restored = static_cast<CreatureState>(state);
+    if (health <= 0.0 && restored != CreatureState::Knockback) restored = CreatureState::Dead;
+    SetState(restored);
     BonusBossHealth = bonusBossHealth;
-    KeepIdOnNextEntry();
+    if (version >= 4 && CustomBehavior) {
+        const Engine::ErrorCode err = CustomBehavior->LoadState(file);
+        if (err != Engine::ErrorCode::Ok) return err;
+    }
+    // The ids stay unique across the load: the next creature gets a higher one.
     const auto past = [](std::int64_t v) { return v < Global::IntMaxValue ? v + 1 : v; };
     NextId = std::max({NextId, past(id), past(parentId)});
+    if (!IsInsideTree()) KeepIdOnNextEntry();
+    if (_Grid && Id >= 0) Cell = _Grid->AddUnit(Id, _MapPosition);
+    if (IsBoss() && DropsGem) BossTag::Attach(this);
+    if (AnimatedSprite) AnimatedSprite->SetFlipH(_MapPosition.x > GameScene::GetObjectivePosition().x);
     return Engine::ErrorCode::Ok;
 }

@@ -1,7 +1,20 @@
 // An enemy unit on the field: a kinematic body on the creatures' layer that walks straight at
-// the objective and strikes it, with the kind facts that scoring and the run statistics read and
-// the stats that the director's scaling writes. Its behaviours, sprites, knockback and save block
-// grow here; these names stay.
+// the objective, stops against its body and strikes it on one frame of its attack animation,
+// with the kind facts that scoring and the run statistics read and the stats that the director's
+// scaling writes. Its sprite comes from a class-wide pool per sprite layout; a boss carries its
+// health bar (two for a super boss) and its outline. The pushes and debuffs grow here.
+//
+// Run-save block of one creature (inside the match's block; little-endian; strings are a u32
+// byte length and UTF-8 bytes):
+//   i64 Id, i64 ParentId, string Key,
+//   u8 IsSuperBoss, u8 DropsGem, u8 SpawnsRelicChest, i64 BossSpawnIndex (-1 as all bits set),
+//   f32 position x, f32 position y, f32 scale (x axis; both axes on load),
+//   f64 MaxHealth, f64 Health, f32 Armor, u8 Shield, u8 state (CreatureState), f32 BonusBossHealth,
+//   then, for kinds with a behaviour, the behaviour's own block (read only from version 4 on).
+// The run-scaled Damage, MoveSpeed, AttackSpeed and the paladin buff are in no block: a creature
+// alive at the save comes back with its row's values. A key the table lacks, a non-finite real,
+// a negative id, a state above 6 or a cut block is refused (InvalidData) and leaves the
+// creature unchanged.
 //
 // Identity: `Id` (and `ParentId` with it) is taken from the process-wide `NextId` every time the
 // creature enters the world (a pooled creature leased again is a new creature to everyone who
@@ -13,18 +26,11 @@
 // world at the end of the frame goes back to its pool (taken out and put back in the same frame,
 // as a reparent does, it stays leased). Going back drops every connection to its signals; the
 // next lease resets it and LoadData fills it from its row.
-//
-// Run-save block (written by SaveState inside the match's block, one per living creature;
-// little-endian, at least 69 bytes): Id u64, ParentId u64, Key (u32 byte length + UTF-8),
-// IsSuperBoss u8, DropsGem u8, SpawnsRelicChest u8, BossSpawnIndex u64 (signed as two's
-// complement), map x real32, map y real32, size real32, MaxHealth real64, Health real64,
-// Armor real32, Shield u8, State u8, BonusBossHealth real32; then, for a kind with a behaviour of
-// its own, the behaviour's block (files of version 4 on; no kind has one yet). Loading fills the
-// creature from its kind's row first, so what the block does not hold comes from the table.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +40,19 @@
 #include "Engine/Physics/KinematicBody2D.h"
 
 namespace Engine {
+class AnimatedSprite2D;
+class AnimationPlayer;
 class BinaryReader;
 class BinaryWriter;
+class CollisionShape2D;
+class Control;
+class ProgressBar;
+struct KinematicCollision2D;
 } // namespace Engine
 class CreaturePool;
+class CustomCreatureBehavior;
+class GameTimer;
+class NodePool;
 struct CreatureData;
 class ImmuneTimers;
 class InfinitePowerSource;
@@ -52,8 +67,13 @@ enum class CreatureState : int { Idle = 0, Moving = 1, Knockback = 2, Attacking 
 
 class Creature : public Engine::KinematicBody2D {
 public:
-    // The one layout of every kind: the body with its immunity counter.
+    // The one layout of every kind: the body with its cooldown timer, flash animations, shape,
+    // health bar, immunity counter and shield pips.
     static constexpr const char* LayoutPath = "GameObjects/Creatures/Creature";
+    // The kinds' sprite layouts are this followed by the key.
+    static constexpr const char* SpriteFolder = "Resources/Sprites/Creatures/";
+    static constexpr const char* MissSoundPath = "Resources/SoundEffects/Creatures/Miss.wav";
+    static constexpr const char* OutlineShaderPath = "Resources/Shaders/outline2D_outer";
 
     Creature();
     ~Creature() override;
@@ -84,12 +104,22 @@ public:
     static constexpr Engine::Rect2 c_DefaultCollisionSize{{-16.0f, -16.0f}, {32.0f, 32.0f}};
     static constexpr Engine::Rect2 c_ValidMapBoundary{{-2250.0f, -1500.0f}, {5550.0f, 3600.0f}};
     static constexpr int MaxShield = 5;
+    static constexpr double MaxArmor = 0.99;
 
     // The sprite animation of a state ("idle" for any state without one of its own).
     static const char* GetAnimationNameByState(CreatureState state);
     // The default gem value factor of a kind: weak 1.0, weak alt 1.25, strong 2.0, boss 5.0,
     // anything else 1.0.
     static double GetGemValueScaling(CreatureType type, CreatureSpawnType spawnType = CreatureSpawnType::Default);
+    // The first size of a kind's sprite pool: 100 weak default, 10 weak alt, 20 strong, 1 others.
+    static std::size_t SpritePoolSize(CreatureType type, CreatureSpawnType spawnType);
+    // The class-wide sprite pool of a sprite layout, or none before its first use.
+    static NodePool* GetSpritePool(const std::string& path);
+    // Frees every class-wide sprite pool (the sprites still leased become unpooled and are
+    // freed with their creatures).
+    static void ClearSpritePools();
+    // The base key of a damage source: its text before the first ":" (the whole key without one).
+    static std::string_view GetSourceBaseCreatureKey(std::string_view source);
 
 private:
     // What the target searches read of every creature, side by side in memory.
@@ -106,11 +136,10 @@ public:
     // The kind's key in the creature table ("" for an empty creature).
     std::string Key;
     CreatureBossType BossType = CreatureBossType::None;
-    CreatureState State = CreatureState::Idle;
     bool DropsGem = true;
     double GemValueScale = 1.0;
-    // The row's name key (translation key "CREATURE_NAME_..."), for logs.
-    std::string DisplayName;
+    // The row's name key (translation key "CREATURE_NAME_...").
+    std::string NameKey;
     // The row the creature was loaded from (the behaviours read its base values), or none.
     const CreatureData* BaseStats = nullptr;
     // The row's sprite layout.
@@ -143,6 +172,7 @@ public:
     // Stats as the creature table gives them when the creature is taken from its pool; the
     // director's scaling adds to Damage and MoveSpeed and sets the health.
     double Damage = 1.0;
+    // Walking speed in units per second; the walk takes a new value at its next re-aim.
     double MoveSpeed = 100.0;
     // Strikes per second at the objective.
     double AttackSpeed = 1.0;
@@ -150,11 +180,9 @@ public:
     // Health added by the late-game and super-boss factors.
     double BonusBossHealth = 0.0;
     // Set when the creature is scaled: the base score of its kind times its difficulty scaling.
-    std::int64_t Score = 0;
+    std::int64_t Score = 1;
     // The difficulty scaling stored by SetScale (the score's basis).
     double DifficultyScaling = 1.0;
-    // The size on both axes, from SetScale.
-    Engine::Vector2 Scale{1.0f, 1.0f};
     // The match's number of this boss (1 for the first gem-dropping boss), -1 until numbered.
     std::int64_t BossSpawnIndex = -1;
     bool SpawnsRelicChest = false;
@@ -166,15 +194,27 @@ public:
     // the list before use, so a stale value is harmless).
     std::size_t DeadIndex = static_cast<std::size_t>(-1);
 
+    // The sprite leased for this life, or none.
+    Engine::AnimatedSprite2D* AnimatedSprite = nullptr;
+    // The upper bar of a super boss, or none.
+    Engine::ProgressBar* SuperHealthBar = nullptr;
+    // This creature's own copy of its row's behaviour, or none.
+    std::unique_ptr<CustomCreatureBehavior> CustomBehavior;
+
+    // The state; every assignment (also of the same state) plays its animation, and Dead turns
+    // the body's collision off at the end of the frame.
+    CreatureState GetState() const { return _State; }
+    void SetState(CreatureState state);
+
     // Armour is the fraction of damage absorbed, held to 0..0.99 on every write.
     double GetArmor() const { return _Armor; }
     void SetArmor(double armor) {
         if (!(armor > 0.0)) armor = 0.0; // also a NaN
         _Armor = armor > MaxArmor ? MaxArmor : armor;
     }
-    // Shield pips, held to 0..5 on every write.
+    // Shield pips, held to 0..5 on every write; the pip row shows them.
     std::int64_t GetShield() const { return _Shield; }
-    void SetShield(std::int64_t shield) { _Shield = shield < 0 ? 0 : shield > MaxShield ? MaxShield : shield; }
+    void SetShield(std::int64_t shield);
 
     // The pool that made the creature (the pool calls it once per new creature).
     void SetPool(CreaturePool* pool) { _Pool = pool; }
@@ -182,48 +222,73 @@ public:
     // lease with a key, and the table's Create and the saved block's load call it).
     void LoadData(const CreatureData& data);
 
-    // Sets the maximum health and fills the health; a negative value becomes the largest
-    // 64-bit integer (a creature is never left with a negative maximum).
+    // Sets the maximum health and fills the health; 0 becomes 1.0 and a negative value the
+    // largest 64-bit integer (both logged). A boss's bars follow.
     void SetMaxHealth(double maxHealth);
 
     // Stores the difficulty scaling, sizes the creature from the scale (x1.5 for a super boss,
     // less 10 per level above 1, divided by 3.5, clamped to 1..3.5 or 1..4.5 for a super boss;
-    // a finite size override replaces that size) and sets the score.
+    // a finite size override replaces that size), runs the behaviour's scaling and sets the score.
     void SetScale(double scale, double difficultyScaling,
                   double sizeOverride = std::numeric_limits<double>::infinity(), std::int64_t currentLevel = 1);
+    using Engine::Node2D::SetScale;
 
-    // The behaviour's part of the scaling, called at the end of SetScale with the difficulty
-    // scaling (the kinds with behaviours grow here; a boss may spawn its copies from it).
-    virtual void _ApplyBehaviorScaling(double difficultyScaling) { (void)difficultyScaling; }
+    // Sets the health bar to the health and shows it.
+    void ShowHealthBar();
+    // Once per life and only while alive: an outline (not for a boss), speed and maximum health
+    // multiplied (health refilled), shield pips added.
+    void ApplyPaladinBuff(double healthBonus = 2.5, double moveSpeedBonus = 1.5, std::int64_t shieldBonus = 1);
+    // The hit flash: nothing in the match's Heavy mode; a running flash restarts.
+    void PlayDamageFlash(double intensity = 0.0, bool critical = false, const std::string& flashType = {});
+
     // A part of the train touched the creature (the knockback of a train hit grows here).
     virtual void _HandleTrainHit(TrainCarriage* carriage) { (void)carriage; }
     // What the carriages' contact test reads: a creature lives while its health is above 0.
     bool IsAlive() const { return Health > 0.0; }
     bool IsBoss() const { return Type == CreatureType::Boss; }
+    // How far health went below 0 on the killing hit (0 while alive).
+    double Overkill() const { return Health >= 0.0 ? 0.0 : -Health; }
+    // The translated name of the kind, or its key's words capitalised ("elite_orc": "Elite Orc").
+    std::string DisplayName() const;
+    // The translated description of the kind, or "".
+    std::string Description() const;
 
     // Remembers the objective and the grid and walks at the objective (Idle once the game is over).
     void MoveTowardObjective(InfinitePowerSource* objective, UnitGrid* grid);
-    // Aims the walk at the objective again at the current speed.
-    void RecalculateDirectionSpeed();
-    // Damage taken after armour; the creature dies (once) when its health reaches 0.
-    void InflictDamage(double damage);
-    // Dies now whatever its health: Killed once while attached to the match, else the match's
+    // Aims the walk at the objective (or at the target point when one is given) at the current
+    // speed. The walk is aimed only here.
+    void RecalculateDirectionSpeed(Engine::Vector2 target = {});
+    // The speed after the debuffs' slow and the power-up penalty.
+    double GetMoveSpeedReducedByDebuffs() const;
+    // Where the walk takes the creature in delta seconds (state and disabling ignored).
+    Engine::Vector2 PredictPosition(double delta) const;
+    // Ready to strike again; the cooldown timer stops unless the creature is attacking.
+    void ResetAttackCooldown();
+    // Plays the current state's animation on the sprite.
+    void PlayAnimation();
+
+    // The damage intake: true exactly when this call killed the creature. Refused while not
+    // ready to fight and out of the world; negative damage counts as 1; armour (at least 1
+    // left), shield pips by source, the bars, the flash, Damaged, and on the killing hit Killed
+    // once and Dead.
+    bool InflictDamage(double amount, bool critical = false, const std::string& flashType = {}, std::string_view source = {},
+                       bool report = true);
+    // Dies now whatever its health (no flash, no Damaged), also before it is ready to fight: true
+    // exactly when this call killed. Killed once while attached to the match, else the match's
     // kill handling is asked directly (no fade).
-    void Kill();
+    bool Kill();
+
+    // The run-save block (see the top of this file). LoadState runs the row load of the saved
+    // key first; the next entry into the world keeps the saved ids, and NextId is raised past
+    // them.
+    // The smallest block: an empty key and no behaviour block.
+    static constexpr std::size_t MinSaveBlockBytes = 69;
+    void SaveState(Engine::BinaryWriter& file) const;
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
 
     // The saved block was just read into this creature: its next entry into the world keeps `Id`
     // and `ParentId`.
     void KeepIdOnNextEntry() { _KeepId = true; }
-
-    // The smallest block: an empty key and no behaviour block.
-    static constexpr std::size_t MinSaveBlockBytes = 69;
-    void SaveState(Engine::BinaryWriter& file) const;
-    // Reads a block written by SaveState into this creature (out of the world): the kind's row
-    // by the key, then the saved fields; the saved ids are kept on the next entry into the world
-    // and `NextId` is raised past them, so later creatures never take a restored id. A block cut
-    // short, an unknown key, a negative id or a state no writer makes gives InvalidData and
-    // leaves the creature unchanged.
-    Engine::ErrorCode LoadState(Engine::BinaryReader& file, std::uint16_t version);
     // Back to a blank creature for a new lease (the pool calls it on every lease, before a row
     // is loaded): every field at its default, no connection left from an earlier life.
     void ResetForLease();
@@ -235,13 +300,24 @@ public:
 
     // The pool the creature belongs to, or none.
     CreaturePool* GetPool() const { return _Pool; }
+    // The objective it walks to, or none.
+    InfinitePowerSource* GetObjective() const;
+    // Whether the creature may start its next blow.
+    bool IsAttackReady() const { return _AttackReady; }
+
+    // Builds the layout's children (the layout calls it).
+    void BuildParts();
 
     // Emitted once when the creature dies while attached to the match.
     Engine::Signal<Creature*> Killed;
-
-    static constexpr double MaxArmor = 0.99;
-    // How close to the objective's centre a creature stops to strike.
-    static constexpr float AttackReach = 48.0f;
+    // The damage that reached health.
+    Engine::Signal<double> Damaged;
+    // The creature changed its own speed (the paladin buff).
+    Engine::Signal<> MoveSpeedChanged;
+    // A sprite was attached.
+    Engine::Signal<> AnimatedSpriteReady;
+    // After every collision of the creature's own walk.
+    Engine::Signal<const Engine::KinematicCollision2D&> Collided;
 
 protected:
     void EnterTree() override;
@@ -254,6 +330,24 @@ private:
     void UpdateGridCell();
     // Going back to its pool: no one who listened in this life hears the next.
     void DropConnections();
+    void LeaseSprite();
+    void ReleaseSprite();
+    // Plays the sprite's animation from its first frame, which counts as a frame change.
+    void StartSpriteAnimation(const char* name);
+    void _OnSpriteFrameChanged();
+    void _OnSpriteAnimationFinished();
+    void Strike();
+    void HandleWalkCollision(const Engine::KinematicCollision2D& collision);
+    // Off the field at the end of the frame through the match (no reward).
+    void ScheduleEmergencyRemoval(std::string_view source);
+    // The health bars show the health (a super boss's upper bar holds the half above half).
+    void RefreshHealthBars();
+    void BuildSuperBossBars();
+    // The killing hit's bookkeeping: Killed once, Dead (or only the layer off while pushed).
+    void ReportDeath();
+    void SetBodyActive(bool active);
+    // The walk's step factor after the slow and the power-up penalty.
+    double SpeedFactor() const;
 
     Engine::Transform2D _ParentTransform;
     CreaturePool* _Pool = nullptr;
@@ -263,12 +357,23 @@ private:
     // Counts the leases, so a return noted in one life is not carried out in the next.
     std::uint32_t _LeaseSerial = 0;
 
+    CreatureState _State = CreatureState::Idle;
     double _Armor = 0.0;
     std::int64_t _Shield = 0;
     bool _KeepId = false;
     bool _KilledEmitted = false;
-    double _AttackCooldown = 0.0;
+    bool _AttackReady = true;
+    bool _SpriteUnpooled = false;
     Engine::Vector2 _Direction{};
+    Engine::Vector2 _WalkVector{};
+    Engine::Vector2 _FacingTarget{};
     Engine::WeakRef<InfinitePowerSource> _Objective;
     UnitGrid* _Grid = nullptr;
+
+    // Parts of the layout (none for a creature made without it).
+    GameTimer* _AttackCooldownTimer = nullptr;
+    Engine::AnimationPlayer* _AnimationPlayer = nullptr;
+    Engine::CollisionShape2D* _Shape = nullptr;
+    Engine::ProgressBar* _HealthBar = nullptr;
+    Engine::Control* _ShieldContainer = nullptr;
 };

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
 
 struct CreatureData {
     // A row of the table: the key and every field the row sets; the others keep their defaults
@@ -55,4 +57,7 @@ struct CreatureData {
     double Armor = 0.0;
     std::int64_t Shield = 0;
     bool SpawnsRelicChest = false;
+    // The behaviour prototype of the kinds that have one (each creature loading the row gets
+    // its own fresh copy), or none.
+    std::shared_ptr<const CustomCreatureBehavior> CustomBehavior;
 };

@@ -25,6 +25,8 @@ public:
     static inline double CarriageCritDamageBonusPercent = 0.0;
     // Fraction added to the train's speed.
     static inline double TrainSpeedBonusPercent = 0.0;
+    // Fraction taken off the creatures' walking speed.
+    static inline double EnemyMovementSpeedPenaltyPercent = 0.0;
 
     // Every run-wide power-up bonus back to 0.
     static void Reset() {
@@ -32,6 +34,7 @@ public:
         BonusCritChance = 0.0;
         CarriageCritDamageBonusPercent = 0.0;
         TrainSpeedBonusPercent = 0.0;
+        EnemyMovementSpeedPenaltyPercent = 0.0;
     }
 
     static bool IsKnownKey(std::string_view key);

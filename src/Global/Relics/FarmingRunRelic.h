@@ -1,5 +1,5 @@
-// The farming-run relic ("farming_run"), reduced for now to its experience constant and
-// ownership query.
+// The farming-run relic ("farming_run"), reduced for now to its experience and ticket-rate
+// constants and its ownership query.
 #pragma once
 
 #include "Global/Relics/Relic.h"
@@ -9,5 +9,7 @@ public:
     static constexpr const char* Key = "farming_run";
     // A run holding this relic earns 1 + BonusEXP times the experience.
     static constexpr double BonusEXP = 1.0;
+    // Added to the ticket generator's base drop chance while held.
+    static constexpr double BonusTicketDropRate = 0.15;
     static bool IsOwned() { return Relic::IsKeyOwned(Key); }
 };

@@ -762,12 +762,12 @@ void EndlessModeRunner::ApplyScaling(Creature& creature, double overrideScaling)
 std::pair<double, double> EndlessModeRunner::ApplySuperBossScaling(const Creature& boss, double maxHealth,
                                                                    double damageScaling) const {
     if (boss.Type != CreatureType::Boss)
-        Logger().Error("ApplySuperBossScaling: '{}' is not a boss", boss.DisplayName);
+        Logger().Error("ApplySuperBossScaling: '{}' is not a boss", boss.DisplayName());
     const std::int64_t every = GameVars::SuperBossEveryBossSpawns;
     const double r = every > 0 ? static_cast<double>(BossesSpawned) / static_cast<double>(every) : 0.0;
     const double health = maxHealth * SuperBossHealthFactor * r;
     const double damage = damageScaling + damageScaling * 0.25 * r;
-    Logger().Info("SUPER BOSS: {} (max_health={:.2f}, damage_scaling={:.2f})", boss.DisplayName, health, damage);
+    Logger().Info("SUPER BOSS: {} (max_health={:.2f}, damage_scaling={:.2f})", boss.DisplayName(), health, damage);
     return {health, damage};
 }
 

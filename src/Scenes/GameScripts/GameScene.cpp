@@ -6,6 +6,14 @@
 #include <fmt/format.h>
 
 #include "Engine/Audio/AudioServer.h"
+#include "UI/Dialog/NewEscMenuDialog.h"
+#include "Global/InputHandler.h"
+#include "Engine/Canvas/Material.h"
+#include "Engine/Input/ControllerGlyphs.h"
+#include "Engine/Input/KeyCodes.h"
+#include "Engine/Input/InputMap.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventKey.h"
 #include "Engine/Audio/AudioStream.h"
 #include "Engine/Audio/AudioStreamPlayer.h"
 #include "Engine/Canvas/Camera2D.h"
@@ -22,6 +30,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/ScrollContainer.h"
+#include "Engine/UI/TextureButton.h"
 #include "Engine/UI/TextureRect.h"
 #include "Game.h"
 #include "GameObjects/Creatures/CreatureDb.h"
@@ -33,13 +42,13 @@
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Global/Boons/BoonDb.h"
-#include "Global/Boons/CritChanceBoon.h"
-#include "Global/Boons/EarlyBirdBoon.h"
-#include "Global/Boons/EarlyInBoon.h"
-#include "Global/Boons/EarlyRisersBoon.h"
-#include "Global/Boons/LongGameBoon.h"
-#include "Global/Boons/RelicRerollBoon.h"
-#include "Global/Boons/RelicSlotsBoon.h"
+#include "Global/Boons/Implementations/CritChanceBoon.h"
+#include "Global/Boons/Implementations/EarlyBirdBoon.h"
+#include "Global/Boons/Implementations/EarlyInBoon.h"
+#include "Global/Boons/Implementations/EarlyRisersBoon.h"
+#include "Global/Boons/Implementations/LongGameBoon.h"
+#include "Global/Boons/Implementations/RelicRerollBoon.h"
+#include "Global/Boons/Implementations/RelicSlotsBoon.h"
 #include "Global/DeveloperHooks.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -62,7 +71,9 @@
 #include "Global/Upgrades/Custom/PityUpgrade.h"
 #include "Global/Upgrades/Upgrades.h"
 #include "UI/Dialog/SelectCarriageDialog.h"
+#include "UI/Components/HotkeyGlyph.h"
 #include "UI/Game/CarriageInfo.h"
+#include "UI/Game/DPSMeter.h"
 #include "UI/Game/CarriageSelectorView.h"
 #include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
@@ -76,6 +87,7 @@
 #include "Global/Cheats.h"
 #include "Global/Platform/AchievementDb.h"
 #include "Global/Relics/RelicChest.h"
+#include "UI/Components/RelicTooltip.h"
 #include "Global/Relics/RelicData.h"
 #include "UI/Game/PowerUpBar.h"
 #include "Util/AllInReadyNotification.h"
@@ -83,10 +95,10 @@
 #include "Engine/OS/OS.h"
 #include "Util/DeleteAfter.h"
 #include "Util/GameSave/GameSaveFile.h"
+#include "Util/BossTag.h"
 #include "Util/GameSave/GameSaveFileSerializer.h"
-#include "GameObjects/Creatures/BossTag.h"
-#include "Global/Boons/BossGemValueBoon.h"
-#include "Global/Boons/ChestRerollBoon.h"
+#include "Global/Boons/Implementations/BossGemValueBoon.h"
+#include "Global/Boons/Implementations/ChestRerollBoon.h"
 #include "Global/Relics/DealDevilRelic.h"
 #include "Global/Relics/FarmingRunRelic.h"
 #include "Global/Relics/LuckyCharmRelic.h"
@@ -124,12 +136,58 @@ T* AddPart(Engine::Node* parent, const char* name) {
     return part;
 }
 
-Engine::Button* AddButton(Engine::Node* parent, const char* name, const char* text, Engine::Vector2 position) {
-    auto* button = parent->AddNew<Engine::Button>(name, text);
-    button->SetPosition(position);
-    button->SetSize({56, 48});
+Engine::TexturePtr ButtonPicture(const char* path) { return Global::Resources().GetAs<Engine::Texture>(path); }
+
+// One button of the interface-button row: its picture fills it, it takes no focus until the
+// row's focus mode lets it.
+Engine::TextureButton* AddRowButton(Engine::Node* parent, const char* name, const char* picture, float x) {
+    auto* button = parent->AddNew<Engine::TextureButton>(name);
+    button->SetTextureNormal(ButtonPicture(picture));
+    button->SetIgnoreTextureSize(true);
+    button->SetStretchMode(Engine::TextureButton::StretchMode::KeepAspectCentered);
+    button->SetPosition({x, 0});
+    button->SetSize({GameScene::InterfaceButtonSize, GameScene::InterfaceButtonSize});
+    button->SetFocusMode(Engine::FocusMode::None);
+    button->SetTouchHitMargin(8.0f);
     return button;
 }
+
+// One line of the pause help: the action's binding and what it does.
+void AddHelpLine(Engine::Node* parent, const char* name, const char* action, const char* text, float y) {
+    auto* line = parent->AddNew<Engine::Control>(name);
+    line->SetPosition({0, y});
+    line->SetSize({360, 32});
+    line->SetMouseFilter(Engine::MouseFilter::Ignore);
+    line->AddNew<HotkeyGlyph>("Glyph", action, 28.0f);
+    auto* label = line->AddNew<Engine::Label>("Text", text);
+    label->SetPosition({44, 0});
+    label->SetSize({316, 32});
+    label->SetVerticalAlignment(Engine::VerticalAlignment::Center);
+    label->SetFontSize(20);
+    label->SetOutline(4, {0, 0, 0, 1});
+}
+
+// Hands the match every input event, also while the world is paused (the match's own node
+// pauses with the world), and in developer builds the key releases nothing else took.
+class MatchInput : public Engine::Node {
+public:
+    explicit MatchInput(GameScene* scene) : Engine::Node("match_input"), _Scene(scene) {
+        SetProcessMode(Engine::ProcessMode::Always);
+        SetProcessInput(true);
+#if defined(CLATTERMOOR_DEVELOPER_BUILD)
+        SetProcessUnhandledInput(true);
+#endif
+    }
+    void Input(Engine::InputEvent& event) override {
+        if (GameScene* scene = _Scene.Get()) scene->_HandleInput(event);
+    }
+    void UnhandledInput(Engine::InputEvent& event) override {
+        if (GameScene* scene = _Scene.Get()) scene->_HandleUnhandledKeyRelease(event);
+    }
+
+private:
+    Engine::WeakRef<GameScene> _Scene;
+};
 
 // The match's layout: the pools, sounds and timers of the field, and the interface layer with
 // the side bar on the right and the run's controls over the play area. Everything starts as the
@@ -172,19 +230,37 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     auto* info = AddPart<CarriageInfo>(ui, "carriage_info");
     info->SetPosition({24, 640});
     info->SetSize({360, 236});
+    // The interface-button row at the top left: three sound switches, pause and the two speeds.
     auto* row = ui->AddNew<Engine::Control>("trans_buttons_container");
     row->SetPosition({12, 12});
-    row->SetSize({6 * 60, 48});
-    const char* buttons[][2] = {{"ui_button", "UI"}, {"sfx_button", "SFX"}, {"music_button", "MUS"},
-                                {"pause_button", "II"}, {"speed_2x_button", "2x"}, {"speed_3x_button", "3x"}};
-    for (int i = 0; i < 6; ++i) AddButton(row, buttons[i][0], buttons[i][1], {i * 60.0f, 0});
-    auto* mode = ui->AddNew<Engine::Label>("mode_label");
-    mode->SetPosition({playWidth / 2 - 120, 56});
-    mode->SetSize({240, 32});
+    row->SetSize({6 * GameScene::InterfaceButtonStep, GameScene::InterfaceButtonSize});
+    row->SetMouseFilter(Engine::MouseFilter::Ignore);
+    const char* buttons[][2] = {{"ui_button", GameScene::UiSoundOnPicture}, {"sfx_button", GameScene::SfxOnPicture},
+                                {"music_button", GameScene::MusicOnPicture}, {"pause_button", GameScene::PausePicture},
+                                {"speed_2x_button", GameScene::Speed2xPicture}, {"speed_3x_button", GameScene::Speed3xPicture}};
+    for (int i = 0; i < 6; ++i) AddRowButton(row, buttons[i][0], buttons[i][1], i * GameScene::InterfaceButtonStep);
+    // The tooltip of the row, just below it.
+    auto* tooltip = ui->AddNew<Engine::Label>("ui_tooltip");
+    tooltip->SetPosition({12, 12 + GameScene::InterfaceButtonSize + 4});
+    tooltip->SetSize({6 * GameScene::InterfaceButtonStep, 28});
+    tooltip->SetFontSize(18);
+    tooltip->SetOutline(4, {0, 0, 0, 1});
+    tooltip->SetMouseFilter(Engine::MouseFilter::Ignore);
+    auto* mode = ui->AddNew<Engine::Label>("mode_label", "UI_PAUSE");
+    mode->SetPosition({playWidth / 2 - 160, 56});
+    mode->SetSize({320, 44});
+    mode->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    mode->SetFontSize(34);
+    mode->SetOutline(6, {0, 0, 0, 1});
+    mode->SetMouseFilter(Engine::MouseFilter::Ignore);
+    // The pause help at the bottom left, above the carriage information's place.
     auto* help = ui->AddNew<Engine::Control>("pause_controls_container");
-    help->SetPosition({12, 72});
-    help->SetSize({320, 96});
-    for (const char* name : {"help_pause", "help_toggle_dps", "help_access_interface"}) help->AddNew<Engine::Control>(name);
+    help->SetPosition({24, 530});
+    help->SetSize({360, 104});
+    help->SetMouseFilter(Engine::MouseFilter::Ignore);
+    AddHelpLine(help, "help_pause", "pause_game", "UI_HELP_RESUME", 0);
+    AddHelpLine(help, "help_toggle_dps", "toggle_dps", "UI_HELP_TOGGLE_DPS", 36);
+    AddHelpLine(help, "help_access_interface", "focus_interface_buttons", "UI_HELP_ACCESS_INTERFACE", 72);
     auto* swap = ui->AddNew<Engine::Control>("swap_preview_container");
     swap->SetPosition({playWidth / 2 - 100, 760});
     swap->SetSize({200, 96});
@@ -192,9 +268,12 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     auto* right = AddPart<Engine::TextureRect>(swap, "swap_preview_right");
     right->SetPosition({104, 0});
     right->SetSize({96, 96});
-    ui->AddNew<Engine::Label>("ui_tooltip");
     ui->AddNew<PowerUpBar>();
-    for (const char* name : {"dps_meter", "creature_tooltip", "relic_tooltip"}) ui->AddNew<Engine::Control>(name);
+    auto* meter = ui->AddNew<DPSMeter>();
+    meter->SetPosition({12, 300});
+    meter->SetSize({280, 200});
+    ui->AddNew<Engine::Control>("creature_tooltip");
+    ui->AddNew<RelicTooltip>("relic_tooltip");
     // The relic bar: a row of relic icons at the top left of the play area, in a frame that
     // scrolls sideways once the row is wider than the play area and moves aside for the damage
     // meter. The frame itself lets clicks through to the field.
@@ -281,9 +360,9 @@ void GameScene::BindLayout() {
     swap_preview_right = GetNode<Engine::TextureRect>("ui_canvas_layer/swap_preview_container/swap_preview_right", true);
     ui_tooltip = GetNode<Engine::Label>("ui_canvas_layer/ui_tooltip", true);
     power_up_bar = GetNode<PowerUpBar>("ui_canvas_layer/power_up_bar", true);
-    dps_meter = GetNodeOrNull("ui_canvas_layer/dps_meter");
+    dps_meter = GetNode<DPSMeter>("ui_canvas_layer/dps_meter", true);
     creature_tooltip = GetNodeOrNull("ui_canvas_layer/creature_tooltip");
-    relic_tooltip = GetNodeOrNull("ui_canvas_layer/relic_tooltip");
+    relic_tooltip = GetNode<RelicTooltip>("ui_canvas_layer/relic_tooltip", true);
     ticket_container = GetNode<Engine::Control>("ui_canvas_layer/ticket_container", true);
     ticket_label = GetNode<Engine::Label>("ui_canvas_layer/ticket_container/ticket_label", true);
     open_carriage_view = GetNode<Engine::BaseButton>("ui_canvas_layer/open_carriage_view", true);
@@ -304,6 +383,23 @@ void GameScene::BindLayout() {
     for (Engine::BaseButton* button : {speed_2x_button, speed_3x_button})
         if (button) button->SetToggleMode(true);
     if (open_carriage_view) open_carriage_view->Pressed.Connect(this, &GameScene::_OnOpenCarriageViewPressed);
+    // The row's presses; the row walks left and right and keeps the focus inside it.
+    if (pause_button) pause_button->Pressed.Connect(this, &GameScene::_OnPauseButtonPressed);
+    if (music_button) music_button->Pressed.Connect(this, &GameScene::_OnMusicButtonPressed);
+    if (sfx_button) sfx_button->Pressed.Connect(this, &GameScene::_OnSfxButtonPressed);
+    if (ui_button) ui_button->Pressed.Connect(this, &GameScene::_OnUiButtonPressed);
+    if (speed_2x_button) speed_2x_button->Toggled.Connect(this, &GameScene::_OnSpeed2xButtonToggled);
+    if (speed_3x_button) speed_3x_button->Toggled.Connect(this, &GameScene::_OnSpeed3xButtonToggled);
+    const auto row = InterfaceButtons();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (!row[i]) continue;
+        row[i]->SetFocusNeighbor(Engine::SideLeft, i > 0 && row[i - 1] ? "../" + row[i - 1]->GetName() : ".");
+        row[i]->SetFocusNeighbor(Engine::SideRight, i + 1 < row.size() && row[i + 1] ? "../" + row[i + 1]->GetName() : ".");
+        row[i]->SetFocusNeighbor(Engine::SideTop, ".");
+        row[i]->SetFocusNeighbor(Engine::SideBottom, ".");
+    }
+    // The match's input, also while the world is paused (the world's own nodes pause).
+    AddChild(std::make_unique<MatchInput>(this));
     if (train_chugging_sfx) {
         train_chugging_sfx->SetStream(Sounds::GetSoundEffect(TrainChuggingSoundPath));
         train_chugging_sfx->Finished.Connect(this, [this] {
@@ -348,8 +444,11 @@ void GameScene::SetUp() {
     StartTrainSound();
     if (side_bar) {
         side_bar->RefreshGoldDisplay();
-        // The dialogs' pause handling comes with the match controls.
-        side_bar->AllInStarted.Connect(this, [this] { AllInStarted.Emit(); });
+        side_bar->UpgradeDialogOpened.Connect(this, &GameScene::_OnDialogOpened);
+        side_bar->RollDialogOpened.Connect(this, &GameScene::_OnDialogOpened);
+        side_bar->UpgradeDialogClosed.Connect(this, &GameScene::_OnDialogClosed);
+        side_bar->RollDialogClosed.Connect(this, &GameScene::_OnDialogClosed);
+        side_bar->AllInStarted.Connect(this, &GameScene::_OnAllInStarted);
         side_bar->GoldCollected.Connect(this, &GameScene::_OnGoldAdded);
         // Gold still buffered is already counted in the statistics: it goes into the run's
         // gold before a save of this world writes anything, or it would be lost with the save.
@@ -357,8 +456,16 @@ void GameScene::SetUp() {
             if (Global::GameState() == this && side_bar) side_bar->ForceDumpGoldBuffer();
         });
     }
-    if (Game* game = Game::Instance())
-        game->PauseToggled.Connect(this, [this] { is_paused = Game::IsPaused(); });
+    if (Game* game = Game::Instance()) game->PauseToggled.Connect(this, &GameScene::_OnPauseToggled);
+    if (PlatformAPI* platform = PlatformAPI::Instance())
+        platform->InputDeviceChanged.Connect(this, &GameScene::_OnInputDeviceChanged);
+    for (Engine::BaseButton* button : InterfaceButtons()) {
+        if (!button) continue;
+        button->MouseEntered.Connect(this, [this, button] { _OnInterfaceButtonMouseEnter(button); });
+        button->MouseExited.Connect(this, [this, button] { _OnInterfaceButtonMouseExit(button); });
+        button->FocusEntered.Connect(this, [this, button] { _OnInterfaceButtonFocusEnter(button); });
+        button->FocusExited.Connect(this, [this, button] { _OnInterfaceButtonFocusExit(button); });
+    }
     if (relic_manager) {
         relic_manager->RelicsChanged.Connect(this, &GameScene::_OnRelicsChanged);
         relic_manager->RelicAdded.Connect(this, &GameScene::_OnRelicAdded);
@@ -583,7 +690,7 @@ void GameScene::SetMap(std::unique_ptr<Engine::Node> map) {
     objective_area = require(node->GetNode<Engine::Area2D>("PowerSourceArea", true), "PowerSourceArea", "an area");
     if (objective) {
         listener = objective->AddNew<Engine::Node2D>("listener");
-        objective->Attacked.Connect(this, [this](Creature* creature) { CreatureAttackedObjective.Emit(creature); });
+        objective->Attacked.Connect(this, &GameScene::_OnObjectiveAttacked);
     }
     // Creatures report entering the objective's area once they are bodies of the field.
     if (auto* cleanup = node->GetNode<DeleteAfter>("DeleteAfter", true)) _DeleteAfter = Engine::WeakRef<Engine::Node>(cleanup);
@@ -658,8 +765,7 @@ void GameScene::StartGame(bool play_animation, bool load_game) {
     // 6. The top speed and the tooltip of its button.
     max_speed = LongGameBoon::GetMaxSpeedIncrease();
     const long topSpeed = std::lround(max_speed);
-    if (auto* top = dynamic_cast<Engine::Button*>(speed_3x_button); top && (topSpeed == 4 || topSpeed == 5))
-        top->SetText(fmt::format("{}x", topSpeed));
+    _SetTopSpeedPicture();
     const std::string topKey = fmt::format("UI_UIBUTTONS_{}XSPEED", topSpeed);
     UIButtonsTooltips[TooltipSpeed3xIndex] = {topKey, topKey};
     // 7. The swap-view tutorial only for a player who has finished a run.
@@ -1039,7 +1145,7 @@ ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version
             creature_pool->Relinquish(creature);
             return ErrorCode::InvalidData;
         }
-        _AddCreature(creature, creature->GetPosition(), 0.0, creature->State, false);
+        _AddCreature(creature, creature->GetPosition(), 0.0, creature->GetState(), false);
         if (creature->IsAlive()) {
             creature->RecalculateDirectionSpeed();
         } else {
@@ -1115,26 +1221,59 @@ ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version
 }
 
 // ---------------------------------------------------------------------------------------
-// Speed, settings and the interface buttons
+// Match controls: speed, settings and the interface-button row
 
 void GameScene::_SetGameSpeed(double speed) {
-    if (speed <= 0.0) speed = 1.0;
+    if (!(speed > 0.0)) speed = 1.0;
     const long rounded = std::lround(speed);
-    if (speed_2x_button) speed_2x_button->SetPressedNoSignal(rounded == 2);
-    if (speed_3x_button) speed_3x_button->SetPressedNoSignal(rounded >= 3);
+    if (speed_2x_button) {
+        speed_2x_button->SetPressedNoSignal(rounded == 2);
+        SetGlow(speed_2x_button, rounded == 2);
+    }
+    if (speed_3x_button) {
+        speed_3x_button->SetPressedNoSignal(rounded >= 3);
+        SetGlow(speed_3x_button, rounded >= 3);
+    }
     Global::SetGameSpeed(speed);
-    const PlatformAPI* platform = PlatformAPI::Instance();
-    const Engine::SceneTree* tree = GetTree();
-    limits = LimitsFor(platform && platform->IsHandheld(), tree ? tree->GetTimeScale() : speed);
     Logger().Debug("Set game speed to {:.1f}", speed);
+    const PlatformAPI* platform = PlatformAPI::Instance();
+    limits = LimitsFor(platform && platform->IsHandheld(), Global::GetGameSpeed());
+}
+
+bool GameScene::IsTopSpeedOffered() const {
+    return enable_3x_speed || Global::Meta().IsFeatureUnlocked(MetaData::Feature_Speed3x);
+}
+
+void GameScene::_ToggleGameSpeed() {
+    const double speed = Global::GetGameSpeed();
+    const auto near = [speed](double value) { return std::abs(speed - value) < SpeedTolerance; };
+    const bool topShown = speed_3x_button && speed_3x_button->IsVisible();
+    if (near(1.0)) _SetGameSpeed(2.0);
+    else if (near(2.0) && topShown) _SetGameSpeed(max_speed);
+    else _SetGameSpeed(1.0);
+}
+
+bool GameScene::_OpenOldestRelicChest() {
+    while (!relic_chests.empty()) {
+        RelicChest* chest = relic_chests.front().Get();
+        if (!chest) {
+            Logger().Error("Found null chest in relic_chests!");
+            relic_chests.erase(relic_chests.begin());
+            continue;
+        }
+        _OnRelicChestPressed(chest);
+        return true;
+    }
+    return false;
 }
 
 void GameScene::_OnConfigUpdated() {
     const GameConfig& config = Global::Config();
     const double volume = config.GetInGameSFXVolume();
+    // A volume with no finite level (a damaged setting) is the muted level, never full volume.
     const auto toDb = [](double linear) {
         const double db = Engine::AudioServer::LinearToDb(static_cast<float>(linear));
-        return std::isnan(db) ? 0.0 : db;
+        return std::isfinite(db) ? db : MutedDb;
     };
     start_sfx_sound = toDb(volume / 4.0);
     end_sfx_sound = toDb(volume);
@@ -1142,8 +1281,7 @@ void GameScene::_OnConfigUpdated() {
         train_chugging_sfx->SetVolumeDb(static_cast<float>(started ? end_sfx_sound : start_sfx_sound));
     enable_3x_speed = config.GetValue("enable_3x_speed", "Gameplay").AsBool(false);
     _fps_cap = static_cast<int>(config.GetValue("fps_cap", "Display", 60).AsInt(60));
-    if (started && speed_3x_button)
-        speed_3x_button->SetVisible(enable_3x_speed || Global::Meta().IsFeatureUnlocked(MetaData::Feature_Speed3x));
+    if (started && speed_3x_button) speed_3x_button->SetVisible(IsTopSpeedOffered());
     _UpdateSoundButtonStates();
 }
 
@@ -1151,13 +1289,389 @@ void GameScene::_ShowInterfaceButtons(bool visible) {
     if (trans_buttons_container) trans_buttons_container->SetVisible(visible);
     for (Engine::BaseButton* button : {pause_button, music_button, sfx_button, ui_button, speed_2x_button})
         if (button) button->SetVisible(visible);
-    if (speed_3x_button)
-        speed_3x_button->SetVisible(visible && (enable_3x_speed || Global::Meta().IsFeatureUnlocked(MetaData::Feature_Speed3x)));
+    if (speed_3x_button) speed_3x_button->SetVisible(visible && IsTopSpeedOffered());
     _UpdateSoundButtonStates();
 }
 
-// The buttons' pictures and marks come with the match controls.
-void GameScene::_UpdateSoundButtonStates() {}
+void GameScene::_UpdateSoundButtonStates() {
+    const GameConfig& config = Global::Config();
+    _SetMuteButton(music_button, MusicButton, config.GetMusicVolume() > 0.0);
+    _SetMuteButton(sfx_button, SfxButton, config.GetInGameSFXVolume() > 0.0);
+    _SetMuteButton(ui_button, UiSoundButton, config.GetSFXVolume() > 0.0);
+    _InterfaceButtonEnabled[PauseButton] = !Game::IsPaused();
+}
+
+void GameScene::_SetMuteButton(Engine::BaseButton* button, int index, bool unmuted) {
+    _InterfaceButtonEnabled[static_cast<std::size_t>(index)] = unmuted;
+    auto* picture = dynamic_cast<Engine::TextureButton*>(button);
+    if (!picture) return;
+    const char* path = nullptr;
+    switch (index) {
+    case MusicButton: path = unmuted ? MusicOnPicture : MusicOffPicture; break;
+    case SfxButton: path = unmuted ? SfxOnPicture : SfxOffPicture; break;
+    default: path = unmuted ? UiSoundOnPicture : UiSoundOffPicture; break;
+    }
+    picture->SetTextureNormal(Global::Resources().GetAs<Engine::Texture>(path));
+}
+
+void GameScene::_SetTopSpeedPicture() {
+    auto* top = dynamic_cast<Engine::TextureButton*>(speed_3x_button);
+    if (!top) return;
+    const long rounded = std::lround(max_speed);
+    const char* path = rounded >= 5 ? Speed5xPicture : rounded == 4 ? Speed4xPicture : Speed3xPicture;
+    top->SetTextureNormal(Global::Resources().GetAs<Engine::Texture>(path));
+}
+
+std::array<Engine::BaseButton*, 6> GameScene::InterfaceButtons() const {
+    return {ui_button, sfx_button, music_button, pause_button, speed_2x_button, speed_3x_button};
+}
+
+int GameScene::InterfaceButtonIndex(const Engine::BaseButton* button) const {
+    if (!button) return -1;
+    const auto row = InterfaceButtons();
+    for (std::size_t i = 0; i < row.size(); ++i)
+        if (row[i] == button) return static_cast<int>(i);
+    return -1;
+}
+
+void GameScene::SetGlow(Engine::BaseButton* button, bool on) {
+    if (!button) return;
+    if (!on) {
+        button->SetMaterial(nullptr);
+    } else if (!IsGlowing(button)) {
+        Engine::MaterialPtr glow = Engine::Material::Create(Engine::Material::OutlinePath);
+        glow->SetShaderParameter("line_color", GlowColor);
+        glow->SetShaderParameter("line_thickness", GlowThickness);
+        button->SetMaterial(std::move(glow));
+    }
+    button->QueueRedraw();
+}
+
+bool GameScene::IsGlowing(const Engine::BaseButton* button) {
+    const Engine::MaterialPtr& material = button ? button->GetMaterial() : nullptr;
+    return material && material->Kind() == Engine::EffectKind::Outline && material->GetFloat("line_thickness", 0.0f) > 0.0f;
+}
+
+void GameScene::_OnSpeed2xButtonToggled(bool on) {
+    if (on) {
+        _SetGameSpeed(2.0);
+        Sounds::PlaySoundEffect(std::string(Sounds::MenuSelectOption));
+    } else if (!(speed_3x_button && speed_3x_button->IsPressed())) {
+        _SetGameSpeed(1.0);
+        Sounds::PlaySoundEffect(std::string(Sounds::MenuCancelOption));
+    }
+}
+
+void GameScene::_OnSpeed3xButtonToggled(bool on) {
+    if (on) {
+        _SetGameSpeed(max_speed);
+        Sounds::PlaySoundEffect(std::string(Sounds::MenuSelectOption));
+    } else if (!(speed_2x_button && speed_2x_button->IsPressed())) {
+        _SetGameSpeed(1.0);
+        Sounds::PlaySoundEffect(std::string(Sounds::MenuCancelOption));
+    }
+}
+
+void GameScene::_OnPauseButtonPressed() {
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuSelectOption), true);
+    Game::ToggleGamePause();
+    _InterfaceButtonEnabled[PauseButton] = !Game::IsPaused();
+    _ShowInterfaceButtonTooltip(pause_button);
+    _StartTooltipFade();
+}
+
+void GameScene::_ToggleMuteSetting(const char* key, Engine::BaseButton* button, int index) {
+    GameConfig& config = Global::Config();
+    const bool muted = !config.GetValue(key, "Audio", false).AsBool(false);
+    config.SetValue(key, muted, "Audio");
+    _SetMuteButton(button, index, !muted);
+    _ShowInterfaceButtonTooltip(button);
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuSelectOption), true);
+    _StartTooltipFade();
+}
+
+void GameScene::_OnMusicButtonPressed() { _ToggleMuteSetting("music_muted", music_button, MusicButton); }
+void GameScene::_OnSfxButtonPressed() { _ToggleMuteSetting("in_game_sfx_muted", sfx_button, SfxButton); }
+void GameScene::_OnUiButtonPressed() { _ToggleMuteSetting("sound_effect_muted", ui_button, UiSoundButton); }
+
+void GameScene::_ShowInterfaceButtonTooltip(Engine::BaseButton* button) {
+    const int index = InterfaceButtonIndex(button);
+    if (!ui_tooltip || index < 0) return;
+    const auto& keys = UIButtonsTooltips[static_cast<std::size_t>(index)];
+    ui_tooltip->SetText(keys[_InterfaceButtonEnabled[static_cast<std::size_t>(index)] ? 0 : 1]);
+}
+
+void GameScene::_StartTooltipFade() {
+    if (!ui_tooltip || !Engine::ControllerGlyphs::Get().IsTouchMode()) return;
+    if (_ui_tooltip_tween) _ui_tooltip_tween->Kill();
+    ui_tooltip->SetModulate(Opaque);
+    // Real time, and on while the world is paused: a finger has no hover to end the tooltip.
+    _ui_tooltip_tween = ui_tooltip->CreateTween();
+    _ui_tooltip_tween->SetIgnoreTimeScale().SetPauseMode(Engine::Tween::PauseMode::Process);
+    _ui_tooltip_tween->TweenInterval(TooltipFadeWaitSeconds);
+    _ui_tooltip_tween->TweenProperty(ui_tooltip, "modulate", Transparent, TooltipFadeSeconds);
+    Engine::WeakRef<Engine::Label> tooltip(ui_tooltip);
+    _ui_tooltip_tween->TweenCallback([tooltip] {
+        if (Engine::Label* t = tooltip.Get()) {
+            t->SetText("");
+            t->SetModulate(Opaque);
+        }
+    });
+}
+
+void GameScene::_OnInterfaceButtonMouseEnter(Engine::BaseButton* button) {
+    if (!Engine::ControllerGlyphs::Get().IsTouchMode()) SetGlow(button, true);
+    Sounds::PlaySoundEffect(std::string(Sounds::MenuChangeOption), true);
+    _ShowInterfaceButtonTooltip(button);
+    _StartTooltipFade();
+}
+
+void GameScene::_OnInterfaceButtonMouseExit(Engine::BaseButton* button) {
+    if (button) SetGlow(button, button->IsToggleMode() && button->IsPressed());
+    if (ui_tooltip) ui_tooltip->SetText("");
+}
+
+void GameScene::_OnInterfaceButtonFocusEnter(Engine::BaseButton* button) {
+    focused_interface_button = button;
+    _OnInterfaceButtonMouseEnter(button);
+}
+
+void GameScene::_OnInterfaceButtonFocusExit(Engine::BaseButton* button) {
+    if (focused_interface_button == button) focused_interface_button = nullptr;
+    _OnInterfaceButtonMouseExit(button);
+    if (ui_tooltip) ui_tooltip->SetText("");
+}
+
+void GameScene::_on_dps_meter_stay_open_toggled(bool on) { sticky_dps = on; }
+
+void GameScene::_HandleFocusInterfaceButtonsMode() {
+    if (focus_interface_buttons_mode) {
+        _CancelFocusInterfaceButtonsMode();
+        return;
+    }
+    focus_interface_buttons_mode = true;
+    if (!focused_interface_button) focused_interface_button = pause_button;
+    for (Engine::BaseButton* button : InterfaceButtons())
+        if (button) button->SetFocusMode(Engine::FocusMode::All);
+    if (focused_interface_button) focused_interface_button->GrabFocus();
+}
+
+void GameScene::_CancelFocusInterfaceButtonsMode() {
+    focus_interface_buttons_mode = false;
+    for (Engine::BaseButton* button : InterfaceButtons()) {
+        if (!button) continue;
+        SetGlow(button, button->IsToggleMode() && button->IsPressed());
+        if (button->HasFocus()) button->ReleaseFocus();
+        button->SetFocusMode(Engine::FocusMode::None);
+    }
+}
+
+void GameScene::_ShowHelpAccessInterface(InputDeviceType type) {
+    if (help_access_interface) help_access_interface->SetVisible(type == InputDeviceType::Controller);
+}
+
+void GameScene::_OnPauseToggled() {
+    is_paused = Game::IsPaused();
+    // The menu world shows none of a run's overlays.
+    if (!started && !waiting_for_first_buy) return;
+    const bool touch = Engine::ControllerGlyphs::Get().IsTouchMode();
+    if (!in_game_over_animation) {
+        if (auto* pause = dynamic_cast<Engine::TextureButton*>(pause_button))
+            pause->SetTextureNormal(Global::Resources().GetAs<Engine::Texture>(is_paused ? PlayPicture : PausePicture));
+        if (mode_label) mode_label->SetVisible(is_paused);
+        if (pause_controls_container) pause_controls_container->SetVisible(is_paused);
+        // The help lines' texts in one column after their bindings' pictures, whose widths
+        // follow the bindings.
+        float column = 0.0f;
+        for (Engine::Control* line : {help_pause, help_toggle_dps, help_access_interface})
+            if (auto* glyph = line ? dynamic_cast<HotkeyGlyph*>(line->GetNodeOrNull("Glyph")) : nullptr) {
+                glyph->Refresh();
+                column = std::max(column, glyph->GetSize().x);
+            }
+        for (Engine::Control* line : {help_pause, help_toggle_dps, help_access_interface})
+            if (auto* text = line ? dynamic_cast<Engine::Label*>(line->GetNodeOrNull("Text")) : nullptr)
+                text->SetPosition({column + 10.0f, 0});
+        const PlatformAPI* platform = PlatformAPI::Instance();
+        _ShowHelpAccessInterface(platform ? platform->GetCurrentInputDeviceType() : InputDeviceType::MouseAndKeyboard);
+        if (is_paused && dps_meter) dps_meter->SlideOut();
+    } else {
+        if (mode_label) mode_label->Hide();
+        if (pause_controls_container) pause_controls_container->Hide();
+        if (pause_button) pause_button->Hide();
+    }
+    if (!is_paused) {
+        _HideCardInformation();
+        _Hovering.Reset();
+        _UpdateModeLabel();
+        _CancelSwapPreview();
+        if (dps_meter && !sticky_dps) dps_meter->SlideIn();
+    }
+    _InterfaceButtonEnabled[PauseButton] = !is_paused;
+    if (touch) {
+        if (help_pause) help_pause->Hide();
+        if (help_toggle_dps) help_toggle_dps->Hide();
+    }
+    ShowOpenCarriageViewButton(is_paused && !IsGameOver);
+}
+
+void GameScene::_OnInputDeviceChanged(InputDeviceType type, int) {
+    if (!started) return;
+    _ShowInterfaceButtons();
+    _ShowHelpAccessInterface(type);
+}
+
+void GameScene::_OnObjectiveAttacked(Creature* creature) {
+    if (tabbed_out && GameVars::ElapsedTimeSeconds - last_alert > OutOfFocusAlertSeconds &&
+        Global::Config().GetValue("minimize_alert", "Gameplay", true).AsBool(true)) {
+        Sounds::PlayUISoundEffect(std::string(Sounds::Alert));
+        last_alert = GameVars::ElapsedTimeSeconds;
+    }
+    CreatureAttackedObjective.Emit(creature);
+}
+
+void GameScene::_OnAllInStarted() { AllInStarted.Emit(); }
+
+// ---------------------------------------------------------------------------------------
+// Match controls: the input handler
+
+namespace {
+bool JustPressed(const Engine::InputEvent& event, const char* action) {
+    return Engine::InputMap::Get().EventIsActionPressed(event, action, false, true);
+}
+
+bool IsPress(const Engine::InputEvent& event) { return Engine::InputMap::IsPressed(event) && !Engine::InputMap::IsEcho(event); }
+} // namespace
+
+void GameScene::_HandleInput(Engine::InputEvent& event) {
+    if (!started && !waiting_for_first_buy) return;
+    if (!IsPress(event) || in_game_over_animation || Game::IsDialogOpen || PlatformAPI::GetShouldIgnoreInputs()) return;
+    Train* train = GetTrain();
+    // 1. Escape first leaves a carriage picked while paused; otherwise the pause menu.
+    if (JustPressed(event, "open_pause_menu")) {
+        event.SetHandled();
+        if (Game::IsPaused() && train && train->GetFocusedCarriage() && InputHandler::IsKeyPressed(Engine::Key::Escape)) {
+            _CancelFocusInterfaceButtonsMode();
+            train->SetFocusedCarriage(nullptr);
+            _OnCarriageDeselected(nullptr);
+            _CancelSwapPreview();
+            return;
+        }
+        _OnDialogOpened();
+        if (side_bar) side_bar->_OnEscMenuButtonPressed();
+        if (NewEscMenuDialog* menu = NewEscMenuDialog::Current())
+            menu->Closed.Connect(this, [this] { _OnDialogClosed(); }, Engine::ConnectOneShot);
+        else
+            _OnDialogClosed();
+        return;
+    }
+    // 2.
+    if (JustPressed(event, "pause_game")) {
+        event.SetHandled();
+        Game::ToggleGamePause();
+        return;
+    }
+    // 3. The damage-report viewer comes with the boss reports; until then it is never open.
+    if (JustPressed(event, "toggle_dps")) {
+        event.SetHandled();
+        if (dps_meter) sticky_dps = dps_meter->SlideToggle();
+        return;
+    }
+    // 4, 5.
+    if (JustPressed(event, "open_upgrades")) {
+        event.SetHandled();
+        _CancelFocusInterfaceButtonsMode();
+        if (side_bar) side_bar->_on_upgrade_button_pressed();
+        return;
+    }
+    if (JustPressed(event, "open_chest")) {
+        event.SetHandled();
+        _CancelFocusInterfaceButtonsMode();
+        if (side_bar) side_bar->_on_roll_button_pressed();
+        return;
+    }
+    // 6, 7.
+    if (JustPressed(event, "toggle_game_speed")) {
+        event.SetHandled();
+        if (!_OpenOldestRelicChest()) _ToggleGameSpeed();
+        return;
+    }
+    if (JustPressed(event, "open_relic_chest")) {
+        event.SetHandled();
+        _OpenOldestRelicChest();
+        return;
+    }
+    // 8.
+    if (JustPressed(event, "focus_interface_buttons")) {
+        event.SetHandled();
+        _HandleFocusInterfaceButtonsMode();
+        return;
+    }
+    // 9.
+    if (InputHandler::IsKeyPressed(Engine::Key::Letter('f'), Engine::Key::Ctrl, Engine::Key::Alt)) {
+        event.SetHandled();
+        GameConfig& config = Global::Config();
+        const bool low = !config.GetValue("low_effects_mode", "Display", false).AsBool(false);
+        config.SetValue("low_effects_mode", low, "Display");
+        Logger().Info("low_effects_mode = {}", low);
+        return;
+    }
+    // 10. While paused: clicks on the field let go of the carriage; accept opens the train view.
+    if (Game::IsPaused()) {
+        if (const auto* click = dynamic_cast<const Engine::InputEventMouseButton*>(&event); click && click->Pressed) {
+            const bool overInfo = carriage_info && carriage_info->IsVisible() &&
+                                  carriage_info->GetGlobalRect().HasPoint(click->Position);
+            if (!overInfo) {
+                if (!GetHovering()) {
+                    _CancelFocusInterfaceButtonsMode();
+                    _HideCardInformation();
+                } else if (click->ButtonIndex == Engine::MouseButton::Right) {
+                    _CancelFocusInterfaceButtonsMode();
+                    if (train) train->SetFocusedCarriage(nullptr);
+                    _HideCardInformation();
+                }
+            }
+            return;
+        }
+        if (JustPressed(event, "ui_accept") && !focus_interface_buttons_mode) {
+            event.SetHandled();
+            _OnOpenCarriageViewPressed();
+        }
+        return;
+    }
+    // 11.
+    if (focus_interface_buttons_mode && JustPressed(event, "ui_cancel")) {
+        event.SetHandled();
+        _CancelFocusInterfaceButtonsMode();
+    }
+}
+
+void GameScene::_HandleUnhandledKeyRelease([[maybe_unused]] Engine::InputEvent& event) {
+#if defined(CLATTERMOOR_DEVELOPER_BUILD)
+    if (!started) return;
+    const auto* key = dynamic_cast<const Engine::InputEventKey*>(&event);
+    if (!key) return;
+    if (key->Pressed) {
+        if (InputHandler::IsKeyPressed(Engine::Key::Letter('q'), Engine::Key::Ctrl)) {
+            event.SetHandled();
+            Logger().Info("Run experience: {:.2f}", stats.CalculateEXP());
+        }
+        return;
+    }
+    Train* train = GetTrain();
+    if (!train) return;
+    if (key->Keycode == Engine::Key::F4) {
+        event.SetHandled();
+        if (std::unique_ptr<TrainCarriage> carriage = TrainDb::RandomCarriage()) train->Add(std::move(carriage));
+    } else if (key->Keycode == Engine::Key::F5) {
+        event.SetHandled();
+        const auto& units = train->Carriages;
+        if (units.size() < 2) return;
+        const auto pick = static_cast<std::size_t>(Engine::RandomGenerator::Global().RandiRange(1, static_cast<std::int64_t>(units.size()) - 1));
+        if (const TrainCarriage* model = units[pick])
+            if (std::unique_ptr<TrainCarriage> carriage = TrainDb::CreateCarriage(model->Key)) train->Add(std::move(carriage));
+    }
+#endif
+}
 
 // ---------------------------------------------------------------------------------------
 // The end of a run
@@ -1189,7 +1703,7 @@ void GameScene::_OnObjectiveKilled() {
     if (EndlessModeRunner* director = GetDirector()) director->Pause();
     // 8.
     for (Creature* creature : creatures)
-        if (creature && creature->State != CreatureState::Dead) creature->State = CreatureState::Idle;
+        if (creature && creature->GetState() != CreatureState::Dead) creature->SetState(CreatureState::Idle);
     // 9.
     Game::StopMusic();
     // 10.
@@ -1457,8 +1971,8 @@ void GameScene::_OnBossKilled(Creature* boss) {
     // 6. The boss's damage report (its viewer button comes with the report viewer).
     if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(boss->Id);
     // 7.
-    if (ChestRerollBoon::Level > 0) {
-        GameVars::FreeRolls = GameVars::FreeRolls.add_int(ChestRerollBoon::GetIValue());
+    if (const ChestRerollBoon& reroll = BoonDb::Get<ChestRerollBoon>(); reroll.Level > 0) {
+        GameVars::FreeRolls = GameVars::FreeRolls.add_int(reroll.GetIValue());
         if (side_bar) side_bar->_UpdateRollCostUI();
     }
     // 8.
@@ -1565,8 +2079,11 @@ void GameScene::_OnRelicChestPressed(RelicChest* chest) {
 }
 
 void GameScene::_OnRelicAdded(Relic* relic) {
-    // The relic tooltip comes with the in-run interface; until then a relic's hover shows nothing.
-    (void)relic;
+    // The tooltip's Show closes it again at the relic's next HideTooltip.
+    if (!relic || !relic_tooltip) return;
+    relic->ShowTooltip.Connect(relic_tooltip, [tooltip = Engine::WeakRef<RelicTooltip>(relic_tooltip), relic] {
+        if (RelicTooltip* shown = tooltip.Get()) shown->Show(relic);
+    });
 }
 
 void GameScene::_OnRelicsChanged() { _UpdateTicketContainerVisibility(); }
@@ -1588,12 +2105,31 @@ void GameScene::_OnTicketsGained(std::int64_t amount, Creature* from) {
     if (!Cheats::Tickets) TicketGainedPopup::ShowPopup(amount, from ? from->GetGlobalPosition() : Engine::Vector2{});
 }
 
-void GameScene::_OnDialogOpened() { dialog_before_open_was_paused = Game::IsPaused(); }
+void GameScene::_OnDialogOpened() {
+    dialog_before_open_was_paused = Game::IsPaused();
+    // The dialog pauses the world after this; the overlays that pausing shows go at the end of
+    // the frame.
+    Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
+        GameScene* scene = self.Get();
+        if (!scene) return;
+        if (scene->mode_label) scene->mode_label->Hide();
+        if (scene->pause_controls_container) scene->pause_controls_container->Hide();
+        if (scene->open_carriage_view) scene->open_carriage_view->Hide();
+    });
+    if (!dialog_before_open_was_paused && !sticky_dps && dps_meter) dps_meter->StayHidden(true);
+}
 
 void GameScene::_OnDialogClosed() {
-    if (!dialog_before_open_was_paused) return;
-    dialog_before_open_was_paused = false;
-    Game::PauseGame();
+    if (dps_meter) dps_meter->StayHidden(false);
+    if (dialog_before_open_was_paused) {
+        dialog_before_open_was_paused = false;
+        if (mode_label) mode_label->Show();
+        Game::PauseGame();
+        if (pause_controls_container && !in_game_over_animation) pause_controls_container->Show();
+        if (dps_meter) dps_meter->SlideOut();
+        ShowOpenCarriageViewButton(!IsGameOver);
+    }
+    if (sticky_dps && dps_meter) dps_meter->SlideOut();
 }
 
 void GameScene::ShowScoreAndExitToMainMenu() {
@@ -1996,6 +2532,14 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
                                                 tick, color);
 }
 
+void GameScene::ShowObjectiveDamageNumber(double damage, bool critical) {
+    GameScene* scene = Instance();
+    if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
+    if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
+    ++scene->_damage_numbers_this_frame;
+    scene->damage_numbers->AllyDamageTaken(scene->objective->GetGlobalPosition(), damage, critical, false, {0, 0, 0, 0});
+}
+
 void GameScene::ShowImmune(Engine::Vector2 position) {
     GameScene* scene = Instance();
     if (!scene) return;
@@ -2191,7 +2735,7 @@ Creature* GameScene::_AddCreature(Creature* creature, Engine::Vector2 position, 
         if (EndlessModeRunner* director = GetDirector()) director->ApplyScaling(*creature, scaling);
     // 6, 7.
     creature->MoveTowardObjective(objective, &unit_grid);
-    if (creature->State != initial_state) creature->State = initial_state;
+    if (creature->GetState() != initial_state) creature->SetState(initial_state);
     // 8, 9.
     creature->Cell = unit_grid.AddUnit(creature->Id, creature->MapPosition());
     creatures.Insert(creature->Id, creature);

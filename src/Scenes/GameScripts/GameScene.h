@@ -55,6 +55,7 @@
 #include "Util/UnitGrid.h"
 
 namespace Engine {
+class InputEvent;
 class Area2D;
 class BinaryReader;
 class BinaryWriter;
@@ -73,6 +74,8 @@ class Tween;
 } // namespace Engine
 class CarriageInfo;
 class CreaturePool;
+class DPSMeter;
+enum class InputDeviceType;
 class DefensiveCarriage;
 class DeleteAfter;
 class EndlessModeRunner;
@@ -93,6 +96,7 @@ class InGameSFXPlayer;
 class InGameSideBarUI;
 class InfinitePowerSource;
 class RelicManager;
+class RelicTooltip;
 class Train;
 class TrainCarriage;
 
@@ -111,6 +115,33 @@ public:
     static constexpr double MinFloat = -1.79769e308;
     static constexpr double MaxFloat = 1.79769e308;
     static constexpr int TooltipSpeed3xIndex = 5;
+    // The interface-button row: its buttons' size and spacing, the pictures of their states,
+    // and the row position of each button (its tooltips' row in UIButtonsTooltips).
+    static constexpr float InterfaceButtonSize = 48.0f, InterfaceButtonStep = 56.0f;
+    static constexpr const char* PlayPicture = "Resources/Sprites/UI/Buttons/Play.png";
+    static constexpr const char* PausePicture = "Resources/Sprites/UI/Buttons/Pause.png";
+    static constexpr const char* Speed2xPicture = "Resources/Sprites/UI/Buttons/Speed2x.png";
+    static constexpr const char* Speed3xPicture = "Resources/Sprites/UI/Buttons/Speed3x.png";
+    static constexpr const char* Speed4xPicture = "Resources/Sprites/UI/Buttons/Speed4x.png";
+    static constexpr const char* Speed5xPicture = "Resources/Sprites/UI/Buttons/Speed5x.png";
+    static constexpr const char* UiSoundOnPicture = "Resources/Sprites/UI/Buttons/UiSoundOn.png";
+    static constexpr const char* UiSoundOffPicture = "Resources/Sprites/UI/Buttons/UiSoundOff.png";
+    static constexpr const char* SfxOnPicture = "Resources/Sprites/UI/Buttons/SfxOn.png";
+    static constexpr const char* SfxOffPicture = "Resources/Sprites/UI/Buttons/SfxOff.png";
+    static constexpr const char* MusicOnPicture = "Resources/Sprites/UI/Buttons/MusicOn.png";
+    static constexpr const char* MusicOffPicture = "Resources/Sprites/UI/Buttons/MusicOff.png";
+    enum InterfaceButton : int { UiSoundButton = 0, SfxButton, MusicButton, PauseButton, Speed2xButton, Speed3xButton };
+    // The glow of a row button: the outline effect in this colour and width.
+    static constexpr Engine::Color GlowColor{1.0f, 0.9f, 0.35f, 1.0f};
+    static constexpr float GlowThickness = 2.0f;
+    // Speeds closer than this count as equal for the speed toggle.
+    static constexpr double SpeedTolerance = 0.01;
+    // The out-of-focus alert at most once per this many run seconds.
+    static constexpr double OutOfFocusAlertSeconds = 30.0;
+    // The touch-mode tooltip: shown this long, then faded out over the fade time (real time).
+    static constexpr double TooltipFadeWaitSeconds = 1.25, TooltipFadeSeconds = 0.25;
+    // The train sound's volume for a volume that gives no finite level: muted.
+    static constexpr double MutedDb = -80.0;
     // The start animation and the map clean-up.
     static constexpr double StartAnimationSeconds = 3.5;
     static constexpr double DeleteAfterSeconds = 10.0;
@@ -172,6 +203,8 @@ public:
     // At most four a frame, none in Light or Heavy mode, none for a creature no longer there.
     static void ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical = false,
                                   bool tick = false, Engine::Color color = {0, 0, 0, 0});
+    // A creature's blow on the objective as enemy damage over it (the same budget and switches).
+    static void ShowObjectiveDamageNumber(double damage, bool critical = false);
     static void ShowImmune(Engine::Vector2 position);
     // The floating level-up text over a carriage that merged or was upgraded.
     static void ShowLevelUp(TrainCarriage* carriage);
@@ -252,11 +285,47 @@ public:
     // The deferred set-up of this world has run.
     bool IsSetUp() const { return _SetUp; }
 
-    // ---- speed, settings, buttons (their full rules come with the match controls) ----
+    // ---- match controls: input, speed, pause, the interface-button row ----
+    // Every input event of the match (it reaches here through the engine's input map, also
+    // while the world is paused), and in developer builds the key releases nothing else took.
+    void _HandleInput(Engine::InputEvent& event);
+    void _HandleUnhandledKeyRelease(Engine::InputEvent& event);
+    // Speeds of 0 or less give 1; the speed buttons' pressed state and glow follow the speed.
     void _SetGameSpeed(double speed);
+    // 1x -> 2x -> the top speed (when its button shows) or 1x; any other speed -> 1x.
+    void _ToggleGameSpeed();
+    // The top-speed button shows by the setting or the unlocked feature.
+    bool IsTopSpeedOffered() const;
+    // Opens the oldest relic chest on the map; false when none is left (stale entries dropped).
+    bool _OpenOldestRelicChest();
     void _OnConfigUpdated();
     void _ShowInterfaceButtons(bool visible = true);
     void _UpdateSoundButtonStates();
+    void _OnSpeed2xButtonToggled(bool on);
+    void _OnSpeed3xButtonToggled(bool on);
+    void _OnPauseButtonPressed();
+    void _OnMusicButtonPressed();
+    void _OnSfxButtonPressed();
+    void _OnUiButtonPressed();
+    void _OnInterfaceButtonMouseEnter(Engine::BaseButton* button);
+    void _OnInterfaceButtonMouseExit(Engine::BaseButton* button);
+    void _OnInterfaceButtonFocusEnter(Engine::BaseButton* button);
+    void _OnInterfaceButtonFocusExit(Engine::BaseButton* button);
+    void _on_dps_meter_stay_open_toggled(bool on);
+    // The focus mode lets a joypad reach the row; switching it on and leaving it.
+    void _HandleFocusInterfaceButtonsMode();
+    void _CancelFocusInterfaceButtonsMode();
+    void _OnPauseToggled();
+    void _OnInputDeviceChanged(InputDeviceType type, int device);
+    void _OnObjectiveAttacked(Creature* creature);
+    void _OnAllInStarted();
+    // The row's buttons in row order, and a button's place in it (-1: not in the row).
+    std::array<Engine::BaseButton*, 6> InterfaceButtons() const;
+    int InterfaceButtonIndex(const Engine::BaseButton* button) const;
+    // A row button's "enabled" mark (picks its tooltip) and its glow (the outline effect).
+    bool IsInterfaceButtonEnabled(int index) const { return _InterfaceButtonEnabled.at(static_cast<std::size_t>(index)); }
+    static void SetGlow(Engine::BaseButton* button, bool on);
+    static bool IsGlowing(const Engine::BaseButton* button);
     void _OnSideBarChestPurchasedFirstTime();
     void _DeleteUnnecessaryTiles();
     // The open-carriage-view button and the accept action while paused.
@@ -352,14 +421,14 @@ public:
     Engine::Node* flicker_label_pool = nullptr;
     Engine::Label* ui_tooltip = nullptr;
     PowerUpBar* power_up_bar = nullptr;
-    Engine::Node* dps_meter = nullptr;
+    DPSMeter* dps_meter = nullptr;
     PowerUpSpawner* power_up_spawner = nullptr;
     Engine::Node* creature_tooltip = nullptr;
     RelicManager* relic_manager = nullptr;
     TicketGenerator* tickets = nullptr;
     Engine::Control* ticket_container = nullptr;
     Engine::Label* ticket_label = nullptr;
-    Engine::Node* relic_tooltip = nullptr;
+    RelicTooltip* relic_tooltip = nullptr;
     LootFairySpawner* loot_fairy_spawner = nullptr;
     Engine::BaseButton* open_carriage_view = nullptr;
     Engine::Control* game_screen_container = nullptr;
@@ -402,8 +471,8 @@ public:
     void _OnRelicsChanged();
     void _OnBasicUpgradeUpgraded();
     void _OnEliteUpgradeUpgraded();
-    // A dialog over the match: remembers whether the game was paused; closing pauses it again
-    // when it had been.
+    // A dialog over the match: remembers whether the game was paused and hides the pause
+    // overlays; closing pauses it again when it had been, and lets the meter show again.
     void _OnDialogOpened();
     void _OnDialogClosed();
     // ---- the end of a run ----
@@ -601,6 +670,15 @@ private:
     // Scratch value of the kill path (its storage is reused).
     LargeNumber _KillValue;
     Engine::Connection _FocusConnection;
+    // The row's "enabled" marks, in row order.
+    std::array<bool, 6> _InterfaceButtonEnabled{true, true, true, true, true, true};
+    std::shared_ptr<Engine::Tween> _ui_tooltip_tween;
+    void _ShowInterfaceButtonTooltip(Engine::BaseButton* button);
+    void _StartTooltipFade();
+    void _SetMuteButton(Engine::BaseButton* button, int index, bool unmuted);
+    void _ToggleMuteSetting(const char* key, Engine::BaseButton* button, int index);
+    void _SetTopSpeedPicture();
+    void _ShowHelpAccessInterface(InputDeviceType type);
     // The frame-rate cap of the settings (0: none).
     int _fps_cap = 60;
     std::int64_t _ShownClockSecond = -1;

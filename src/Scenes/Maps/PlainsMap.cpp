@@ -67,7 +67,7 @@ std::unique_ptr<Engine::Node> BuildPlains() {
 
     map->AddNew<Engine::Path2D>("Spawner")->SetCurve(SpawnerCurve());
 
-    auto* objective = map->AddNew<InfinitePowerSource>();
+    auto* objective = static_cast<InfinitePowerSource*>(map->AddChild(InfinitePowerSource::Create()));
     objective->SetPosition(ObjectivePosition);
     objective->SetDrawCallback([](Engine::Painter& p) {
         p.DrawCircle({0, 0}, 40.0f, Engine::Color(0.25f, 0.55f, 0.95f, 1.0f));

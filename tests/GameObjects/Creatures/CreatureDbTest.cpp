@@ -273,12 +273,10 @@ TEST(CreatureDb, CreaturesMadeFromRows) {
 }
 
 TEST(CreatureDb, PreloadingLoadsTheSpritesAndSoundsThatAreThere) {
-    // One kind's sprite stands in the layouts; the others are not there yet.
-    Engine::LayoutRegistry::Get().Register("Resources/Sprites/Creatures/orc", [] { return std::make_unique<Engine::Node>("sprite"); });
+    // Every kind's sprite stands in the layouts; a sound that is not there is left to its use.
     LogCapture log;
     CreatureDb::PreloadCreatureScenes();
-    EXPECT_TRUE(Global::Resources().IsCached("Resources/Sprites/Creatures/orc"));
-    EXPECT_FALSE(Global::Resources().IsCached("Resources/Sprites/Creatures/lancer"));
+    for (const CreatureData& row : CreatureDb::Rows()) EXPECT_TRUE(Global::Resources().IsCached(row.ResourcePath)) << row.Key;
     EXPECT_EQ(log.Count("Failed to get resource"), 0);
 }
 

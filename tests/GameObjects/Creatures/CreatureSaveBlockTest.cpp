@@ -29,12 +29,12 @@ void MakeSavedWerebear(Creature& c) {
     c.SpawnsRelicChest = true;
     c.BossSpawnIndex = 3;
     c.SetPosition({-812.5f, 333.25f});
-    c.Scale = {2.5f, 2.5f};
+    c.SetScale(Engine::Vector2{2.5f, 2.5f});
     c.MaxHealth = 1.0e12;
     c.Health = 123456789.5;
     c.SetArmor(0.25);
     c.SetShield(2);
-    c.State = CreatureState::Knockback;
+    c.SetState(CreatureState::Knockback);
     c.BonusBossHealth = 500.0;
 }
 
@@ -63,12 +63,12 @@ TEST(CreatureSaveBlock, ABlockKeepsEveryFieldInItsWidthAndTheRowFillsTheRest) {
     EXPECT_TRUE(loaded.SpawnsRelicChest);
     EXPECT_EQ(loaded.BossSpawnIndex, 3);
     EXPECT_EQ(loaded.MapPosition(), Engine::Vector2(-812.5f, 333.25f));
-    EXPECT_EQ(loaded.Scale, Engine::Vector2(2.5f, 2.5f));
+    EXPECT_EQ(loaded.GetScale(), Engine::Vector2(2.5f, 2.5f));
     EXPECT_EQ(loaded.MaxHealth, 1.0e12);
     EXPECT_EQ(loaded.Health, 123456789.5) << "health is a 64-bit real";
     EXPECT_DOUBLE_EQ(loaded.GetArmor(), 0.25);
     EXPECT_EQ(loaded.GetShield(), 2);
-    EXPECT_EQ(loaded.State, CreatureState::Knockback);
+    EXPECT_EQ(loaded.GetState(), CreatureState::Knockback);
     EXPECT_EQ(loaded.BonusBossHealth, 500.0);
 
     // Written again, the same bytes.

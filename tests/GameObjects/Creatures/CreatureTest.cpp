@@ -9,6 +9,7 @@
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureDb.h"
 #include "Global/LogCapture.h"
+#include "Engine/Translation/TranslationServer.h"
 
 TEST(Creature, SetMaxHealthFillsTheHealthAndRefusesANegativeValue) {
     LogCapture log;
@@ -48,6 +49,14 @@ TEST(Creature, SizeAndScoreFromItsScaling) {
         {CreatureType::Boss, CreatureSpawnType::Default, true, 7.0, 4.0, inf, 1, 3.0f, 4000},
         {CreatureType::Boss, CreatureSpawnType::Default, true, 100.0, 1.0, inf, 1, 4.5f, 1000},
         {CreatureType::Boss, CreatureSpawnType::Default, false, 100.0, 1.0, 0.5, 1, 0.5f, 50},
+        // Scale 7 at level 1 is 2.0, at level 2 clamped to 1.0, for a super boss 3.0; an
+        // override of 2.5 stands at any level.
+        {CreatureType::Weak, CreatureSpawnType::Default, false, 7.0, 1.0, inf, 2, 1.0f, 1},
+        {CreatureType::Weak, CreatureSpawnType::Default, false, 7.0, 1.0, 2.5, 3, 2.5f, 1},
+        {CreatureType::Boss, CreatureSpawnType::Default, true, 7.0, 1.0, inf, 1, 3.0f, 1000},
+        // 6.5 points round away from zero; strong kinds are worth 10.
+        {CreatureType::Weak, CreatureSpawnType::Alt, false, 1.0, 1.3, inf, 1, 1.0f, 7},
+        {CreatureType::Strong, CreatureSpawnType::Default, false, 1.0, 1.0, inf, 1, 1.0f, 10},
     };
     for (const Case& c : cases) {
         Creature creature;
@@ -55,8 +64,8 @@ TEST(Creature, SizeAndScoreFromItsScaling) {
         creature.SpawnType = c.spawn;
         creature.IsSuperBoss = c.super;
         creature.SetScale(c.scale, c.difficultyScaling, c.sizeOverride, c.level);
-        EXPECT_FLOAT_EQ(creature.Scale.x, c.size) << c.scale;
-        EXPECT_FLOAT_EQ(creature.Scale.y, c.size) << c.scale;
+        EXPECT_FLOAT_EQ(creature.GetScale().x, c.size) << c.scale;
+        EXPECT_FLOAT_EQ(creature.GetScale().y, c.size) << c.scale;
         EXPECT_EQ(creature.Score, c.score) << c.scale;
         EXPECT_EQ(creature.DifficultyScaling, c.difficultyScaling);
     }
@@ -99,4 +108,24 @@ TEST(Creature, ARowLoadKeepsABossesSuperScalingOnlyForABoss) {
         EXPECT_EQ(c.BonusBossHealth, boss ? 50.0 : 0.0) << key;
         EXPECT_EQ(c.Level, 1);
     }
+}
+
+TEST(Creature, ANameWithoutATranslationIsTheKeysWordsAndTheDescriptionIsEmpty) {
+    Creature c;
+    c.LoadData(*CreatureDb::Find("elite_orc"));
+    EXPECT_EQ(c.DisplayName(), "Elite Orc");
+    EXPECT_EQ(c.Description(), "");
+    auto& server = Engine::TranslationServer::Get();
+    server.AddText("en_US", "CREATURE_NAME_ELITE_ORC", "Orc Captain");
+    server.AddText("en_US", "CREATURE_DESC_ELITE_ORC", "Hits harder.");
+    EXPECT_EQ(c.DisplayName(), "Orc Captain");
+    EXPECT_EQ(c.Description(), "Hits harder.");
+    server.AddText("en_US", "CREATURE_NAME_ELITE_ORC", "");
+    server.AddText("en_US", "CREATURE_DESC_ELITE_ORC", "");
+}
+
+TEST(Creature, TheBaseKeyOfADamageSourceIsItsTextBeforeTheFirstColon) {
+    for (auto [source, base] : {std::pair{"machine_gun", "machine_gun"}, {"<relic:thorns>", "<relic"},
+                                {"<relic:phoenix_feather>", "<relic"}, {"", ""}, {"a:b:c", "a"}})
+        EXPECT_EQ(Creature::GetSourceBaseCreatureKey(source), base) << source;
 }

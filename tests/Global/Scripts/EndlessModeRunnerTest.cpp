@@ -99,7 +99,7 @@ std::unique_ptr<Creature> MakeCreature(CreatureType type, double maxHealth, Crea
     c.Health = maxHealth;
     c.Damage = 1.0;
     c.MoveSpeed = 100.0;
-    c.DisplayName = "test creature";
+    c.NameKey = "test creature";
     return owner;
 }
 
@@ -339,7 +339,7 @@ TEST(EndlessModeRunnerScaling, SuperBossesOnNormal) {
     for (const Case& c : {Case{11, false, 1.0, 1.0}, Case{12, true, 4.4, 1.25}, Case{24, true, 8.8, 1.5}}) {
         auto boss_owner = MakeCreature(CreatureType::Boss, 100.0, CreatureBossType::Brute);
         Creature& boss = *boss_owner;
-        boss.DisplayName = "Big One";
+        boss.NameKey = "Big One";
         w.runner->BossesSpawned = c.bossesSpawned;
         w.runner->ApplyScaling(boss);
         EXPECT_EQ(boss.IsSuperBoss, c.super) << c.bossesSpawned;
@@ -427,7 +427,7 @@ TEST(EndlessModeRunnerScaling, ArmourSizeAndRelicFactor) {
     EXPECT_DOUBLE_EQ(weak.GetArmor(), 0.99);
     EXPECT_NEAR(weak.MaxHealth, 10.0 * 14.0 * 1.25, 1e-9);
     // Sized from the director's Scaling less 10 for level 2: (14 - 10) / 3.5, at least 1.
-    EXPECT_FLOAT_EQ(weak.Scale.x, static_cast<float>(4.0 / 3.5));
+    EXPECT_FLOAT_EQ(weak.GetScale().x, static_cast<float>(4.0 / 3.5));
 }
 
 TEST(EndlessModeRunnerScaling, ANonPositiveHealthBecomesTheLargestInteger) {

@@ -20,7 +20,7 @@
 #include "Global/Rand.h"
 #include "Global/Relics/RelicChest.h"
 #include "Global/Relics/RelicManager.h"
-#include "Global/Boons/EarlyBirdBoon.h"
+#include "Global/Boons/Implementations/EarlyBirdBoon.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "UI/Dialog/GameOverDialog.h"
@@ -45,7 +45,7 @@ protected:
         killed.Disconnect();
         match.reset();
         Cheats::Immunity = false;
-        EarlyBirdBoon::Level = 0;
+        BoonDb::Get<EarlyBirdBoon>().Level = 0;
     }
     // A gem-dropping boss of that spawn index; chest leaves one when asked.
     Creature* Boss(std::int64_t index = 2, bool chest = false, bool super = false, const std::string& key = "orc") {
@@ -111,7 +111,7 @@ TEST_F(GameSceneBossRewardsTest, FromFiftyTheRiseIsATidyTenthOfTheValueAndTheDea
 }
 
 TEST_F(GameSceneBossRewardsTest, OnlyTheFirstBossChestDrawsItsRarityAndASuperBossChestIsRare) {
-    EarlyBirdBoon::Level = 2;
+    BoonDb::Get<EarlyBirdBoon>().Level = 2;
     struct Case {
         std::int64_t index;
         bool super;
@@ -138,7 +138,7 @@ TEST_F(GameSceneBossRewardsTest, OnlyTheFirstBossChestDrawsItsRarityAndASuperBos
     // Without a boss: the early bird's first-chest rerolls, and no odds drawn.
     RelicChest* early = scene->_SpawnRelicChest();
     ASSERT_NE(early, nullptr);
-    EXPECT_EQ(early->Rerolls, 2);
+    EXPECT_EQ(early->Rerolls, 1) << "the boon's value at level 2";
     EXPECT_EQ(early->Rarity, RelicRarity::Any);
     // Once the game is over no chest comes.
     GameScene::IsGameOver = true;

@@ -84,7 +84,7 @@ TEST_F(GameSceneEndsTest, WhenTheObjectiveFallsTheFieldStopsAtOnceTheSaveGoesAnd
     Creature* walker = match->Spawn("orc", CreatureType::Weak, {1200.0f, 200.0f}, 1e9);
     ASSERT_NE(walker, nullptr);
     match->Step(30);
-    ASSERT_EQ(walker->State, CreatureState::Moving);
+    ASSERT_EQ(walker->GetState(), CreatureState::Moving);
     ASSERT_EQ(GameSaveFile::SaveState(), Engine::ErrorCode::Ok);
     match->SetSpeed(2.0);
     const Train* train = scene->GetTrain();
@@ -97,8 +97,8 @@ TEST_F(GameSceneEndsTest, WhenTheObjectiveFallsTheFieldStopsAtOnceTheSaveGoesAnd
     EXPECT_TRUE(scene->stats.SessionRecorded) << "recorded at once";
     EXPECT_DOUBLE_EQ(GameScene::LastGameSpeed, 2.0);
     EXPECT_DOUBLE_EQ(match->Tree().GetTimeScale(), 1.0) << "the fall plays at 1x";
-    EXPECT_EQ(walker->State, CreatureState::Idle);
-    EXPECT_EQ(scene->objective->CurrentAnimation, "dead");
+    EXPECT_EQ(walker->GetState(), CreatureState::Idle);
+    EXPECT_TRUE(scene->objective->IsExploding()) << "the objective plays its dying sequence";
     ASSERT_NE(scene->GetDirector(), nullptr);
     EXPECT_TRUE(scene->GetDirector()->IsPaused());
 

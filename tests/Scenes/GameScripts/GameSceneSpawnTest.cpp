@@ -13,6 +13,7 @@
 #include "Engine/Canvas/Curve2D.h"
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Train/Train.h"
@@ -76,7 +77,7 @@ TEST_F(GameSceneSpawnTest, ASpawnEventRegistersTheOrdinaryThenTheAlternativeKind
     for (Creature* c : added) {
         EXPECT_EQ(c->GetParent(), scene);
         EXPECT_TRUE(scene->unit_grid.HasUnit(c->Id));
-        EXPECT_EQ(c->State, CreatureState::Moving);
+        EXPECT_EQ(c->GetState(), CreatureState::Moving);
         EXPECT_FALSE(c->ReadyToFight) << "ready from the next frame";
     }
     // Every zero position became a point of the spawn line.
@@ -212,11 +213,12 @@ TEST(GameSceneBossSave, ABossEventAsksForASaveUnlessABossOrASplitterHoldsIt) {
     }
 }
 
-// A creature whose scaling spawns a copy of itself, as a splitting boss does.
-class CopyingCreature : public Creature {
+// A behaviour whose scaling spawns a copy of its creature, as a splitting boss does.
+class CopyingBehavior : public CustomCreatureBehavior {
 public:
     Creature* copy = nullptr;
-    void _ApplyBehaviorScaling(double) override {
+    std::unique_ptr<CustomCreatureBehavior> Clone() const override { return std::make_unique<CopyingBehavior>(); }
+    void ApplyScaling(double) override {
         if (copy) return;
         copy = GameScene::SpawnCreature(new Creature(), {400.0f, 420.0f});
     }
@@ -224,16 +226,19 @@ public:
 
 TEST_F(GameSceneSpawnTest, ASpawnInsideAScalingRegistersBoth) {
     const std::size_t before = scene->creatures.Size();
-    auto* outer = new CopyingCreature();
+    auto* outer = new Creature();
+    auto copying = std::make_unique<CopyingBehavior>();
+    CopyingBehavior* behavior = copying.get();
+    outer->CustomBehavior = std::move(copying);
     outer->Type = CreatureType::Strong;
     const int strong_before = scene->num_strong, weak_before = scene->num_weak;
     ASSERT_EQ(GameScene::SpawnCreature(outer, {400.0f, 400.0f}), outer);
-    ASSERT_NE(outer->copy, nullptr);
+    ASSERT_NE(behavior->copy, nullptr);
     // The copy finished its registration inside the outer one's, so it comes first.
-    EXPECT_EQ(RegisteredSince(before), (std::vector<Creature*>{outer->copy, outer}));
-    EXPECT_NE(outer->Id, outer->copy->Id);
+    EXPECT_EQ(RegisteredSince(before), (std::vector<Creature*>{behavior->copy, outer}));
+    EXPECT_NE(outer->Id, behavior->copy->Id);
     EXPECT_TRUE(scene->unit_grid.HasUnit(outer->Id));
-    EXPECT_TRUE(scene->unit_grid.HasUnit(outer->copy->Id));
+    EXPECT_TRUE(scene->unit_grid.HasUnit(behavior->copy->Id));
     EXPECT_EQ(scene->num_strong, strong_before + 1);
     EXPECT_EQ(scene->num_weak, weak_before + 1);
 }
@@ -374,7 +379,7 @@ TEST(GameSceneSpawnRun, TenMinutesAtTripleSpeedRegisterWhatTheDirectorAskedFor) 
     EXPECT_GT(attacks, 0) << "creatures reached the objective and struck";
     EXPECT_GT(scene->objective->Health, 0.0);
     int striking = 0;
-    for (const Creature* c : scene->creatures) striking += c->State == CreatureState::Attacking;
+    for (const Creature* c : scene->creatures) striking += c->GetState() == CreatureState::Attacking;
     EXPECT_GT(striking, 0);
     Cheats::Immunity = false;
 }

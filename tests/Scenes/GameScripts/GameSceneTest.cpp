@@ -28,8 +28,8 @@
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Global/Boons/BoonDb.h"
-#include "Global/Boons/EarlyInBoon.h"
-#include "Global/Boons/LongGameBoon.h"
+#include "Global/Boons/Implementations/EarlyInBoon.h"
+#include "Global/Boons/Implementations/LongGameBoon.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
@@ -62,15 +62,12 @@ std::unique_ptr<Engine::Node> BuildMapWithoutTrack() {
 }
 CLATTERMOOR_REGISTER_LAYOUT("Tests/Maps/NoTrack", BuildMapWithoutTrack);
 
-// The boon and relic stand-ins hold process-wide levels: every test starts them at 0.
+// Boons hold process-wide levels: every test starts them at 0.
 struct BoonLevels {
     BoonLevels() { Reset(); }
     ~BoonLevels() { Reset(); }
     static void Reset() {
-        LongGameBoon::Level = 0;
-        EarlyInBoon::Level = 0;
-        BoonDb::GetBoon("start_gem_value")->Level = 0;
-        BoonDb::GetBoon("card_banish")->Level = 0;
+        for (Boon* boon : BoonDb::Boons()) boon->Level = 0;
     }
 };
 
@@ -213,16 +210,16 @@ TEST(GameScene, StartSettingsFollowTheBoonsAndTheDifficulty) {
         const char* tooltip;
     };
     for (const Case& c : {Case{0, 3.0, "UI_UIBUTTONS_3XSPEED"}, Case{1, 4.0, "UI_UIBUTTONS_4XSPEED"}, Case{2, 5.0, "UI_UIBUTTONS_5XSPEED"}}) {
-        LongGameBoon::Level = c.longGame;
+        BoonDb::Get<LongGameBoon>().Level = c.longGame;
         MatchHarness match;
         match.StartRun();
         EXPECT_EQ(match.Scene()->max_speed, c.maxSpeed);
         EXPECT_EQ(match.Scene()->UIButtonsTooltips[GameScene::TooltipSpeed3xIndex][0], c.tooltip);
         EXPECT_EQ(match.Scene()->UIButtonsTooltips[GameScene::TooltipSpeed3xIndex][1], c.tooltip);
     }
-    LongGameBoon::Level = 0;
+    BoonDb::Get<LongGameBoon>().Level = 0;
     for (const auto& [level, cooldown] : {std::pair{0, 3600.0}, std::pair{5, 1800.0}}) {
-        EarlyInBoon::Level = level;
+        BoonDb::Get<EarlyInBoon>().Level = level;
         MatchHarness match;
         match.StartRun();
         EXPECT_EQ(GameVars::AllInCooldownRemainingSeconds, GameVars::DefaultAllInStartingCooldownSeconds - (3600.0 - cooldown));

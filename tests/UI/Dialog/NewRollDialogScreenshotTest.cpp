@@ -25,6 +25,7 @@
 #include "Global/Rand.h"
 #include "Global/Sounds.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "UI/Game/InGameSideBarUI.h"
 #include "Scenes/MainMenu.h"
 #include "Support/ArmedDetails.h"
 #include "Support/ReferencePicture.h"
@@ -76,6 +77,9 @@ TEST_P(NewRollDialogScreenshot, FiveCardsOfFiveRaritiesMatchTheReference) {
                 GameVars::Banishes = 2;
                 GameVars::GoldRequiredToOpenChest = LargeNumber::from_int(250);
                 GameVars::GoldCount = LargeNumber::from_int(1000);
+                // As the side bar opens it: the match hears of the dialog (its pause overlays
+                // stay hidden), then the world pauses.
+                scene->side_bar->RollDialogOpened.Emit();
                 Game::PauseGame();
                 dialog = NewRollDialog::Show(nullptr, true);
                 ASSERT_NE(dialog, nullptr);
