@@ -155,15 +155,20 @@ void ReshuffleWhileLastIs(std::vector<std::string>& list, const std::string& avo
     }
 }
 
-void EnsureInitialised() {
+// The levels' queues, made once and empty; true when they were made just now.
+bool MakeQueues() {
     Queues& q = State();
-    if (q.initialised) return;
+    if (q.initialised) return false;
     q.initialised = true;
     for (const auto& [level, keys] : TheTable().bossesByLevel) {
         (void)keys;
         ListOrNew(level);
     }
-    CreatureDb::NewGame();
+    return true;
+}
+
+void EnsureInitialised() {
+    if (MakeQueues()) CreatureDb::NewGame();
 }
 } // namespace
 
@@ -188,9 +193,13 @@ const std::map<std::int64_t, std::vector<std::string>>& CreatureDb::WeakDefaultC
 const std::map<std::int64_t, std::vector<std::string>>& CreatureDb::WeakAltCreaturesByLevel() { return TheTable().weakAlt; }
 
 void CreatureDb::NewGame() {
-    EnsureInitialised();
+    // Dealt once, here: the first run of a process draws as many numbers as any later one.
+    MakeQueues();
     Queues& q = State();
     q.lastBoss.clear();
+    // Every run deals its queues afresh: what an earlier run left queued would change the deal
+    // and make two runs of one seed meet different bosses.
+    for (auto& [level, list] : q.lists) list.clear();
     for (std::size_t i = 0; i < q.lists.size(); ++i) FillBossQueue(q.lists[i].first);
     if (std::vector<std::string>* first = ListOf(1)) ReshuffleWhileLastIs(*first, "splitter");
 }

@@ -49,8 +49,9 @@ public:
     static const std::map<std::int64_t, std::vector<std::string>>& WeakDefaultCreaturesByLevel();
     static const std::map<std::int64_t, std::vector<std::string>>& WeakAltCreaturesByLevel();
 
-    // A new run: forgets the last boss and refills every level's queue (the level-1 queue never
-    // starts with the splitter while it holds another boss).
+    // A new run: forgets the last boss and deals every level's queue afresh from its empty list,
+    // whatever an earlier run left queued (the level-1 queue never starts with the splitter while
+    // it holds another boss).
     static void NewGame();
     // The next boss of the level (lowered to the highest level with a queue): the queue's last
     // key, which it loses; an emptied queue is refilled at once. "" below level 1.

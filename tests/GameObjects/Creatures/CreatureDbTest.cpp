@@ -165,6 +165,20 @@ TEST(CreatureDb, ListsOfOneKeyRepeatedEndTheirReshuffles) {
     EXPECT_NE(CreatureDb::BossQueues().front().second.back(), "splitter");
 }
 
+TEST(CreatureDb, ANewRunDealsTheSameBossesForTheSameSeedWhateverAnEarlierRunLeftQueued) {
+    Rand::Init(7);
+    CreatureDb::NewGame();
+    const auto fresh = CreatureDb::BossQueues();
+    const auto after = Rand::GetState();
+    // An earlier run met two bosses; its queues hold the rest in its own order.
+    (void)CreatureDb::GetNextBossKey(1);
+    (void)CreatureDb::GetNextBossKey(1);
+    Rand::Init(7);
+    CreatureDb::NewGame();
+    EXPECT_EQ(CreatureDb::BossQueues(), fresh);
+    EXPECT_EQ(Rand::GetState(), after) << "and draws as many numbers";
+}
+
 std::vector<std::uint8_t> Bytes(std::initializer_list<std::uint8_t> head, std::initializer_list<const char*> keys) {
     std::vector<std::uint8_t> out(head);
     for (const char* key : keys) {

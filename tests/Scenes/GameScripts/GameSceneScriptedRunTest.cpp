@@ -241,12 +241,12 @@ TEST(GameSceneScriptedRun, AWholeRunInFourStagesSavesContinuesIntoAFreshWorldAnd
     EXPECT_TRUE(first.menu_returned);
 }
 
-// Two whole runs of one seed do not yet give the same save, ids aside: the second kills more and
-// scores higher, whether it runs in this process (profile, seen-file, achievements and the speed
-// carried over reset in between) or in a fresh one. Kept disabled as the probe for that search.
-TEST(GameSceneScriptedRunProbe, DISABLED_AWholeRunPlaysTheSameTwiceInOneProcess) {
+// Two whole runs of one seed in one process give the same save, ids aside: the boss queues
+// are dealt afresh for each run, with as many numbers drawn in the first run as in any other.
+TEST(GameSceneScriptedRun, AWholeRunPlaysTheSameTwiceInOneProcess) {
     const WholeRun first = PlayWholeRun(7);
     const WholeRun second = PlayWholeRun(7);
+    ASSERT_FALSE(first.saved.empty());
     EXPECT_EQ(second.saved, first.saved);
 }
 
