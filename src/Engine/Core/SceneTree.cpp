@@ -49,7 +49,9 @@ void SceneTree::Shutdown() {
     _Root.reset();
     _ProcessList.clear();
     _PhysicsList.clear();
-    _FreeQueue.clear();
+    // Nodes the exit handlers took out of the tree and queued for freeing belong to no one
+    // now that the root is gone: free them rather than drop the queue.
+    FlushFrees();
     // Calls posted once the last tree is gone are dropped.
     if (LiveTrees().size() <= 1) Deferred::Shutdown();
 }

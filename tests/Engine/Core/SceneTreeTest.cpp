@@ -196,6 +196,33 @@ TEST_F(SceneTreeTest, QueuedFreeHappensAtFrameEndAndReceiversDie) {
     tree.Step(1.0 / 60);
 }
 
+// A node that, leaving the tree, takes its child out and queues it for freeing (as a body
+// hands back a sprite of its own).
+struct DropsChildOnExit : Node {
+    DropsChildOnExit() : Node("Dropper") {}
+    Node* child = nullptr;
+    void ExitTree() override {
+        if (!child) return;
+        std::unique_ptr<Node> detached = RemoveChild(child);
+        child = nullptr;
+        detached.release()->QueueFree();
+    }
+};
+
+TEST_F(SceneTreeTest, NodesQueuedForFreeingWhileTheTreeShutsDownAreFreed) {
+    WeakRef<Node> ref;
+    {
+        SceneTree tree;
+        auto* dropper = tree.GetRoot()->AddNew<DropsChildOnExit>();
+        dropper->child = dropper->AddNew<Probe>("child");
+        ref = WeakRef<Node>(dropper->child);
+        tree.Step(1.0 / 60);
+        tree.Shutdown();
+        EXPECT_FALSE(ref.IsValid()) << "the detached child is freed, not left behind with the queue";
+    }
+    EXPECT_FALSE(ref.IsValid());
+}
+
 TEST_F(SceneTreeTest, PooledChildIsDetachedNotFreedWithItsParent) {
     SceneTree tree;
     auto pooled = std::make_unique<Probe>("Pooled");
