@@ -202,6 +202,7 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     scene->AddNew<LootFairySpawner>();
     scene->AddNew<TicketGenerator>();
     scene->AddNew<DamageNumbers>();
+    scene->AddNew<DamageReportManager>();
     AddPart<Engine::AudioStreamPlayer>(scene.get(), "train_chugging_sfx");
     AddPart<InGameSFXCollection>(scene.get(), "in_game_sfx");
     auto* hour = scene->AddNew<GameTimer>("check_hour_timer");
@@ -1969,7 +1970,7 @@ void GameScene::_OnBossKilled(Creature* boss) {
     // 5.
     if (!boss->DropsGem) return;
     // 6. The boss's damage report (its viewer button comes with the report viewer).
-    if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(boss->Id);
+    if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(*boss);
     // 7.
     if (const ChestRerollBoon& reroll = BoonDb::Get<ChestRerollBoon>(); reroll.Level > 0) {
         GameVars::FreeRolls = GameVars::FreeRolls.add_int(reroll.GetIValue());

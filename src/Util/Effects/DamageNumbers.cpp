@@ -1,5 +1,7 @@
 #include "Util/Effects/DamageNumbers.h"
 
+#include <cmath>
+
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/Global.h"
@@ -7,6 +9,13 @@
 DamageNumbers::DamageNumbers() : Engine::Node2D("damage_numbers") {
     SetZIndex(Global::Z_DamageNumbers);
     _Shown.reserve(MaxRemembered);
+}
+
+int DamageNumbers::GetIntensity(double damage, double max_health) {
+    if (!(damage > 0.0)) return 0;
+    if (!(max_health > 0.0)) return MaxIntensity;
+    const double steps = std::floor(damage / max_health * 4.0);
+    return steps >= MaxIntensity ? MaxIntensity : static_cast<int>(steps);
 }
 
 void DamageNumbers::Record(Kind kind, Engine::Vector2 position, double amount) {

@@ -39,6 +39,11 @@ public:
 
     DamageNumbers();
 
+    // How hard a hit was against the victim's maximum health: floor(damage / max_health x 4),
+    // 0 to 30 (a hit of the whole maximum health is 4).
+    static constexpr int MaxIntensity = 30;
+    static int GetIntensity(double damage, double max_health);
+
     void EnemyDamageTaken(const Creature& creature, DamageSource source, double damage, bool critical, bool tick,
                           Engine::Color color);
     void AllyDamageTaken(Engine::Vector2 position, double damage, bool critical, bool tick, Engine::Color color);
