@@ -26,6 +26,11 @@
 #include "UI/Components/FlickeringLabel.h"
 #include "Util/Effects/DamageNumbers.h"
 #include "Util/FastNumberFormat.h"
+#include "GameObjects/Creatures/CreatureRef.h"
+#include "GameObjects/InfinitePowerSource.h"
+#include "Scenes/GameScripts/GameScene.h"
+#include "Support/MatchHarness.h"
+#include "Support/QuietFieldMatchTest.h"
 
 namespace {
 
@@ -368,6 +373,32 @@ TEST_F(DamageNumbersTest, TextsRunOnWhileTheGameIsPaused) {
     Run(2.7);
     EXPECT_EQ(Leased(), 0u) << "the 3 s announcement rose and faded";
     tree->SetPaused(false);
+}
+
+// In the match: the router's hits come out of the match's own label pool over their victims.
+class CombatTextInMatchTest : public QuietFieldMatchTest {};
+
+TEST_F(CombatTextInMatchTest, RoutedHitsShowOverTheCreatureAndTheObjective) {
+    ASSERT_NE(scene->flicker_label_pool, nullptr);
+    EXPECT_EQ(Pools::FlickeringLabelPool(), scene->flicker_label_pool);
+    Creature* orc = match->Spawn("orc", CreatureType::Weak, {900.0f, 300.0f});
+    ASSERT_NE(orc, nullptr);
+    match->Step();
+    GameScene::ShowDamageNumbers(CreatureRef(orc), GameScene::DamageSource::Player, 3.0);
+    ASSERT_EQ(scene->flicker_label_pool->LeasedCount(""), 1u);
+    GameScene::ShowObjectiveDamageNumber(2.0, true);
+    EXPECT_EQ(scene->flicker_label_pool->LeasedCount("flicker_red_1"), 1u);
+    float orc_label_y = 0.0f, objective_label_y = 0.0f;
+    for (std::size_t i = 0; i < scene->flicker_label_pool->GetChildCount(); ++i) {
+        auto* label = dynamic_cast<FlickeringLabel*>(scene->flicker_label_pool->GetChild(i));
+        if (!label || !label->IsVisible()) continue;
+        (label->GetText() == "3" ? orc_label_y : objective_label_y) = label->GetPosition().y;
+    }
+    EXPECT_FLOAT_EQ(orc_label_y, orc->GetGlobalPosition().y - 30.0f);
+    EXPECT_FLOAT_EQ(objective_label_y, scene->objective->GetGlobalPosition().y - 50.0f);
+    match->RunFor(2.0);
+    EXPECT_EQ(scene->flicker_label_pool->LeasedCount(""), 0u);
+    EXPECT_EQ(scene->flicker_label_pool->LeasedCount("flicker_red_1"), 0u);
 }
 
 } // namespace
