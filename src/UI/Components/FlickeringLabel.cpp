@@ -28,8 +28,8 @@ void EnsureVariation() {
     theme->SetTypeVariation(Variation, "Label");
     theme->SetColor("font_color", Variation, White);
     theme->SetColor("font_outline_color", Variation, Color{0.05f, 0.05f, 0.08f, 1.0f});
-    theme->SetConstant("outline_size", Variation, 4);
-    theme->SetFontSize("font_size", Variation, 16);
+    theme->SetConstant("outline_size", Variation, 3);
+    theme->SetFontSize("font_size", Variation, 20);
 }
 
 Engine::AnimationPtr Still(Color color) {
@@ -180,6 +180,7 @@ void FlickeringLabel::Reset() {
     if (Engine::AnimationPlayer* player = Animations()) player->Stop(true);
     Hide();
     Engine::Label::SetText({});
+    SetAutowrap(false);
     SetScale({1.0f, 1.0f});
     SetModulate(White);
     SetSelfModulate(White);

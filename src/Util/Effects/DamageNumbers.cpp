@@ -163,6 +163,11 @@ FlickeringLabel* DamageNumbers::ShowRising(const char* animation, const std::str
     FlickeringLabel* label = GetLabel(animation, text, centre);
     if (!label) return nullptr;
     const Vector2 size = label->GetMinimumSize();
+    if (text.find('\n') != std::string::npos) {
+        // Lines centred on each other: a wrapping label as wide as its widest line.
+        label->SetAutowrap(true);
+        label->SetSize({size.x + 2.0f, size.y});
+    }
     label->SetPosition({centre.x - std::max(size.x, 2.5f) * scale / 2.0f, centre.y - TextHeight});
     label->SetScale({scale, scale});
     StartRise(*label, rise, seconds);
