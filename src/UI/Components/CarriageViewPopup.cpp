@@ -67,6 +67,7 @@ Engine::SpinBox* AddLevelField(Engine::Node* parent, const char* name) {
     field->SetValueNoSignal(1);
     field->SetCustomMinimumSize({130, 48});
     field->AddThemeFontSizeOverride("font_size", 26);
+    if (Engine::LineEdit* box = field->GetLineEdit()) box->AddThemeFontSizeOverride("font_size", 26);
     return field;
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Material.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/StyleBoxFlat.h"
 #include "Engine/UI/TextureRect.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Global/Global.h"
@@ -28,6 +29,11 @@ std::unique_ptr<Engine::Node> BuildCell() {
     auto cell = std::make_unique<RelicViewerButton>();
     cell->SetCustomMinimumSize({side, side});
     cell->SetFocusMode(Engine::FocusMode::All);
+    auto focus = std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0, 0, 0, 0));
+    focus->SetBorderWidthAll(3);
+    focus->SetBorderColor(Engine::Color(1.0f, 0.92f, 0.2f, 1.0f));
+    focus->SetCornerRadiusAll(6);
+    cell->AddThemeStyleboxOverride("focus", focus);
     auto* icon = cell->AddNew<Engine::TextureRect>("Icon");
     icon->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect, side * 0.12f);
     icon->SetIgnoreTextureSize(true);
