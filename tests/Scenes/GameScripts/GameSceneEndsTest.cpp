@@ -151,6 +151,12 @@ TEST_F(GameSceneEndsTest, TheResultScreensChoiceStartsARunGoesToTheMenuOrQuits) 
         ASSERT_NE(dialog, nullptr);
         dialog->Choose(c.option);
         EXPECT_EQ(GameOverDialog::Current(), dialog) << "no choice before Continue";
+        if (c.option == Option::OpenBoonsMenu) {
+            // Boons is offered once the boons menu is unlocked.
+            MetaData& meta = Global::Meta();
+            meta.Unlock(meta.UnlockableItems().at(1), true);
+            for (const auto& n : meta.GetPendingUnlockableNotifications()) meta.MarkUnlockableNotificationAsViewed(n);
+        }
         Global::Meta().MarkChanges();
         ASSERT_TRUE(match->FinishGameOver(c.option));
         EXPECT_FALSE(GameOverDialog::IsVisible);
