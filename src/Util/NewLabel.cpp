@@ -40,7 +40,7 @@ NewLabel::NewLabel() : Engine::RichTextLabel("NewLabel") {
     SetMouseFilter(Engine::MouseFilter::Ignore);
     SetAutoTranslate(false);
     SetFitContent(true);
-    AddThemeFontSizeOverride("normal_font_size", 26);
+    AddThemeFontSizeOverride("normal_font_size", 32);
     AddThemeColorOverride("default_color", TagColor);
 }
 

@@ -61,7 +61,7 @@ struct ValueRow {
 constexpr ValueRow ValueRows[] = {{"Score", "GAMEOVER_SCORE"},   {"Kills", "GAMEOVER_KILLS"}, {"Gold", "GAMEOVER_GOLD"},
                                   {"Tickets", "GAMEOVER_TICKETS"}, {"Exp", "GAMEOVER_EXP"},     {"Level", "GAMEOVER_LEVEL"}};
 constexpr const char* ValuesPath = "Center/Results/Column/Values/";
-constexpr const char* ButtonsPath = "Buttons/Column/";
+constexpr const char* ButtonsPath = "Buttons/Panel/Column/";
 
 Engine::Label* AddLabel(Engine::Node& parent, const char* name, const char* text, int size) {
     auto* label = parent.AddNew<Engine::Label>(name, text);
@@ -125,7 +125,9 @@ std::unique_ptr<Engine::Node> BuildGameOverDialog() {
     buttons->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
     buttons->SetMouseFilter(Engine::MouseFilter::Ignore);
     buttons->Hide();
-    auto* list = buttons->AddNew<Engine::VBoxContainer>("Column");
+    auto* panel = buttons->AddNew<Engine::PanelContainer>("Panel");
+    panel->SetMouseFilter(Engine::MouseFilter::Ignore);
+    auto* list = panel->AddNew<Engine::VBoxContainer>("Column");
     list->AddThemeConstantOverride("separation", phone ? 18 : 16);
     const Engine::Vector2 size = phone ? Engine::Vector2{560.0f, 130.0f} : Engine::Vector2{420.0f, 84.0f};
     for (auto [name, key] : {std::pair{"Restart", "GAMEOVER_RESTART"}, std::pair{"Boons", "BOONS"},
@@ -139,7 +141,7 @@ std::unique_ptr<Engine::Node> BuildGameOverDialog() {
     if (Engine::Node* boons = list->GetNode("Boons")) {
         auto layout = Global::Resources().GetAs<Engine::Layout>(NewLabel::LayoutPath);
         if (std::unique_ptr<NewLabel> tag = layout ? layout->InstantiateAs<NewLabel>() : nullptr) {
-            tag->SetPosition({size.x - 70.0f, -14.0f});
+            tag->SetPosition({size.x - 64.0f, -16.0f});
             boons->AddChild(std::move(tag));
         }
     }
