@@ -209,6 +209,12 @@ double GameOverDialog::CountDuration(CountKind kind, const LargeNumber& value) {
     return above;
 }
 
+LargeNumber GameOverDialog::BigCountValue(const LargeNumber& target, double f, bool fast) {
+    if (f >= 1.0) return target;
+    f = std::max(0.0, f);
+    return fast ? target.interpolate_from_zero_fast(f) : target.interpolate_from_zero(f);
+}
+
 // ---- opening and closing ----
 
 GameOverDialog::GameOverDialog() : Engine::Control("GameOverDialog") {
@@ -408,8 +414,7 @@ void GameOverDialog::StartGameOverAnimation() {
     t.TweenMethod(
         [this](const Engine::Variant& v) {
             const double f = Engine::VariantToDouble(v);
-            const LargeNumber shown =
-                f >= 1.0 ? _Score : (_UseFastLerp ? _Score.interpolate_from_zero_fast(f) : _Score.interpolate_from_zero(f));
+            const LargeNumber shown = BigCountValue(_Score, f, _UseFastLerp);
             if (ScoreValue) ScoreValue->SetText(FastNumberFormat::format_large_number(shown));
             if (Records.IsHighestScoreRecordBroken() && shown.is_greater_than(Records.OldHighestScore)) _AttachNewRecord(ScoreValue, 20.0f);
         },
@@ -424,9 +429,7 @@ void GameOverDialog::StartGameOverAnimation() {
     t.TweenMethod(
         [this](const Engine::Variant& v) {
             const double f = Engine::VariantToDouble(v);
-            const LargeNumber shown = f >= 1.0 ? _GoldCollected
-                                               : (_UseFastLerp ? _GoldCollected.interpolate_from_zero_fast(f)
-                                                               : _GoldCollected.interpolate_from_zero(f));
+            const LargeNumber shown = BigCountValue(_GoldCollected, f, _UseFastLerp);
             if (GoldValue) GoldValue->SetText(FastNumberFormat::format_large_number(shown));
             if (Records.IsHighestGoldCollectedRecordBroken() && shown.is_greater_than(Records.OldHighestGold)) _AttachNewRecord(GoldValue, 20.0f);
         },

@@ -61,6 +61,9 @@ public:
 
     // How long a count of the value takes at time scale 1 (each bound inclusive).
     static double CountDuration(CountKind kind, const LargeNumber& value);
+    // A big count's shown value at time fraction f: the exact target at the end, before it the
+    // exact interpolation or, for values above 10^22, the fast one.
+    static LargeNumber BigCountValue(const LargeNumber& target, double f, bool fast);
 
     GameOverOption Result = GameOverOption::ReturnToMainMenu;
     bool AfterContinueGoToMainMenu = false;
