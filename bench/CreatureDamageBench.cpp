@@ -66,18 +66,26 @@ struct Field {
     }
 };
 
-struct DebuffField : Field {
+// One match for every benchmark here: a second harness in the same process would take the
+// match's registry slots from the first.
+Field& TheField() {
+    static Field field;
+    return field;
+}
+
+struct DebuffField {
     std::vector<Creature*> slowed, cursed;
     std::vector<Debuff*> slowDebuffs, curseDebuffs;
     DebuffField() {
-        slowed = Ring(2000, "orc", CreatureType::Weak, 1e12, 1100.0);
+        Field& f = TheField();
+        slowed = f.Ring(2000, "orc", CreatureType::Weak, 1e12, 1100.0);
         for (Creature* c : slowed) {
             c->ApplyDebuff(Debuff::Slowed, {{"TimeToExpireSecs", 1e9}, {"SpeedReductionPercentStart", 0.5},
                                             {"SpeedReductionPercentEnd", 0.1}});
             c->ApplyBleed(10);
             for (Debuff* d : c->Debuffs) slowDebuffs.push_back(d);
         }
-        cursed = Ring(2000, "orc", CreatureType::Weak, 1e12, 1300.0);
+        cursed = f.Ring(2000, "orc", CreatureType::Weak, 1e12, 1300.0);
         for (Creature* c : cursed) {
             c->ApplyDebuff(Debuff::Cursed, {{"TimeToExpireSecs", 1e9}});
             c->ApplyDebuff(Debuff::Cursed, {{"TimeToExpireSecs", 1e9}, {"DamageIncreasePercent", 0.2}});
@@ -101,6 +109,14 @@ void RunDebuffFrames(benchmark::State& state, const std::vector<Debuff*>& debuff
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
+        // A bleed takes a share of the maximum health a second: every 100 s (untimed) the
+        // creatures are healed, so none dies during the measurement.
+        if (frames % 6000 == 5999) {
+            state.PauseTiming();
+            for (Debuff* d : debuffs)
+                if (Creature* c = d->GetCreature()) c->Health = c->MaxHealth;
+            state.ResumeTiming();
+        }
         const std::uint64_t before = CountingAllocator::Count();
         CountingAllocator::Arm();
         for (Debuff* d : debuffs) d->Advance(Frame);
@@ -123,17 +139,18 @@ void BM_TwoThousandCreaturesCurseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoThousandCreaturesCurseFrame)->Unit(benchmark::kMicrosecond);
 
-struct HitField : Field {
+struct HitField {
     std::vector<Creature*> armoured, shielded, bosses, plain;
     std::array<DamageSourceKey, 6> sources{DamageSourceKey("machine_gun"), DamageSourceKey("sniper"),
                                            DamageSourceKey("cannon"),      DamageSourceKey("<relic:thorns>"),
                                            DamageSourceKey("<burn>"),      DamageSourceKey("air_support")};
     HitField() {
-        armoured = Ring(100, "orc", CreatureType::Weak, 1e15, 1100.0);
+        Field& f = TheField();
+        armoured = f.Ring(100, "orc", CreatureType::Weak, 1e15, 1500.0);
         for (Creature* c : armoured) c->SetArmor(0.3);
-        shielded = Ring(100, "orc", CreatureType::Weak, 1e15, 1200.0);
-        bosses = Ring(100, "priest", CreatureType::Boss, 1e15, 1300.0);
-        plain = Ring(300, "orc", CreatureType::Weak, 1e15, 1400.0);
+        shielded = f.Ring(100, "orc", CreatureType::Weak, 1e15, 1600.0);
+        bosses = f.Ring(100, "priest", CreatureType::Boss, 1e15, 1700.0);
+        plain = f.Ring(300, "orc", CreatureType::Weak, 1e15, 1800.0);
         Refill();
     }
     void Refill() {
