@@ -191,13 +191,14 @@ std::unique_ptr<TutorialBubble> TutorialBubble::Start(const std::string& tutoria
 
 TutorialBubble* TutorialBubble::StartAndShow(const std::string& tutorial_key) {
     std::unique_ptr<TutorialBubble> bubble = Start(tutorial_key);
-    Game* game = Game::Instance();
-    if (!bubble || !game || !game->MainCanvas) {
-        if (bubble) Logger().Error("No main canvas to show '{}' on", tutorial_key);
-        return nullptr;
-    }
+    if (!bubble) return nullptr;
+    // Above the match's interface, with the notices.
     TutorialBubble* raw = bubble.get();
-    game->MainCanvas->AddChild(std::move(bubble));
+    if (!Game::AddChildToNotificationLayer(raw)) {
+        Logger().Error("No layer to show '{}' on", tutorial_key);
+        return nullptr; // `bubble` still owns it and frees it
+    }
+    bubble.release();
     raw->Show(tutorial_key);
     return raw;
 }

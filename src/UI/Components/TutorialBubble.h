@@ -51,7 +51,7 @@ public:
     // A bubble given its key, shown nowhere yet; none, with "Invalid tutorial key: %s", for a
     // key without a row.
     static std::unique_ptr<TutorialBubble> Start(const std::string& tutorial_key);
-    // The same, shown at once on the main canvas; none without a shell.
+    // The same, shown at once above the match's interface; none without a shell.
     static TutorialBubble* StartAndShow(const std::string& tutorial_key);
 
     // Shows the hint of the key; the bubble must already be in the tree.

@@ -48,13 +48,14 @@ TutorialBubble* TutorialRunner::CreateTutorialBubble(const std::string& key) {
 }
 
 TutorialBubble* TutorialRunner::StartPlaying(std::unique_ptr<TutorialBubble> bubble) {
-    Game* game = Game::Instance();
-    if (!game || !game->MainCanvas) {
-        Logger().Error("No main canvas to show '{}' on", bubble->GetKey());
-        return nullptr;
-    }
+    // On the layer above the interface: the main canvas's own pieces draw below the match's
+    // interface layer, which would cover the hint.
     TutorialBubble* raw = bubble.get();
-    game->MainCanvas->AddChild(std::move(bubble));
+    if (!Game::AddChildToNotificationLayer(raw)) {
+        Logger().Error("No layer to show '{}' on", raw->GetKey());
+        return nullptr; // `bubble` still owns it and frees it
+    }
+    bubble.release();
     _NowPlaying = Engine::WeakRef<TutorialBubble>(raw);
     raw->Finished.Connect(this, [this, raw] {
         if (_NowPlaying.Get() == raw) _NowPlaying = {};

@@ -32,6 +32,8 @@ using NoticeTest::RealSeconds;
 namespace {
 struct TutorialTest : ::testing::Test {
     MatchHarness match;
+    // A desktop player on keys and mouse, whatever an earlier test in this process left.
+    void SetUp() override { Engine::ControllerGlyphs::Get().Reset(); }
     void TearDown() override {
         Game::IsDialogOpen = false;
         match.SetSpeed(1.0);
@@ -69,7 +71,7 @@ TEST_F(TutorialTest, EachHintShowsAtItsPlaceForItsSecondsWithItsArrowTurnedToIts
         SCOPED_TRACE(c.key);
         TutorialBubble* bubble = TutorialRunner::Show(c.key);
         ASSERT_NE(bubble, nullptr);
-        EXPECT_EQ(bubble->GetParent(), Game::Instance()->MainCanvas);
+        EXPECT_EQ(bubble->GetParent(), Game::Instance()->NotificationCanvasLayer) << "above the match's interface";
         EXPECT_EQ(bubble->GetZIndex(), 101);
         EXPECT_EQ(bubble->GetPosition(), c.position);
         EXPECT_EQ(bubble->Text->GetText(), Engine::Tr(c.key));
@@ -113,10 +115,10 @@ TEST_F(TutorialTest, TheArrowPointsAlongItsWayInEveryDirection) {
 }
 
 TEST_F(TutorialTest, AnUnknownKeyShowsNothingAndSaysSo) {
-    const std::size_t before = Game::Instance()->MainCanvas->GetChildCount();
+    const std::size_t before = Game::Instance()->NotificationCanvasLayer->GetChildCount();
     EXPECT_EQ(TutorialRunner::Show("TUTORIAL_FOO"), nullptr);
     EXPECT_EQ(match.Log().Count("Invalid tutorial key: TUTORIAL_FOO"), 1);
-    EXPECT_EQ(Game::Instance()->MainCanvas->GetChildCount(), before);
+    EXPECT_EQ(Game::Instance()->NotificationCanvasLayer->GetChildCount(), before);
     EXPECT_EQ(TutorialRunner::Instance()->GetQueueLength(), 0u);
 }
 

@@ -1,6 +1,6 @@
 // The in-run notices as the player sees them, under a real window (a virtual display in CI):
-// a paused match with the pause hint and its two input buttons (a pad is connected), a merge
-// notice, the level-up banner and a boss introduction at the desktop size, and the phone's
+// a paused match with the pause hint and its two input buttons (a pad is connected), the
+// level-up banner and a boss introduction, then a merge notice alone, at the desktop size, and the phone's
 // more-info panel slid out beside the side bar at a phone's size. Each is compared with its
 // stored reference inside the pieces only (the field behind them changes in its own issues).
 // Set CLATTERMOOR_UPDATE_REFERENCES=1 to write the references again (only on purpose).
@@ -65,8 +65,10 @@ TEST(InRunNoticesScreenshot, ThePausedMatchWithTheNoticesMatchesTheReference) {
     Window w;
     if (!w.Open({1680, 900})) GTEST_SKIP() << "no display to open a window on";
     Engine::PlatformServices::RegisterResourceFormats();
-    Engine::Image shot;
-    std::vector<Engine::Rect2> rects;
+    // A desktop player on keys and mouse, whatever an earlier test in this process left.
+    Engine::ControllerGlyphs::Get().Reset();
+    Engine::Image hints, merge;
+    std::vector<Engine::Rect2> hintRects, mergeRects;
     {
         MatchHarness match;
         match.StartQuietField();
@@ -74,22 +76,33 @@ TEST(InRunNoticesScreenshot, ThePausedMatchWithTheNoticesMatchesTheReference) {
         ASSERT_NE(scene, nullptr);
         Game::PauseGame();
         Engine::Input::Get().JoyConnected(0, "Xbox Wireless Controller");
+        // The pause hint with both its buttons, a level-up and a boss entering, all at rest.
         TutorialBubble* bubble = TutorialRunner::Show("TUTORIAL_PAUSE");
-        CarriagesMergedNotification* notice = CarriagesMergedNotification::Show("turret", "flamethrower", "flameturret");
         EnemyLevelUpText* banner = EnemyLevelUpText::Show();
         Creature* boss = match.Spawn("orc", CreatureType::Weak, {400, -2000});
-        ASSERT_TRUE(bubble && notice && banner && boss);
+        ASSERT_TRUE(bubble && banner && boss);
         CreatureTooltip* tooltip = CreatureTooltip::Attach(boss);
         ASSERT_NE(tooltip, nullptr);
-        shot = Shoot(match, w.window, 60);
-        rects = {bubble->GetGlobalRect(), bubble->Arrow->GetGlobalRect(), notice->GetGlobalRect(), banner->GetGlobalRect(),
-                 tooltip->GetGlobalRect()};
-        for (const Engine::Rect2& r : rects) EXPECT_TRUE(Game::ScreenRect().Encloses(r)) << "on the screen";
+        hints = Shoot(match, w.window, 60);
+        hintRects = {bubble->GetGlobalRect(), bubble->Arrow->GetGlobalRect(), banner->GetGlobalRect(), tooltip->GetGlobalRect()};
+        // Later, alone: a merge notice at the bottom of the screen.
+        bubble->Close();
+        NoticeTest::RealSeconds(match, 6.5);
+        CarriagesMergedNotification* notice = CarriagesMergedNotification::Show("turret", "flamethrower", "flameturret");
+        ASSERT_NE(notice, nullptr);
+        merge = Shoot(match, w.window, 30);
+        mergeRects = {notice->GetGlobalRect()};
+        for (const auto* rects : {&hintRects, &mergeRects})
+            for (const Engine::Rect2& r : *rects) EXPECT_TRUE(Game::ScreenRect().Encloses(r)) << "on the screen";
         Game::UnpauseGame();
         Engine::Input::Get().JoyDisconnected(0);
+        Engine::ControllerGlyphs::Get().Reset();
     }
-    ASSERT_FALSE(shot.IsEmpty());
-    ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + "in_run_notices-desktop.png", rects, "in_run_notices-desktop-actual.png");
+    ASSERT_FALSE(hints.IsEmpty());
+    ASSERT_FALSE(merge.IsEmpty());
+    ReferencePicture::ExpectMatchesInside(hints, ReferenceDir + "in_run_notices-desktop.png", hintRects, "in_run_notices-desktop-actual.png");
+    ReferencePicture::ExpectMatchesInside(merge, ReferenceDir + "in_run_notices-merge-desktop.png", mergeRects,
+                                          "in_run_notices-merge-desktop-actual.png");
 }
 
 TEST(InRunNoticesScreenshot, ThePhonesMoreInfoPanelMatchesTheReference) {
