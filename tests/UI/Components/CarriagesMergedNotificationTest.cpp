@@ -133,3 +133,22 @@ TEST_F(MergeNoticeTest, KeysWithoutACarriageGetNoPictureAndAnErrorInEveryBuild) 
     CarriagesMergedNotification::Show("turret", "flamethrower", "flameturret");
     EXPECT_EQ(match.Log().Count("CarriagesMergedNotification"), 0) << "a real merge logs nothing";
 }
+
+// In a running match "ui_cancel" shares its key with the pause menu and its pad button with
+// other actions: the focused notice takes the press, and the match never sees it.
+TEST_F(MergeNoticeTest, InAMatchTheFocusedNoticeTakesUiCancelFromTheKeyboardAndThePad) {
+    match.StartQuietField();
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keyboard");
+        CarriagesMergedNotification* n = ShowCoil();
+        ASSERT_NE(n, nullptr);
+        RealSeconds(match, 1.0);
+        ASSERT_EQ(Engine::Gui::Of(match.Tree()).GetFocusOwner(), n);
+        EXPECT_TRUE(pad ? match.PressJoypadAction("ui_cancel") : match.PressAction("ui_cancel"));
+        EXPECT_TRUE(n->IsClosing());
+        EXPECT_FALSE(Game::IsDialogOpen) << "no pause menu behind the notice";
+        EXPECT_FALSE(Game::IsPaused());
+        RealSeconds(match, 0.5);
+    }
+    EXPECT_EQ(closed, 2);
+}
