@@ -23,6 +23,7 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
 
 namespace {
@@ -320,7 +321,7 @@ void TutorialBubble::GuiInput(Engine::InputEvent& event) {
         press = mouse->Pressed && mouse->ButtonIndex == Engine::MouseButton::Left;
     else if (const auto* touch = dynamic_cast<const Engine::InputEventScreenTouch*>(&event))
         press = touch->Pressed;
-    if (!press || !_Showing) return;
+    if (!press || !_Showing || PlatformAPI::GetShouldIgnoreInputs()) return;
     AcceptEvent();
     Close();
 }

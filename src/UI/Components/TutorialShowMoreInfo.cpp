@@ -143,7 +143,7 @@ void TutorialShowMoreInfo::GuiInput(Engine::InputEvent& event) {
     bool press = false;
     if (const auto* mouse = dynamic_cast<const Engine::InputEventMouseButton*>(&event)) press = mouse->Pressed;
     else if (const auto* touch = dynamic_cast<const Engine::InputEventScreenTouch*>(&event)) press = touch->Pressed;
-    if (!press) return;
+    if (!press || PlatformAPI::GetShouldIgnoreInputs()) return;
     AcceptEvent();
     FadeOut();
 }

@@ -16,6 +16,7 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Scripts/EndlessModeRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Components/TutorialShowMoreInfo.h"
@@ -140,7 +141,7 @@ void MoreInfoPopup::Close() {
 }
 
 void MoreInfoPopup::OnCloseButtonPressed() {
-    if (_Sliding || _Closing) return;
+    if (_Sliding || _Closing || PlatformAPI::GetShouldIgnoreInputs()) return;
     SlideIn();
 }
 
