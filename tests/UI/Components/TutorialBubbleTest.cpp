@@ -314,3 +314,12 @@ TEST_F(PhoneHintTest, OpeningTheMoreInfoPanelHidesTheHint) {
     RealSeconds(match, TutorialShowMoreInfo::FadeTimeSeconds + 0.1);
     EXPECT_EQ(ref.Get(), nullptr);
 }
+
+TEST(TutorialRunnerWithoutAShell, ShowsNothingAndSaysTheRunnerIsMissing) {
+    ASSERT_EQ(TutorialRunner::Instance(), nullptr);
+    LogCapture log;
+    Engine::OSTestAccess::SetDeveloperBuild(true);
+    EXPECT_EQ(TutorialRunner::Show("TUTORIAL_GEM"), nullptr);
+    EXPECT_EQ(log.Count("Instance not started."), 1);
+    Engine::OSTestAccess::Reset();
+}

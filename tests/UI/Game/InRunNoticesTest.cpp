@@ -175,3 +175,28 @@ TEST_F(InRunNotices, TheTicketPopUpReadsTheAmountWithSeparatorsAndFreesItselfInR
         EXPECT_EQ(ref.Get(), nullptr);
     }
 }
+
+// A paused match: the real-time pieces run on, the banner's game-time exit waits for the play.
+TEST_F(InRunNotices, WhilePausedTheNoticesRunOnAndOnlyTheBannersExitWaits) {
+    Game::PauseGame();
+    TicketGainedPopup* popup = TicketGainedPopup::ShowPopup(3, {800, 400});
+    EnemyLevelUpText* banner = EnemyLevelUpText::Show();
+    CreatureTooltip::Attach(match.Spawn("orc", CreatureType::Weak, {700, 300}));
+    ASSERT_TRUE(popup && banner);
+    Engine::WeakRef<TicketGainedPopup> popupRef(popup);
+    Engine::WeakRef<EnemyLevelUpText> bannerRef(banner);
+    RealSeconds(match, 0.5);
+    EXPECT_FLOAT_EQ(Tooltip()->GetPosition().y, CreatureTooltip::StartY) << "the boss introduction rose in";
+    EXPECT_EQ(banner->GetPosition(), banner->GetTargetPosition()) << "the banner slid in";
+    RealSeconds(match, 6.0);
+    EXPECT_EQ(popupRef.Get(), nullptr) << "the pop-up ran its course";
+    ASSERT_TRUE(bannerRef.Get());
+    EXPECT_TRUE(banner->IsLeaving());
+    const Engine::Vector2 held = banner->GetPosition();
+    RealSeconds(match, 1.0);
+    ASSERT_TRUE(bannerRef.Get()) << "its way out is game time";
+    EXPECT_EQ(banner->GetPosition(), held);
+    Game::UnpauseGame();
+    RealSeconds(match, 0.4);
+    EXPECT_EQ(bannerRef.Get(), nullptr);
+}
