@@ -347,7 +347,8 @@ TEST_F(GameOverDialogTest, TheChoicesComeWithRestartFocusedAndTheThemeHalfASecon
     r.LevelBefore = 0, r.ExpEarned = 40, r.LevelAfter = 1;
     GameOverDialog* dialog = Open(r);
     ASSERT_NE(dialog, nullptr);
-    GameOverDialog::Show(GameOverDialog::PlainCallback{}); // dropped
+    int dropped = 0;
+    EXPECT_EQ(GameOverDialog::Show([&] { ++dropped; }), nullptr) << "one at a time";
     ASSERT_TRUE(FramesUntil(dialog, Stage::WaitingForContinue).has_value());
     ContinueByAccept(dialog);
     ASSERT_TRUE(dialog->ChoicesShown());
@@ -365,6 +366,8 @@ TEST_F(GameOverDialogTest, TheChoicesComeWithRestartFocusedAndTheThemeHalfASecon
     Click(dialog->BoonsButton);
     EXPECT_EQ(results, std::vector<Option>{Option::OpenBoonsMenu});
     EXPECT_FALSE(Game::IsDialogOpen);
+    EXPECT_FALSE(GameOverDialog::IsVisible);
+    EXPECT_EQ(dropped, 0) << "the dropped request never calls back";
 }
 
 TEST_F(GameOverDialogTest, AtLevelZeroBoonsIsDisabledAndTheWalkGoesByReleasesWithoutWrapping) {
