@@ -326,20 +326,26 @@ bool AllInResultCollector::Work(const Task& task, Engine::WorkerPool& pool, cons
 // Every task's end comes here, on the main thread: a calculation that was not cancelled ends
 // with CalculationFinished; then the next waiting request of the present selection starts.
 void AllInResultCollector::OnTaskEnded(std::uint64_t generation, bool finished) {
+    // A listener or a callback may close the dialog and so free the collector: the block
+    // tells whether it still lives.
+    const std::shared_ptr<Shared> block = _Shared;
     bool current = false;
     if (finished) {
-        std::lock_guard lock(_Shared->Mutex);
-        current = !_Shared->IsCancelled(generation);
+        std::lock_guard lock(block->Mutex);
+        current = !block->IsCancelled(generation);
     }
     _IsCalculating = false;
-    if (current) CalculationFinished.Emit();
+    if (current) {
+        CalculationFinished.Emit();
+        if (block->Owner != this) return;
+    }
     while (!_IsCalculating && !_Waiting.empty()) {
         const Waiting next = _Waiting.front();
         _Waiting.pop_front();
         bool stale = false;
         {
-            std::lock_guard lock(_Shared->Mutex);
-            stale = _Shared->IsCancelled(next.Generation);
+            std::lock_guard lock(block->Mutex);
+            stale = block->IsCancelled(next.Generation);
         }
         if (!stale) Serve(next.Level);
     }
@@ -347,9 +353,13 @@ void AllInResultCollector::OnTaskEnded(std::uint64_t generation, bool finished) 
 }
 
 void AllInResultCollector::ServeCallbacks() {
+    const std::shared_ptr<Shared> block = _Shared;
     std::vector<std::function<void()>> callbacks;
     callbacks.swap(_Callbacks);
-    for (auto& callback : callbacks) callback();
+    for (auto& callback : callbacks) {
+        callback();
+        if (block->Owner != this) return;
+    }
 }
 
 // ---- answers ----

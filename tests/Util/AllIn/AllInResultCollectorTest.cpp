@@ -421,6 +421,23 @@ TEST_F(AllInResultCollectorTest, AsyncQuestionsAreAnsweredAtOnceWhenIdleOtherwis
     EXPECT_EQ(answers.back(), "same p");
 }
 
+TEST_F(AllInResultCollectorTest, AListenerMayCloseTheDialogWhenTheCalculationFinishes) {
+    AllInResultCollector& c = Make();
+    int answered = 0;
+    c.CalculationFinished.Connect([this] { collector.reset(); });
+    c.SetCarriageKey("cannon");
+    c.SetTargetLevel(4); // waits behind the first level
+    c.CalculateBaseProbabilityAsync([&](double) { ++answered; });
+    ASSERT_TRUE(StepUntil([&] { return collector == nullptr; }));
+    for (int f = 0; f < 10; ++f) {
+        tree->Step(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(answered, 0) << "nobody is left to answer";
+    EXPECT_EQ(collected, std::vector<std::int64_t>{3});
+}
+
 TEST_F(AllInResultCollectorTest, ACollectorFreedMidCalculationLeavesItsTaskToEndCleanly) {
     Engine::WorkerPool pool(2);
     for (int round = 0; round < 20; ++round) {
