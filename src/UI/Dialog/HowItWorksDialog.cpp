@@ -14,6 +14,7 @@
 #include "Engine/UI/ColorRect.h"
 #include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
+#include "Engine/UI/MarginContainer.h"
 #include "Engine/UI/PanelContainer.h"
 #include "Engine/UI/RichTextLabel.h"
 #include "Engine/UI/ScrollContainer.h"
@@ -27,7 +28,7 @@
 #include "Util/NumberFormat.h"
 
 namespace {
-const std::string Column = "Center/Window/Column/";
+const std::string Column = "Center/Window/Margin/Column/";
 
 Log& Logger() {
     static Log logger("HowItWorksDialog");
@@ -53,13 +54,15 @@ std::unique_ptr<Engine::Node> BuildHowItWorksDialog() {
     center->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* window = center->AddNew<Engine::PanelContainer>("Window");
     window->SetMouseFilter(Engine::MouseFilter::Stop);
-    auto* column = window->AddNew<Engine::VBoxContainer>("Column");
+    auto* margin = window->AddNew<Engine::MarginContainer>("Margin");
+    margin->SetMarginAll(phone ? 18 : 24);
+    auto* column = margin->AddNew<Engine::VBoxContainer>("Column");
     column->AddThemeConstantOverride("separation", phone ? 12 : 20);
     auto* title = column->AddNew<Engine::Label>("Title", "ALLIN_HOWITWORKS_TITLE");
     title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     title->SetFontSize(phone ? 40 : 36);
     auto* scroll = column->AddNew<Engine::ScrollContainer>("Scroll");
-    scroll->SetCustomMinimumSize(phone ? Engine::Vector2{1180.0f, 430.0f} : Engine::Vector2{900.0f, 360.0f});
+    scroll->SetCustomMinimumSize(phone ? Engine::Vector2{1040.0f, 430.0f} : Engine::Vector2{900.0f, 360.0f});
     scroll->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);
     auto* text = scroll->AddNew<Engine::RichTextLabel>("TextLabel");
     text->SetAutowrap(true);
