@@ -41,6 +41,7 @@
 #include "Global/Loader.h"
 #include "Global/Log.h"
 #include "Global/Platform/PlatformAPI.h"
+#include "Global/Relics/PatienceRelic.h"
 #include "Global/SeenFile.h"
 #include "Global/Sounds.h"
 #include "Global/UISFXPlayer.h"
@@ -735,7 +736,11 @@ void AllInDialog::ExecuteAllIn() {
         return;
     }
     total->CopyTo(_ExecutedTotal);
-    // 4. (the patience relic's cash-out goes here)
+    // 4. The bank is paid before the charge; the cost sum keeps the figures it was computed with.
+    if (PatienceRelic::IsOwned()) {
+        PatienceRelic::CashOut();
+        _RefreshGoldAndPrice();
+    }
     // 5.
     AllInStarted.Emit();
     // 6.

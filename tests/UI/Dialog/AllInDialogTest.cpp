@@ -29,6 +29,8 @@
 #include "Global/Cheats.h"
 #include "Global/GameVars.h"
 #include "Global/Jukebox.h"
+#include "Global/Relics/PatienceRelic.h"
+#include "Global/Relics/RelicManager.h"
 #include "Global/Sounds.h"
 #include "Global/Global.h"
 #include "Global/SeenFile.h"
@@ -340,6 +342,30 @@ TEST_F(AllInDialogTest, WithFreeRollsTheChestsLineCountsAllOfThem) {
     const std::string more = "[color=#faf7b1]" + Shown(d->AllInResults->CalculateTotalNumberOfChestsOpened()) + "[/color]";
     EXPECT_EQ(d->ChestsOpenedLabel->GetText(),
               "[color=#dddddd]" + Engine::TrFormat("ALLIN_NUMBER_OF_CHESTS", {{"chests", more}}) + "[/color]");
+}
+
+TEST_F(AllInDialogTest, ThePatienceBankIsPaidBeforeTheChargeAndTheCostSumKeepsItsFigures) {
+    Put("cannon", 1);
+    GameVars::GoldCount = LargeNumber::from_int(1'000'000'000'000);
+    RelicManager* relics = Global::Relics();
+    ASSERT_TRUE(relics && relics->AddRelic(PatienceRelic::Key));
+    PatienceRelic* patience = PatienceRelic::GetOwned();
+    ASSERT_NE(patience, nullptr);
+    AllInDialog* d = Preview("cannon");
+    ASSERT_NE(d, nullptr);
+    patience->AmountBanked = LargeNumber::from_int(7000);
+    const LargeNumber gold = GameVars::GoldCount;
+    const LargeNumber spent = d->AllInResults->CalculateTotalGoldSpent();
+    const std::string goldAfter = d->TotalGold->GetText();
+    LargeNumber goldAtStart;
+    d->AllInStarted.Connect([&] { goldAtStart = GameVars::GoldCount; });
+    d->ExecuteAllIn();
+    ASSERT_EQ(d->GetState(), State::Counting);
+    EXPECT_TRUE(goldAtStart.is_equal_to(gold.add_int(7000))) << "paid before AllInStarted and the charge";
+    EXPECT_TRUE(GameVars::GoldCount.is_equal_to(gold.add_int(7000).subtract(spent)));
+    EXPECT_TRUE(patience->AmountBanked.is_zero());
+    EXPECT_EQ(d->CurrentGold->GetText(), Shown(gold.add_int(7000))) << "the gold after the pay-out";
+    EXPECT_EQ(d->TotalGold->GetText(), goldAfter) << "the cost sum as it was computed";
 }
 
 // A kind the catalogue no longer knows (an old run's) cannot be built: nothing changes.
