@@ -18,7 +18,9 @@
 #include "Engine/Canvas/CpuParticles2D.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneTree.h"
+#include "Engine/Input/ControllerGlyphs.h"
 #include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/RichTextLabel.h"
@@ -139,6 +141,7 @@ protected:
         Game::IsDialogOpen = false;
     }
     void TearDown() override {
+        Engine::ControllerGlyphs::Get().SetTouchMode(false);
         if (AllInDialog* d = alive.Get()) d->Close();
         if (match) match->Step();
         Cheats::AllInAlwaysAvailable = false;
@@ -202,6 +205,7 @@ TEST_F(AllInDialogTest, OneOneStarCarriageGivesStartOneTargetTwoAndTwoNeeded) {
     EXPECT_EQ(d->CarriagesFound->GetText(), "0");
     EXPECT_EQ(d->CarriagesNeeded->GetText(), "-");
     EXPECT_EQ(d->TotalGold->GetText(), "");
+    for (const Engine::Control* area : d->MobileHitBoxes) EXPECT_FALSE(area->IsVisible()) << "touch areas in touch mode only";
     match->Step();
     EXPECT_TRUE(d->SelectedCarriage->HasFocus());
     int focusSounds = 0;
@@ -506,6 +510,28 @@ TEST_F(AllInDialogTest, UnderTheDeveloperFlagAnotherKindCanBeChosenAfterAnAllIn)
     AwaitReport(d);
     EXPECT_EQ(d->GoButton->GetText(), "UI_BUTTON_START");
     EXPECT_FALSE(d->GoButton->IsDisabled());
+}
+
+TEST_F(AllInDialogTest, InTouchModeTheLargerAreasShowAndActAsTheirButtons) {
+    Engine::ControllerGlyphs::Get().SetTouchMode(true);
+    Put("cannon", 1);
+    AllInDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    match->Step();
+    EXPECT_FALSE(d->SelectedCarriage->HasFocus()) << "nothing takes the focus by itself on opening";
+    ASSERT_EQ(d->MobileHitBoxes.size(), 5u);
+    for (const Engine::Control* area : d->MobileHitBoxes) EXPECT_TRUE(area->IsVisible());
+    Choose(d, "cannon");
+    AwaitReport(d);
+    // Just beside Go, inside its larger area.
+    const Engine::Rect2 go = d->GoButton->GetGlobalRect();
+    const Engine::Vector2 beside{go.position.x + go.size.x + 6.0f, go.position.y + go.size.y * 0.5f};
+    Engine::InputEventScreenTouch press(0, true, beside);
+    match->Tree().PushInput(press);
+    Engine::InputEventScreenTouch release(0, false, beside);
+    match->Tree().PushInput(release);
+    EXPECT_EQ(d->GetState(), State::Counting);
+    EXPECT_EQ(train->GetHighestStarLevelByKey("cannon"), 2);
 }
 
 TEST_F(AllInDialogTest, ThePickerOffersTheTrainsKindsThatAreNotBanished) {
