@@ -75,6 +75,7 @@
 #include "UI/Game/CarriageInfo.h"
 #include "UI/Game/DPSMeter.h"
 #include "UI/Game/CarriageSelectorView.h"
+#include "UI/Game/CreatureTooltip.h"
 #include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Pools/CreaturePool.h"
@@ -272,7 +273,7 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     auto* meter = ui->AddNew<DPSMeter>();
     meter->SetPosition({12, 300});
     meter->SetSize({280, 200});
-    ui->AddNew<Engine::Control>("creature_tooltip");
+    ui->AddNew<CreatureTooltip>()->SetName("creature_tooltip");
     ui->AddNew<RelicTooltip>("relic_tooltip");
     // The relic bar: a row of relic icons at the top left of the play area, in a frame that
     // scrolls sideways once the row is wider than the play area and moves aside for the damage
