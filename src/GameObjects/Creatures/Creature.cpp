@@ -25,6 +25,7 @@
 #include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Items/PowerUps.h"
+#include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Global/Collision.h"
@@ -40,6 +41,8 @@
 #include "UI/Game/CreatureTooltip.h"
 #include "Util/BossTag.h"
 #include "Util/Effects/DamageFlash.h"
+#include "Util/Effects/DamageNumbers.h"
+#include "Util/Effects/DamageReportManager.h"
 #include "Util/GameTimer.h"
 #include "Util/ImmuneTimers.h"
 #include "Util/UnitGrid.h"
@@ -128,7 +131,11 @@ Creature::Creature() : Engine::KinematicBody2D("Creature") {
     SetPhysicsProcess(false);
 }
 
-Creature::~Creature() = default;
+Creature::~Creature() {
+    // The debuffs are children and go with the node: none may reach back into this creature.
+    for (Debuff* d : Debuffs) d->DetachFromCreature();
+    Debuffs.clear();
+}
 
 void Creature::BuildParts() {
     _AttackCooldownTimer = AddNew<GameTimer>("AttackCooldownTimer");
@@ -187,7 +194,8 @@ void Creature::SetState(CreatureState state) {
     _State = state;
     PlayAnimation();
     if (state == CreatureState::Dead) {
-        // The debuffs grow here. The body stops touching anything at the end of the frame.
+        ClearDebuffs();
+        // The body stops touching anything at the end of the frame.
         Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
             Creature* c = self.Get();
             if (c && c->_LeaseSerial == serial && c->_State == CreatureState::Dead) c->SetBodyActive(false);
@@ -360,6 +368,11 @@ void Creature::LoadData(const CreatureData& data) {
     // 2. One life's values.
     Health = MaxHealth;
     IsDisabled = false;
+    _Gravity = false;
+    _PushGuard = 0.0;
+    _PushClock = 0.0;
+    _Pull = false;
+    _PullStrength = DefaultPullStrength;
     SpeedReductionPercent = 0.0;
     IncreasedDamageTakenPercent = 0.0;
     BossSpawnIndex = -1;
@@ -387,6 +400,11 @@ void Creature::LoadData(const CreatureData& data) {
     // 9.
     if (GameScene::IsGameOver) SetState(CreatureState::Idle);
     // 10.
+    ClearDebuffs();
+    SpeedReductionPercent = 0.0;
+    IncreasedDamageTakenPercent = 0.0;
+    IsDisabled = false;
+    _Gravity = false;
     SetModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     IsPaladinBuffed = false;
     ShieldSources.clear();
@@ -413,6 +431,12 @@ void Creature::ResetForLease() {
     SpeedReductionPercent = 0.0;
     IncreasedDamageTakenPercent = 0.0;
     IsDisabled = false;
+    ClearDebuffs();
+    _Gravity = false;
+    _PushGuard = 0.0;
+    _PushClock = 0.0;
+    _Pull = false;
+    _PullStrength = DefaultPullStrength;
     Weight = 1.0;
     Attacks = true;
     CreateBossTag = true;
@@ -457,6 +481,8 @@ void Creature::ResetForLease() {
 }
 
 void Creature::DropConnections() {
+    DebuffApplied.DisconnectAll();
+    DebuffRemoved.DisconnectAll();
     Killed.DisconnectAll();
     Damaged.DisconnectAll();
     MoveSpeedChanged.DisconnectAll();
@@ -495,8 +521,9 @@ void Creature::RecalculateDirectionSpeed(Engine::Vector2 target) {
 
 double Creature::SpeedFactor() const {
     double factor = 1.0;
-    // The gravity pull's recomputation joins with the debuffs.
-    if (SpeedReductionPercent > 0.0) factor -= SpeedReductionPercent;
+    // A gravity pull's slow changes every frame: it is read afresh.
+    const double slow = _Gravity ? Debuff::GetTotalSpeedReductionPercent(Debuffs) : SpeedReductionPercent;
+    if (slow > 0.0) factor -= slow;
     if (PowerUps::EnemyMovementSpeedPenaltyPercent > 0.0) factor -= factor * PowerUps::EnemyMovementSpeedPenaltyPercent;
     return factor;
 }
@@ -514,10 +541,14 @@ void Creature::ResetAttackCooldown() {
 }
 
 void Creature::UpdateGridCell() {
-    if (_Grid && Id >= 0) Cell = _Grid->UpdateUnitPosition(Cell, Id, _MapPosition);
+    // Once its death is reported the match has taken it out of the grid: a body still flying
+    // from a push must not come back into the target searches.
+    if (_Grid && Id >= 0 && !_KilledEmitted) Cell = _Grid->UpdateUnitPosition(Cell, Id, _MapPosition);
 }
 
 void Creature::PhysicsProcess(double delta) {
+    // 1.
+    if (_PushGuard > 0.0) _PushGuard = std::max(0.0, _PushGuard - delta);
     // 2. A creature without health that nobody saw die is repaired.
     if (Health <= 0.0 && _State != CreatureState::Dead && _State != CreatureState::Knockback) {
         Logger().Error("Creature '{}' has {:.2f}/{:.2f} health, but is not marked as dead! state={}, reported={}", Key, Health,
@@ -536,6 +567,7 @@ void Creature::PhysicsProcess(double delta) {
         case CreatureState::Moving: {
             // 4.
             if (IsDisabled) return;
+            if (_Gravity) SpeedReductionPercent = Debuff::GetTotalSpeedReductionPercent(Debuffs);
             const Engine::Vector2 step = _WalkVector * static_cast<float>(delta * SpeedFactor());
             Engine::KinematicCollision2D collision;
             const bool hit = MoveAndCollide(step, &collision);
@@ -544,9 +576,7 @@ void Creature::PhysicsProcess(double delta) {
             if (hit) HandleWalkCollision(collision);
             break;
         }
-        case CreatureState::Knockback:
-            // The push motion grows here.
-            break;
+        case CreatureState::Knockback: PushStep(delta); break;
         case CreatureState::Attacking: {
             // 6.
             if (!_AttackReady || IsDisabled) return;
@@ -567,13 +597,17 @@ void Creature::PhysicsProcess(double delta) {
     }
 }
 
-void Creature::ScheduleEmergencyRemoval(std::string_view source) {
-    Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial, from = std::string(source)] {
+void Creature::ScheduleEmergencyRemoval(DamageSourceKey source) {
+    Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial, source] {
         Creature* c = self.Get();
-        if (!c || c->_LeaseSerial != serial || !c->IsInsideTree()) return;
-        Logger().Debug("Emergency removed '{}' from parent (source={})", c->Key, from);
-        if (GameScene* scene = GameScene::Instance()) scene->EmergencyCreatureRemove(c);
+        if (c && c->_LeaseSerial == serial) c->_EmergencyRemoveCreature(source);
     });
+}
+
+void Creature::_EmergencyRemoveCreature(DamageSourceKey source) {
+    if (!IsInsideTree()) return;
+    Logger().Debug("Emergency removed '{}' from parent (source={})", Key, source.Text());
+    if (GameScene* scene = GameScene::Instance()) scene->EmergencyCreatureRemove(this);
 }
 
 void Creature::HandleWalkCollision(const Engine::KinematicCollision2D& collision) {
@@ -756,52 +790,82 @@ void Creature::PlayDamageFlash(double intensity, bool critical, const std::strin
     DamageFlash::Play(*_AnimationPlayer, intensity, critical, flashType);
 }
 
-bool Creature::InflictDamage(double amount, bool critical, const std::string& flashType, std::string_view source, bool report) {
-    (void)report; // boss damage reports grow here
+double Creature::ApplyDamageIncrease(double baseDamage) const {
+    double damage = baseDamage;
+    if (std::abs(IncreasedDamageTakenPercent) > 1e-9) damage += baseDamage * IncreasedDamageTakenPercent;
+    if (IsBoss()) damage += baseDamage * GameVars::BonusBossDamagePercent;
+    return damage;
+}
+
+bool Creature::RepairReportedDeath(DamageSourceKey source) {
+    if (!_KilledEmitted) return false;
+    if (_State == CreatureState::Knockback) {
+        // A pushed body that no longer moves would never reach the end of its push.
+        if (std::abs(Velocity.x) < c_MinKnockbackSpeed && std::abs(Velocity.y) < c_MinKnockbackSpeed) {
+            EndPush();
+            ScheduleEmergencyRemoval(source);
+            return true;
+        }
+        return false;
+    }
+    if (_State != CreatureState::Dead) {
+        SetState(CreatureState::Dead);
+        ScheduleEmergencyRemoval(source);
+        return true;
+    }
+    return false;
+}
+
+bool Creature::InflictDamage(double amount, bool critical, const std::string& flashType, DamageSourceKey source, bool report) {
     // 1, 2.
     if (!ReadyToFight) return false;
     if (!IsInsideTree()) {
-        Logger().Warn("InflictDamage: {} tried to attack {}, but {} has no parent!", source, Key, Key);
+        Logger().Warn("InflictDamage: {} tried to attack {}, but {} has no parent!", source.Text(), Key, Key);
+        return false;
+    }
+    // A NaN or infinite hit would leave a health that is neither alive nor dead.
+    if (!std::isfinite(amount)) {
+        Logger().Error("InflictDamage: non-finite damage ({}) received from {}", amount, source.Text());
         return false;
     }
     // 3.
-    if (amount < 0.0 || std::isnan(amount)) {
-        Logger().Error("Negative damage ({:.2f}) received from {}", amount, source);
+    if (amount < 0.0) {
+        Logger().Error("Negative damage ({:.2f}) received from {}", amount, source.Text());
         amount = 1.0;
     }
     // 4.
     if (_Armor > 0.0) amount = std::max(1.0, amount - amount * _Armor);
-    // 5.
+    // 5. One pip per base source; a merge carriage made in this run takes two.
     if (_Shield > 0) {
         if (amount <= 0.0) return false;
-        const std::string_view base = GetSourceBaseCreatureKey(source);
+        const DamageSourceKey base = source.Base();
         if (std::find(ShieldSources.begin(), ShieldSources.end(), base) != ShieldSources.end()) return false;
-        // A merge carriage made in this run takes two pips.
-        SetShield(_Shield - (TrainDb::IsPlayableMergeCarriage(base) ? 2 : 1));
+        SetShield(_Shield - (TrainDb::IsPlayableMergeCarriage(base.Text()) ? 2 : 1));
         if (_Shield > 0) {
-            ShieldSources.emplace_back(base);
+            ShieldSources.push_back(base);
             return false;
         }
         ShieldSources.clear();
     }
-    // 6. A creature already reported dead but still fighting is not killed again: it is taken
-    // off the field at the end of the frame (a stuck push's end joins with the pushes).
-    if (_KilledEmitted && _State != CreatureState::Dead && _State != CreatureState::Knockback) {
-        SetState(CreatureState::Dead);
-        ScheduleEmergencyRemoval(source);
-        return false;
-    }
+    // 6. Reported dead but still fighting: taken off the field, not killed again.
+    if (RepairReportedDeath(source)) return false;
     // 7-10.
     Health -= amount;
     RefreshHealthBars();
-    PlayDamageFlash(MaxHealth > 0.0 ? std::clamp(amount / MaxHealth * 30.0, 0.0, 30.0) : 0.0, critical, flashType);
+    PlayDamageFlash(DamageNumbers::GetIntensity(amount, MaxHealth), critical, flashType);
     Damaged.Emit(amount);
+    // 11.
+    if (report && IsBoss()) ReportBossDamage(amount, source);
     // 12.
     if (Health <= 0.0 && !_KilledEmitted) {
         ReportDeath();
         return true;
     }
     return false;
+}
+
+void Creature::ReportBossDamage(double amount, DamageSourceKey source) {
+    if (DamageReportManager* reports = Global::Reports()) reports->ReportDamage(*this, amount, source.Text());
 }
 
 void Creature::ReportDeath() {
@@ -825,12 +889,373 @@ void Creature::ReportDeath() {
 
 bool Creature::Kill() {
     if (_KilledEmitted) {
-        if (_State != CreatureState::Dead && _State != CreatureState::Knockback) SetState(CreatureState::Dead);
+        RepairReportedDeath(DamageSourceKey::Kill());
         return false;
     }
     if (Health > 0.0) Health = 0.0;
     ReportDeath();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pushes and pulls
+
+void Creature::ShowImmuneOnce(int kind) {
+    if (!ImmTimers || ImmTimers->get_showed(kind)) return;
+    ImmTimers->set_showed(kind, true);
+    GameScene::ShowImmune(_MapPosition);
+}
+
+void Creature::_HandleTrainHit(TrainCarriage* carriage) {
+    // 1.
+    if (_State == CreatureState::Dead || Health <= 0.0 || _PushGuard > 0.0 || _Gravity || !carriage) return;
+    // 2. This hit counts: the first counted hit already loses a third of its push.
+    double penalty = 0.0;
+    if (ImmTimers) {
+        const int count = ImmTimers->apply_debuff(Debuff::Knockback);
+        if (count == 0) return;
+        if (count >= ImmTimers->number_of_debuffs_until_immune) {
+            ShowImmuneOnce(Debuff::Knockback);
+            return;
+        }
+        penalty = static_cast<double>(count) / static_cast<double>(ImmuneAfter);
+    }
+    // 3. The hit is as hard as the train runs in game time, whatever the speed the player picked.
+    const Train* train = Global::Player();
+    const double gameSpeed = Global::GetGameSpeed();
+    const double speed = (train ? train->Speed() : Train::c_DefaultSpeed) / (gameSpeed > 0.0 ? gameSpeed : 1.0);
+    const int index = carriage->Index;
+    const int n = train ? train->Count() : 1;
+    // 4.
+    const double impact = index == 0 ? c_HeadCollisionMultiplier : 1.0 - (static_cast<double>(index) / std::max(n, 1)) * 0.5;
+    // 5.
+    const double r = speed / c_BaseSpeed;
+    const double ratio = std::max(r * c_BaseDamageRatio, c_BaseDamageRatio);
+    double damage = c_BaseDamage + c_BaseDamage * ratio * impact;
+    // 6. The curse and the boss bonus raise only the bonus share.
+    damage += ApplyDamageIncrease(damage * GameVars::BonusPercentTrainDamage * (1.0 + PowerUps::TrainStrengthBonusPercent));
+    // 7. The push follows even when a shield took the hit or it killed.
+    (void)InflictDamage(damage, false, {}, DamageSourceKey::Train());
+    // 8.
+    double distance = std::clamp(r * c_MaxKnockbackDistance, 0.0, c_MaxKnockbackDistance) * impact;
+    distance -= distance * penalty;
+    distance += distance * GameVars::BonusPercentTrainKnockback;
+    distance += distance * PowerUps::TrainStrengthBonusPercent;
+    // 9. Always away from the objective.
+    const Engine::Vector2 away = (_MapPosition - GameScene::GetObjectivePosition()).Normalized();
+    Velocity = away * static_cast<float>(distance);
+    _Pull = false;
+    // 10.
+    GameScene::ShowDamageNumbers(CreatureRef(this), GameScene::DamageSource::Player, damage);
+    GameScene::PlayGameSfx(TrainHitSoundPath, {}, true);
+    // 11. A hit that killed still pushes: the body flies on out of the fight and dies when the
+    // push ends, as a creature killed while already pushed does.
+    SetState(CreatureState::Knockback);
+    if (_KilledEmitted) SetCollisionLayerValue(Collision::Creatures, false);
+    _PushClock = 0.0;
+    _PushGuard = PushGuardSeconds;
+}
+
+void Creature::Displace(Engine::Vector2 point, double strength, bool pull, bool resistable) {
+    // 1.
+    if (_State == CreatureState::Dead || Health <= 0.0 || _State == CreatureState::Knockback) return;
+    // 2. Only the earlier displacements count: the first is at full strength.
+    double penalty = 0.0;
+    if (resistable && ImmTimers) {
+        const int earlier = ImmTimers->get_debuff_count(Debuff::Displace);
+        if (ImmTimers->apply_debuff(Debuff::Displace) == 0) return;
+        if (earlier >= ImmTimers->number_of_debuffs_until_immune) {
+            ShowImmuneOnce(Debuff::Displace);
+            return;
+        }
+        penalty = static_cast<double>(earlier) / static_cast<double>(ImmuneAfter);
+    }
+    // 3, 4.
+    const double effective = (strength - strength * penalty) / (Weight != 0.0 ? Weight : 1.0);
+    Velocity = (point - _MapPosition).Normalized() * static_cast<float>(effective);
+    // 5.
+    _Pull = pull;
+    if (pull) {
+        _PullTarget = point;
+        _PullStrength = effective;
+    }
+    // 6.
+    SetState(CreatureState::Knockback);
+    _PushClock = 0.0;
+}
+
+void Creature::PushStep(double delta) {
+    if (_Pull) {
+        // 1.
+        const Engine::Vector2 to = _PullTarget - _MapPosition;
+        const double d = to.Length();
+        if (std::abs(Velocity.x) < 1e-5f && std::abs(Velocity.y) < 1e-5f)
+            Velocity = to.Normalized() * static_cast<float>(_PullStrength);
+        double speed = static_cast<double>(Velocity.Length()) * c_KnockbackDeceleration;
+        if (speed < 1.0 && d > delta) speed = 1.0;
+        if (d <= speed * 2.0 * delta) {
+            SetGlobalPosition(_PullTarget);
+            UpdateGridCell();
+            EndPush();
+            return;
+        }
+        Velocity = to.Normalized() * static_cast<float>(speed);
+        MoveAndSlide(static_cast<float>(delta));
+        if (std::abs(Velocity.x) < c_MinKnockbackSpeed && std::abs(Velocity.y) < c_MinKnockbackSpeed) {
+            UpdateGridCell();
+            EndPush();
+            return;
+        }
+    } else {
+        // 2.
+        MoveAndSlide(static_cast<float>(delta));
+        Velocity *= static_cast<float>(c_KnockbackDeceleration);
+        if (std::abs(Velocity.x) < c_MinKnockbackSpeed && std::abs(Velocity.y) < c_MinKnockbackSpeed) {
+            UpdateGridCell();
+            EndPush();
+            return;
+        }
+    }
+    // 3.
+    _PushClock += delta;
+    if (_PushClock >= MaxPushSeconds) {
+        UpdateGridCell();
+        EndPush();
+        return;
+    }
+    // 4.
+    if (!c_ValidMapBoundary.HasPoint(_MapPosition)) {
+        UpdateGridCell();
+        EndPush();
+        return;
+    }
+    // 5.
+    UpdateGridCell();
+}
+
+void Creature::EndPush() {
+    Velocity = {};
+    _Pull = false;
+    RecalculateDirectionSpeed();
+    if (Health > 0.0) SetState(_Objective.Get() && !GameScene::IsGameOver ? CreatureState::Moving : CreatureState::Idle);
+    else SetState(CreatureState::Dead);
+}
+
+// ---------------------------------------------------------------------------------------
+// Debuffs
+
+void Creature::RefreshDebuffValues() {
+    IsDisabled = Debuff::IsAnyDisabling(Debuffs);
+    _Gravity = Debuff::IsAnyGravity(Debuffs);
+    SpeedReductionPercent = Debuff::GetTotalSpeedReductionPercent(Debuffs);
+    IncreasedDamageTakenPercent = Debuff::GetTotalIncreasedDamageTaken(Debuffs);
+}
+
+void Creature::Freeze() {
+    if (_AnimationPlayer) {
+        _AnimationPlayer->Play("RESET");
+        _AnimationPlayer->Stop();
+    }
+    if (AnimatedSprite) AnimatedSprite->Stop();
+}
+
+void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
+    // 5.
+    if (!debuff->Expired.IsConnected(this, &Creature::_OnDebuffExpired)) debuff->Expired.Connect(this, &Creature::_OnDebuffExpired);
+    debuff->AttachTo(this);
+    if (owned) AddChild(std::move(owned));
+    else AddChild(debuff);
+    Debuffs.push_back(debuff);
+    // 6. Bigger creatures wear bigger effects; a boss shakes them off sooner.
+    const Engine::Vector2 scale = GetScale() * 0.8f;
+    debuff->SetScale({std::clamp(scale.x, 1.0f, 2.0f), std::clamp(scale.y, 1.0f, 2.0f)});
+    if (IsBoss()) debuff->TimeToExpireSecs *= 1.0 - Debuff::BossDurationPenalty;
+    debuff->Duration = debuff->TimeToExpireSecs;
+}
+
+bool Creature::ApplyDebuff(std::unique_ptr<Debuff> debuff) {
+    if (!debuff || debuff->GetParent()) return false;
+    Debuff* d = debuff.get();
+    d->Managed = true;
+    // 1.
+    if (!IsAlive()) return false;
+    // 4. Repeats of a kind are resisted; curses never.
+    if (d->Type != Debuff::Cursed && ImmTimers) {
+        const int earlier = ImmTimers->get_debuff_count(d->Type);
+        if (ImmTimers->apply_debuff(d->Type) == 0) return false;
+        if (earlier >= ImmuneAfter) {
+            ShowImmuneOnce(d->Type);
+            return false;
+        }
+        if (earlier > 0) d->TimeToExpireSecs *= static_cast<double>(earlier) / 3.0;
+    }
+    AttachDebuff(d, std::move(debuff));
+    // 7, 8.
+    RefreshDebuffValues();
+    if (IsDisabled) Freeze();
+    // 9.
+    DebuffApplied.Emit(d);
+    return true;
+}
+
+bool Creature::ApplyDebuff(int kind, const Debuff::Overrides& overrides, Debuff::SourceRef source) {
+    std::unique_ptr<Debuff> debuff = Debuff::Create(kind, overrides, source);
+    if (!debuff) return false;
+    debuff->Managed = true;
+    return ApplyDebuff(std::move(debuff));
+}
+
+bool Creature::ApplyDebuff(Debuff& unmanaged) {
+    // 1.
+    if (!IsAlive() || unmanaged.GetParent()) return false;
+    unmanaged.Managed = false;
+    if (unmanaged.Type != Debuff::Cursed && ImmTimers) {
+        const int earlier = ImmTimers->get_debuff_count(unmanaged.Type);
+        if (ImmTimers->apply_debuff(unmanaged.Type) == 0) return false;
+        if (earlier >= ImmuneAfter) {
+            ShowImmuneOnce(unmanaged.Type);
+            return false;
+        }
+        if (earlier > 0) unmanaged.TimeToExpireSecs *= static_cast<double>(earlier) / 3.0;
+    }
+    AttachDebuff(&unmanaged, nullptr);
+    RefreshDebuffValues();
+    if (IsDisabled) Freeze();
+    DebuffApplied.Emit(&unmanaged);
+    return true;
+}
+
+void Creature::ApplySlow(double amount, double duration, bool resistable) {
+    const Debuff::Overrides overrides{{"TimeToExpireSecs", std::max(duration, 0.01)},
+                                      {"SpeedReductionPercent", std::clamp(amount, 0.0, 0.99)}};
+    if (resistable) {
+        ApplyDebuff(Debuff::Slowed, overrides);
+        return;
+    }
+    // The slow-hit relic's slow: no count, no alive check, only the slow recomputed.
+    std::unique_ptr<Debuff> debuff = Debuff::Create(Debuff::Slowed, overrides);
+    Debuff* d = debuff.get();
+    AttachDebuff(d, std::move(debuff));
+    SpeedReductionPercent = Debuff::GetTotalSpeedReductionPercent(Debuffs);
+    DebuffApplied.Emit(d);
+}
+
+bool Creature::ApplyStun(double duration) { return ApplyDebuff(Debuff::Stunned, {{"TimeToExpireSecs", duration}}); }
+
+Debuff* Creature::ApplyBleed(std::int64_t stacks, bool refresh) {
+    Debuff* bleed = nullptr;
+    for (Debuff* d : Debuffs)
+        if (d->Type == Debuff::Bleed) {
+            bleed = d;
+            break;
+        }
+    if (!bleed) {
+        std::unique_ptr<Debuff> made = Debuff::Create(Debuff::Bleed, {{"Stacks", stacks}});
+        bleed = made.get();
+        AttachDebuff(bleed, std::move(made));
+    }
+    // A new bleed holds the call's stacks and gets them once more here.
+    bleed->AddBleed(stacks, refresh);
+    DebuffApplied.Emit(bleed);
+    return bleed;
+}
+
+Debuff* Creature::ApplyBurn(double damage, std::int64_t stacks, bool refresh) {
+    const double share = std::max(Debuff::BurnDamagePortion * damage, 1.0);
+    Debuff* burn = nullptr;
+    for (Debuff* d : Debuffs)
+        if (d->Type == Debuff::Burning) {
+            burn = d;
+            break;
+        }
+    if (!burn) {
+        std::unique_ptr<Debuff> made = Debuff::Create(Debuff::Burning, {{"Stacks", stacks}});
+        burn = made.get();
+        AttachDebuff(burn, std::move(made));
+    }
+    burn->AddBurn(share, stacks, refresh);
+    DebuffApplied.Emit(burn);
+    return burn;
+}
+
+void Creature::_OnDebuffExpired(Debuff* debuff) {
+    const auto it = std::find(Debuffs.begin(), Debuffs.end(), debuff);
+    if (it == Debuffs.end()) return;
+    Debuffs.erase(it);
+    debuff->DetachFromCreature();
+    RefreshDebuffValues();
+    if (_AnimationPlayer) _AnimationPlayer->Play("RESET");
+    // A creature the debuff held starts its state's animation again (one that kept moving
+    // goes on as it was).
+    if (IsDisabled) Freeze();
+    else PlayAnimation();
+    DebuffRemoved.Emit(debuff);
+}
+
+void Creature::RemoveDebuffsFromSource(const Debuff::SourceRef& source, bool free) {
+    bool removed = false;
+    for (std::size_t i = Debuffs.size(); i-- > 0;) {
+        Debuff* d = Debuffs[i];
+        if (d->Source.Id() != source.Id()) continue;
+        Debuffs.erase(Debuffs.begin() + static_cast<std::ptrdiff_t>(i));
+        d->DetachFromCreature();
+        d->Expired.DisconnectReceiver(this);
+        removed = true;
+        // The creature owns a managed debuff, so nobody else could free it: it goes whatever
+        // the flag says. An unmanaged one is only detached; its applier frees it.
+        (void)free;
+        if (d->Managed) {
+            d->SetProcess(false);
+            d->QueueFree();
+        } else {
+            (void)RemoveChild(d).release();
+        }
+        DebuffRemoved.Emit(d);
+    }
+    if (removed) RefreshDebuffValues();
+}
+
+bool Creature::HasDebuffFromSource(const Debuff::SourceRef& source) const {
+    return std::any_of(Debuffs.begin(), Debuffs.end(), [&](const Debuff* d) { return d->Source.Id() == source.Id(); });
+}
+
+bool Creature::HasDebuff(const Debuff* debuff) const {
+    return debuff && std::find(Debuffs.begin(), Debuffs.end(), debuff) != Debuffs.end();
+}
+
+bool Creature::HasDebuff(int kind) const {
+    return std::any_of(Debuffs.begin(), Debuffs.end(), [&](const Debuff* d) { return d->Type == kind; });
+}
+
+bool Creature::HasDebuff(std::string_view name) const {
+    return std::any_of(Debuffs.begin(), Debuffs.end(), [&](const Debuff* d) { return d->Name == name; });
+}
+
+void Creature::ClearDebuffs() {
+    if (Debuffs.empty()) return;
+    // Taken out first: nothing below may find a half-emptied list.
+    std::vector<Debuff*> gone;
+    gone.swap(Debuffs);
+    for (Debuff* d : gone) {
+        d->DetachFromCreature();
+        d->Expired.DisconnectReceiver(this);
+        if (d->Managed) {
+            d->SetProcess(false);
+            d->QueueFree();
+        } else if (d->GetParent() == this) {
+            (void)RemoveChild(d).release();
+        }
+    }
+    gone.clear();
+    // The list keeps its storage for the next life.
+    gone.swap(Debuffs);
+}
+
+void Creature::ForgetDebuff(Debuff* debuff) {
+    const auto it = std::find(Debuffs.begin(), Debuffs.end(), debuff);
+    if (it == Debuffs.end()) return;
+    Debuffs.erase(it);
+    RefreshDebuffValues();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // the objective, stops against its body and strikes it on one frame of its attack animation,
 // with the kind facts that scoring and the run statistics read and the stats that the director's
 // scaling writes. Its sprite comes from a class-wide pool per sprite layout; a boss carries its
-// health bar (two for a super boss) and its outline. The pushes and debuffs grow here.
+// health bar (two for a super boss) and its outline. Every hit goes through its one intake
+// (armour, shield pips by source, the killing hit once); the train and some weapons push or
+// pull it, resisted more with each repeat; timed debuffs (Debuff.h) sit on it as children.
 //
 // Run-save block of one creature (inside the match's block; little-endian; strings are a u32
 // byte length and UTF-8 bytes):
@@ -38,6 +40,8 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Signal.h"
 #include "Engine/Physics/KinematicBody2D.h"
+#include "GameObjects/Creatures/DamageSourceKey.h"
+#include "Global/Objects/Debuff.h"
 
 namespace Engine {
 class AnimatedSprite2D;
@@ -165,7 +169,9 @@ public:
     bool CreateBossTag = true;
     bool IsPaladinBuffed = false;
     // Base source keys that already took a shield pip.
-    std::vector<std::string> ShieldSources;
+    std::vector<DamageSourceKey> ShieldSources;
+    // The timed effects on the creature, in the order they were put on.
+    std::vector<Debuff*> Debuffs;
     // The immunity counter of the layout (none for a creature made without it).
     ImmuneTimers* ImmTimers = nullptr;
 
@@ -241,8 +247,50 @@ public:
     // The hit flash: nothing in the match's Heavy mode; a running flash restarts.
     void PlayDamageFlash(double intensity = 0.0, bool critical = false, const std::string& flashType = {});
 
-    // A part of the train touched the creature (the knockback of a train hit grows here).
-    virtual void _HandleTrainHit(TrainCarriage* carriage) { (void)carriage; }
+    // A part of the train touched the creature: train damage and a push away from the objective,
+    // resisted more with each counted hit (the third shows the immune text instead).
+    virtual void _HandleTrainHit(TrainCarriage* carriage);
+    // Pushes (or pulls) the creature toward the point; the strength is divided by Weight and,
+    // when resistable, lowered by a third for each earlier displacement still remembered.
+    void Displace(Engine::Vector2 point, double strength, bool pull = false, bool resistable = true);
+    // Off the field at once through the match (no reward), when the creature is in the world.
+    void _EmergencyRemoveCreature(DamageSourceKey source = {});
+    // The push guard: seconds during which a further train hit is ignored.
+    double GetPushGuardSeconds() const { return _PushGuard; }
+    // Seconds the current push has lasted.
+    double GetPushSeconds() const { return _PushClock; }
+    bool IsPulled() const { return _Pull; }
+    // The longest a push lasts, and the map area a pushed creature may stay in.
+    static constexpr double MaxPushSeconds = 4.0;
+    static constexpr double PushGuardSeconds = 0.25;
+    static constexpr double DefaultPullStrength = 300.0;
+    static constexpr const char* TrainHitSoundPath = "Resources/SoundEffects/TrainHit.wav";
+
+    // ---- debuffs ----
+    // Puts a debuff on, owned by the creature from then on: false (and the debuff freed) when
+    // the creature is not alive or resists the kind (see Debuff.h for the repeats).
+    bool ApplyDebuff(std::unique_ptr<Debuff> debuff);
+    // A debuff of the kind with those overrides; false for a kind Create refuses.
+    bool ApplyDebuff(int kind, const Debuff::Overrides& overrides = {}, Debuff::SourceRef source = {});
+    // A debuff its applier keeps owning (only detached when it expires or is removed).
+    bool ApplyDebuff(Debuff& unmanaged);
+    // A slow of that strength (held to 0..0.99) and time (at least 0.01 s); not resistable: no
+    // immunity count and no alive check.
+    void ApplySlow(double amount, double duration, bool resistable = true);
+    bool ApplyStun(double duration);
+    // The creature's one bleed or burn, made on first use; never resisted.
+    Debuff* ApplyBleed(std::int64_t stacks = 1, bool refresh = true);
+    Debuff* ApplyBurn(double damage, std::int64_t stacks = 1, bool refresh = true);
+    void RemoveDebuffsFromSource(const Debuff::SourceRef& source, bool free = true);
+    bool HasDebuffFromSource(const Debuff::SourceRef& source) const;
+    bool HasDebuff(const Debuff* debuff) const;
+    bool HasDebuff(int kind) const;
+    bool HasDebuff(std::string_view name) const;
+    bool HasDebuff(const char* name) const { return HasDebuff(std::string_view(name)); }
+    // A gravity pull is on the creature.
+    bool IsUnderGravityPull() const { return _Gravity; }
+    // base + base x IncreasedDamageTakenPercent + (bosses) base x BonusBossDamagePercent.
+    double ApplyDamageIncrease(double baseDamage) const;
     // What the carriages' contact test reads: a creature lives while its health is above 0.
     bool IsAlive() const { return Health > 0.0; }
     bool IsBoss() const { return Type == CreatureType::Boss; }
@@ -271,7 +319,7 @@ public:
     // ready to fight and out of the world; negative damage counts as 1; armour (at least 1
     // left), shield pips by source, the bars, the flash, Damaged, and on the killing hit Killed
     // once and Dead.
-    bool InflictDamage(double amount, bool critical = false, const std::string& flashType = {}, std::string_view source = {},
+    bool InflictDamage(double amount, bool critical = false, const std::string& flashType = {}, DamageSourceKey source = {},
                        bool report = true);
     // Dies now whatever its health (no flash, no Damaged), also before it is ready to fight: true
     // exactly when this call killed. Killed once while attached to the match, else the match's
@@ -318,6 +366,8 @@ public:
     Engine::Signal<> AnimatedSpriteReady;
     // After every collision of the creature's own walk.
     Engine::Signal<const Engine::KinematicCollision2D&> Collided;
+    Engine::Signal<Debuff*> DebuffApplied;
+    Engine::Signal<Debuff*> DebuffRemoved;
 
 protected:
     void EnterTree() override;
@@ -327,7 +377,24 @@ protected:
 
 private:
     friend class CreaturePool;
+    friend class Debuff;
     void UpdateGridCell();
+    // The debuffs' combined values after any change to the list.
+    void RefreshDebuffValues();
+    // Attaches a debuff that passed its checks: scale, boss penalty, list, values, freeze.
+    void AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned);
+    void _OnDebuffExpired(Debuff* debuff);
+    // Takes every debuff off (owned ones freed) and empties the list.
+    void ClearDebuffs();
+    // A debuff freed behind the creature's back leaves the list.
+    void ForgetDebuff(Debuff* debuff);
+    // Stops the animation player and the sprite (the creature holds its frame).
+    void Freeze();
+    // One fixed-rate step of a push or pull, and its end.
+    void PushStep(double delta);
+    void EndPush();
+    // The immune text at the creature, once per kind.
+    void ShowImmuneOnce(int kind);
     // Going back to its pool: no one who listened in this life hears the next.
     void DropConnections();
     void LeaseSprite();
@@ -339,10 +406,13 @@ private:
     void Strike();
     void HandleWalkCollision(const Engine::KinematicCollision2D& collision);
     // Off the field at the end of the frame through the match (no reward).
-    void ScheduleEmergencyRemoval(std::string_view source);
+    void ScheduleEmergencyRemoval(DamageSourceKey source);
     // The health bars show the health (a super boss's upper bar holds the half above half).
     void RefreshHealthBars();
     void BuildSuperBossBars();
+    // The repair of a creature already reported dead; true when the hit is to stop there.
+    bool RepairReportedDeath(DamageSourceKey source);
+    void ReportBossDamage(double amount, DamageSourceKey source);
     // The killing hit's bookkeeping: Killed once, Dead (or only the layer off while pushed).
     void ReportDeath();
     void SetBodyActive(bool active);
@@ -364,6 +434,13 @@ private:
     bool _KilledEmitted = false;
     bool _AttackReady = true;
     bool _SpriteUnpooled = false;
+    // A gravity pull is among the debuffs.
+    bool _Gravity = false;
+    double _PushGuard = 0.0;
+    double _PushClock = 0.0;
+    bool _Pull = false;
+    Engine::Vector2 _PullTarget{};
+    double _PullStrength = DefaultPullStrength;
     Engine::Vector2 _Direction{};
     Engine::Vector2 _WalkVector{};
     Engine::Vector2 _FacingTarget{};

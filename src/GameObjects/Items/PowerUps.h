@@ -27,6 +27,8 @@ public:
     static inline double TrainSpeedBonusPercent = 0.0;
     // Fraction taken off the creatures' walking speed.
     static inline double EnemyMovementSpeedPenaltyPercent = 0.0;
+    // Fraction added to the train's hits on creatures (their extra damage share and push).
+    static inline double TrainStrengthBonusPercent = 0.0;
 
     // Every run-wide power-up bonus back to 0.
     static void Reset() {
@@ -35,6 +37,7 @@ public:
         CarriageCritDamageBonusPercent = 0.0;
         TrainSpeedBonusPercent = 0.0;
         EnemyMovementSpeedPenaltyPercent = 0.0;
+        TrainStrengthBonusPercent = 0.0;
     }
 
     static bool IsKnownKey(std::string_view key);

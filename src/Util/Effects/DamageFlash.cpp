@@ -26,11 +26,14 @@ void DamageFlash::AddAnimations(Engine::AnimationPlayer& player) {
 }
 
 void DamageFlash::Play(Engine::AnimationPlayer& player, double intensity, bool critical, const std::string& flashType) {
-    if (player.IsPlaying()) player.Play("RESET");
+    // Every hit of every weapon flashes: the names are made once, not per hit.
+    static const std::string reset = "RESET", normal = "damage_flash", intense = "intense_damage_flash",
+                             crit = "damage_flash_crit", intenseCrit = "intense_damage_flash_crit";
+    if (player.IsPlaying()) player.Play(reset);
     if (!flashType.empty())
         player.Play(flashType);
     else if (critical)
-        player.Play(intensity < IntenseFrom ? "damage_flash_crit" : "intense_damage_flash_crit");
+        player.Play(intensity < IntenseFrom ? crit : intenseCrit);
     else
-        player.Play(intensity < IntenseFrom ? "damage_flash" : "intense_damage_flash");
+        player.Play(intensity < IntenseFrom ? normal : intense);
 }

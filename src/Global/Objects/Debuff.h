@@ -1,0 +1,160 @@
+// A timed effect on a creature: frozen or stunned, slowed, pulled by a gravity well, cursed to
+// take more damage, bleeding or burning. A small sprite (the effect's image, if any) that
+// becomes a child of its creature, counts its own game time and leaves when it expires; the
+// creature keeps the list and the combined values its walk and intake read (Creature.h).
+// Relies on the creature's intake for the damage ticks and on the match for their numbers.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Canvas/Sprite2D.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Signal.h"
+#include "Engine/Core/Variant.h"
+
+class Creature;
+
+class Debuff : public Engine::Sprite2D {
+public:
+    // The kinds; the same numbers name the kinds in a creature's immunity counter.
+    static constexpr int Frozen = 0;
+    static constexpr int Burning = 1;
+    static constexpr int Slowed = 2;
+    static constexpr int Displace = 3;
+    static constexpr int Knockback = 4;
+    static constexpr int Stunned = 5;
+    static constexpr int GravPull = 6;
+    static constexpr int Poison = 7; // reserved: Create refuses it
+    static constexpr int Cursed = 8;
+    static constexpr int Bleed = 9;
+
+    static constexpr double BossDurationPenalty = 0.25;
+    static constexpr double BleedTickDamageEverySeconds = 1.0;
+    static constexpr double BurnTickDamageEverySeconds = 0.5;
+    static constexpr double BurnDamagePortion = 0.25;
+
+    static constexpr const char* FrozenTexturePath = "Resources/Sprites/Effects/Frozen.png";
+    static constexpr const char* CurseTexturePath = "Resources/Sprites/Effects/Curse.png";
+
+    // One value replacing a kind's default: a number, flag, text or point by data key
+    // ("TimeToExpireSecs", "SpeedReductionPercent", "Center", "Name", "Texture", ...), or an
+    // image for "Texture". Keys a debuff does not read are ignored.
+    struct Override {
+        Override(std::string_view key, Engine::Variant value) : Key(key), Value(std::move(value)) {}
+        Override(std::string_view key, Engine::TexturePtr texture) : Key(key), Texture(std::move(texture)) {}
+        std::string_view Key;
+        Engine::Variant Value;
+        Engine::TexturePtr Texture;
+    };
+    using Overrides = std::vector<Override>;
+    using SourceRef = Engine::WeakRef<Engine::Object>;
+
+    Debuff();
+    ~Debuff() override;
+
+    // A new debuff of the kind: its defaults, each override replacing the default of its key, and
+    // the source. Poison and unknown kinds are refused with a logged error (none).
+    static std::unique_ptr<Debuff> Create(int kind, const Overrides& overrides = {}, SourceRef source = {});
+    // A debuff given as the kind comes back unchanged.
+    static std::unique_ptr<Debuff> Create(std::unique_ptr<Debuff> debuff) { return debuff; }
+
+    // ---- what the applier sets ----
+    int Type = -1;
+    // The creature owns it (freed when it expires or is removed); an unmanaged debuff is only
+    // detached and stays its applier's.
+    bool Managed = true;
+    // For HasDebuff by name ("SlimePit", "TurretOffenseCurse").
+    std::string Name;
+    // The applier, for HasDebuffFromSource and RemoveDebuffsFromSource (same instance id).
+    SourceRef Source;
+
+    // ---- time (game seconds) ----
+    double TimeToExpireSecs = 1.0;
+    // The base of the slow's interpolation (the time to expire once attached).
+    double Duration = 1.0;
+    double Elapsed = 0.0;
+
+    // Adds bleed stacks and recomputes the tick damage from the creature's maximum health;
+    // with refresh the full time starts again. The new stack count.
+    std::int64_t AddBleed(std::int64_t stacks = 1, bool refresh = true);
+    // Adds burn stacks and the damage to the tick damage; with refresh the full time starts
+    // again. The new stack count.
+    std::int64_t AddBurn(double damage, std::int64_t stacks = 1, bool refresh = true);
+
+    bool IsDisabled() const { return _Disabled || Type == Knockback || Type == Displace; }
+    bool IsSlowed() const { return _Slowed; }
+    double GetSpeedReductionPercent() const { return _SpeedReductionPercent; }
+    double GetIncreasedDamageTakenPercent() const { return _DamageIncreasePercent; }
+    std::int64_t GetBleedStacks() const { return _BleedStacks; }
+    double GetBleedTickDamage() const { return _BleedTickDamage; }
+    std::int64_t GetBurningStacks() const { return _BurnStacks; }
+    double GetBurnTickDamage() const { return _BurnTickDamage; }
+    Engine::Vector2 GetGravityCenter() const { return _GravityCenter; }
+    double GetGravityMaxRange() const { return _GravityRange; }
+
+    // The bleed tick of that many stacks on a creature of that maximum health.
+    static double BleedTickDamage(double maxHealth, std::int64_t stacks);
+
+    // ---- over a creature's list ----
+    // Nearly the sum of the slows: 100 x (1 - product of (1 - r / 100)), held to 0..0.95.
+    static double GetTotalSpeedReductionPercent(std::span<Debuff* const> debuffs);
+    // The largest increase in full, the i-th after it 1 / (i + 1) of its value.
+    static double GetTotalIncreasedDamageTaken(std::span<Debuff* const> debuffs);
+    static bool IsAnyDisabling(std::span<Debuff* const> debuffs);
+    static bool IsAnyGravity(std::span<Debuff* const> debuffs);
+
+    // One frame of the debuff's life (the tree calls it with the frame's game time).
+    void Advance(double delta);
+
+    // The creature it is on, or none.
+    Creature* GetCreature() const { return _Creature; }
+
+    Engine::Signal<Debuff*> Expired;
+    // After each damage tick: the creature, the tick's damage, whether it killed.
+    Engine::Signal<Creature*, double, bool> BleedDamageInflicted;
+    Engine::Signal<Creature*, double, bool> BurnDamageInflicted;
+
+protected:
+    void Process(double delta) override { Advance(delta); }
+
+private:
+    friend class Creature;
+    // The creature attaches and detaches it (and forgets it when it is freed first).
+    void AttachTo(Creature* creature);
+    void DetachFromCreature();
+    void Expire();
+    // The gravity pull of this frame; false when the creature left the range.
+    bool PullStep();
+    void TickBleed(double delta);
+    void TickBurn(double delta);
+
+    Creature* _Creature = nullptr;
+    bool _Expired = false;
+    bool _Disabled = false;
+    bool _Slowed = false;
+    double _DamageIncreasePercent = 0.0;
+    double _SpeedReductionPercent = 0.0;
+    double _SpeedReductionStart = 0.0;
+    double _SpeedReductionEnd = 0.0;
+    Engine::Vector2 _GravityCenter{};
+    double _GravityRange = 0.0;
+    double _GravityRangeSq = 0.0;
+    double _GravityMaxSlow = 0.0;
+    double _EaseOutDecay = -5.0;
+    double _FullTimeValue = 1.0;
+    // Read from the data but changing nothing.
+    double _PullStrength = 1.0;
+    double _DirectionalMultiplier = 2.5;
+    std::int64_t _BleedStacks = 1;
+    double _BleedTickDamage = 0.0;
+    double _BleedTimer = 0.0;
+    std::int64_t _BurnStacks = 1;
+    double _BurnTickDamage = 1.0;
+    double _BurnTimer = 0.0;
+};
