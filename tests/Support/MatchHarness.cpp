@@ -13,6 +13,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Global/Relics/RelicChest.h"
+#include "Global/Relics/RelicManager.h"
 #include "Global/Scripts/EndlessModeRunner.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/Input.h"
@@ -40,6 +41,9 @@ MatchHarness::MatchHarness() : MatchHarness(Options{}) {}
 MatchHarness::MatchHarness(Options options) : _Options(std::move(options)) {
     RunSaveWorld::RemoveSaves();
     RunSaveWorld::ResetSlots();
+    // A game registers the relic block once per process; the slots were just put back, so this
+    // harness registers it again, as the game would for a fresh process.
+    RelicManager::RegisterSaveBlock();
     DefaultInputMap::Install(Engine::InputMap::Get());
     _Log = std::make_unique<LogCapture>();
     auto recorder = std::make_unique<Engine::RecordingOSSink>();
