@@ -216,9 +216,8 @@ void Gem::PhysicsProcess(double delta) { Advance(delta); }
 
 void Gem::Advance(double delta) {
     if (_Collected) return;
-    const Train* train = Global::Player();
-    const TrainCarriage* engine = train ? train->Head() : nullptr;
-    if (!engine) return;
+    const PhysicsHelper::TrainView& train = PhysicsHelper::View();
+    if (!train.has_engine) return;
     const Engine::Vector2 here = GetGlobalPosition();
     if (!_HasPickUpSquare) {
         _HasPickUpSquare = true;
@@ -226,8 +225,8 @@ void Gem::Advance(double delta) {
         _PickUpSquare = {nearest - Engine::Vector2{PickUpSquareOffset, PickUpSquareOffset},
                          {PickUpSquareSize, PickUpSquareSize}};
     }
-    const Engine::Rect2 engine_square = engine->Rect();
-    const Engine::Vector2 target = engine->GetGlobalPosition();
+    const Engine::Rect2 engine_square = train.engine_square;
+    const Engine::Vector2 target = train.engine_position;
     const double dx = double(target.x) - here.x, dy = double(target.y) - here.y;
     const double distance_squared = dx * dx + dy * dy;
     if (!_PickedUp) {
