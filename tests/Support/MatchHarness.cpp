@@ -1,5 +1,8 @@
 #include "Support/MatchHarness.h"
 
+#include "Engine/UI/Button.h"
+#include "UI/Scenes/UnlockDisplay.h"
+
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
@@ -200,6 +203,27 @@ bool MatchHarness::PressAction(const std::string& action, int modifiers) {
         return handled;
     }
     return PressJoypadAction(action);
+}
+
+bool MatchHarness::FinishGameOver(GameOverDialog::GameOverOption option) {
+    GameOverDialog* dialog = GameOverDialog::Current();
+    if (!dialog) return false;
+    const Engine::WeakRef<GameOverDialog> alive(dialog);
+    dialog->Continue();
+    for (int frame = 0; frame < 600 && alive.IsValid() && GameOverDialog::Current() == dialog; ++frame) {
+        if (dialog->ChoicesShown()) {
+            using Option = GameOverDialog::GameOverOption;
+            Engine::Button* button = option == Option::RestartGame    ? dialog->RestartButton
+                                     : option == Option::OpenBoonsMenu ? dialog->BoonsButton
+                                     : option == Option::QuitGame      ? dialog->ExitGameButton
+                                                                        : dialog->ExitToMenuButton;
+            if (button) button->Pressed.Emit();
+            return GameOverDialog::Current() != dialog;
+        }
+        if (UnlockDisplay* unlocks = UnlockDisplay::Current(); unlocks && unlocks->IsPendingItemVisible()) PressAction("ui_accept");
+        Step();
+    }
+    return GameOverDialog::Current() != dialog;
 }
 
 bool MatchHarness::PressJoypadAction(const std::string& action) {
