@@ -5,11 +5,11 @@
 
 #include "Global/GameVars.h"
 #include "Global/Global.h"
+#include "Global/Relics/MiningEfficiencyRelic.h"
 #include "Global/Relics/Relic.h"
 #include "Global/Relics/RelicManager.h"
 #include "Util/GameTimer.h"
 
-std::function<double(const Relic&)> MineManager::MiningEfficiencyOf;
 
 MineManager::MineManager() : Engine::Node("mine_manager") {
     SetProcessMode(Engine::ProcessMode::Pausable);
@@ -52,7 +52,8 @@ void MineManager::ExitTree() {
 
 void MineManager::_OnRelicAdded(Relic* relic) {
     if (!relic || relic->Key != MiningRelicKey) return;
-    const double efficiency = MiningEfficiencyOf ? MiningEfficiencyOf(*relic) : 1.0;
+    const auto* mining = dynamic_cast<const MiningEfficiencyRelic*>(relic);
+    const double efficiency = mining ? mining->CalculateEfficiencyIncrease() : 1.0;
     // An efficiency that is no positive number leaves the miners at their usual pace.
     if (!(efficiency > 0.0) || !std::isfinite(efficiency)) return;
     SetMineTimeoutSeconds(BaseMineTimeoutSeconds / efficiency);

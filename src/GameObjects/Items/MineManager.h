@@ -22,10 +22,6 @@ public:
     static constexpr double ShortestMineTimeoutSeconds = 0.1;
     static constexpr const char* MiningRelicKey = "mining_efficiency";
 
-    // How much faster the mining relic makes the miners (its efficiency increase); the relic's
-    // own class installs it. Without it the relic counts as 1 (no change).
-    static std::function<double(const Relic&)> MiningEfficiencyOf;
-
     MineManager();
     ~MineManager() override;
 

@@ -12,6 +12,7 @@
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/GameVars.h"
+#include "Global/Relics/MiningEfficiencyRelic.h"
 #include "Global/Relics/Relic.h"
 #include "Pools/GemPool.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -220,8 +221,7 @@ TEST(MineManager, ThePeriodHasAFloorAndTheMiningRelicShortensIt) {
     EXPECT_DOUBLE_EQ(miners.GetMineTimeoutSeconds(), 0.1);
     EXPECT_DOUBLE_EQ(miners.GetTimer()->wait_time, 0.1);
 
-    MineManager::MiningEfficiencyOf = [](const Relic&) { return 3.0; };
-    Relic mining(MineManager::MiningRelicKey);
+    MiningEfficiencyRelic mining;
     Relic other("assassin");
     miners._OnRelicAdded(&mining);
     EXPECT_NEAR(miners.GetMineTimeoutSeconds(), 5.0 / 3.0, 1e-12);
@@ -229,7 +229,6 @@ TEST(MineManager, ThePeriodHasAFloorAndTheMiningRelicShortensIt) {
     EXPECT_NEAR(miners.GetMineTimeoutSeconds(), 5.0 / 3.0, 1e-12) << "other relics change nothing";
     miners._OnRelicRemoved(&mining);
     EXPECT_DOUBLE_EQ(miners.GetMineTimeoutSeconds(), 5.0);
-    MineManager::MiningEfficiencyOf = nullptr;
 }
 
 TEST_F(GemMatch, TheMinersClockRunsFromTheStartAndPaysOnlyWithMiners) {
