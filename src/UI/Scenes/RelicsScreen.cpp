@@ -26,6 +26,7 @@
 #include "Global/Relics/RelicDb.h"
 #include "Global/Sounds.h"
 #include "UI/Components/ButtonSounds.h"
+#include "UI/Scenes/ScreenFrame.h"
 #include "UI/Components/RelicViewerButton.h"
 #include "Util/TextUtil.h"
 
@@ -39,20 +40,7 @@ const Log& Logger() {
 std::unique_ptr<Engine::Node> BuildScreen() {
     const bool phone = PlatformAPI::IsUsingPhone();
     auto screen = std::make_unique<RelicsScreen>();
-    auto* background = screen->AddNew<Engine::ColorRect>("Background", Engine::Color(0, 0, 0, 0.55f));
-    background->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    background->SetMouseFilter(Engine::MouseFilter::Pass);
-    auto* center = screen->AddNew<Engine::CenterContainer>("Center");
-    center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    center->SetMouseFilter(Engine::MouseFilter::Ignore);
-    auto* panel = center->AddNew<Engine::PanelContainer>("Panel");
-    panel->SetMouseFilter(Engine::MouseFilter::Pass);
-    auto style = std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.1f, 0.11f, 0.14f, 0.98f));
-    style->SetBorderWidthAll(2);
-    style->SetBorderColor(Engine::Color(0.35f, 0.37f, 0.44f));
-    style->SetCornerRadiusAll(8);
-    style->SetContentMarginAll(24);
-    panel->AddThemeStyleboxOverride("panel", style);
+    auto* panel = ScreenFrame::Add(*screen);
     auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
     column->SetMouseFilter(Engine::MouseFilter::Ignore);
     column->AddThemeConstantOverride("separation", 16);
