@@ -40,6 +40,7 @@
 #include "Scenes/MainMenu.h"
 #include "UI/Components/CheatInput.h"
 #include "UI/Components/ToastRunner.h"
+#include "UI/Components/TutorialBubble.h"
 #include "UI/Game/TutorialRunner.h"
 #include "UI/Dialog/NewRollDialog.h"
 #include "UI/Dialog/UpgradeDialog.h"
@@ -332,6 +333,8 @@ void Game::Preload() {
     loader.BackgroundLoad(std::vector<std::string>{NewRollDialog::RollDialogScene, UpgradeDialog::UpgradeDialogSceneResourcePath,
                                                    Levels::First(), BossTag::BossTagSceneResourcePath,
                                                    TrainDb::TrainEngineResourcePath, Scenes::GameMode});
+    // The tutorial bubble, which may show at any moment of a run.
+    loader.BackgroundLoad(std::string(TutorialBubble::LayoutPath));
     // The unlock display and the cards of the collection lists.
     loader.BackgroundLoad(std::vector<std::string>{UnlockDisplay::LayoutPath, UnlockableCard::LayoutPath});
     TrainDb::PreloadTrainTextures();

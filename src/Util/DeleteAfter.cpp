@@ -1,8 +1,15 @@
 #include "Util/DeleteAfter.h"
 
+#include "Global/Log.h"
+
 void DeleteAfter::Delete() {
-    if (Engine::Node* map = GetParent())
-        for (const std::string& path : NodesToDelete)
-            if (Engine::Node* node = map->GetNodeOrNull(path)) node->QueueFree();
+    static const Log log("DeleteAfter");
+    Engine::Node* map = GetParent();
+    for (const std::string& path : NodesToDelete) {
+        Engine::Node* node = map ? map->GetNodeOrNull(path) : nullptr;
+        // A map that lost a listed part still drops the rest and itself.
+        if (!node) log.Warn("Nothing to free at '{}'", path);
+        else if (node != this) node->QueueFree();
+    }
     QueueFree();
 }

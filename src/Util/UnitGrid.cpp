@@ -42,16 +42,20 @@ inline bool Excluded(std::span<const std::int64_t> exclude, std::int64_t id) {
     return std::find(exclude.begin(), exclude.end(), id) != exclude.end();
 }
 
+// Single-precision thresholds for a squared distance in double precision, moved outward by far
+// more than the rounding of a distance measured in single precision: a unit they rule out is
+// surely outside [lo, hi]. Near the bottom of single precision they give up the bound.
+inline float ToFloatUp(double v) {
+    return v >= double(std::numeric_limits<float>::max()) ? std::numeric_limits<float>::infinity() : float(v);
+}
+inline float FloatBelow(double lo) { return lo < 1e-30 ? -1.0f : ToFloatUp(lo * (1.0 - 4e-6)); }
+inline float FloatAbove(double hi) { return hi < 1e-30 ? 1e-30f : ToFloatUp(hi * (1.0 + 4e-6)); }
+
 // Whether any unit of a run may lie at a squared distance in [lo, hi] from (fx, fy). The test runs
 // in single precision, four units a step, with margins far wider than its rounding, so it never
 // says no wrongly; the exact test in double precision then decides.
 bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx, float fy, double lo, double hi) {
-    const auto toFloat = [](double v) {
-        return v >= double(std::numeric_limits<float>::max()) ? std::numeric_limits<float>::infinity() : float(v);
-    };
-    // Thresholds near the bottom of single precision lose their relative accuracy: widen them.
-    const float flo = lo < 1e-30 ? -1.0f : toFloat(lo * (1.0 - 4e-6));
-    const float fhi = hi < 1e-30 ? 1e-30f : toFloat(hi * (1.0 + 4e-6));
+    const float flo = FloatBelow(lo), fhi = FloatAbove(hi);
     std::size_t u = 0;
 #if defined(__GNUC__)
     typedef float Float4 __attribute__((vector_size(16)));
@@ -131,10 +135,10 @@ int UnitGrid::CellCoord(float v) const {
 }
 
 int UnitGrid::ClampedCellCoord(double v, int lo, int hi) const {
-    const double q = std::floor(v * _InvCellSize);
+    const double q = v * _InvCellSize;
     if (!(q >= lo)) return lo; // also for NaN and -inf
-    if (q > hi) return hi;
-    return static_cast<int>(q);
+    if (q >= double(hi)) return hi;
+    return FloorInt(q); // within [lo, hi): in int range
 }
 
 const UnitGrid::CellData* UnitGrid::FindCell(int cx, int cy) const {
@@ -438,32 +442,12 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
     };
 
     if (!nearest) {
-        // Each row of cells is walked from the cells where it meets the outer circle inward, on
-        // both sides, until a cell's far corner lies closer than the best so far; the cells
-        // further in lie closer still.
-        const double reachSq = ring.maxSq;
-        for (int y = win.y0; y <= win.y1; ++y) {
-            const double ya = y * _CellSize - _Slack, yb = (y + 1) * _CellSize + _Slack;
-            const double dyNear = std::max(std::max(ya - py, 0.0), py - yb);
-            if (dyNear * dyNear > reachSq) continue;
-            const double dyFar = std::max(py - ya, yb - py);
-            const double chord = std::sqrt(reachSq - dyNear * dyNear);
-            const int xa = ClampedCellCoord(px - chord - _Slack, win.x0, win.x1);
-            const int xb = ClampedCellCoord(px + chord + _Slack, win.x0, win.x1);
-            const int xm = ClampedCellCoord(px, xa, xb);
-            const auto farSq = [&](int x) {
-                const double dx = std::max(px - (x * _CellSize - _Slack), ((x + 1) * _CellSize + _Slack) - px);
-                return dx * dx + dyFar * dyFar;
-            };
-            for (int x = xa; x <= xm; ++x) {
-                if (best >= 0 && farSq(x) < bestSq) break;
+        if (sameRef) return SearchFarthest(from, win, ring, exclude);
+        // (Every farthest search measures from its own position; a separate reference point
+        // takes the plain walk.)
+        for (int y = win.y0; y <= win.y1; ++y)
+            for (int x = win.x0; x <= win.x1; ++x)
                 if (const CellData* c = FindCell(x, y); c && !c->Empty()) scanCell(*c);
-            }
-            for (int x = xb; x > xm; --x) {
-                if (best >= 0 && farSq(x) < bestSq) break;
-                if (const CellData* c = FindCell(x, y); c && !c->Empty()) scanCell(*c);
-            }
-        }
         return best;
     }
     for (long long k = kMin; k <= kMax; ++k) {
@@ -477,6 +461,105 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         visitRing(k);
     }
     return best;
+}
+
+namespace {
+
+// The farthest unit of one cell's run that beats (bestSq, best): distances in [lo, hi] (lo the
+// best so far or the ring's inner edge) are first ruled out in single precision, four units a
+// step, with margins far wider than its rounding; only the units left are measured exactly.
+struct FarthestScan {
+    double px, py, minSq, maxSq;
+    float fx, fy, flo, fhi;
+    std::span<const std::int64_t> exclude;
+    std::int64_t best = -1;
+    double bestSq = -1.0;
+
+    void RaiseFloor() { flo = FloatBelow(best >= 0 ? std::max(minSq, bestSq) : minSq); }
+    void Exact(float x, float y, std::int64_t id) {
+        const double d = DistSq(x, y, px, py);
+        if (d < minSq || d > maxSq) return;
+        if (!(d > bestSq || (d == bestSq && id < best))) return;
+        if (!exclude.empty() && Excluded(exclude, id)) return;
+        best = id;
+        bestSq = d;
+        RaiseFloor();
+    }
+    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) {
+        std::size_t u = 0;
+#if defined(__SSE__)
+        typedef float Float4 __attribute__((vector_size(16)));
+        const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy}, vhi = {fhi, fhi, fhi, fhi};
+        Float4 vlo = {flo, flo, flo, flo};
+        for (; u + 4 <= n; u += 4) {
+            Float4 x, y;
+            std::memcpy(&x, xs + u, sizeof x);
+            std::memcpy(&y, ys + u, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            // One bit per unit that may lie in [floor, outer edge].
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi)));
+            if (__builtin_expect(may != 0, 0)) {
+                do {
+                    const std::size_t k = u + std::size_t(__builtin_ctz(unsigned(may)));
+                    may &= may - 1;
+                    Exact(xs[k], ys[k], ids[k]);
+                } while (may);
+                vlo = Float4{flo, flo, flo, flo};
+            }
+        }
+#endif
+        for (; u < n; ++u) {
+            const float dx = xs[u] - fx, dy = ys[u] - fy;
+            const float d = dx * dx + dy * dy;
+            if (d >= flo && d <= fhi) Exact(xs[u], ys[u], ids[u]);
+        }
+    }
+};
+
+} // namespace
+
+// Each row of cells is walked from the cells where it meets the outer circle inward, on both
+// sides, until a cell's far corner lies closer than the best so far (or than the ring's inner
+// edge): the cells further in lie closer still.
+std::int64_t UnitGrid::SearchFarthest(Engine::Vector2 from, const Box& win, const Ring& ring,
+                                      std::span<const std::int64_t> exclude) const {
+    const double px = from.x, py = from.y, reachSq = ring.maxSq;
+    FarthestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, 0.0f, FloatAbove(ring.maxSq), exclude};
+    scan.RaiseFloor();
+    const double cs = _CellSize, slack = _Slack;
+    for (int y = win.y0; y <= win.y1; ++y) {
+        const double ya = y * cs - slack, yb = (y + 1) * cs + slack;
+        const double dyNear = std::max(std::max(ya - py, 0.0), py - yb);
+        if (dyNear * dyNear > reachSq) continue;
+        const double dyFarSq = std::max(py - ya, yb - py) * std::max(py - ya, yb - py);
+        const double chord = std::sqrt(reachSq - dyNear * dyNear);
+        const int xa = ClampedCellCoord(px - chord - slack, win.x0, win.x1);
+        const int xb = ClampedCellCoord(px + chord + slack, win.x0, win.x1);
+        const int xm = ClampedCellCoord(px, xa, xb);
+        // The row's cells through the dense window where it covers them.
+        const bool denseRow = y >= _DenseY && (long long)y - _DenseY < _DenseH;
+        const long long rowBase = denseRow ? ((long long)y - _DenseY) * _DenseW - _DenseX : 0;
+        const auto visit = [&](int x) {
+            const double dx = std::max(px - (x * cs - slack), ((x + 1) * cs + slack) - px);
+            const double far = dx * dx + dyFarSq;
+            if (far < ring.minSq || (scan.best >= 0 && far < scan.bestSq)) return false;
+            const CellData* c;
+            if (denseRow && x >= _DenseX && (long long)x - _DenseX < _DenseW) {
+                const std::uint32_t at = _Dense[std::size_t(rowBase + x)];
+                c = at ? &_Cells[at - 1] : nullptr;
+            } else {
+                c = FindCell(x, y);
+            }
+            if (c) scan.Run(c->xs.data(), c->ys.data(), c->ids.data(), c->Size());
+            return true;
+        };
+        for (int x = xa; x <= xm && visit(x); ++x) {
+        }
+        for (int x = xb; x > xm && visit(x); --x) {
+        }
+    }
+    return scan.best;
 }
 
 std::int64_t UnitGrid::GetNearestUnit(Engine::Vector2 position, double minRange, double maxRange,

@@ -125,6 +125,8 @@ private:
     enum class Order { Nearest, Farthest };
     std::int64_t Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
                         std::span<const std::int64_t> exclude, Order order) const;
+    std::int64_t SearchFarthest(Engine::Vector2 from, const Box& win, const Ring& ring,
+                                std::span<const std::int64_t> exclude) const;
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;

@@ -39,9 +39,7 @@ protected:
         PowerUps::GemValueBonusPercent = 0.0;
         PowerUps::BonusCritChance = 0.0;
         PowerUps::CarriageCritDamageBonusPercent = 0.0;
-        RiskManagementRelic::Reduction = 0.0;
         BoonDb::Get<CheaperAllinBoon>().Level = 0;
-        HalfwayInRelic::Discount = 0.0;
         GameScene::Scaling = 1.0;
         GameScene::CarriageCountHarshnessMultiplier = 1.0;
         GameVars::IncreaseOpenedChestsEverySkippedChests = 0;
@@ -311,17 +309,21 @@ TEST_F(GameVarsTest, ChestPriceIsTidyUpToAThousandChestsAndExactAbove) {
 
 TEST_F(GameVarsTest, AllInPriceFactorSubtractsDiscountsAndStaysAboveZero) {
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(false), 1.0);
-    RiskManagementRelic::Reduction = 0.2;
     BoonDb::Get<CheaperAllinBoon>().Level = 3; // 0.09
-    HalfwayInRelic::Discount = 0.3;
     // A relic's value counts only while the run holds it.
     EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.91, 1e-12);
     HeldRelics relics;
     ASSERT_TRUE(relics.Hold(RiskManagementRelic::Key));
     ASSERT_TRUE(relics.Hold(HalfwayInRelic::Key));
+    auto* risk = dynamic_cast<RiskManagementRelic*>(relics.bar.GetRelicByKey(RiskManagementRelic::Key));
+    auto* halfway = dynamic_cast<HalfwayInRelic*>(relics.bar.GetRelicByKey(HalfwayInRelic::Key));
+    ASSERT_NE(risk, nullptr);
+    ASSERT_NE(halfway, nullptr);
+    risk->ChestPriceReduction = 0.2;
+    halfway->CurrentPercent = 0.3;
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(false), 1.0);
     EXPECT_NEAR(GameVars::CalculateChestPriceMod(true), 0.41, 1e-12);
-    HalfwayInRelic::Discount = 5.0;
+    halfway->CurrentPercent = 5.0;
     EXPECT_DOUBLE_EQ(GameVars::CalculateChestPriceMod(true), 0.01);
 }
 

@@ -372,6 +372,50 @@ TEST(UnitGrid, AnswersLikeABruteForceScan) {
     EXPECT_GT(found, 400) << "most queries must find something, or the comparison proves little";
 }
 
+// The farthest search walks the cells from the range's outer edge inward and reads each cell four
+// units at a time: a crowd on the map alone (no outlier stretching the searched area), with cells
+// of every fill, lattice points at equal distances, range edges on lattice distances, inner edges
+// that cut whole cells away, and exclusions that take out the best answers one by one.
+TEST(UnitGrid, FarthestAnswersLikeABruteForceScanInACrowdOnTheMap) {
+    Engine::RandomGenerator rng(9031);
+    Mirrored m;
+    Scan& scan = m.scan;
+    const auto lattice = [&] { return Vector2{float(rng.RandiRange(-24, 24) * 16), float(rng.RandiRange(-16, 16) * 16)}; };
+    for (std::int64_t id = 0; id < 1500; ++id) {
+        const double roll = rng.Randf();
+        m.Enter(id, roll < 0.4   ? lattice()
+                    : roll < 0.6 ? Vector2{float(100 + rng.Randfn(0, 25)), float(-60 + rng.Randfn(0, 25))}
+                                 : Vector2{float(rng.RandfRange(-400, 400)), float(rng.RandfRange(-260, 260))});
+    }
+    int found = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int q = 0; q < 150; ++q) {
+            const Vector2 p = q % 3 ? lattice() : Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-300, 300))};
+            const double minR = q % 4 == 0 ? 0.0 : std::round(rng.RandfRange(0, 400) / 16) * 16;
+            const double roll = rng.Randf();
+            const double maxR = roll < 0.1   ? NoBound
+                                : roll < 0.2 ? minR
+                                : roll < 0.6 ? minR + std::round(rng.RandfRange(0, 500) / 16) * 16
+                                             : minR + rng.RandfRange(0, 500);
+            // Take out the scan's answers one after the other, then a few others.
+            std::vector<std::int64_t> exclude;
+            const int taken = q % 5;
+            for (int i = 0; i < taken; ++i)
+                if (const std::int64_t best = scan.Best(p, p, minR, maxR, exclude, true); best >= 0) exclude.push_back(best);
+            if (taken > 2)
+                for (int i = 0; i < 4; ++i) exclude.push_back(rng.RandiRange(0, 1499));
+            const std::int64_t expected = scan.Best(p, p, minR, maxR, exclude, true);
+            EXPECT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), expected)
+                << "round " << round << " query " << q << " from (" << p.x << ", " << p.y << ") ring " << minR << ".." << maxR;
+            found += expected >= 0;
+        }
+        for (Scan::Unit& u : scan.units)
+            m.Step(u, u.p.x == std::floor(u.p.x) ? Vector2{u.p.x + float(rng.RandiRange(-8, 8)), u.p.y}
+                                                 : Vector2{u.p.x + float(rng.RandfRange(-20, 20)), u.p.y + float(rng.RandfRange(-20, 20))});
+    }
+    EXPECT_GT(found, 450) << "most queries must find something, or the comparison proves little";
+}
+
 // The match moves every creature a little each frame, and creatures enter and leave between the
 // carriages' questions: the clump search keeps what it measured across frames and must still
 // answer exactly like the scan. Units on a lattice stepping whole units keep exact ties and pairs

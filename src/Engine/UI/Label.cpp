@@ -141,7 +141,9 @@ void Label::DrawControl(Painter& painter) {
         const Vector2 a = t.Xform(area.position), b = t.Xform(area.End());
         painter.PushClip(Rect2({std::min(a.x, b.x), std::min(a.y, b.y)}, (b - a).Abs()));
     }
-    painter.DrawText(_Layout, pos, GetThemeColor("font_color"), GetThemeColor("font_outline_color"));
+    // The label's own tint (self_modulate) colours its text and outline, not its children.
+    const Color self = GetSelfModulate();
+    painter.DrawText(_Layout, pos, GetThemeColor("font_color") * self, GetThemeColor("font_outline_color") * self);
     if (_Clip) painter.PopClip();
 }
 

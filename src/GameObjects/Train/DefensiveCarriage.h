@@ -2,6 +2,7 @@
 // targeting, firing, damage meter and merge state grow here.
 #pragma once
 
+#include "Engine/Core/Signal.h"
 #include "GameObjects/Train/CarriageUnit.h"
 
 class Creature;
@@ -27,6 +28,16 @@ public:
     // The creature is alive and its squared distance from the carriage lies within the squared
     // minimum and maximum range, both ends included; false for no creature.
     bool IsInRangeOfTarget(const Creature* creature) const { return GetRange().Holds(creature); }
+
+    // ---- what relics hear of its hits ----
+    // The outcome of its last critical-strike roll.
+    bool LastAttackWasCrit = false;
+    // Every creature its damage killed.
+    Engine::Signal<Creature*> CreatureKilled;
+    // A boss killed by one of its direct hits.
+    Engine::Signal<Creature*> BossKilled;
+    // A creature struck by one of its critical attacks, with the damage.
+    Engine::Signal<Creature*, double> CriticalStrikeDelivered;
 
     DefensiveCarriage* AsDefensive() override { return this; }
 };

@@ -1,39 +1,48 @@
-// The deal-with-the-devil relic ("deal_devil"), reduced for now to the enemy health bonus that
-// the endless-mode director adds while the run holds it and the factor it puts on a boss's
-// gem-value rise and on the ticket generator's drop chances.
+// The deal-with-the-devil relic ("deal_devil"): triple gem-value rises after bosses and triple
+// ticket chances, for creatures with a quarter more health. The game scene, the ticket
+// generator and the endless-mode director read its statics.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "Engine/Files/BinaryReader.h"
 #include "Global/Relics/Relic.h"
 #include "Util/LargeNumber.h"
 
-class DealDevilRelic {
+class DealDevilRelic : public Relic {
 public:
     static constexpr const char* Key = "deal_devil";
+    static constexpr double BonusGemValue = 2.0;
+    static constexpr double BonusTicketDropRate = 2.0;
     // Added to the creatures' health factor from relics while held.
     static constexpr double BonusEnemyHealth = 0.25;
+    // The older name of BonusGemValue.
+    static constexpr double BonusGemValuePerStack = BonusGemValue;
 
-    // The bonus gem-value factor and ticket rate per stack.
-    static constexpr double BonusGemValuePerStack = 2.0;
-    static constexpr double BonusTicketDropRate = 2.0;
+    DealDevilRelic();
 
-    // The relic bar of the current world holds it.
+    // Cached: the three bonuses times the count (0 until acquired).
+    double GemValue = 0.0;
+    double TicketRate = 0.0;
+    double EnemyHealth = 0.0;
+
     static bool IsOwned() { return Relic::IsKeyOwned(Key); }
+    // BonusGemValue while held, else 0.
+    static double BonusGemValueFactor();
+    // The rate times 1 plus the held relic's TicketRate, else the rate.
+    static double ApplyIncreasedTicketRate(double rate);
+    // The amount times 1 + BonusGemValue while held, truncating; else a copy of it.
+    static LargeNumber ModifyGemValue(const LargeNumber& amount);
+    // EnemyHealth of the held relic, else 0.
+    static double GetEnemyHealth();
 
-    // The held relic's bonus gem-value factor, 0 without it.
-    static double BonusGemValueFactor() {
-        return Relic::OwnedValue(Key, 0.0, [](const Relic& r) {
-            return BonusGemValuePerStack * static_cast<double>(r.Count > 1 ? r.Count : 1);
-        });
-    }
-    // The rate times 1 plus the held relic's ticket rate (2 per stack), else the rate.
-    static double ApplyIncreasedTicketRate(double rate) {
-        return rate * (1.0 + Relic::OwnedValue(Key, 0.0, [](const Relic& r) {
-                           return BonusTicketDropRate * static_cast<double>(r.Count > 1 ? r.Count : 1);
-                       }));
-    }
-    // The amount times 1 plus that factor, truncating.
-    static LargeNumber ModifyGemValue(const LargeNumber& amount) {
-        const double factor = BonusGemValueFactor();
-        return factor == 0.0 ? amount : amount.multiply_percent(1.0 + factor);
-    }
+    void OnAcquired() override { _Recompute(); }
+    void OnCountIncreased() override { _Recompute(); }
+    void OnCountDecreased() override { _Recompute(); }
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file) override;
+    std::string DescribeAt(std::int64_t count, bool preview) const override;
+
+private:
+    void _Recompute();
 };

@@ -1,27 +1,31 @@
-// The quick-run relic ("quick_run"), reduced for now to its ownership query and its unlock: a
-// super boss felled while the run holds the farming relic grants it once the farming and the
-// ticket-goblin relics are both unlocked and seen.
+// The quick-run relic ("quick_run"), a starting relic: the run starts with the farming-run and
+// the ticket-goblin relics. The game scene calls AddRelics at the start of a new run and, when a
+// super boss ends a farming run, Unlock, which grants quick_run once both relics it adds are
+// unlocked and seen.
 #pragma once
 
-#include "Global/Global.h"
-#include "Global/MetaData.h"
-#include "Global/Relics/Relic.h"
-#include "Global/SeenFile.h"
-#include "Global/UnlockableNotification.h"
+#include <array>
+#include <cstdint>
+#include <string>
 
-class QuickRunRelic {
+#include "Global/Relics/Relic.h"
+
+class QuickRunRelic : public Relic {
 public:
     static constexpr const char* Key = "quick_run";
     static constexpr const char* FarmingRunKey = "farming_run";
     static constexpr const char* TicketGoblinKey = "ticket_goblin";
+    static constexpr std::array<const char*, 2> RelicsToAdd{FarmingRunKey, TicketGoblinKey};
+
+    QuickRunRelic();
+
     static bool IsOwned() { return Relic::IsKeyOwned(Key); }
-    // False (nothing changed) when already unlocked or a requirement is missing.
-    static bool Unlock() {
-        MetaData& meta = Global::Meta();
-        if (meta.IsRelicUnlocked(Key, true)) return false;
-        const SeenFile& seen = Global::Seen();
-        for (const char* key : {FarmingRunKey, TicketGoblinKey})
-            if (!meta.IsRelicUnlocked(key) || !seen.IsRelicSeen(key)) return false;
-        return meta.Unlock(UnlockableNotification::FromRelic(Key, 0), true);
-    }
+    // Adds RelicsToAdd in order through the relic bar; false at the first that fails (those
+    // added before it stay), false without a bar.
+    static bool AddRelics();
+    // False (nothing changed) when already unlocked explicitly or a requirement is missing;
+    // else the result of the profile's forced unlock.
+    static bool Unlock();
+
+    std::string DescribeAt(std::int64_t count, bool preview) const override;
 };

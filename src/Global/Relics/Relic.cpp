@@ -20,6 +20,8 @@
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Components/RollResultButton.h"
+#include "Util/GoldTracker.h"
+#include "Util/NumberFormat.h"
 #include "Util/TextUtil.h"
 
 namespace {
@@ -224,6 +226,10 @@ std::string Relic::WrapValueColor(std::string_view value) { return fmt::format("
 std::string Relic::WrapValueColorPreview(std::string_view value) { return fmt::format("[color={}]{}[/color]", ValueColor, value); }
 std::string Relic::PreviewValue(std::string_view current, std::string_view next) {
     return WrapValueColorPreview(fmt::format("{} >> {}", current, next));
+}
+
+std::string Relic::GoldPerMinuteLine(const GoldTracker& meter) {
+    return fmt::format("\n\n{}: {}", Engine::Tr("UI_GOLD_PER_MINUTE_LABEL"), NumberFormat::FormatLargeNumber(meter.GetGoldPerMinute()));
 }
 
 std::string Relic::RarityToString(RelicRarity rarity, bool translated) {

@@ -47,6 +47,7 @@ class Texture;
 } // namespace Engine
 class GameScene;
 class InfinitePowerSource;
+class GoldTracker;
 class RelicManager;
 class TrainCarriage;
 
@@ -168,6 +169,16 @@ public:
     static std::string WrapValueColorPreview(std::string_view value);
     // "current >> next", wrapped by WrapValueColorPreview.
     static std::string PreviewValue(std::string_view current, std::string_view next);
+    // A count-scaled placeholder: text(n) wrapped, n = EffectiveCount(count); with preview
+    // PreviewValue(text(n), text(n + 1)).
+    template <class F>
+    static std::string CountedValue(std::int64_t count, bool preview, F&& text) {
+        const std::int64_t n = EffectiveCount(count);
+        return preview ? PreviewValue(text(n), text(n + 1)) : WrapValueColor(text(n));
+    }
+    // "\n\n<gold per minute label>: <the meter's gold per minute>", the line that kinds with
+    // a gold meter put under their description.
+    static std::string GoldPerMinuteLine(const GoldTracker& meter);
     // max(count, 1): a count of 0 (an unowned relic in an offer) reads as one stack.
     static std::int64_t EffectiveCount(std::int64_t count) { return count > 1 ? count : 1; }
     // base + step x (n - 1) with n = EffectiveCount(count).

@@ -9,6 +9,32 @@
 #include "Global/Global.h"
 #include "Global/Log.h"
 #include "Global/MetaData.h"
+#include "Global/Relics/BrokenSignalRelic.h"
+#include "Global/Relics/CogWheelRelic.h"
+#include "Global/Relics/ContractWorkRelic.h"
+#include "Global/Relics/DealDevilRelic.h"
+#include "Global/Relics/DiamondWrenchRelic.h"
+#include "Global/Relics/DoubleDiceRelic.h"
+#include "Global/Relics/EagerPassengersRelic.h"
+#include "Global/Relics/FarmingRunRelic.h"
+#include "Global/Relics/HalfwayInRelic.h"
+#include "Global/Relics/LuckyCharmRelic.h"
+#include "Global/Relics/MiningEfficiencyRelic.h"
+#include "Global/Relics/MoonlightingRelic.h"
+#include "Global/Relics/OnTheHouseRelic.h"
+#include "Global/Relics/OverkillerRelic.h"
+#include "Global/Relics/PatienceRelic.h"
+#include "Global/Relics/PiggyBankRelic.h"
+#include "Global/Relics/PillageRelic.h"
+#include "Global/Relics/ProspectorCallRelic.h"
+#include "Global/Relics/QuickRunRelic.h"
+#include "Global/Relics/RightHandRelic.h"
+#include "Global/Relics/RiskManagementRelic.h"
+#include "Global/Relics/SweetenedDealRelic.h"
+#include "Global/Relics/TicketExchangeRelic.h"
+#include "Global/Relics/TicketGoblinRelic.h"
+#include "Global/Relics/TreasureTroveRelic.h"
+#include "Global/Relics/TriumphantCallRelic.h"
 #include "Global/Relics/RelicManager.h"
 #include "UI/Components/RelicSelectorButton.h"
 #include "Util/TextUtil.h"
@@ -63,6 +89,13 @@ Row Prompts(Row row) {
     return row;
 }
 
+// The row built by the kind's own class.
+template <class Kind>
+Row Is(Row row) {
+    row.Own = [] { return std::make_unique<Kind>(); };
+    return row;
+}
+
 Row Named(Row row, const char* class_name) {
     row.Class = class_name;
     return row;
@@ -73,57 +106,57 @@ std::vector<Row> BuildRows() {
         // Common
         Stacks(Targets(Kind("sniper_boom", R::Common), {"sniper"}, true)),
         Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true)),
-        Kind("mining_efficiency", R::Common),
-        Kind("broken_signal", R::Common),
+        Is<MiningEfficiencyRelic>(Kind("mining_efficiency", R::Common)),
+        Is<BrokenSignalRelic>(Kind("broken_signal", R::Common)),
         MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter"),
         MergesInto(Targets(Kind("penetrating_bullets", R::Common), {"machine_gun", "shotgun", "bounty_hunter"}), "mecha_hunter"),
         Kind("assassin", R::Common),
         Stacks(Kind("laser_sight", R::Common)),
-        Stacks(Kind("treasure_trove", R::Common)),
+        Is<TreasureTroveRelic>(Stacks(Kind("treasure_trove", R::Common))),
         Targets(Kind("gem_support", R::Common), {"income"}, true),
         Stacks(MergesInto(Targets(Kind("turret_offense", R::Common), {"turret"}, true), "flameturret")),
         Stacks(Kind("relic_stacking", R::Common)),
         Stacks(Kind("temporal_buffer", R::Common), 5),
         Kind("slow_hit", R::Common),
         Stacks(Kind("living_walls", R::Common), 10),
-        Stacks(Kind("prospector_call", R::Common)),
-        Prompts(Stacks(Kind("piggy_bank", R::Common))),
-        Stacks(Kind("overkiller", R::Common)),
+        Is<ProspectorCallRelic>(Stacks(Kind("prospector_call", R::Common))),
+        Is<PiggyBankRelic>(Prompts(Stacks(Kind("piggy_bank", R::Common)))),
+        Is<OverkillerRelic>(Stacks(Kind("overkiller", R::Common))),
         Stacks(Kind("fortification", R::Common)),
-        Kind("eager_passengers", R::Common),
+        Is<EagerPassengersRelic>(Kind("eager_passengers", R::Common)),
         Stacks(Kind("thorns", R::Common)),
-        Stacks(Kind("moonlighting", R::Common), 10),
-        Kind("ticket_goblin", R::Common),
+        Is<MoonlightingRelic>(Stacks(Kind("moonlighting", R::Common), 10)),
+        Is<TicketGoblinRelic>(Kind("ticket_goblin", R::Common)),
         MergesInto(Targets(Kind("charged_discs", R::Common), {"disc"}, true), "electric_coil"),
         MergesInto(Targets(Kind("combustion", R::Common), {"turret", "flamethrower"}, true), "flameturret"),
         // Uncommon
         MergesInto(Targets(Kind("elementalist_fire", R::Uncommon), {"elementalist"}), "fire_and_ice"),
         MergesInto(Targets(Kind("elementalist_ice", R::Uncommon), {"elementalist"}), "fire_and_ice"),
-        Kind("contract_work", R::Uncommon),
+        Is<ContractWorkRelic>(Kind("contract_work", R::Uncommon)),
         Stacks(Kind("divine_intervention", R::Uncommon), 4),
         Prompts(Kind("frenzy", R::Uncommon)),
-        Kind("deal_devil", R::Uncommon),
+        Is<DealDevilRelic>(Kind("deal_devil", R::Uncommon)),
         Prompts(Kind("promotion", R::Uncommon)),
         Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic"),
         Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"})),
         MergesInto(Targets(Kind("flamer", R::Uncommon), {"flamethrower"}), "flameturret"),
         Targets(Kind("shrapnel", R::Uncommon), {"grenade"}),
-        Stacks(Kind("ticket_exchange", R::Uncommon)),
+        Is<TicketExchangeRelic>(Stacks(Kind("ticket_exchange", R::Uncommon))),
         Targets(Kind("midas_touch", R::Uncommon), {"midas"}),
-        Kind("farming_run", R::Uncommon),
+        Is<FarmingRunRelic>(Kind("farming_run", R::Uncommon)),
         // Rare
-        Kind("diamond_wrench", R::Rare),
+        Is<DiamondWrenchRelic>(Kind("diamond_wrench", R::Rare)),
         NotInShop(Targets(Kind("fire_and_ice", R::Rare), {"elementalist"}, true)),
         Kind("phoenix_feather", R::Rare),
-        Stacks(Kind("pillage", R::Rare)),
-        Kind("patience", R::Rare),
-        Kind("double_dice", R::Rare),
-        Kind("on_the_house", R::Rare),
+        Is<PillageRelic>(Stacks(Kind("pillage", R::Rare))),
+        Is<PatienceRelic>(Kind("patience", R::Rare)),
+        Is<DoubleDiceRelic>(Kind("double_dice", R::Rare)),
+        Is<OnTheHouseRelic>(Kind("on_the_house", R::Rare)),
         Named(Kind("explosive_overkill", R::Rare), "ExplosiveOverkill"),
-        Kind("risk_management", R::Rare),
-        Kind("sweetened_deal", R::Rare),
-        Kind("triumphant_call", R::Rare),
-        Kind("halfway_in", R::Rare),
+        Is<RiskManagementRelic>(Kind("risk_management", R::Rare)),
+        Is<SweetenedDealRelic>(Kind("sweetened_deal", R::Rare)),
+        Is<TriumphantCallRelic>(Kind("triumphant_call", R::Rare)),
+        Is<HalfwayInRelic>(Kind("halfway_in", R::Rare)),
         Stacks(Targets(Kind("spinning_beams", R::Rare), {"beam"}), 2),
         NotInShop(Targets(Kind("flameturret", R::Rare), {"flameturret"})),
         MergesInto(Targets(Kind("dual_wield", R::Rare), {"bounty_hunter"}), "mecha_hunter"),
@@ -131,16 +164,16 @@ std::vector<Row> BuildRows() {
         MergesInto(Targets(Kind("static_discharge", R::Rare), {"chainlit"}, true), "electric_coil"),
         NotInShop(Targets(Kind("electric_coil", R::Rare), {"electric_coil"})),
         // Starting
-        NotInShop(Kind("cog_wheel", R::Starting)),
-        NotInShop(Kind("lucky_charm", R::Starting)),
-        Kind("right_hand", R::Starting),
-        Kind("quick_run", R::Starting),
+        Is<CogWheelRelic>(NotInShop(Kind("cog_wheel", R::Starting))),
+        Is<LuckyCharmRelic>(NotInShop(Kind("lucky_charm", R::Starting))),
+        Is<RightHandRelic>(Kind("right_hand", R::Starting)),
+        Is<QuickRunRelic>(Kind("quick_run", R::Starting)),
     };
 }
 
 // A relic of the row's kind with the row's flags.
 std::unique_ptr<Relic> Build(const Row& row) {
-    std::unique_ptr<Relic> relic = row.Make ? row.Make() : std::make_unique<Relic>(row.Key);
+    std::unique_ptr<Relic> relic = row.Make ? row.Make() : row.Own ? row.Own() : std::make_unique<Relic>(row.Key);
     if (!relic) return nullptr;
     relic->Key = row.Key;
     relic->Rarity = row.Rarity;

@@ -34,7 +34,9 @@ public:
         std::vector<std::string> CarriagesTargeted;
         std::string MergeKey;
         bool HeroRelic = false;
-        // Builds the kind; none builds a plain Relic until the kind is written.
+        // Builds the kind's own class; none builds a plain Relic until the kind is written.
+        std::function<std::unique_ptr<Relic>()> Own;
+        // Set by SetKindFactory (tests put probes here); wins over Own while set.
         std::function<std::unique_ptr<Relic>()> Make;
     };
 
@@ -62,8 +64,8 @@ public:
     // A new relic of the key's kind in the template's state, or none (with an error line) for a
     // key outside the catalogue.
     static std::unique_ptr<Relic> CreateRelicByKey(std::string_view key);
-    // Gives a row its kind (none: a plain Relic again) and rebuilds its template; the row's
-    // flags still apply. False for a key outside the catalogue.
+    // Gives a row another kind (none: the kind's own class again) and rebuilds its template;
+    // the row's flags still apply. False for a key outside the catalogue.
     using Factory = std::function<std::unique_ptr<Relic>()>;
     static bool SetKindFactory(std::string_view key, Factory make);
 

@@ -1,13 +1,24 @@
-// The risk-management relic ("risk_management"), reduced for now to the chest-price reduction
-// that the all-in price factor subtracts: 0.0 while the run does not hold it.
+// The risk-management relic ("risk_management"): all-in chests cost a quarter less (single
+// chests are not affected). The all-in price factor of the run variables subtracts
+// GetChestPriceReduction.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "Global/Relics/Relic.h"
 
-class RiskManagementRelic {
+class RiskManagementRelic : public Relic {
 public:
     static constexpr const char* Key = "risk_management";
-    // What a held relic gives; neutral until the relic's own behaviour is written.
-    static inline double Reduction = 0.0;
-    static double GetChestPriceReduction() { return Relic::OwnedValue(Key, 0.0, [](const Relic&) { return Reduction; }); }
+    static constexpr double DefaultChestPriceReduction = 0.25;
+
+    RiskManagementRelic();
+
+    double ChestPriceReduction = DefaultChestPriceReduction;
+
+    // ChestPriceReduction of the held relic, else 0.
+    static double GetChestPriceReduction();
+
+    std::string DescribeAt(std::int64_t count, bool preview) const override;
 };

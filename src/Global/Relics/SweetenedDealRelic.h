@@ -1,17 +1,33 @@
-// The sweetened-deal relic ("sweetened_deal"), reduced for now to the chance that a carriage
-// taken from a chest joins the train one star level higher: 0.0 while the run does not hold it.
+// The sweetened-deal relic ("sweetened_deal"): a carriage taken from a chest that completes no
+// merge joins the train one star level higher with this chance. The chest dialogs and the
+// all-in simulation (on worker tasks, while the run is paused) read GetChanceToUpgrade.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "Engine/Files/BinaryReader.h"
 #include "Global/Relics/Relic.h"
 
-class SweetenedDealRelic {
+class SweetenedDealRelic : public Relic {
 public:
     static constexpr const char* Key = "sweetened_deal";
     static constexpr double BaseChance = 0.15;
-    // 0.15 per stack while held.
-    static double GetChanceToUpgrade() {
-        return Relic::OwnedValue(Key, 0.0, [](const Relic& relic) {
-            return BaseChance * static_cast<double>(Relic::EffectiveCount(relic.Count));
-        });
-    }
+
+    SweetenedDealRelic();
+
+    // Cached: BaseChance times the count.
+    double Chance = BaseChance;
+
+    // Chance of the held relic, else 0.
+    static double GetChanceToUpgrade();
+
+    void OnAcquired() override { _Recompute(); }
+    void OnCountIncreased() override { _Recompute(); }
+    void OnCountDecreased() override { _Recompute(); }
+    Engine::ErrorCode LoadState(Engine::BinaryReader& file) override;
+    std::string DescribeAt(std::int64_t count, bool preview) const override;
+
+private:
+    void _Recompute() { Chance = BaseChance * static_cast<double>(EffectiveCount(Count)); }
 };

@@ -75,10 +75,13 @@
 #include "UI/Game/CarriageInfo.h"
 #include "UI/Game/DPSMeter.h"
 #include "UI/Game/CarriageSelectorView.h"
+#include "UI/Game/CreatureTooltip.h"
 #include "UI/Game/EnemyLevelUpText.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Pools/CreaturePool.h"
+#include "Pools/FlickeringLabelNodePool.h"
 #include "Pools/GemPool.h"
+#include "Pools/Pools.h"
 #include "GameObjects/Items/Gem.h"
 #include "GameObjects/Items/MineManager.h"
 #include "GameObjects/Items/PowerUp.h"
@@ -198,7 +201,7 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     scene->AddNew<GemPool>();
     scene->AddNew<PowerUpSpawner>();
     scene->AddNew<MineManager>();
-    scene->AddNew<Engine::Node>("flicker_label_pool");
+    scene->AddNew<FlickeringLabelNodePool>();
     scene->AddNew<LootFairySpawner>();
     scene->AddNew<TicketGenerator>();
     scene->AddNew<DamageNumbers>();
@@ -273,7 +276,7 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     auto* meter = ui->AddNew<DPSMeter>();
     meter->SetPosition({12, 300});
     meter->SetSize({280, 200});
-    ui->AddNew<Engine::Control>("creature_tooltip");
+    ui->AddNew<CreatureTooltip>()->SetName("creature_tooltip");
     ui->AddNew<RelicTooltip>("relic_tooltip");
     // The relic bar: a row of relic icons at the top left of the play area, in a frame that
     // scrolls sideways once the row is wider than the play area and moves aside for the damage
@@ -331,7 +334,7 @@ void GameScene::BindLayout() {
     damage_numbers = GetNode<DamageNumbers>("damage_numbers", true);
     train_chugging_sfx = GetNode<Engine::AudioStreamPlayer>("train_chugging_sfx", true);
     in_game_sfx = GetNode<InGameSFXCollection>("in_game_sfx", true);
-    flicker_label_pool = GetNodeOrNull("flicker_label_pool");
+    flicker_label_pool = GetNode<FlickeringLabelNodePool>("flicker_label_pool", true);
     power_up_spawner = GetNode<PowerUpSpawner>("power_up_spawner", true);
     loot_fairy_spawner = GetNode<LootFairySpawner>("loot_fairy_spawner", true);
     mine_manager = GetNode<MineManager>("mine_manager", true);
@@ -423,6 +426,7 @@ void GameScene::EnterTree() {
     SetMap(MapOverride.empty() ? Levels::Random() : MapOverride);
     SetTrain(std::move(train));
     Global::SetRelics(relic_manager);
+    Pools::SetFlickeringLabelPool(flicker_label_pool);
     if (timer_label) timer_label->SetZIndex(Global::Z_UIModalBackground - 3);
     SetPhysicsProcess(true);
     SetProcess(true);
@@ -2522,12 +2526,12 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
                                   Engine::Color color) {
     GameScene* scene = Instance();
     if (!scene || !scene->damage_numbers) return;
-    const Creature* creature = victim.Get();
+    Creature* creature = victim.Get();
     if (!creature || scene->performance_mode != PerformanceMode::Off) return;
     if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
     ++scene->_damage_numbers_this_frame;
     if (source == DamageSource::Enemy)
-        scene->damage_numbers->AllyDamageTaken(creature->MapPosition(), damage, critical, tick, color);
+        scene->damage_numbers->AllyDamageTaken(*creature, damage, critical, tick, color);
     else
         scene->damage_numbers->EnemyDamageTaken(*creature, static_cast<DamageNumbers::DamageSource>(source), damage, critical,
                                                 tick, color);
@@ -2538,7 +2542,7 @@ void GameScene::ShowObjectiveDamageNumber(double damage, bool critical, bool tic
     if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
     if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
     ++scene->_damage_numbers_this_frame;
-    scene->damage_numbers->AllyDamageTaken(scene->objective->GetGlobalPosition(), damage, critical, tick, color);
+    scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, tick, color);
 }
 
 void GameScene::ShowImmune(Engine::Vector2 position) {

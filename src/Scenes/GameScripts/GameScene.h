@@ -80,6 +80,7 @@ class DefensiveCarriage;
 class DeleteAfter;
 class EndlessModeRunner;
 class DamageNumbers;
+class FlickeringLabelNodePool;
 class GameTimer;
 class Gem;
 class GemPool;
@@ -420,7 +421,7 @@ public:
     Engine::Control* swap_preview_container = nullptr;
     Engine::TextureRect* swap_preview_left = nullptr;
     Engine::TextureRect* swap_preview_right = nullptr;
-    Engine::Node* flicker_label_pool = nullptr;
+    FlickeringLabelNodePool* flicker_label_pool = nullptr;
     Engine::Label* ui_tooltip = nullptr;
     PowerUpBar* power_up_bar = nullptr;
     DPSMeter* dps_meter = nullptr;

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "Engine/Canvas/Painter.h"
+#include "Engine/Core/Deferred.h"
+#include "Engine/Core/Timer.h"
+#include "Engine/Core/Tween.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/GridContainer.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RichTextLabel.h"
@@ -12,8 +16,10 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Scripts/EndlessModeRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "UI/Components/TutorialShowMoreInfo.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Util/FastNumberFormat.h"
 #include "Util/NumberFormat.h"
@@ -43,9 +49,9 @@ T* AddRow(Engine::GridContainer& grid, const char* caption, const char* name) {
 } // namespace
 
 MoreInfoPopup::MoreInfoPopup() : Engine::Control("MoreInfoPopup") {
+    // Its slides and live values run in real time, also while the match is paused.
     SetProcessMode(Engine::ProcessMode::Always);
-    SetProcess(true);
-    SetSize({Width, 132});
+    SetSize({Width, 168});
     SetDrawCallback([this](Engine::Painter& p) {
         p.DrawRect({{0, 0}, GetSize()}, Engine::Color(0.1f, 0.11f, 0.15f, 0.95f));
         p.DrawRect({{0, 0}, GetSize()}, Engine::Color(0.35f, 0.37f, 0.45f, 1.0f), false, 2.0f);
@@ -60,6 +66,20 @@ MoreInfoPopup::MoreInfoPopup() : Engine::Control("MoreInfoPopup") {
     EnemyBonus = AddRow<Engine::Label>(*grid, "UI_STATS_CARRIAGE_BONUS", "EnemyBonus");
     for (Engine::Label* value : {Score, Kills, EnemyBonus}) value->SetAutoTranslate(false);
     NumCarriages->SetFitContent(true);
+    CloseButton = AddNew<Engine::Button>("CloseButton", "UI_BUTTON_CLOSE");
+    CloseButton->SetPosition({12, 126});
+    CloseButton->SetSize({Width - 24, 34});
+    CloseButton->Pressed.Connect(this, [this] { OnCloseButtonPressed(); });
+    LiveUpdateTimer = AddNew<Engine::Timer>("LiveUpdateTimer");
+    LiveUpdateTimer->SetWaitTime(LiveUpdateSeconds);
+    LiveUpdateTimer->SetIgnoreTimeScale(true);
+    LiveUpdateTimer->SetAutostart(true);
+    LiveUpdateTimer->Timeout.Connect(this, [this] { Update(); });
+}
+
+MoreInfoPopup* MoreInfoPopup::Show() {
+    GameScene* scene = GameScene::Instance();
+    return Show(scene ? scene->side_bar : nullptr);
 }
 
 MoreInfoPopup* MoreInfoPopup::Show(InGameSideBarUI* side_bar) {
@@ -72,25 +92,60 @@ MoreInfoPopup* MoreInfoPopup::Show(InGameSideBarUI* side_bar) {
     }
     MoreInfoPopup* shown = popup.get();
     shown->SetZIndex(side_bar->GetZIndex() - 1);
-    shown->SetPosition({side_bar->GetPosition().x - Width, side_bar->GetPosition().y});
+    shown->StartPosition = side_bar->GetPosition();
+    shown->SetPosition(shown->StartPosition);
     parent->AddChild(std::move(popup));
-    shown->Refresh();
+    TutorialShowMoreInfo::Hide();
+    shown->Update();
+    Engine::CallNextFrame([self = Engine::WeakRef<MoreInfoPopup>(shown)] {
+        if (MoreInfoPopup* p = self.Get()) p->SlideOut();
+    });
     return shown;
+}
+
+void MoreInfoPopup::Slide(float to_x, bool close_after) {
+    if (_Slide) _Slide->Kill();
+    _Sliding = true;
+    _Slide = CreateTween();
+    _Slide->SetIgnoreTimeScale(true).SetPauseMode(Engine::Tween::PauseMode::Process);
+    _Slide->TweenProperty(this, "position", Engine::Vector2{to_x, StartPosition.y}, SlideTweenTimeSeconds)
+        .SetTrans(Engine::TransitionType::Cubic)
+        .SetEase(Engine::EaseType::Out);
+    _Slide->TweenCallback([self = Engine::WeakRef<MoreInfoPopup>(this), close_after] {
+        MoreInfoPopup* p = self.Get();
+        if (!p) return;
+        p->_Sliding = false;
+        if (close_after) p->Close();
+    });
+}
+
+void MoreInfoPopup::SlideOut() {
+    if (_Closing) return;
+    Slide(StartPosition.x - GetSize().x - Gap, false);
 }
 
 void MoreInfoPopup::SlideIn() {
     if (_Closing) return;
     _Closing = true;
+    Slide(StartPosition.x, true);
+}
+
+void MoreInfoPopup::Close() {
+    if (_Slide) _Slide->Kill();
+    _Sliding = false;
+    if (_Closed) return;
+    _Closed = _Closing = true;
     Hide();
-    Closed.Emit();
     QueueFree();
+    Closed.Emit();
 }
 
-void MoreInfoPopup::Process(double) {
-    if (!_Closing) Refresh();
+void MoreInfoPopup::OnCloseButtonPressed() {
+    if (_Sliding || _Closing || PlatformAPI::GetShouldIgnoreInputs()) return;
+    SlideIn();
 }
 
-void MoreInfoPopup::Refresh() {
+void MoreInfoPopup::Update() {
     Score->SetText(NumberFormat::FormatLargeNumber(GameVars::GetScore()));
     Kills->SetText(FastNumberFormat::format_int_with_separators(GameVars::CreaturesKilled));
     NumCarriages->SetText(InGameSideBarUI::GetCarriageNumText());
@@ -100,5 +155,5 @@ void MoreInfoPopup::Refresh() {
             const auto [enemyBonus, harshness] = director->GetCurrentEnemyBonusFromCarriageCount();
             bonus = static_cast<double>(enemyBonus) * harshness;
         }
-    EnemyBonus->SetText("+" + NumberFormat::FormatPercent(bonus, 1, false));
+    EnemyBonus->SetText(NumberFormat::FormatPercent(bonus, 1, true));
 }

@@ -370,9 +370,13 @@ TEST(RelicOffers, TheDeveloperHotkeyAddsOneRelicAndPicksACarriageForAPromptingOn
     Relic* piggy = w.bar->AddRandomRelic();
     ASSERT_NE(piggy, nullptr);
     EXPECT_EQ(piggy->Key, "piggy_bank");
+    // The first kind of the catalogue that passes every filter of the kind.
+    const std::vector<Relic::CarriageFilter> filters = piggy->GetPromptForCarriageFilters();
     std::string first;
     for (const TrainDb::CarriageRow& row : TrainDb::Carriages())
-        if (first.empty() && Relic::IsCarriageAvailable(row.Key)) first = row.Key;
+        if (first.empty() && std::all_of(filters.begin(), filters.end(), [&row](const Relic::CarriageFilter& f) { return f(row.Key); }))
+            first = row.Key;
+    EXPECT_EQ(first, "income") << "available, on the train and earning";
     EXPECT_EQ(piggy->SelectedCarriage, first);
 }
 

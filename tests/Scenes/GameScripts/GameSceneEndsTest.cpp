@@ -309,18 +309,24 @@ TEST(GameSceneEnds, TicketsWonAreCountedShownWithSeparatorsAndPoppedUpUnlessTheC
     ASSERT_NE(scene->ticket_label, nullptr);
     Creature* orc = match.Spawn("orc", CreatureType::Weak, {900.0f, 300.0f});
     ASSERT_NE(orc, nullptr);
-    const std::int64_t shown = TicketGainedPopup::ShownCount;
+    auto popups = [scene] {
+        std::vector<TicketGainedPopup*> found;
+        for (Engine::Node* n : scene->GetTree()->GetNodesInGroup(TicketGainedPopup::Group))
+            found.push_back(static_cast<TicketGainedPopup*>(n));
+        return found;
+    };
+    const std::size_t shown = popups().size();
     scene->tickets->TicketsGained.Emit(1200, orc);
     EXPECT_EQ(scene->stats.TicketsEarned, 1200);
     EXPECT_EQ(scene->ticket_label->GetText(), "1,200");
-    EXPECT_EQ(TicketGainedPopup::ShownCount, shown + 1);
-    EXPECT_EQ(TicketGainedPopup::LastAmount, 1200);
+    ASSERT_EQ(popups().size(), shown + 1);
+    EXPECT_EQ(popups().back()->Tickets, 1200);
     Cheats::Tickets = true;
     scene->tickets->TicketsGained.Emit(5, orc);
     Cheats::Tickets = false;
     EXPECT_EQ(scene->stats.TicketsEarned, 1205);
     EXPECT_EQ(scene->ticket_label->GetText(), "1,205");
-    EXPECT_EQ(TicketGainedPopup::ShownCount, shown + 1) << "no popup under the cheat";
+    EXPECT_EQ(popups().size(), shown + 1) << "no popup under the cheat";
     Cheats::Immunity = false;
 }
 

@@ -86,7 +86,9 @@ TEST(GameSceneSoak, SixtyGameMinutesAtSpeedFifteenRunThroughAndTheProcessStopsGr
     EXPECT_GT(most_creatures, 50) << "the field filled up";
     // The creatures' pool grows while the field fills (to its cap, some minutes into the hour);
     // from the later of minute 10 and the minute the field is full, nothing may grow any more.
-    const std::size_t full = *std::max_element(field.begin(), field.end()) * 95 / 100;
+    // "Full" is within 1 % of the largest field: the train's pushes hold the last few hundred
+    // creatures back for minutes, and each brings its own memory while it fills the pool.
+    const std::size_t full = *std::max_element(field.begin(), field.end()) * 99 / 100;
     std::size_t from = 9;
     while (from + 1 < field.size() && field[from] < full) ++from;
     ASSERT_LT(from, 50u) << "the field was still filling in the last ten minutes";

@@ -105,10 +105,10 @@ TEST_F(GameSceneSpawnTest, AnEnemyLevelIncreaseShowsTheBannerAndDrawsTheNewLevel
     EndlessModeRunner* director = scene->GetDirector();
     EXPECT_EQ(scene->_default_creature_key, "orc");
     EXPECT_EQ(scene->_strong_creature_key, "orc_rider");
-    const int shown = EnemyLevelUpText::ShownCount;
+    const std::size_t shown = scene->GetTree()->GetNodesInGroup(EnemyLevelUpText::Group).size();
     director->CurrentLevel = 2;
     director->LevelIncreased.Emit(2);
-    EXPECT_EQ(EnemyLevelUpText::ShownCount, shown + 1);
+    EXPECT_EQ(scene->GetTree()->GetNodesInGroup(EnemyLevelUpText::Group).size(), shown + 1);
     EXPECT_EQ(scene->_default_creature_key, "elite_orc");
     EXPECT_EQ(scene->_alt_creature_key, "armored_axeman");
     EXPECT_EQ(scene->_strong_creature_key, "lancer");

@@ -586,8 +586,9 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(bar->IsShowingCompactRows());
     EXPECT_LT(popup->GetZIndex(), bar->GetZIndex());
-    EXPECT_EQ(popup->GetPosition().x + MoreInfoPopup::Width, bar->GetPosition().x) << "beside the bar";
-    match.Step();
+    EXPECT_EQ(popup->GetPosition().x, bar->GetPosition().x) << "it slides out from under the bar";
+    match.Step(30);
+    EXPECT_EQ(popup->GetPosition().x + MoreInfoPopup::Width + MoreInfoPopup::Gap, bar->GetPosition().x) << "beside the bar";
     EXPECT_EQ(popup->NumCarriages->GetText(), InGameSideBarUI::GetCarriageNumText());
 
     const auto cancels = std::count(match.Sounds().begin(), match.Sounds().end(), std::string(Sounds::MenuCancelOption));
