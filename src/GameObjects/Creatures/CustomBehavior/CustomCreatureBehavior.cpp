@@ -11,6 +11,7 @@
 #include "GameObjects/Creatures/CreatureDb.h"
 #include "GameObjects/Creatures/CustomBehavior/ChannelerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/NecromancerCustomCreatureBehavior.h"
+#include "GameObjects/Creatures/CustomBehavior/PaladinCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/WerebearCustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "Global/Log.h"
@@ -29,6 +30,7 @@ std::shared_ptr<const CustomCreatureBehavior> CustomCreatureBehavior::PrototypeF
     if (key == "werebear") return std::make_shared<WerebearCustomCreatureBehavior>();
     if (key == "channeler") return std::make_shared<ChannelerCustomCreatureBehavior>();
     if (key == "necromancer") return std::make_shared<NecromancerCustomCreatureBehavior>();
+    if (key == "paladin") return std::make_shared<PaladinCustomCreatureBehavior>();
     return nullptr;
 }
 
