@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "Engine/Core/Deferred.h"
 #include "Engine/Files/ConfigFile.h"
@@ -402,8 +403,13 @@ void GameConfig::SetCarriageEffectOpacity(std::string_view carriageKey, double o
     ConfigItem* item = GetItem("carriage_effect_opacity", Gameplay);
     if (!item || std::isnan(opacity)) return;
     opacity = Clamp01(opacity);
-    const double current = GetCarriageEffectOpacity(carriageKey, 1.0);
-    if (std::abs(opacity - current) < OpacityEpsilon) return;
+    // Against what game.cfg holds, not its clamped reading: a hand-edited 1.7 reads as 1.0 but
+    // must still give way to 1.0 (no entry). No entry stands for full opacity.
+    const ConfigValue* entry = item->GetValue().Find(carriageKey);
+    double stored = entry ? std::numeric_limits<double>::quiet_NaN() : 1.0;
+    if (entry && entry->GetType() == ConfigValue::Type::Real) stored = entry->AsReal();
+    else if (entry && entry->GetType() == ConfigValue::Type::Int) stored = static_cast<double>(entry->AsInt());
+    if (std::abs(opacity - stored) < OpacityEpsilon) return;
     Engine::ConfigDictionary dict;
     if (const Engine::ConfigDictionary* old = item->GetValue().AsDictionary()) dict = *old;
     std::erase_if(dict, [&](const auto& entry) { return entry.first == carriageKey; });

@@ -487,6 +487,14 @@ TEST_F(GameConfigTest, CarriageOpacityIsClampedAndFullOpacityRemovesTheEntry) {
     // A hand-edited entry above 1 still reads clamped.
     config.GetItem("carriage_effect_opacity")->SetValue(Engine::ConfigDictionary{{"flame", 2.5}});
     EXPECT_DOUBLE_EQ(config.GetCarriageEffectOpacity("flame"), 1.0);
+    // Setting what it reads as still mends what is stored.
+    config.SetCarriageEffectOpacity("flame", 1.0);
+    EXPECT_EQ(entries(), 0u);
+    config.GetItem("carriage_effect_opacity")->SetValue(Engine::ConfigDictionary{{"flame", -0.5}, {"tesla", std::string("dim")}});
+    config.SetCarriageEffectOpacity("flame", 0.0);
+    config.SetCarriageEffectOpacity("tesla", 1.0);
+    EXPECT_EQ(config.GetValue("carriage_effect_opacity").Find("flame")->AsReal(-1), 0.0);
+    EXPECT_EQ(config.GetValue("carriage_effect_opacity").Find("tesla"), nullptr);
 }
 
 TEST_F(GameConfigTest, GoldExponentIsClampedAndBackupSwitchRead) {

@@ -1,5 +1,8 @@
 #include "Support/MatchHarness.h"
 
+#include "Engine/UI/Button.h"
+#include "UI/Scenes/UnlockDisplay.h"
+
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
@@ -10,6 +13,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Global/Relics/RelicChest.h"
+#include "Global/Relics/RelicManager.h"
 #include "Global/Scripts/EndlessModeRunner.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/Input.h"
@@ -37,6 +41,9 @@ MatchHarness::MatchHarness() : MatchHarness(Options{}) {}
 MatchHarness::MatchHarness(Options options) : _Options(std::move(options)) {
     RunSaveWorld::RemoveSaves();
     RunSaveWorld::ResetSlots();
+    // A game registers the relic block once per process; the slots were just put back, so this
+    // harness registers it again, as the game would for a fresh process.
+    RelicManager::RegisterSaveBlock();
     DefaultInputMap::Install(Engine::InputMap::Get());
     _Log = std::make_unique<LogCapture>();
     auto recorder = std::make_unique<Engine::RecordingOSSink>();
@@ -200,6 +207,27 @@ bool MatchHarness::PressAction(const std::string& action, int modifiers) {
         return handled;
     }
     return PressJoypadAction(action);
+}
+
+bool MatchHarness::FinishGameOver(GameOverDialog::GameOverOption option) {
+    GameOverDialog* dialog = GameOverDialog::Current();
+    if (!dialog) return false;
+    const Engine::WeakRef<GameOverDialog> alive(dialog);
+    dialog->Continue();
+    for (int frame = 0; frame < 600 && alive.IsValid() && GameOverDialog::Current() == dialog; ++frame) {
+        if (dialog->ChoicesShown()) {
+            using Option = GameOverDialog::GameOverOption;
+            Engine::Button* button = option == Option::RestartGame    ? dialog->RestartButton
+                                     : option == Option::OpenBoonsMenu ? dialog->BoonsButton
+                                     : option == Option::QuitGame      ? dialog->ExitGameButton
+                                                                        : dialog->ExitToMenuButton;
+            if (button) button->Pressed.Emit();
+            return GameOverDialog::Current() != dialog;
+        }
+        if (UnlockDisplay* unlocks = UnlockDisplay::Current(); unlocks && unlocks->IsPendingItemVisible()) PressAction("ui_accept");
+        Step();
+    }
+    return GameOverDialog::Current() != dialog;
 }
 
 bool MatchHarness::PressJoypadAction(const std::string& action) {

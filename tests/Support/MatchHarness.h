@@ -16,6 +16,7 @@
 #include "Engine/Core/Variant.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "Global/Global.h"
+#include "UI/Dialog/GameOverDialog.h"
 
 namespace Engine {
 class RecordingOSSink;
@@ -87,6 +88,13 @@ public:
     bool PressAction(const std::string& action, int modifiers = 0);
     // The action's first joypad button of the default bindings, pressed and released on pad 0.
     bool PressJoypadAction(const std::string& action);
+
+    // ---- the result screen ----
+    // The open game-over dialog's count skipped and Continue pressed; the unlock display, if
+    // it comes, dismissed card by card with "ui_accept"; then, when the choices come, the
+    // option's button pressed. Whether the dialog closed (with the option, or with the main
+    // menu for an after-Continue option) within 10 s of frames.
+    bool FinishGameOver(GameOverDialog::GameOverOption option = GameOverDialog::GameOverOption::ReturnToMainMenu);
 
     // ---- read back ----
     // The run's state as text, one line per part, each the part's run-save block in hex (so

@@ -8,6 +8,8 @@
 #include "Global/Global.h"
 #include "Global/LogCapture.h"
 #include "Global/Rand.h"
+#include "Global/Relics/RelicManager.h"
+#include "Util/GameSave/GameSaveFile.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "GameObjects/Creatures/Creature.h"
@@ -50,6 +52,23 @@ TEST(MatchHarness, AQuietFieldHasNoDirectorOnceTheRunIsReady) {
     ASSERT_TRUE(match.Scene()->started);
     match.Step();
     EXPECT_EQ(match.Scene()->GetDirector(), nullptr);
+}
+
+// Each harness saves the run as a game would, the relics included, however many harnesses
+// came and went before it in the process.
+TEST(MatchHarness, EveryHarnessOfTheProcessSavesAndContinuesTheRelics) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        MatchHarness match;
+        match.StartRun();
+        match.BuyFirstChest();
+        ASSERT_TRUE(match.Scene()->relic_manager->AddRelic("thorns"));
+        ASSERT_EQ(GameSaveFile::SaveState(), Engine::ErrorCode::Ok);
+        Game::SwitchToMainMenu();
+        match.Step(3);
+        ASSERT_EQ(match.ContinueRun(), MatchHarness::ContinueResult::Run);
+        EXPECT_NE(match.Scene()->relic_manager->GetRelicByKey("thorns"), nullptr);
+    }
 }
 
 // The test gun hits the creature nearest the objective within its reach every half second, for

@@ -271,6 +271,13 @@ void RichTextLabel::LayOut(float width, Laid& out) const {
             out.lines = linesBefore + rows;
             continue;
         }
+        if (para.blankLine) {
+            // an empty line keeps one line's height, as in a plain label
+            const FontPtr normal = GetThemeFont("normal_font");
+            y += (normal ? normal->LineHeight(GetThemeFontSize("normal_font_size")) : 0.0f) + float(GetThemeConstant("line_separation"));
+            ++out.lines;
+            continue;
+        }
         const float x0 = indent * float(para.listDepth);
         float w = 0.0f;
         const std::size_t firstPiece = out.pieces.size();

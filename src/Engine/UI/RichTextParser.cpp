@@ -183,6 +183,9 @@ RichDocument RichTextParser::Parse(std::string_view markup, const EffectLookup& 
     bool inCell = false;
 
     doc.paragraphs.emplace_back();
+    // whether the current paragraph began at a line break (or the start): left empty until the
+    // next break, it is a blank line; one begun by a block tag is not
+    bool openedByBreak = true;
     auto current = [&]() -> RichParagraph& { return doc.paragraphs.back(); };
     auto target = [&]() -> std::vector<RichRun>& {
         return inCell ? current().cells.back() : current().runs;
@@ -194,8 +197,10 @@ RichDocument RichTextParser::Parse(std::string_view markup, const EffectLookup& 
         doc.paragraphs.push_back(std::move(p));
     };
     auto endParagraphIfUsed = [&] {
-        if (!current().runs.empty() || current().IsTable()) newParagraph();
-        else {
+        if (!current().runs.empty() || current().IsTable()) {
+            newParagraph();
+            openedByBreak = false;
+        } else {
             current().align = align;
             current().listDepth = listDepth;
         }
@@ -221,7 +226,11 @@ RichDocument RichTextParser::Parse(std::string_view markup, const EffectLookup& 
             if (text[i] != '\n') continue;
             addText(text.substr(start, i - start));
             if (inCell) addText("\n");
-            else if (!inTable) newParagraph();
+            else if (!inTable) {
+                if (openedByBreak && current().runs.empty()) current().blankLine = true;
+                newParagraph();
+                openedByBreak = true;
+            }
             start = i + 1;
         }
         addText(text.substr(start));

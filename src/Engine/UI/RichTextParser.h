@@ -66,6 +66,7 @@ struct RichParagraph {
     std::vector<RichRun> runs;
     int tableColumns = 0;        // > 0: a table; its cells are in `cells`, row by row
     std::vector<std::vector<RichRun>> cells;
+    bool blankLine = false;      // an empty line between two line breaks: one line's height
     bool IsTable() const { return tableColumns > 0; }
 };
 

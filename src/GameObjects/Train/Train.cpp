@@ -524,19 +524,25 @@ bool Train::AddUntilUpgrade(const CarriageDetails& details, std::int64_t target_
     AssertMainThread(_logger, "Train.AddUntilUpgrade");
     std::unique_ptr<TrainCarriage> carriage = TrainDb::CreateCarriageFromDetails(details);
     if (!carriage) return false;
-    int index = std::numeric_limits<int>::max();
+    // Every level is built before any carriage leaves the train, so a refused upgrade leaves
+    // the train as it was.
+    std::vector<TrainCarriage*> absorbed;
     for (std::int64_t level = 1; level < target_level; ++level) {
         const std::vector<TrainCarriage*> equal = _Collect(carriage->Key, level);
         std::unique_ptr<TrainCarriage> next =
             carriage->CreateStarLevelUpVersion(std::vector<const TrainCarriage*>(equal.begin(), equal.end()), false);
-        if (!next) return false;
+        if (!next) {
+            _logger.Error("AddUntilUpgrade: could not build level {} of '{}'; the train keeps its carriages", level + 1, carriage->Key);
+            _Release(std::move(carriage));
+            return false;
+        }
         _Release(std::move(carriage));
         carriage = std::move(next);
-        for (TrainCarriage* absorbed : equal) {
-            index = std::min(index, IndexOf(absorbed));
-            Remove(absorbed);
-        }
+        absorbed.insert(absorbed.end(), equal.begin(), equal.end());
     }
+    int index = std::numeric_limits<int>::max();
+    for (TrainCarriage* part : absorbed) index = std::min(index, IndexOf(part));
+    for (TrainCarriage* part : absorbed) Remove(part);
     return Insert(index == std::numeric_limits<int>::max() ? 999 : index, std::move(carriage), true, true);
 }
 

@@ -134,9 +134,8 @@ const TrainDb::CarriageRow* TrainDb::FindCarriage(std::string_view key) {
 }
 
 std::shared_ptr<Engine::Layout> TrainDb::TrainCarriageScene() {
-    static std::shared_ptr<Engine::Layout> scene;
-    if (!scene) scene = Global::Resources().GetAs<Engine::Layout>(TrainCarriageResourcePath);
-    return scene;
+    // The loader keeps it; going through the loader lets an unloaded or replaced layout take effect.
+    return Global::Resources().GetAs<Engine::Layout>(TrainCarriageResourcePath);
 }
 
 std::unique_ptr<TrainCarriage> TrainDb::CreateCarriage(std::string_view key, std::int64_t star_level) {

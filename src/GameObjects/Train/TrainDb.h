@@ -80,7 +80,7 @@ public:
     static const CarriageRow* FindCarriage(std::string_view key);
     static bool HasCarriage(std::string_view key) { return FindCarriage(key) != nullptr; }
 
-    // The shell layout, fetched on first use and kept.
+    // The shell layout, as the loader holds it.
     static std::shared_ptr<Engine::Layout> TrainCarriageScene();
 
     // A new shell of the kind at the star level (1 or less gives 1) with its unit; none for

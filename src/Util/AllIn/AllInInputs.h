@@ -32,6 +32,7 @@ struct AllInInputs {
     // ---- for the log and the target level ----
     LargeNumber GoldCount;              // the gold held when the all-in was asked for
     std::int64_t HighestStarLevel = 0;  // the target kind's highest star level on the train
+    LargeNumber OneStarTotal;           // the target kind on the train, in one-star carriages
 
     // Seeds the simulation's own generator (mixed with the target level).
     std::uint64_t RequestSeed = 0;

@@ -37,6 +37,12 @@ TEST_F(UiFixture, RichTextMeasuredHeights) {
     } cases[] = {
         {"hello", 0, line, 1},
         {"a\nb\nc", 0, 3 * line, 3},
+        {"a\n\nb", 0, 3 * line, 3},
+        {"a\n\n\nb", 0, 4 * line, 4},
+        {"\nb", 0, 2 * line, 2},
+        {"[center]a[/center]\nb", 0, 2 * line, 2}, // the closing tag already ended the line
+        {"[center]a[/center]\n\nb", 0, 3 * line, 3},
+        {"[ul]one\n\ntwo[/ul]", 0, 3 * line, 3},
         {"[font_size=32]big[/font_size] small", 0, big, 1},
         {"[b]bold[/b] [i]italic[/i] [color=red]red[/color]", 0, line, 1},
         {"x [img]" + tall + "[/img] y", 0, 60, 1},

@@ -328,6 +328,52 @@ TEST_F(TrainTest, AddUntilUpgradeConsumesTheLowerLevelsAndTakesTheFrontPlace) {
     EXPECT_EQ(Layout(), (std::vector<std::string>{"cannon:1", "sniper:3", "shotgun:1"}));
 }
 
+// The carriage shell layout builds the first `allowed` shells and then gives none, for the
+// life of the object.
+class ScopedFailingShells {
+public:
+    explicit ScopedFailingShells(int allowed) : _Old(Engine::LayoutRegistry::Get().Make(TrainDb::TrainCarriageResourcePath)) {
+        Engine::LayoutRegistry::Get().Register(TrainDb::TrainCarriageResourcePath,
+                                               [old = _Old, left = std::make_shared<int>(allowed)]() -> std::unique_ptr<Engine::Node> {
+                                                   if (*left <= 0) return nullptr;
+                                                   --*left;
+                                                   return old->Instantiate();
+                                               });
+        Global::Resources().UnloadResource(TrainDb::TrainCarriageResourcePath);
+    }
+    ~ScopedFailingShells() {
+        Engine::LayoutRegistry::Get().Register(TrainDb::TrainCarriageResourcePath, [old = _Old] { return old->Instantiate(); });
+        Global::Resources().UnloadResource(TrainDb::TrainCarriageResourcePath);
+    }
+
+private:
+    std::shared_ptr<Engine::Layout> _Old;
+};
+
+TEST_F(TrainTest, ARefusedAddUntilUpgradeLeavesTheTrainAsItWas) {
+    Put("cannon");
+    Put("sniper");
+    Put("shotgun");
+    Put("sniper", 2);
+    const std::vector<std::string> before = Layout();
+    // Fewer and fewer shells fail to come: the upgrade is refused at each level in turn, and
+    // every refusal leaves the train as it was.
+    int refusals = 0;
+    for (int allowed = 0; allowed < 20; ++allowed) {
+        bool added = false;
+        {
+            ScopedFailingShells failing(allowed);
+            added = train->AddUntilUpgrade(CarriageDetails::FromKey("sniper"), 3);
+        }
+        Frame();
+        if (added) break;
+        ++refusals;
+        EXPECT_EQ(Layout(), before) << allowed;
+    }
+    EXPECT_GE(refusals, 3) << "refused when the new carriage, level 2 and level 3 cannot be built";
+    EXPECT_EQ(Layout(), (std::vector<std::string>{"cannon:1", "sniper:3", "shotgun:1"}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Queries
 

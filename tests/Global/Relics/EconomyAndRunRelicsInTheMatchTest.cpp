@@ -151,8 +151,6 @@ TEST_F(RelicsInTheMatch, AContinuedRunKeepsThePatienceBankAndCashesOutOnce) {
     GameVars::GoldRequiredToOpenChest = N(1000);
     match->RunFor(45.0);
     const LargeNumber banked = Held<PatienceRelic>(PatienceRelic::Key)->AmountBanked;
-    // An earlier harness of this process may have put back an empty relic slot when it went.
-    RelicManager::RegisterSaveBlock();
     ASSERT_EQ(GameSaveFile::SaveState(), Engine::ErrorCode::Ok);
     Game::SwitchToMainMenu();
     match->Step(3);

@@ -245,7 +245,7 @@ TEST_F(GameSceneBossRewardsTest, ASuperBossOfAFarmingRunCashesOutWithoutAnyRewar
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->AfterContinueGoToMainMenu);
     const Engine::WeakRef<GameScene> old(scene);
-    results->Continue();
+    EXPECT_TRUE(match->FinishGameOver());
     match->Step(3);
     GameScene* menu = match->Scene();
     EXPECT_FALSE(old.IsValid()) << "the cash-out replaced the world";

@@ -151,10 +151,14 @@ TEST_F(GameSceneEndsTest, TheResultScreensChoiceStartsARunGoesToTheMenuOrQuits) 
         ASSERT_NE(dialog, nullptr);
         dialog->Choose(c.option);
         EXPECT_EQ(GameOverDialog::Current(), dialog) << "no choice before Continue";
-        dialog->Continue();
-        ASSERT_TRUE(dialog->ChoicesShown());
+        if (c.option == Option::OpenBoonsMenu) {
+            // Boons is offered once the boons menu is unlocked.
+            MetaData& meta = Global::Meta();
+            meta.Unlock(meta.UnlockableItems().at(1), true);
+            for (const auto& n : meta.GetPendingUnlockableNotifications()) meta.MarkUnlockableNotificationAsViewed(n);
+        }
         Global::Meta().MarkChanges();
-        dialog->Choose(c.option);
+        ASSERT_TRUE(match->FinishGameOver(c.option));
         EXPECT_FALSE(GameOverDialog::IsVisible);
         EXPECT_FALSE(Game::IsDialogOpen);
         EXPECT_FALSE(Game::IsPaused());
@@ -215,7 +219,7 @@ TEST_F(GameSceneEndsTest, ACashOutWithOneTicketAndLessThanOneEXPShowsTheResultSc
     EXPECT_FALSE(GameSaveFile::Exists());
     match->Step(10);
     EXPECT_TRUE(old.IsValid()) << "the screen waits for the player";
-    dialog->Continue();
+    EXPECT_TRUE(match->FinishGameOver());
     EXPECT_FALSE(GameOverDialog::IsVisible);
     GameScene* menu = WorldAfter(old);
     EXPECT_FALSE(old.IsValid());
@@ -270,8 +274,7 @@ TEST_F(GameSceneEndsTest, ARunEndedAt2xLeavesTheNextAt1xUntilItsFirstChestPressT
     const std::optional<int> frames = FramesUntilResultScreen();
     ASSERT_TRUE(frames.has_value());
     const Engine::WeakRef<GameScene> old(scene);
-    GameOverDialog::Current()->Continue();
-    GameOverDialog::Current()->Choose(Option::RestartGame);
+    ASSERT_TRUE(match->FinishGameOver(Option::RestartGame));
     GameScene* next = WorldAfter(old);
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(next->waiting_for_first_buy);

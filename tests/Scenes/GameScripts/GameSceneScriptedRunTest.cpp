@@ -209,10 +209,7 @@ WholeRun PlayWholeRun(std::uint64_t seed) {
     run.save_erased = !GameSaveFile::Exists();
     run.recorded = Global::Meta().GetBestTime() >= run.run_seconds && !Global::Meta().HasChanges();
     for (int frame = 0; frame < 600 && !GameOverDialog::Current(); ++frame) match.Step();
-    if (GameOverDialog* results = GameOverDialog::Current()) {
-        results->Continue();
-        results->Choose(GameOverDialog::GameOverOption::ReturnToMainMenu);
-    }
+    if (GameOverDialog::Current()) match.FinishGameOver(GameOverDialog::GameOverOption::ReturnToMainMenu);
     for (int frame = 0; frame < 10 && old.IsValid(); ++frame) match.Step();
     match.Step(2);
     const GameScene* menu = match.Scene();
