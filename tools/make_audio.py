@@ -124,6 +124,7 @@ SFX = {
     "LevelUp.wav": lambda: seq([(note("C5"), 0.08), (note("E5"), 0.08), (note("G5"), 0.08), (note("C6"), 0.08), (note("E6"), 0.3)], "square", 0.3),
     "Unlock.wav": lambda: seq([(note("A5"), 0.08), (note("E6"), 0.25)], "tri", 0.4),
     "PickupTicket.wav": lambda: seq([(note("B5"), 0.05), (note("F#6"), 0.1)], "sine", 0.4),
+    "PickupGem.wav": lambda: seq([(note("E6"), 0.04), (note("A6"), 0.08)], "sine", 0.35),
     "Banish.wav": lambda: mix(tone(400, 0.35, "saw", 0.3, slide=-0.8), noise(0.35, 0.2, 0.3, 0.3)),
     "BanishSelect.wav": lambda: tone(note("D5"), 0.08, "saw", 0.3),
     "BigError.wav": lambda: mix(tone(110, 0.5, "square", 0.4), tone(117, 0.5, "square", 0.4)),

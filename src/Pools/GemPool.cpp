@@ -12,10 +12,6 @@ const Log& Logger() {
     static const Log log("GemPool");
     return log;
 }
-
-// The gem layout: the bare gem (its picture joins with the gem's own art).
-std::unique_ptr<Engine::Node> BuildGem() { return std::make_unique<Gem>(); }
-CLATTERMOOR_REGISTER_LAYOUT(GemPool::GemScenePath, BuildGem);
 } // namespace
 
 GemPool::GemPool() : Engine::Node("gem_pool") {}

@@ -61,6 +61,8 @@ TEST(GemPool, AReturnTakesTheGemOutOfTheWorldAndDropsItsListeners) {
     gem->Collected.Connect([&](const LargeNumber&) { ++heard; });
     gem->Collect();
     EXPECT_EQ(heard, 1);
+    // It leaves once its pick-up sparkle has played.
+    for (int i = 0; i < 60; ++i) tree.Step(1.0 / 60.0);
     EXPECT_EQ(gem->GetParent(), nullptr);
     Gem* next = pool->Acquire();
     ASSERT_EQ(next, gem);

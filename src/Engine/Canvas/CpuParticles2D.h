@@ -48,6 +48,7 @@ public:
 protected:
     void Draw(Painter& painter) override;
     void EnterTree() override { SetProcess(true); }
+    void Process(double delta) override { Advance(delta); }
 
 private:
     ParticleSimulation _Sim;

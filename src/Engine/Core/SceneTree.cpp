@@ -39,8 +39,12 @@ void SceneTree::Shutdown() {
     // A worker task still running may reach into the nodes (through what it was given): it
     // ends before any of them goes, and when the run loop ends (the last tree goes) the tasks
     // that have not started never will. The ends they report wait in the deferred queue, which
-    // the last tree drops below, so none runs against a dead tree.
-    if (LiveTrees().size() <= 1) WorkerPool::CancelQueuedTasksOfEveryPool();
+    // the last tree drops below, so none runs against a dead tree. Running tasks are told to
+    // stop as well: one that waits for a frame of the main thread would otherwise wait for ever.
+    if (LiveTrees().size() <= 1) {
+        WorkerPool::CancelQueuedTasksOfEveryPool();
+        WorkerPool::CancelRunningTasksOfEveryPool();
+    }
     WorkerPool::WaitForRunningTasksOfEveryPool();
     FlushFrees();
     _Tweens.clear();

@@ -221,10 +221,12 @@ bool WorkerPool::ClaimAndExecute(TaskState& task) {
     {
         std::lock_guard lock(_RunningMutex);
         ++_Running;
+        _RunningTasks.push_back(&task);
     }
     const bool claimed = task.TryClaim();
     if (claimed) Execute(task);
     std::lock_guard lock(_RunningMutex);
+    _RunningTasks.erase(std::find(_RunningTasks.begin(), _RunningTasks.end(), &task));
     if (--_Running == 0) _NoneRunning.notify_all();
     return claimed;
 }
@@ -252,6 +254,14 @@ void WorkerPool::CancelQueuedTasksOfEveryPool() {
         std::lock_guard queueLock(pool->_QueueMutex);
         for (auto& queue : pool->_Queues)
             for (auto& task : queue) task->cancelled.store(true, std::memory_order_release);
+    }
+}
+
+void WorkerPool::CancelRunningTasksOfEveryPool() {
+    std::lock_guard lock(PoolsMutex());
+    for (WorkerPool* pool : Pools()) {
+        std::lock_guard runningLock(pool->_RunningMutex);
+        for (TaskState* task : pool->_RunningTasks) task->cancelled.store(true, std::memory_order_release);
     }
 }
 

@@ -125,6 +125,10 @@ public:
     // Cancels every task of every pool alive that has not started (they end unrun and report
     // that as usual): the last scene tree does this when the run loop ends.
     static void CancelQueuedTasksOfEveryPool();
+    // Tells every running task of every pool alive to stop (its token reads cancelled): the
+    // last scene tree does this when the run loop ends, so a task that waits for the main
+    // thread, which will never run another frame, gives up instead of stalling the exit.
+    static void CancelRunningTasksOfEveryPool();
 
     // CPUs this process may run on (its affinity), at least 1.
     static unsigned AvailableCpuCount();
@@ -149,6 +153,7 @@ private:
     mutable std::mutex _RunningMutex;
     std::condition_variable _NoneRunning;
     std::size_t _Running = 0;
+    std::vector<detail::TaskState*> _RunningTasks;
 
     struct Executor;
     std::unique_ptr<Executor> _Executor;

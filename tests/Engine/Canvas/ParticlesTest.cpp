@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 #include "Engine/Canvas/CpuParticles2D.h"
 #include "Engine/Canvas/ParticleSimulation.h"
+#include "Engine/Core/SceneTree.h"
 
 using namespace Engine;
 using namespace CanvasTest;
@@ -138,4 +139,20 @@ TEST(Particles, WorldCoordinatesStayBehindAMovingEmitterLocalOnesFollowIt) {
         const Vector2 expected = local ? Vector2(500, 0) : Vector2(100, 0);
         EXPECT_TRUE((local ? drawnAt : emitter.Simulation().Particles()[0].position).IsEqualApprox(expected, 1e-3f));
     }
+}
+
+TEST(Particles, AnEmitterInTheTreeRunsWithItsFramesAndReportsTheEndOfABurst) {
+    Engine::SceneTree tree;
+    auto* burst = tree.GetRoot()->AddNew<CpuParticles2D>("Burst");
+    burst->SetAmount(8);
+    burst->SetLifetime(0.5f);
+    burst->SetOneShot(true);
+    burst->SetExplosiveness(1.0f);
+    int finished = 0;
+    burst->Finished.Connect([&] { ++finished; });
+    burst->SetEmitting(true);
+    tree.Step(1.0 / 60);
+    EXPECT_GT(burst->Simulation().ActiveCount(), 0) << "the frames never reached the emitter";
+    for (int i = 0; i < 60 && finished == 0; ++i) tree.Step(1.0 / 60);
+    EXPECT_EQ(finished, 1) << "a one-shot burst never ended";
 }

@@ -300,3 +300,31 @@ TEST_F(WorkerPoolConcurrency, TheTreeWaitsForRunningTasksAndDropsTheirReports) {
     Engine::Deferred::FlushDeferred();
     EXPECT_EQ(reports, 0) << "a report ran after the tree was gone";
 }
+
+TEST_F(WorkerPoolConcurrency, ATaskWaitingForTheMainThreadIsToldToStopWhenTheRunLoopEnds) {
+    Watchdog watchdog(20s);
+    WorkerPool pool(2);
+    auto tree = std::make_unique<Engine::SceneTree>();
+    std::latch started(1);
+    std::atomic<bool> answered{false}, gaveUp{false};
+    // The answer it waits for would come in a later frame, which never runs once the tree goes.
+    pool.Submit([&](const CancelToken& token) {
+        started.count_down();
+        while (!answered.load()) {
+            if (token.IsCancelled()) {
+                gaveUp = true;
+                return;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    started.wait();
+    tree.reset();
+    EXPECT_TRUE(gaveUp.load()) << "the task was never told the run loop had ended";
+    EXPECT_EQ(pool.GetRunningCount(), 0u);
+    // A task submitted afterwards (the next tree's) is not cancelled by the last shutdown.
+    auto next = std::make_unique<Engine::SceneTree>();
+    std::atomic<bool> cancelled{true};
+    pool.Wait(pool.Submit([&](const CancelToken& token) { cancelled = token.IsCancelled(); }));
+    EXPECT_FALSE(cancelled.load());
+}
