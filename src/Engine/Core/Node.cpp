@@ -391,13 +391,13 @@ void Node::PropagateExitTree() {
 void Node::SetProcess(bool enabled) {
     if (_ProcessEnabled == enabled) return;
     _ProcessEnabled = enabled;
-    if (_Tree) _Tree->MarkProcessListsDirty();
+    if (_Tree) _Tree->NoteProcessingChanged(this, false);
 }
 
 void Node::SetPhysicsProcess(bool enabled) {
     if (_PhysicsEnabled == enabled) return;
     _PhysicsEnabled = enabled;
-    if (_Tree) _Tree->MarkProcessListsDirty();
+    if (_Tree) _Tree->NoteProcessingChanged(this, true);
 }
 
 void Node::SetProcessPriority(int priority) {

@@ -306,27 +306,57 @@ void SceneTree::RefreshProcessLists() {
     if (!_Entered.empty()) MergeEnteredIntoProcessLists();
 }
 
-void SceneTree::NoteDeparted(const Node* node) {
-    if (_ListsDirty) return; // the next pass walks the whole tree anyway
-    // A node with processing on has an entry (or one on its way in); without a valid hint to
-    // it, the whole list is looked through.
-    const auto note = [node](const std::vector<Entry>& list, std::uint32_t slot, std::size_t& from) {
-        if (slot < list.size() && list[slot].node == node && list[slot].serial == node->_EnterSerial)
-            from = std::min<std::size_t>(from, slot);
-        else
-            from = 0;
-    };
-    if (node->_ProcessEnabled) note(_ProcessList, node->_ProcessSlot, _ProcessDepartedFrom);
-    if (node->_PhysicsEnabled) note(_PhysicsList, node->_PhysicsSlot, _PhysicsDepartedFrom);
+bool SceneTree::HasEntry(const std::vector<Entry>& list, std::uint32_t slot, const Node* node) const {
+    return slot < list.size() && list[slot].node == node && list[slot].serial == node->_EnterSerial;
 }
 
-// Drops the entries from `from` on whose node left (an entry made before its node left goes,
-// also when the node has come back since), keeping the order of the rest.
+void SceneTree::NoteDeparted(const Node* node) {
+    if (_ListsDirty) return; // the next pass walks the whole tree anyway
+    // A node found at its slot hint has its entry there (also one whose flag went off since);
+    // a node with processing on and no valid hint may have one on its way in or elsewhere, so
+    // the whole list is looked through.
+    const auto note = [this, node](const std::vector<Entry>& list, std::uint32_t slot, bool enabled, std::size_t& from) {
+        if (HasEntry(list, slot, node))
+            from = std::min<std::size_t>(from, slot);
+        else if (enabled)
+            from = 0;
+    };
+    note(_ProcessList, node->_ProcessSlot, node->_ProcessEnabled, _ProcessDepartedFrom);
+    note(_PhysicsList, node->_PhysicsSlot, node->_PhysicsEnabled, _PhysicsDepartedFrom);
+}
+
+void SceneTree::NoteProcessingChanged(Node* node, bool physics) {
+    if (_ListsDirty) return; // the next pass walks the whole tree anyway
+    std::vector<Entry>& list = physics ? _PhysicsList : _ProcessList;
+    const std::uint32_t slot = physics ? node->_PhysicsSlot : node->_ProcessSlot;
+    const bool enabled = physics ? node->_PhysicsEnabled : node->_ProcessEnabled;
+    const bool listed = HasEntry(list, slot, node);
+    if (!enabled) {
+        // Dropped at the next pass, as a departure is; until then the passes skip it.
+        if (listed) (physics ? _PhysicsDepartedFrom : _ProcessDepartedFrom) = std::min<std::size_t>(physics ? _PhysicsDepartedFrom : _ProcessDepartedFrom, slot);
+        return;
+    }
+    if (listed) return; // switched back on before its entry went
+    // A merge adds the node to every list whose flag it has on, and its whole subtree with it:
+    // it is exact only for a node without children that the other list does not hold already.
+    const bool otherEnabled = physics ? node->_ProcessEnabled : node->_PhysicsEnabled;
+    const bool otherListed = physics ? HasEntry(_ProcessList, node->_ProcessSlot, node)
+                                     : HasEntry(_PhysicsList, node->_PhysicsSlot, node);
+    if (node->_Children.empty() && !(otherEnabled && otherListed))
+        NoteEntered(node);
+    else
+        _ListsDirty = true;
+}
+
+// Drops the entries from `from` on whose node left or switched this processing off (an entry
+// made before its node left goes, also when the node has come back since), keeping the order of
+// the rest.
 void SceneTree::CompactProcessList(std::vector<Entry>& list, std::size_t from, bool physics) {
     std::size_t kept = from;
     for (std::size_t i = from; i < list.size(); ++i) {
         Entry& e = list[i];
         if (!e.life->alive || e.node->_Tree != this || e.node->_EnterSerial != e.serial) continue;
+        if (!(physics ? e.node->_PhysicsEnabled : e.node->_ProcessEnabled)) continue;
         if (kept != i) {
             list[kept] = std::move(e);
             Node* n = list[kept].node;

@@ -135,6 +135,11 @@ private:
     // A subtree appended under a node in the tree: merged into the lists before the next pass.
     void NoteEntered(Node* root);
     void MergeEnteredIntoProcessLists();
+    // A node in the tree turned its processing (or its physics processing) on or off: off drops
+    // its entry at the next pass as a departure does, on merges it in, so timers and effects
+    // that start and stop all the time never make the whole tree be walked again.
+    void NoteProcessingChanged(Node* node, bool physics);
+    bool HasEntry(const std::vector<Entry>& list, std::uint32_t slot, const Node* node) const;
     // Depth-first tree order: whether a comes before b (a != b, both in one tree).
     static bool TreeOrderBefore(const Node* a, const Node* b);
     // The same with b's depth (its count of ancestors) known.

@@ -508,3 +508,52 @@ TEST(NodeNames, SiblingNamesStayUniqueThroughAddsRenamesAndRemovals) {
     for (int i = 0; i < 3000; ++i) parent.AddNew<Node>("Pooled"); // one look-up each, not a scan
     EXPECT_EQ(parent.GetChildCount(), 3003u);
 }
+
+// Timers and effects switch their processing on and off all the time: each switch keeps every
+// node processed once a frame, in tree order, however the switches and departures interleave.
+TEST_F(SceneTreeTest, SwitchingProcessingOnAndOffKeepsOnePassPerFrameInTreeOrder) {
+    SceneTree tree;
+    Node* root = tree.GetRoot();
+    auto* a = root->AddNew<Probe>("a");
+    auto* b = root->AddNew<Probe>("b");
+    auto* c = root->AddNew<Probe>("c");
+    for (Probe* p : {a, b, c}) p->SetProcess(true);
+    const auto frame = [&] {
+        log.clear();
+        tree.Step(1.0 / 60);
+        std::vector<std::string> processed;
+        for (const std::string& line : log)
+            if (line.rfind("process ", 0) == 0) processed.push_back(line.substr(8));
+        return processed;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"a", "b", "c"}));
+    b->SetProcess(false);
+    EXPECT_EQ(frame(), (Names{"a", "c"}));
+    b->SetProcess(true);
+    EXPECT_EQ(frame(), (Names{"a", "b", "c"})) << "back on: processed once, in its place";
+    b->SetProcess(false);
+    b->SetProcess(true);
+    b->SetProcess(false);
+    b->SetProcess(true);
+    EXPECT_EQ(frame(), (Names{"a", "b", "c"}));
+    // Off, out of the tree and back in at the end: one pass, at its new place.
+    b->SetProcess(false);
+    std::unique_ptr<Node> taken = root->RemoveChild(b);
+    EXPECT_EQ(frame(), (Names{"a", "c"}));
+    root->AddChild(std::move(taken));
+    b->SetProcess(true);
+    EXPECT_EQ(frame(), (Names{"a", "c", "b"}));
+    // Switched on for the first time after the lists were built, with a child of its own.
+    auto* d = root->AddNew<Probe>("d");
+    auto* e = d->AddNew<Probe>("e");
+    e->SetProcess(true);
+    EXPECT_EQ(frame(), (Names{"a", "c", "b", "e"}));
+    d->SetProcess(true);
+    EXPECT_EQ(frame(), (Names{"a", "c", "b", "d", "e"}));
+    // Off and freed: never reached again.
+    a->SetProcess(false);
+    a->Free();
+    EXPECT_EQ(frame(), (Names{"c", "b", "d", "e"}));
+    EXPECT_EQ(frame(), (Names{"c", "b", "d", "e"}));
+}
