@@ -210,8 +210,14 @@ TEST_F(GunProjectilesTest, ATracerAtATargetAThousandAwayReportsAfterFourTenthsAn
     gun.Connect(*tracer);
     tracer->Fire(start, orc);
     int hitFrame = -1;
-    for (int frame = 1; frame <= 40 && tracer->GetParent(); ++frame) {
+    // The tracer frees itself at the end of the frame it ends in.
+    const Engine::WeakRef<SniperRifleProjectile> alive(tracer);
+    for (int frame = 1; frame <= 40 && alive.IsValid() && tracer->GetParent(); ++frame) {
         match->Step();
+        if (!alive.IsValid()) {
+            if (hitFrame < 0 && !gun.Hits.empty()) hitFrame = frame;
+            break;
+        }
         if (tracer->distance_traveled <= SniperRifleProjectile::c_MaxLength) {
             EXPECT_EQ(tracer->tail_distance, 0.0) << frame;
         } else if (!tracer->reached_target) {
@@ -223,7 +229,9 @@ TEST_F(GunProjectilesTest, ATracerAtATargetAThousandAwayReportsAfterFourTenthsAn
     EXPECT_LE(hitFrame, 25) << "0.4 s at 60 frames a second";
     ASSERT_EQ(gun.Hits.size(), 1u);
     EXPECT_EQ(gun.Hits[0].Get(), orc);
-    EXPECT_EQ(tracer->GetLine()->GetPointCount(), 2);
+    if (alive.IsValid()) {
+        EXPECT_EQ(tracer->GetLine()->GetPointCount(), 2);
+    }
 }
 
 TEST_F(GunProjectilesTest, ATracerWhoseTargetGoesRunsToItsLastPositionReportsNothingAndEnds) {
