@@ -29,14 +29,7 @@ CardListScreen::CardListScreen(std::string name) : Engine::Control(std::move(nam
 }
 
 void CardListScreen::BuildFrame(CardListScreen& root, const char* title) {
-    auto* panel = ScreenFrame::Add(root);
-    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
-    column->SetMouseFilter(Engine::MouseFilter::Ignore);
-    column->AddThemeConstantOverride("separation", 16);
-    auto* heading = column->AddNew<Engine::Label>("Title", title);
-    heading->SetMouseFilter(Engine::MouseFilter::Ignore);
-    heading->SetFontSize(40);
-    heading->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    auto* column = ScreenFrame::AddWithTitle(root, title);
     auto* scroll = column->AddNew<Engine::ScrollContainer>("ScrollContainer");
     scroll->SetCustomMinimumSize({860, 620});
     scroll->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);

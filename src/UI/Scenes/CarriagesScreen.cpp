@@ -44,13 +44,7 @@ const Log& Logger() {
 std::unique_ptr<Engine::Node> BuildScreen() {
     const bool phone = PlatformAPI::IsUsingPhone();
     auto screen = std::make_unique<CarriagesScreen>();
-    auto* panel = ScreenFrame::Add(*screen);
-    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
-    column->SetMouseFilter(Engine::MouseFilter::Ignore);
-    column->AddThemeConstantOverride("separation", 16);
-    auto* title = column->AddNew<Engine::Label>("Title", "CARRIAGES_TITLE");
-    title->SetFontSize(40);
-    title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    auto* column = ScreenFrame::AddWithTitle(*screen, "CARRIAGES_TITLE");
     auto* scroll = column->AddNew<Engine::ScrollContainer>("ScrollContainer");
     scroll->SetCustomMinimumSize(phone ? Engine::Vector2{1196, 560} : Engine::Vector2{1090, 480});
     scroll->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);

@@ -26,8 +26,8 @@
 #include "Global/Relics/RelicDb.h"
 #include "Global/Sounds.h"
 #include "UI/Components/ButtonSounds.h"
-#include "UI/Scenes/ScreenFrame.h"
 #include "UI/Components/RelicViewerButton.h"
+#include "UI/Scenes/ScreenFrame.h"
 #include "Util/TextUtil.h"
 
 namespace {
@@ -40,13 +40,7 @@ const Log& Logger() {
 std::unique_ptr<Engine::Node> BuildScreen() {
     const bool phone = PlatformAPI::IsUsingPhone();
     auto screen = std::make_unique<RelicsScreen>();
-    auto* panel = ScreenFrame::Add(*screen);
-    auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
-    column->SetMouseFilter(Engine::MouseFilter::Ignore);
-    column->AddThemeConstantOverride("separation", 16);
-    auto* title = column->AddNew<Engine::Label>("Title", "RELICS_TITLE");
-    title->SetFontSize(40);
-    title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    auto* column = ScreenFrame::AddWithTitle(*screen, "RELICS_TITLE");
     auto* row = column->AddNew<Engine::HBoxContainer>("Row");
     row->SetMouseFilter(Engine::MouseFilter::Ignore);
     row->AddThemeConstantOverride("separation", 24);

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "Engine/UI/BoxContainer.h"
 #include "Engine/UI/CenterContainer.h"
 #include "Engine/UI/ColorRect.h"
+#include "Engine/UI/Label.h"
 #include "Engine/UI/PanelContainer.h"
 #include "Engine/UI/StyleBoxFlat.h"
 
@@ -23,4 +25,14 @@ Engine::PanelContainer* ScreenFrame::Add(Engine::Control& screen) {
     style->SetContentMarginAll(24);
     panel->AddThemeStyleboxOverride("panel", style);
     return panel;
+}
+
+Engine::VBoxContainer* ScreenFrame::AddWithTitle(Engine::Control& screen, const char* title) {
+    auto* column = Add(screen)->AddNew<Engine::VBoxContainer>("Column");
+    column->SetMouseFilter(Engine::MouseFilter::Ignore);
+    column->AddThemeConstantOverride("separation", 16);
+    auto* heading = column->AddNew<Engine::Label>("Title", title);
+    heading->SetFontSize(40);
+    heading->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    return column;
 }

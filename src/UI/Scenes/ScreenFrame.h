@@ -5,10 +5,14 @@
 namespace Engine {
 class Control;
 class PanelContainer;
+class VBoxContainer;
 } // namespace Engine
 
 class ScreenFrame {
 public:
     // Adds "Background" and "Center/Panel" under `screen` and returns the panel.
     static Engine::PanelContainer* Add(Engine::Control& screen);
+    // The same frame holding a "Column" that starts with the screen's "Title" (a translation
+    // key); returns the column for the rest of the screen.
+    static Engine::VBoxContainer* AddWithTitle(Engine::Control& screen, const char* title);
 };
