@@ -2537,12 +2537,12 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
                                                 tick, color);
 }
 
-void GameScene::ShowObjectiveDamageNumber(double damage, bool critical) {
+void GameScene::ShowObjectiveDamageNumber(double damage, bool critical, bool tick, Engine::Color color) {
     GameScene* scene = Instance();
     if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
     if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
     ++scene->_damage_numbers_this_frame;
-    scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, false, {0, 0, 0, 0});
+    scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, tick, color);
 }
 
 void GameScene::ShowImmune(Engine::Vector2 position) {

@@ -205,7 +205,9 @@ public:
     static void ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical = false,
                                   bool tick = false, Engine::Color color = {0, 0, 0, 0});
     // A creature's blow on the objective as enemy damage over it (the same budget and switches).
-    static void ShowObjectiveDamageNumber(double damage, bool critical = false);
+    // A tick (the channeler's beam) is shown as tick damage, in the colour given.
+    static void ShowObjectiveDamageNumber(double damage, bool critical = false, bool tick = false,
+                                          Engine::Color color = {0, 0, 0, 0});
     static void ShowImmune(Engine::Vector2 position);
     // The floating level-up text over a carriage that merged or was upgraded.
     static void ShowLevelUp(TrainCarriage* carriage);

@@ -1,0 +1,198 @@
+// The paladin's scaling, its buff pulses and its save block.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
+#include "Game.h"
+#include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Creatures/CustomBehavior/PaladinCustomCreatureBehavior.h"
+#include "GameObjects/InfinitePowerSource.h"
+#include "Global/Cheats.h"
+#include "Global/MetaData.h"
+#include "Pools/CreaturePool.h"
+#include "Scenes/GameScripts/GameScene.h"
+#include "Support/MatchHarness.h"
+
+namespace {
+
+using D = Global::Difficulty;
+using PS = PaladinCustomCreatureBehavior::PaladinBehaviorState;
+
+class PaladinTest : public ::testing::Test {
+protected:
+    PaladinCustomCreatureBehavior* Start(D difficulty = D::Normal) {
+        Cheats::Immunity = true;
+        MatchHarness::Options options;
+        options.difficulty = difficulty;
+        match = std::make_unique<MatchHarness>(options);
+        match->StartQuietField();
+        match->SetFps(60.0);
+        scene = match->Scene();
+        if (!scene) return nullptr;
+        paladin = match->Spawn("paladin", CreatureType::Boss, scene->objective->GetGlobalPosition() - Engine::Vector2{500, 0});
+        return paladin ? dynamic_cast<PaladinCustomCreatureBehavior*>(paladin->CustomBehavior.get()) : nullptr;
+    }
+    void TearDown() override {
+        match.reset();
+        Cheats::Immunity = false;
+    }
+    std::unique_ptr<MatchHarness> match;
+    GameScene* scene = nullptr;
+    Creature* paladin = nullptr;
+};
+
+TEST_F(PaladinTest, ScalingSetsRadiusPulsesAndTheSuperBossModes) {
+    struct Case {
+        D difficulty;
+        bool superBoss;
+        double scaling;
+        double radius;  // < 0: the playable width
+        std::int64_t pulses;
+        double health;
+        std::int64_t shield;
+        double cooldown;
+        bool everyone;
+    } cases[] = {
+        {D::Normal, false, 2.0, 250.0, 15, 1.75, 1, 2.0, false},
+        {D::Normal, false, 4.4, 400.0, 21, 1.75, 1, 2.0, false},
+        {D::Normal, false, 6.0, 400.0, 25, 1.75, 1, 2.0, false},
+        {D::Normal, true, 6.0, 500.0, 50, 1.75 * 1.25, 2, 2.0, false},
+        {D::Hard, true, 2.0, -1.0, 60, 1.75 * 1.25, 3, 5.0, true},
+        {D::Insane, true, 2.0, 312.5, 30, 1.75 * 1.25, 2, 2.0, false},
+        {D::Impossible, true, 2.0, 312.5, 30, 1.75 * 1.25, 2, 2.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.difficulty) << " " << c.superBoss << " " << c.scaling);
+        PaladinCustomCreatureBehavior* b = Start(c.difficulty);
+        ASSERT_NE(b, nullptr);
+        paladin->IsSuperBoss = c.superBoss;
+        paladin->MoveSpeed = 140.0;
+        b->ApplyScaling(c.scaling);
+        EXPECT_NEAR(b->_BuffRadius, c.radius < 0 ? Game::PlayableScreenRect().size.x : c.radius, 1e-6);
+        EXPECT_EQ(b->_MaxCreaturesToBuff, c.pulses);
+        EXPECT_DOUBLE_EQ(b->_BuffHealthBonus, c.health);
+        EXPECT_EQ(b->_BuffShieldBonus, c.shield);
+        EXPECT_EQ(b->_BuffCooldown, c.cooldown);
+        EXPECT_EQ(b->_BuffEveryoneMode, c.everyone);
+        EXPECT_EQ(paladin->Weight, 3.0);
+        EXPECT_EQ(paladin->MoveSpeed, 100.0);
+        match.reset();
+    }
+}
+
+TEST_F(PaladinTest, AloneOnTheMapItWaitsAtItsStopTryingOncePerCooldown) {
+    PaladinCustomCreatureBehavior* b = Start();
+    ASSERT_NE(b, nullptr);
+    b->ApplyScaling(2.0);
+    b->_TargetPosition = paladin->GetGlobalPosition();
+    b->SetPaladinState(PS::Moving);
+    match->Step();
+    ASSERT_EQ(b->GetPaladinState(), PS::Buffing);
+    EXPECT_EQ(paladin->GetState(), CreatureState::Channeling);
+    const Engine::Vector2 stop = paladin->GetGlobalPosition();
+    match->RunFor(5.0);
+    EXPECT_EQ(b->GetPaladinState(), PS::Buffing);
+    EXPECT_EQ(b->_CreaturesBuffed, 0);
+    EXPECT_LT(b->_BuffTimer, b->_BuffCooldown) << "the timer was reduced by each failed try";
+    EXPECT_NEAR(paladin->GetGlobalPosition().DistanceTo(stop), 0.0f, 0.01f);
+    // Another creature comes: the next pulse buffs it.
+    Creature* orc = match->Spawn("orc", CreatureType::Weak, stop + Engine::Vector2{0, 300});
+    match->RunFor(2.1);
+    EXPECT_TRUE(orc->IsPaladinBuffed);
+    EXPECT_EQ(b->_CreaturesBuffed, 1);
+}
+
+TEST_F(PaladinTest, BlockIsSixtyBytesPlusEightPerPointAndBadBlocksAreRefused) {
+    PaladinCustomCreatureBehavior* b = Start();
+    ASSERT_NE(b, nullptr);
+    Engine::BinaryWriter w0;
+    b->SaveState(w0);
+    ASSERT_EQ(w0.GetBuffer().size(), PaladinCustomCreatureBehavior::SaveBlockBytes);
+    EXPECT_EQ(w0.GetBuffer()[4], 255) << "no corner chosen yet";
+    b->ApplyScaling(2.0);
+    match->Step();  // plans the path
+    ASSERT_EQ(b->GetPaladinState(), PS::Moving);
+    ASSERT_EQ(b->PathToObjective.size(), 1u);
+    ASSERT_GE(b->_TargetCornerIdx, 0);
+    Engine::BinaryWriter w;
+    b->SaveState(w);
+    const std::vector<std::uint8_t> bytes = w.GetBuffer();
+    ASSERT_EQ(bytes.size(), 68u);
+
+    // Read into a fresh paladin of the world: the same block comes back out.
+    Creature* other = match->Spawn("paladin", CreatureType::Boss, paladin->GetGlobalPosition());
+    auto* rb = dynamic_cast<PaladinCustomCreatureBehavior*>(other->CustomBehavior.get());
+    ASSERT_NE(rb, nullptr);
+    other->Weight = 1.0;
+    other->MoveSpeed = 150.0;
+    Engine::BinaryReader r(bytes);
+    ASSERT_EQ(rb->LoadState(r), Engine::ErrorCode::Ok);
+    EXPECT_TRUE(r.IsEof());
+    Engine::BinaryWriter again;
+    rb->SaveState(again);
+    EXPECT_EQ(again.GetBuffer(), bytes);
+    EXPECT_EQ(rb->GetPaladinState(), PS::Moving);
+    EXPECT_EQ(other->Weight, 3.0) << "set again on restore";
+    EXPECT_EQ(other->MoveSpeed, 100.0);
+
+    struct Bad {
+        std::size_t at;
+        std::uint8_t value;
+    } bad[] = {{4, 4}, {4, 254}, {58, 4}, {59, 2}};
+    for (const Bad& c : bad) {
+        std::vector<std::uint8_t> broken = bytes;
+        broken[c.at] = c.value;
+        Engine::BinaryReader br(broken);
+        PaladinCustomCreatureBehavior fresh;
+        EXPECT_EQ(fresh.LoadState(br), Engine::ErrorCode::InvalidData) << c.at << " = " << int(c.value);
+    }
+}
+
+TEST_F(PaladinTest, AtTheObjectiveItHitsForThreeSecondsThenChannelsTenAndStrikesForAShareOfTheMaximumHealth) {
+    for (bool superBoss : {false, true}) {
+        SCOPED_TRACE(superBoss);
+        PaladinCustomCreatureBehavior* b = Start();
+        ASSERT_NE(b, nullptr);
+        paladin->IsSuperBoss = superBoss;
+        b->ApplyScaling(1.0);
+        b->SetPaladinState(PS::Attacking);
+        paladin->SetState(CreatureState::Attacking);
+        const double dt = MatchHarness::FrameSeconds;
+        double t = 0.0;
+        while (!b->_IsChannelingAttack && t < 5.0) {
+            EXPECT_TRUE(b->Attack(dt));
+            t += dt;
+        }
+        EXPECT_NEAR(t, 3.0, 2 * dt);
+        EXPECT_EQ(paladin->GetState(), CreatureState::Channeling);
+        double c = 0.0;
+        bool more = true;
+        while (more && c < 12.0) {
+            more = b->Attack(dt);
+            c += dt;
+        }
+        EXPECT_NEAR(c, 10.0, 2 * dt);
+        EXPECT_FALSE(b->_IsChannelingAttack);
+        EXPECT_EQ(paladin->GetState(), CreatureState::Attacking);
+        EXPECT_DOUBLE_EQ(paladin->Damage, scene->objective->MaxHealth * (superBoss ? 1.0 : 0.49));
+        match.reset();
+    }
+}
+
+TEST_F(PaladinTest, TheShieldTutorialIsAskedForOncePerProcess) {
+    PaladinCustomCreatureBehavior* b = Start();
+    ASSERT_NE(b, nullptr);
+    PaladinCustomCreatureBehavior::_CheckShieldTutorial = true;
+    Global::Meta().MarkTutorialAsSeen("TUTORIAL_SHIELD", false);
+    const auto seen = [] { return Global::Meta().Tutorials().at("TUTORIAL_SHIELD"); };
+    b->ApplyScaling(1.0);
+    b->_TargetPosition = paladin->GetGlobalPosition();
+    b->SetPaladinState(PS::Moving);
+    match->RunFor(6.5);
+    EXPECT_TRUE(seen()) << "asked for at the first pulse";
+    EXPECT_FALSE(PaladinCustomCreatureBehavior::_CheckShieldTutorial);
+}
+
+} // namespace
