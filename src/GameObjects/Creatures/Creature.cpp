@@ -555,6 +555,7 @@ void Creature::PhysicsProcess(double delta) {
                        MaxHealth, GetAnimationNameByState(_State), _KilledEmitted);
         if (!_KilledEmitted) {
             _KilledEmitted = true;
+            if (CustomBehavior) CustomBehavior->BeforeKilled();
             Killed.Emit(this);
         }
         SetState(CreatureState::Dead);
@@ -880,6 +881,7 @@ void Creature::ReportDeath() {
     }
     if (_HealthBar && _HealthBar->IsVisible()) _HealthBar->SetVisible(false);
     if (SuperHealthBar) SuperHealthBar->SetVisible(false);
+    if (CustomBehavior) CustomBehavior->BeforeKilled();
     if (scene && GetParent() == scene) {
         Killed.Emit(this);
     } else if (scene) {

@@ -11,6 +11,8 @@
 //                         creature starts no blow of its own in that step
 //   SaveState(file)       end of the creature's save block (the behaviour's own block)
 //   LoadState(file)       end of the creature's load, only for files of version 4 or later
+//   BeforeKilled()        the killing hit, just before the creature reports its death (Killed),
+//                         so it runs ahead of everyone listening to Killed, the match included
 //
 // The hooks run inside the creature's fixed-rate step, so a behaviour runs only while the world
 // is not paused. The copy dies when the creature leaves the world. A prototype is never
@@ -86,6 +88,7 @@ public:
     // Plays the animation on the creature's sprite, if it has one.
     void PlayAnimation(const std::string& name);
     virtual void ApplyScaling(double difficultyScaling) { (void)difficultyScaling; }
+    virtual void BeforeKilled() {}
     // Mirrors the sprite exactly when the creature stands right of the objective.
     void FaceTowardObjective();
     // Leases a creature of the key from the match's pool (not yet in the world); none for an
