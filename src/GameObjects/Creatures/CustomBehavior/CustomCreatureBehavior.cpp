@@ -12,6 +12,7 @@
 #include "GameObjects/Creatures/CustomBehavior/ChannelerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/NecromancerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/PaladinCustomCreatureBehavior.h"
+#include "GameObjects/Creatures/CustomBehavior/SatyrCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/SplitterCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/WerebearCustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
@@ -32,6 +33,7 @@ std::shared_ptr<const CustomCreatureBehavior> CustomCreatureBehavior::PrototypeF
     if (key == "channeler") return std::make_shared<ChannelerCustomCreatureBehavior>();
     if (key == "necromancer") return std::make_shared<NecromancerCustomCreatureBehavior>();
     if (key == "paladin") return std::make_shared<PaladinCustomCreatureBehavior>();
+    if (key == "satyr") return std::make_shared<SatyrCustomCreatureBehavior>();
     if (key == "splitter") return std::make_shared<SplitterCustomCreatureBehavior>();
     return nullptr;
 }
