@@ -11,6 +11,7 @@
 #include "GameObjects/Creatures/CreatureDb.h"
 #include "GameObjects/Creatures/CustomBehavior/ChannelerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/NecromancerCustomCreatureBehavior.h"
+#include "GameObjects/Creatures/CustomBehavior/LootFairyCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/PaladinCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/SatyrCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/SplitterCustomCreatureBehavior.h"
@@ -35,6 +36,7 @@ std::shared_ptr<const CustomCreatureBehavior> CustomCreatureBehavior::PrototypeF
     if (key == "paladin") return std::make_shared<PaladinCustomCreatureBehavior>();
     if (key == "satyr") return std::make_shared<SatyrCustomCreatureBehavior>();
     if (key == "splitter") return std::make_shared<SplitterCustomCreatureBehavior>();
+    if (key == "loot_fairy") return std::make_shared<LootFairyCustomCreatureBehavior>();
     return nullptr;
 }
 
