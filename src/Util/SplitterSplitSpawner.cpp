@@ -24,6 +24,19 @@ const Log& Logger() {
 
 constexpr const char* ShadowTexturePath = "Resources/Sprites/Objects/GemShadow.png";
 
+// A throw may make a thousand spawners in one frame: the layout and the shadow are looked up in
+// the resource cache once (the cache keeps them; a weak handle follows a cache that let go).
+template <class T> std::shared_ptr<T> Cached(std::weak_ptr<T>& slot, const char* path) {
+    std::shared_ptr<T> held = slot.lock();
+    if (!held) {
+        held = Global::Resources().GetAs<T>(path);
+        slot = held;
+    }
+    return held;
+}
+std::weak_ptr<Engine::Texture> shadowTexture;
+std::weak_ptr<Engine::Layout> spawnerLayout;
+
 std::unique_ptr<Engine::Node> BuildSplitterSplitSpawner() {
     auto spawner = std::make_unique<SplitterSplitSpawner>();
     spawner->BuildParts();
@@ -40,7 +53,7 @@ SplitterSplitSpawner::~SplitterSplitSpawner() {
 
 void SplitterSplitSpawner::BuildParts() {
     auto shadow = std::make_unique<Engine::Sprite2D>("Shadow");
-    shadow->SetTexture(Global::Resources().GetAs<Engine::Texture>(ShadowTexturePath));
+    shadow->SetTexture(Cached(shadowTexture, ShadowTexturePath));
     shadow->SetVisible(false);
     _Shadow = shadow.get();
     AddChild(std::move(shadow));
@@ -50,7 +63,7 @@ void SplitterSplitSpawner::BuildParts() {
 }
 
 SplitterSplitSpawner* SplitterSplitSpawner::Make() {
-    auto layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
+    auto layout = Cached(spawnerLayout, LayoutPath);
     std::unique_ptr<Engine::Node> node = layout ? layout->Instantiate() : nullptr;
     auto* spawner = dynamic_cast<SplitterSplitSpawner*>(node.get());
     if (!spawner) {

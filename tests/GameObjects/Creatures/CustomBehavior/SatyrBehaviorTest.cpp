@@ -12,6 +12,7 @@
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CustomBehavior/SatyrCustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
+#include "Pools/CreaturePool.h"
 #include "Global/Cheats.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
@@ -101,6 +102,20 @@ TEST_F(SatyrTest, AtScalingFiveATenPercentHitThrowsOneHundredSixtyAndASecondWith
     match->RunFor(1.7);
     EXPECT_EQ(b->ThrownCount(), 178) << "the deferred minions come when the limiter clears";
     EXPECT_FALSE(b->_FireAtNextOpportunity);
+}
+
+TEST_F(SatyrTest, AThrowPastThePoolsCapDropsTheMinionsThePoolRefuses) {
+    Start();
+    Satyr* b = Spawn(5.0);
+    ASSERT_NE(b, nullptr);
+    std::vector<Creature*> held;
+    while (scene->creature_pool->Leased() < CreaturePool::MaxPoolSize - 10)
+        if (Creature* c = scene->creature_pool->Acquire()) held.push_back(c);
+    Hit(0.10);
+    EXPECT_EQ(b->ThrownCount(), 10);
+    EXPECT_EQ(Spawners().size(), 10u) << "a refused lease leaves no spawner behind";
+    EXPECT_EQ(scene->creature_pool->Leased(), CreaturePool::MaxPoolSize);
+    for (Creature* c : held) scene->creature_pool->Relinquish(c);
 }
 
 TEST_F(SatyrTest, AtScalingOnePointFiveTheBankThrowsOnePerShareDefersThreeAndDeathThrowsFiveButTenFromScalingTwo) {
