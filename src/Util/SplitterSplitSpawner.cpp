@@ -74,6 +74,11 @@ SplitterSplitSpawner* SplitterSplitSpawner::Make() {
     return spawner;
 }
 
+bool SplitterSplitSpawner::CanLease() {
+    const GameScene* scene = GameScene::Instance();
+    return scene && scene->creature_pool && scene->creature_pool->Leased() < CreaturePool::MaxPoolSize;
+}
+
 bool SplitterSplitSpawner::Lease(const std::string& key) {
     GameScene* scene = GameScene::Instance();
     Creature* creature = scene && scene->creature_pool ? scene->creature_pool->Acquire(key) : nullptr;
@@ -202,9 +207,7 @@ void SplitterSplitSpawner::Release() {
     if (!creature || !scene || !scene->creature_pool || !scene->creature_pool->IsLeased(creature)) return;
     // 2.
     if (!GameScene::SpawnCreature(creature, _End, 0.0, CreatureState::Spawn)) {
-        _Released = false;
         GiveBack();
-        _Released = true;
         return;
     }
     // 3.

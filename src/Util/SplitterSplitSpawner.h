@@ -40,6 +40,9 @@ public:
 
     // A spawner made from its layout (not yet in the world), or none (logged).
     static SplitterSplitSpawner* Make();
+    // Whether the match's creature pool would lend a creature now: a caller asks first, so a
+    // full field makes and drops no spawner per refused creature.
+    static bool CanLease();
 
     // The thrown flight: leases a creature of the key, flies it from start to end over the
     // flight time and releases it there with the bonuses and scale override (each used when above

@@ -55,8 +55,12 @@ public:
     void SaveState(Engine::BinaryWriter& file) const override;
     Engine::ErrorCode LoadState(Engine::BinaryReader& file) override;
 
-    // The gold a hit of that damage pays now (see the file of the match's gold rules): at least
-    // 1000, or 0 for no damage or with the gold at its cap.
+    // The gold that damage pays now, in whole numbers throughout (each real factor truncates):
+    // the damage times the health factor h = (2 - health ratio) x (1 + whole hours), times
+    // 11^L / 10^L for enemy level L, times (T + 60) x 10^(T / 5400) / 60 for the whole seconds T,
+    // times the chest price's and the gold's digit counts (the gold's less 6 before two hours,
+    // at least 1) each to the power of the whole hours (1..6), times (gem value / 100 + 1), and
+    // times h again; at least 1000, or 0 for no damage or with the gold at its cap.
     LargeNumber CalculateTotalGoldValueFromDamage(const LargeNumber& damage) const;
     // Pays out the damage buffer as eight gems (or their gold), now.
     void SpawnGems();

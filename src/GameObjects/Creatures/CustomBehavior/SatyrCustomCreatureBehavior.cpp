@@ -319,6 +319,8 @@ Engine::Vector2 SatyrCustomCreatureBehavior::LandingPoint(double minDistance) co
 void SatyrCustomCreatureBehavior::ThrowNow(std::int64_t count, bool keepDistance) {
     const Engine::Vector2 from = GetGlobalPosition();
     for (std::int64_t i = 0; i < count; ++i) {
+        // The pool refuses the rest of this throw: those minions are dropped.
+        if (!SplitterSplitSpawner::CanLease()) return;
         const Engine::Vector2 to = LandingPoint(keepDistance ? ForbiddenRadius : ObjRadius);
         SplitterSplitSpawner* spawner = SplitterSplitSpawner::Make();
         if (!spawner) return;
@@ -342,6 +344,7 @@ void SatyrCustomCreatureBehavior::ThrowNow(std::int64_t count, bool keepDistance
 }
 
 void SatyrCustomCreatureBehavior::ThrowSuperMinion() {
+    if (!SplitterSplitSpawner::CanLease()) return;
     const Engine::Vector2 from = GetGlobalPosition();
     const Engine::Vector2 to = LandingPoint(ObjRadius);
     SplitterSplitSpawner* spawner = SplitterSplitSpawner::Make();

@@ -149,12 +149,18 @@ void SplitterCustomCreatureBehavior::BeforeKilled() {
     }
     // 4.
     if (SpawnLevel < MaxSpawnLevel) SendPiecesOff();
+    // Every piece refused by a full pool and none left: the family ends without loot.
+    if (const auto left = _Groups.find(GroupId); left != _Groups.end() && left->second <= 0) {
+        Logger().Info("Splitter group {} ended without loot: no piece of it is left", GroupId);
+        _Groups.erase(left);
+    }
 }
 
 void SplitterCustomCreatureBehavior::SendPiecesOff() {
     Creature* creature = Parent();
     const Engine::Vector2 center = creature->GetGlobalPosition();
     for (int i = 0; i < SplitIntoParts; ++i) {
+        if (!SplitterSplitSpawner::CanLease()) return;
         SplitterSplitSpawner* spawner = SplitterSplitSpawner::Make();
         if (!spawner) continue;
         const double angle = std::numbers::pi / 4.0 * (2.0 * i - 1.0);

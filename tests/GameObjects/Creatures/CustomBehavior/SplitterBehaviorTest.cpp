@@ -22,6 +22,7 @@
 #include "Pools/CreaturePool.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "Support/QuietFieldMatchTest.h"
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/GameSave/GameSaveFile.h"
 #include "Util/SplitterSplitSpawner.h"
@@ -30,20 +31,11 @@ namespace {
 
 using Splitter = SplitterCustomCreatureBehavior;
 
-class SplitterTest : public ::testing::Test {
+class SplitterTest : public QuietFieldMatchTest {
 protected:
     void SetUp() override {
-        Cheats::Immunity = true;
         Splitter::ResetGroups();
-        match = std::make_unique<MatchHarness>();
-        match->StartQuietField();
-        match->SetFps(60.0);
-        scene = match->Scene();
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override {
-        match.reset();
-        Cheats::Immunity = false;
+        QuietFieldMatchTest::SetUp();
     }
     Engine::Vector2 Objective() const { return scene->objective->GetGlobalPosition(); }
     // A root splitter on the field with its level applied (its first frame has passed).
@@ -80,9 +72,6 @@ protected:
         EXPECT_NEAR(c->MoveSpeed, row.speed, 1e-9);
         EXPECT_NEAR(c->Weight, row.weight, 1e-9);
     }
-
-    std::unique_ptr<MatchHarness> match;
-    GameScene* scene = nullptr;
 };
 
 TEST(SplitterLevels, TheLevelTableRunsStraightFromTheRowToAFifthOfItsDamageAndFiveTimesItsSpeed) {
@@ -278,6 +267,38 @@ TEST_F(SplitterTest, ARestoredLevelThreePieceSplitsIntoLevelFourPiecesAndANewRoo
     }
     EXPECT_EQ(level4, 2);
     EXPECT_EQ(Splitter::GroupCount(Of(fresh)->GroupId), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The case the kill hook is for: in a continued run the match listens to the restored piece's
+// death before its behaviour is attached, yet the last piece of a family still drops the loot.
+TEST_F(SplitterTest, TheLastPieceOfARestoredFamilyDropsTheGemAndChestThroughTheMatchsOwnKillHandling) {
+    Creature* root = Root();
+    ASSERT_NE(root, nullptr);
+    Of(root)->SetSpawnLevel(5);
+    Of(root)->DropsRelicChest = true;
+    ASSERT_EQ(GameSaveFile::SaveState(true), Engine::ErrorCode::Ok);
+    ASSERT_EQ(match->ContinueRun(), MatchHarness::ContinueResult::Run);
+    scene = match->Scene();
+    Game::UnpauseGame();
+    match->Step();
+    std::vector<Creature*> restored = LivingSplitters();
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_FALSE(restored[0]->DropsGem);
+    bool gem = false, chest = false;
+    scene->CreatureKilled.Connect(scene, [&](Creature* c) {
+        gem = c->DropsGem;
+        chest = c->SpawnsRelicChest;
+    });
+    const std::size_t chests = scene->relic_chests.size();
+    ASSERT_TRUE(restored[0]->Kill());
+    EXPECT_TRUE(gem);
+    EXPECT_TRUE(chest);
+    EXPECT_EQ(scene->relic_chests.size(), chests + 1);
+    EXPECT_TRUE(Splitter::Groups().empty());
 }
 
 } // namespace
