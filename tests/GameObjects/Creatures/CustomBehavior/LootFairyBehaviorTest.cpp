@@ -322,4 +322,18 @@ TEST_F(LootFairyTest, BothBlocksRoundTripALoadedFairyFliesOnTowardItsTargetAndBa
     EXPECT_EQ(garbled.LoadState(rt), Engine::ErrorCode::InvalidData);
 }
 
+TEST_F(LootFairyTest, ASlowWhileMovingRestartsTheLegFromWhereTheFairyIsWithALongerDuration) {
+    Fairy* b = SpawnFairy();
+    ASSERT_NE(b, nullptr);
+    match->RunFor(0.5);
+    ASSERT_EQ(b->FairyState, FS::Moving);
+    const Engine::Vector2 target = b->LegTarget;
+    const double left = b->LegDuration - b->LegTimer;
+    fairy->ApplySlow(0.5, 5.0);
+    EXPECT_EQ(b->LegStart, fairy->GetGlobalPosition());
+    EXPECT_EQ(b->LegTarget, target);
+    EXPECT_EQ(b->LegTimer, 0.0);
+    EXPECT_NEAR(b->LegDuration, left * 2.0, left * 0.05) << "half the speed, twice the time";
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
+#include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CustomBehavior/SatyrCustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
@@ -271,6 +272,27 @@ TEST_F(SatyrTest, TheBlockIsTheTimerRecordAndNinetyBytesAndBadCornersOrCutBlocks
     Satyr cut;
     Engine::BinaryReader r(std::vector<std::uint8_t>(out.GetBuffer().begin(), out.GetBuffer().end() - 1));
     EXPECT_EQ(cut.LoadState(r), Engine::ErrorCode::InvalidData);
+}
+
+TEST_F(SatyrTest, ItWalksToItsClosestCornerWaitsFourSecondsThenGoesToANeighbouringCorner) {
+    Start();
+    const Engine::Rect2 screen = Game::PlayableScreenRect();
+    const Engine::Vector2 topLeft = screen.position + Engine::Vector2{150.0f, 150.0f};
+    satyr = match->Spawn("satyr", CreatureType::Boss, topLeft + Engine::Vector2{40.0f, 30.0f});
+    ASSERT_NE(satyr, nullptr);
+    auto* b = dynamic_cast<Satyr*>(satyr->CustomBehavior.get());
+    b->ApplyScaling(1.0);
+    match->Step();
+    EXPECT_EQ(b->_TargetCornerIdx, 0);
+    EXPECT_TRUE(b->_MovingIntoPosition);
+    match->RunFor(3.0);
+    EXPECT_FALSE(b->_MovingIntoPosition) << "arrived";
+    EXPECT_LE(satyr->GetGlobalPosition().DistanceTo(topLeft), 15.0f);
+    EXPECT_EQ(b->_TargetCornerIdx, 0) << "pausing at the corner";
+    match->RunFor(4.1);
+    EXPECT_TRUE(b->_TargetCornerIdx == 1 || b->_TargetCornerIdx == 2) << b->_TargetCornerIdx;
+    EXPECT_TRUE(b->_MovingIntoPosition);
+    EXPECT_EQ(satyr->GetState(), CreatureState::Moving);
 }
 
 } // namespace
