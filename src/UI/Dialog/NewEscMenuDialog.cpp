@@ -237,6 +237,11 @@ void NewEscMenuDialog::Input(Engine::InputEvent& event) {
     if (JustPressed(event, "ui_select")) event.SetHandled();
 }
 
+void NewEscMenuDialog::GuiInput(Engine::InputEvent& event) {
+    // One press bound to both directions moves nowhere.
+    if (TakesInput() && JustPressed(event, "ui_up") && JustPressed(event, "ui_down")) event.SetHandled();
+}
+
 void NewEscMenuDialog::OnVisibilityChanged() {
     if (IsVisible() || SubWindowOpened) return;
     // Hidden with nothing of its own in front: the menu is gone as far as the run can tell.
@@ -275,7 +280,8 @@ void NewEscMenuDialog::CloseSubWindow(Engine::Button* focus) {
     if (focus) focus->GrabFocus();
     SubWindowOpened = false;
     Game::IsDialogOpen = true;
-    Show();
+    // (Show alone would name the static opener.)
+    SetVisible(true);
 }
 
 void NewEscMenuDialog::OnResume() { Close(); }

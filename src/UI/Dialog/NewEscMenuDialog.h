@@ -62,6 +62,8 @@ public:
 protected:
     void Ready() override;
     void Input(Engine::InputEvent& event) override;
+    // Reached from the focused entry before the interface moves the focus.
+    void GuiInput(Engine::InputEvent& event) override;
 
 private:
     void OnVisibilityChanged();
