@@ -16,6 +16,7 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Relics/CogWheelRelic.h"
 #include "Global/Sounds.h"
 #include "UI/Components/ButtonSounds.h"
@@ -32,22 +33,24 @@ constexpr const char* YesPath = "Center/Panel/Column/Buttons/Yes";
 constexpr const char* NoPath = "Center/Panel/Column/Buttons/No";
 
 std::unique_ptr<Engine::Node> BuildPrompt() {
+    const bool phone = PlatformAPI::IsUsingPhone();
     auto prompt = std::make_unique<ConfirmCashOutPrompt>();
     auto* column = ModalPrompt::BuildFrame(*prompt);
+    ModalPrompt::SetPanelMargin(*prompt, phone ? 28.0f : 24.0f);
+    column->AddThemeConstantOverride("separation", phone ? 24 : 18);
     // The figures are coloured, so the message is rich text in place of the frame's label.
     if (Engine::Node* plain = column->GetNode("Text")) column->RemoveChild(plain);
     auto* text = column->AddNew<Engine::RichTextLabel>("Text");
     text->SetFitContent(true);
     text->SetAutowrap(true);
-    text->SetCustomMinimumSize({560, 0});
-    text->AddThemeFontSizeOverride("normal_font_size", 28);
+    text->SetCustomMinimumSize({phone ? 900.0f : 640.0f, 0});
+    text->AddThemeFontSizeOverride("normal_font_size", phone ? 44 : 28);
     text->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* buttons = column->AddNew<Engine::HBoxContainer>("Buttons");
     buttons->SetAlignment(Engine::BoxAlignment::Center);
+    buttons->AddThemeConstantOverride("separation", phone ? 32 : 16);
     for (const char* name : {"Yes", "No"}) {
-        auto* b = buttons->AddNew<Engine::Button>(name, name);
-        b->SetCustomMinimumSize({160, 56});
-        b->SetFocusMode(Engine::FocusMode::All);
+        auto* b = ModalPrompt::AddDialogButton(*buttons, name, name, phone);
         b->AddToGroup("Buttons");
     }
     return prompt;

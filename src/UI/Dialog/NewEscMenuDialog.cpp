@@ -67,22 +67,22 @@ std::unique_ptr<Engine::Node> BuildEscMenu() {
     auto* panel = center->AddNew<Engine::PanelContainer>("Panel");
     if (Engine::StyleBoxPtr style = panel->GetThemeStylebox("panel", "PanelContainer")) {
         Engine::StyleBoxPtr padded = style->Duplicate();
-        padded->SetContentMarginAll(phone ? 14.0f : 28.0f);
+        padded->SetContentMarginAll(phone ? 24.0f : 28.0f);
         panel->AddThemeStyleboxOverride("panel", padded);
     }
     auto* column = panel->AddNew<Engine::VBoxContainer>("Column");
-    column->AddThemeConstantOverride("separation", phone ? 8 : 18);
+    column->AddThemeConstantOverride("separation", phone ? 14 : 18);
     auto* title = column->AddNew<Engine::Label>("Title", TRKEY("ESC_MENU_TITLE"));
-    title->SetFontSize(phone ? 30 : 48);
+    title->SetFontSize(phone ? 56 : 48);
     title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     title->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* entries = column->AddNew<Engine::VBoxContainer>("Entries");
-    entries->AddThemeConstantOverride("separation", phone ? 6 : 12);
+    entries->AddThemeConstantOverride("separation", phone ? 12 : 12);
     for (const EntryText& entry : EntryTexts) {
         auto* button = entries->AddNew<Engine::Button>(entry.name, entry.text);
         button->SetFocusMode(Engine::FocusMode::All);
-        button->SetCustomMinimumSize(phone ? Engine::Vector2{420, 50} : Engine::Vector2{460, 64});
-        button->AddThemeFontSizeOverride("font_size", phone ? 26 : 30);
+        button->SetCustomMinimumSize(phone ? Engine::Vector2{640, 96} : Engine::Vector2{460, 64});
+        button->AddThemeFontSizeOverride("font_size", phone ? 44 : 30);
     }
     const std::pair<const char*, const char*> players[] = {
         {"ChangeSound", Sounds::MenuChangeOption},
