@@ -12,6 +12,8 @@
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Input/ControllerGlyphs.h"
 #include "Engine/Input/InputEventKey.h"
+#include "Engine/Input/InputEventMouseButton.h"
+#include "Engine/Input/InputEventMouseMotion.h"
 #include "Engine/Input/InputMap.h"
 #include "Engine/OS/OSTestAccess.h"
 #include "Engine/OS/RecordingOSSink.h"
@@ -84,6 +86,18 @@ protected:
         Engine::InputEventKey up(key, false);
         match->Tree().PushInput(up);
         return down.IsHandled();
+    }
+    void Click(const Engine::Control* c) {
+        const Engine::Rect2 r = c->GetGlobalRect();
+        Click(r.position + r.size * 0.5f);
+    }
+    void Click(Engine::Vector2 at) {
+        Engine::InputEventMouseMotion move(at, {});
+        match->Tree().PushInput(move);
+        Engine::InputEventMouseButton press(Engine::MouseButton::Left, true, at);
+        match->Tree().PushInput(press);
+        Engine::InputEventMouseButton release(Engine::MouseButton::Left, false, at);
+        match->Tree().PushInput(release);
     }
     // Steps until the world is replaced and the next has stood for a few frames.
     GameScene* NextWorld(const Engine::WeakRef<GameScene>& old) {
@@ -395,6 +409,106 @@ TEST_F(NewEscMenuDialogTest, SaveAndQuitGameSavesTheRunAndTheProfileThenQuitsWit
     ASSERT_TRUE(match->Os().quitCode.has_value());
     EXPECT_EQ(*match->Os().quitCode, 0);
     EXPECT_FALSE(Game::IsDialogOpen);
+}
+
+// ---- navigation scripts: the player's own inputs from opening to leaving ----
+
+TEST_F(NewEscMenuDialogTest, ByKeyboardThePlayerWalksToCashOutThinksBetterOfItAndResumes) {
+    GameScene* scene = Begin(true);
+    ASSERT_NE(scene, nullptr);
+    scene->stats.TicketsEarned = 2;
+    NewEscMenuDialog* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    Press(Engine::Key::Down);
+    Press(Engine::Key::Down);
+    EXPECT_EQ(Focus(), menu->CashOutAndQuitGameButton);
+    Press(Engine::Key::Enter);
+    match->Step();
+    ConfirmCashOutPrompt* prompt = ConfirmCashOutPrompt::Current();
+    ASSERT_NE(prompt, nullptr);
+    auto* yes = prompt->GetNode<Engine::Button>("Center/Panel/Column/Buttons/Yes");
+    auto* no = prompt->GetNode<Engine::Button>("Center/Panel/Column/Buttons/No");
+    EXPECT_EQ(Focus(), no);
+    Press(Engine::Key::Left);
+    EXPECT_EQ(Focus(), yes);
+    Press(Engine::Key::Escape); // the question has no key of its own
+    match->Step();
+    EXPECT_EQ(ConfirmCashOutPrompt::Current(), prompt);
+    EXPECT_TRUE(menu->SubWindowOpened);
+    Press(Engine::Key::Right);
+    Press(Engine::Key::Enter);
+    match->Step();
+    EXPECT_EQ(ConfirmCashOutPrompt::Current(), nullptr);
+    EXPECT_TRUE(menu->IsVisible());
+    // The menu takes the keys again: up to Resume and away.
+    menu->CashOutAndQuitGameButton->GrabFocus();
+    Press(Engine::Key::Up);
+    Press(Engine::Key::Up);
+    EXPECT_EQ(Focus(), menu->ResumeButton);
+    Press(Engine::Key::Enter);
+    EXPECT_EQ(NewEscMenuDialog::Current(), nullptr);
+    EXPECT_FALSE(Game::IsDialogOpen);
+    EXPECT_FALSE(Game::IsPaused());
+    EXPECT_TRUE(scene->started) << "the run goes on";
+}
+
+TEST_F(NewEscMenuDialogTest, ByControllerThePlayerCancelsTheSaveQuestionThenSavesAndLeaves) {
+    GameScene* scene = Begin(true);
+    ASSERT_NE(scene, nullptr);
+    (void)GameSaveFile::Erase();
+    ASSERT_TRUE(match->PressJoypadAction("open_pause_menu"));
+    match->Step();
+    NewEscMenuDialog* menu = NewEscMenuDialog::Current();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 3; ++i) match->PressJoypadAction("ui_down");
+    EXPECT_EQ(Focus(), menu->SaveAndQuitToMenuButton);
+    match->PressJoypadAction("ui_accept");
+    YesNoPrompt* prompt = Find<YesNoPrompt>(Root());
+    ASSERT_NE(prompt, nullptr);
+    match->PressJoypadAction("ui_cancel"); // B answers No
+    match->Step();
+    EXPECT_EQ(Find<YesNoPrompt>(Root()), nullptr);
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_FALSE(GameSaveFile::Exists());
+
+    menu->SaveAndQuitToMenuButton->GrabFocus();
+    match->PressJoypadAction("ui_accept");
+    prompt = Find<YesNoPrompt>(Root());
+    ASSERT_NE(prompt, nullptr);
+    match->PressJoypadAction("ui_left"); // to Yes
+    const Engine::WeakRef<GameScene> old(scene);
+    match->PressJoypadAction("ui_accept");
+    EXPECT_TRUE(GameSaveFile::Exists());
+    GameScene* next = NextWorld(old);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->started);
+}
+
+TEST_F(NewEscMenuDialogTest, ByMouseTheBackdropSaysNoAndTheYesButtonCashesOut) {
+    GameScene* scene = Begin(true);
+    ASSERT_NE(scene, nullptr);
+    scene->stats.TicketsEarned = 4;
+    NewEscMenuDialog* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    Click(menu->CashOutAndQuitGameButton);
+    match->Step();
+    ConfirmCashOutPrompt* prompt = ConfirmCashOutPrompt::Current();
+    ASSERT_NE(prompt, nullptr);
+    Click({20.0f, 450.0f}); // beside the question
+    match->Step();
+    EXPECT_EQ(ConfirmCashOutPrompt::Current(), nullptr);
+    EXPECT_TRUE(menu->IsVisible());
+
+    Click(menu->CashOutAndQuitGameButton);
+    match->Step();
+    prompt = ConfirmCashOutPrompt::Current();
+    ASSERT_NE(prompt, nullptr);
+    const Engine::WeakRef<GameScene> old(scene);
+    Click(prompt->GetNode<Engine::Button>("Center/Panel/Column/Buttons/Yes"));
+    EXPECT_FALSE(Game::IsDialogOpen);
+    match->Step();
+    ASSERT_NE(GameOverDialog::Current(), nullptr);
+    EXPECT_EQ(GameOverDialog::Current()->Records.TicketsEarned, 4);
 }
 
 } // namespace
