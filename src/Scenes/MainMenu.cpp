@@ -22,12 +22,12 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "UI/Dialog/ConfirmCashOutPrompt.h"
 #include "UI/Dialog/CreditsDialog.h"
 #include "UI/Dialog/GameOverDialog.h"
 #include "UI/Dialog/MobileOptionsDialog.h"
 #include "UI/Dialog/ModeSelectDialog.h"
 #include "UI/Dialog/NewOptionsDialog.h"
-#include "UI/Dialog/YesNoPrompt.h"
 #include "UI/Scenes/CollectionsScreen.h"
 #include "Util/GameSave/GameSaveFile.h"
 
@@ -281,17 +281,18 @@ void MainMenu::PressNewGame() {
     OpenModeSelect();
 }
 
+// The cash-out question in its overwrite form; without readable statistics it shows no
+// figures and still waits for the player.
 void MainMenu::AskOverwrite(std::optional<GameStats> stats) {
     StopHandling();
-    YesNoPrompt::Options options;
+    ConfirmCashOutPrompt::Options options;
     options.answer_required = true;
-    YesNoPrompt* prompt = YesNoPrompt::Prompt(
-        "OVERWRITE_CONFIRM",
-        [self = Engine::WeakRef<MainMenu>(this), stats](bool yes) {
+    ConfirmCashOutPrompt::PromptOverwrite(
+        stats ? &*stats : nullptr,
+        ConfirmCashOutPrompt::AnswerCallback([self = Engine::WeakRef<MainMenu>(this), stats](bool yes) {
             if (MainMenu* menu = self.Get()) menu->OnOverwriteAnswered(stats, yes);
-        },
+        }),
         options);
-    if (!prompt) OnOverwriteAnswered(std::move(stats), false);
 }
 
 void MainMenu::OnOverwriteAnswered(std::optional<GameStats> stats, bool yes) {

@@ -14,7 +14,7 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "UI/Dialog/CreditsDialog.h"
 #include "UI/Dialog/GameOverDialog.h"
-#include "UI/Dialog/YesNoPrompt.h"
+#include "UI/Dialog/ConfirmCashOutPrompt.h"
 
 namespace {
 
@@ -27,8 +27,9 @@ public:
     }
     // The question asked before a saved run is replaced, answered.
     void AnswerOverwrite(bool yes) {
-        auto* prompt = Find<YesNoPrompt>();
+        ConfirmCashOutPrompt* prompt = ConfirmCashOutPrompt::Current();
         ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->IsAsking());
         prompt->Answer(yes);
         Frames(1);
     }
@@ -72,7 +73,7 @@ TEST_F(MainMenuTest, ASaveWorthNothingIsErasedSilentlyAndTheDialogOpens) {
     Action("ui_accept");
     EXPECT_FALSE(GameSaveFile::Exists());
     EXPECT_FALSE(Engine::FileSystem::Exists("user://save/game.sav"));
-    EXPECT_EQ(Find<YesNoPrompt>(), nullptr);
+    EXPECT_EQ(ConfirmCashOutPrompt::Current(), nullptr);
     EXPECT_NE(Find<ModeSelectDialog>(), nullptr);
     EXPECT_TRUE(menu->GetButton(MainMenu::Continue)->IsDisabled());
     EXPECT_FALSE(menu->IsVisible());
@@ -87,7 +88,7 @@ TEST_F(MainMenuTest, DecliningTheOverwriteKeepsTheSaveAndFocusesNewGame) {
     EXPECT_EQ(Find<ModeSelectDialog>(), nullptr);
     // It never answers by itself.
     RunFor(2.0);
-    ASSERT_NE(Find<YesNoPrompt>(), nullptr);
+    ASSERT_NE(ConfirmCashOutPrompt::Current(), nullptr);
     AnswerOverwrite(false);
     EXPECT_TRUE(GameSaveFile::Exists());
     EXPECT_TRUE(menu->IsVisible());
@@ -124,7 +125,7 @@ TEST_F(MainMenuTest, UnreadableStatisticsAreAskedAboutAndYesErasesWithoutRecordi
     EXPECT_FALSE(menu->GetButton(MainMenu::Continue)->IsDisabled());
     menu->PressNewGame();
     Frames(1);
-    ASSERT_NE(Find<YesNoPrompt>(), nullptr);
+    ASSERT_NE(ConfirmCashOutPrompt::Current(), nullptr);
     const std::int64_t exp = Global::Meta().GetEXP();
     AnswerOverwrite(true);
     EXPECT_FALSE(GameSaveFile::Exists());
