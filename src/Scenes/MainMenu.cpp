@@ -227,7 +227,8 @@ void MainMenu::FocusFirstButton(bool can_continue_game, bool /*is_mobile*/) {
     if (PhoneColumn) PhoneColumn->SetVisible(_Phone);
     ResumeHandling();
     SetContinueEnabled(can_continue_game);
-    if (Engine::ControllerGlyphs::Get().IsTouchMode()) return;
+    // Nothing to focus while a screen of the menu's own covers it (the boons after a game over).
+    if (Engine::ControllerGlyphs::Get().IsTouchMode() || !IsVisible()) return;
     Engine::Button* first = can_continue_game ? _Active[Continue] : _Active[NewGame];
     if (first) first->GrabFocus();
 }

@@ -13,7 +13,10 @@
 #include "Global/MetaData.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "UI/Dialog/CreditsDialog.h"
+#include "Global/UnlockableNotification.h"
 #include "UI/Dialog/GameOverDialog.h"
+#include "UI/Scenes/BoonsScreen.h"
+#include "UI/Scenes/CollectionsScreen.h"
 #include "UI/Dialog/ConfirmCashOutPrompt.h"
 
 namespace {
@@ -255,4 +258,25 @@ TEST_F(MainMenuTest, TheMusicToggleFlipsTheIconAndTheSettingAfterTheFrame) {
     EXPECT_NE(ReadFile("user://game.cfg").find("music_muted=true"), std::string::npos) << ReadFile("user://game.cfg");
     Click(Centre(menu->MusicButton));
     EXPECT_EQ(menu->MusicButton->GetIcon(), on);
+}
+
+TEST_F(MainMenuTest, TheBoonsAfterAGameOverOpenInTheHubOverAFreshMenu) {
+    UseProfile([](MetaData& meta) {
+        meta.Unlock(UnlockableNotification::FromBoonsMenu(1), true);
+        meta.ClearPendingUnlockableNotifications();
+    });
+    MainMenu* menu = BootMenu();
+    Game::OpenBoonsMenu();
+    Frames(2);
+    auto* hub = Find<CollectionsScreen>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_FALSE(hub->IsVisible()) << "the hub waits behind the boons";
+    auto* boons = dynamic_cast<BoonsScreen*>(hub->GetChild());
+    ASSERT_NE(boons, nullptr);
+    EXPECT_FALSE(menu->IsVisible());
+    EXPECT_TRUE(Focus() == nullptr || boons->IsAncestorOf(Focus())) << "the menu behind takes no focus";
+    boons->Back();
+    Frames(1);
+    EXPECT_TRUE(hub->IsVisible());
+    EXPECT_EQ(Focus(), hub->BoonsButton);
 }
