@@ -134,7 +134,10 @@ void PowerUp::LoadData(const PowerUpRecord& data) {
     if (IsInsideTree()) LoadTexture();
 }
 
-std::string PowerUp::DisplayName() const { return Engine::Tr("POWERUP_NAME_" + Engine::TextUtf::ToUpper(Key)); }
+std::string PowerUp::DisplayName() const {
+    const std::string key = "POWERUP_NAME_" + Engine::TextUtf::ToUpper(Key);
+    return Engine::Tr(key);
+}
 
 std::string PowerUp::Description() const {
     const std::string key = "POWERUP_DESC_" + Engine::TextUtf::ToUpper(Key);
