@@ -86,6 +86,11 @@ void PowerUpAirSupportExplosion::InflictDamage() {
 
 void PowerUpAirSupportExplosion::EnterTree() {
     Engine::AnimatedSprite2D::EnterTree();
+    // Without its picture there is no animation to end: it goes at the end of the frame.
+    if (!GetSpriteFrames() || GetSpriteFrames()->GetFrameCount("explosion") == 0) {
+        QueueFree();
+        return;
+    }
     Play("explosion");
     GameScene::PlayGameSfx(SoundPath, GetGlobalPosition());
 }

@@ -463,6 +463,16 @@ TEST_F(PowerUpMatch, AirSupportsFirstBlastFallsAfterTwoSecondsWithTheRaisedDamag
     ASSERT_NE(report, nullptr);
     ASSERT_EQ(report->ReportInProgress.size(), 1u);
     EXPECT_EQ(report->ReportInProgress[0].first, "air_support");
+    // Each blast goes when its animation ends; none falls once the power-up has expired.
+    const auto blasts = [this] {
+        int n = 0;
+        for (Engine::Node* child : scene->GetChildren()) n += dynamic_cast<PowerUpAirSupportExplosion*>(child) != nullptr;
+        return n;
+    };
+    EXPECT_GE(blasts(), 1);
+    air->Deactivate();
+    match->RunFor(1.5);
+    EXPECT_EQ(blasts(), 0);
     PowerUps::CarriageDamageBonusPercent = 0.0;
 }
 
