@@ -3,6 +3,7 @@
 // life regeneration, and an active power-up carried through a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Util/GameSave/GameSaveFile.h"
+#include "Util/GameSave/GameSaveFileSerializer.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/Log.h"
@@ -524,4 +526,25 @@ TEST_F(PowerUpMatch, ASpawnerSavedWith20SecondsOfCooldownLeftDropsNothingFor20Se
     EXPECT_EQ(spawner.TrySpawnPowerUp(victim), nullptr);
     match->RunFor(0.2);
     EXPECT_NE(spawner.TrySpawnPowerUp(victim), nullptr);
+}
+
+TEST_F(PowerUpMatch, ASavedPowerUpOfAKindTheTableLacksIsPassedOverAndTheRestLoads) {
+    ASSERT_NE(scene->CreatePowerUpOnMap("life_regen", {300.0f, 250.0f}), nullptr);
+    ASSERT_NE(scene->CreatePowerUpOnMap("train_strength", {-300.0f, 250.0f}), nullptr);
+    match->Step();
+    Engine::BinaryWriter out;
+    scene->SaveState(out);
+    std::vector<std::uint8_t> block = out.GetBuffer();
+    const std::string key = "life_regen";
+    const auto at = std::search(block.begin(), block.end(), key.begin(), key.end());
+    ASSERT_NE(at, block.end());
+    *at = 'X'; // "Xife_regen"
+    LogCapture log;
+    Engine::BinaryReader in(block);
+    ASSERT_EQ(scene->LoadState(in, GameSaveFileSerializer::SaveFileVersion), Engine::ErrorCode::Ok);
+    EXPECT_TRUE(in.IsEof());
+    EXPECT_EQ(log.Count("CreatePowerUp failed: invalid key 'Xife_regen'"), 1);
+    ASSERT_EQ(scene->power_ups.size(), 3u) << "the two already there and the one loaded";
+    EXPECT_EQ(scene->power_ups.back()->Key, "train_strength");
+    EXPECT_EQ(scene->power_ups.back()->GetPosition(), Engine::Vector2(-300.0f, 250.0f));
 }
