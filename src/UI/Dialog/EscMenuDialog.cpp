@@ -27,11 +27,12 @@ const Log& Logger() {
 }
 
 std::unique_ptr<Engine::Node> BuildEscMenuWindow() {
+    const bool phone = PlatformAPI::IsUsingPhone();
     auto dialog = std::make_unique<EscMenuDialog>();
     auto* column = dialog->AddNew<Engine::VBoxContainer>("Column");
     column->AddThemeConstantOverride("separation", 12);
     auto* title = column->AddNew<Engine::Label>("Title", TRKEY("ESC_MENU_TITLE"));
-    title->SetFontSize(40);
+    title->SetFontSize(phone ? 56 : 40);
     title->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     const std::pair<const char*, const char*> entries[] = {
         {"ResumeButton", TRKEY("ESC_MENU_RESUME")},
@@ -42,8 +43,8 @@ std::unique_ptr<Engine::Node> BuildEscMenuWindow() {
     for (const auto& [name, text] : entries) {
         auto* button = column->AddNew<Engine::Button>(name, text);
         button->SetFocusMode(Engine::FocusMode::All);
-        button->SetCustomMinimumSize({380, 56});
-        button->AddThemeFontSizeOverride("font_size", 28);
+        button->SetCustomMinimumSize(phone ? Engine::Vector2{600, 96} : Engine::Vector2{380, 56});
+        button->AddThemeFontSizeOverride("font_size", phone ? 44 : 28);
     }
     return dialog;
 }

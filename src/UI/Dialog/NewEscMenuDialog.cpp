@@ -257,6 +257,7 @@ void NewEscMenuDialog::Close() {
     QueueFree();
     if (IsVisible()) Hide();
     else OnVisibilityChanged();
+    // Through the shell's players: the menu's own goes with the menu at the end of the frame.
     Sounds::PlayUISoundEffect(Sounds::MenuClose);
     Closed.Emit();
 }

@@ -17,6 +17,7 @@
 #include "Global/MetaDataTestAccess.h"
 #include "Support/ScreenHarness.h"
 #include "UI/Dialog/ConfirmCashOutPrompt.h"
+#include "UI/Scenes/UnlockDisplay.h"
 #include "Util/NumberFormat.h"
 
 namespace {
@@ -41,6 +42,10 @@ public:
             MetaDataTestAccess::SetPending(meta, {});
         });
         ASSERT_NE(Boot(), nullptr);
+        // A card the fresh profile earned at start is not this test's business.
+        MetaDataTestAccess::SetPending(Global::Meta(), {});
+        if (UnlockDisplay* unlocks = UnlockDisplay::Current()) unlocks->QueueFree();
+        Frame();
         Global::Meta().Level = 10;
         Game::IsDialogOpen = false;
         sounds.clear();
