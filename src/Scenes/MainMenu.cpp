@@ -228,7 +228,7 @@ void MainMenu::FocusFirstButton(bool can_continue_game, bool /*is_mobile*/) {
     ResumeHandling();
     SetContinueEnabled(can_continue_game);
     // Nothing to focus while a screen of the menu's own covers it (the boons after a game over).
-    if (Engine::ControllerGlyphs::Get().IsTouchMode() || !IsVisible()) return;
+    if (Engine::ControllerGlyphs::Get().IsTouchMode() || _ScreenOpen) return;
     Engine::Button* first = can_continue_game ? _Active[Continue] : _Active[NewGame];
     if (first) first->GrabFocus();
 }
@@ -399,11 +399,13 @@ CollectionsScreen* MainMenu::OpenCollections() {
     }
     CollectionsScreen* raw = screen.get();
     raw->Closed.Connect(this, [this] {
+        _ScreenOpen = false;
         Show();
         ResumeHandling();
         FocusIfAllowed(_Active[Collections]);
     });
     layer->AddChild(std::move(screen));
+    _ScreenOpen = true;
     Hide();
     StopHandling();
     return raw;
@@ -421,8 +423,10 @@ ModeSelectDialog* MainMenu::OpenModeSelect() {
         ResumeHandling();
         return nullptr;
     }
+    _ScreenOpen = true;
     Engine::WeakRef<ModeSelectDialog> ref(dialog);
     dialog->Closed.Connect(this, [this, ref](bool game_started) {
+        _ScreenOpen = false;
         OnModeSelectClosed(game_started);
         if (ModeSelectDialog* d = ref.Get()) d->QueueFree();
     });

@@ -89,6 +89,7 @@ private:
     bool _InputOn = false;
     bool _Phone = false;
     bool _SetUpDone = false;
+    bool _ScreenOpen = false; // the hub or the new-run dialog covers the menu
     std::array<Engine::Button*, ButtonCount> _Active{};
     std::shared_ptr<Engine::Layout> _CollectionsLayout;
     std::shared_ptr<Engine::Layout> _ModeSelectLayout;

@@ -280,3 +280,20 @@ TEST_F(MainMenuTest, TheBoonsAfterAGameOverOpenInTheHubOverAFreshMenu) {
     EXPECT_TRUE(hub->IsVisible());
     EXPECT_EQ(Focus(), hub->BoonsButton);
 }
+
+TEST_F(MainMenuTest, BackFromARunTheMenuShowsWithNewGameFocusedOverAFreshWorld) {
+    MainMenu* menu = BootMenu();
+    ModeSelectDialog* dialog = menu->OpenModeSelect();
+    ASSERT_NE(dialog, nullptr);
+    Frames(4);
+    dialog->Play();
+    RunFor(0.5);
+    ASSERT_FALSE(menu->IsVisible());
+    EXPECT_FALSE(Focus() && menu->IsAncestorOf(Focus())) << "a hidden menu holds no focus";
+    Game::SwitchToMainMenu();
+    Frames(2);
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_TRUE(menu->IsTakingInput());
+    EXPECT_EQ(Focus(), menu->GetButton(MainMenu::NewGame));
+    EXPECT_FALSE(Game::IsRunning());
+}
