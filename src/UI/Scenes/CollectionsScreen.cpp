@@ -125,6 +125,13 @@ std::shared_ptr<Engine::Layout> CollectionsScreen::BoonsLayout() {
 
 void CollectionsScreen::ClearBoonsLayoutCache() { BoonsLayoutCache().reset(); }
 
+void CollectionsScreen::PreloadBoonsLayout() {
+    if (BoonsLayoutCache()) return;
+    Global::Resources().Stream(BoonsScreenSceneResourcePath, [](const Engine::ResourcePtr& res) {
+        if (auto layout = std::dynamic_pointer_cast<Engine::Layout>(res); layout && !BoonsLayoutCache()) BoonsLayoutCache() = layout;
+    });
+}
+
 std::array<Engine::Button*, 6> CollectionsScreen::RowButtons() const {
     return {BoonsButton, RelicsButton, CarriagesButton, RecordsButton, AchievementsButton, UnlocksButton};
 }
@@ -147,10 +154,7 @@ void CollectionsScreen::Ready() {
     SetProcessInput(true);
 
     // 1. The child layouts, ahead of their first use.
-    if (!BoonsLayoutCache())
-        Global::Resources().Stream(BoonsScreenSceneResourcePath, [](const Engine::ResourcePtr& res) {
-            if (auto layout = std::dynamic_pointer_cast<Engine::Layout>(res); layout && !BoonsLayoutCache()) BoonsLayoutCache() = layout;
-        });
+    PreloadBoonsLayout();
     Global::Resources().BackgroundLoad(std::vector<std::string>{RelicsScreen::RelicsScreenSceneResourcePath, AchievementsScreen::LayoutPath,
                                                                 RecordsScreen::RecordsScreenSceneResourcePath, CarriagesScreen::LayoutPath,
                                                                 UnlocksScreen::LayoutPath});

@@ -36,6 +36,8 @@ public:
     static std::shared_ptr<Engine::Layout> BoonsLayout();
     // Forgets the cached boons layout (tests).
     static void ClearBoonsLayoutCache();
+    // Starts streaming the boons layout into the cache unless it is there already.
+    static void PreloadBoonsLayout();
 
     Engine::Signal<> Closed;
 
