@@ -26,9 +26,10 @@ protected:
 
 TEST_F(BoomerangTest, ThreeStrikesThenOneImpactAndNoFourthCreatureIsStruck) {
     TestFiringUnit* sender = Sender({100.0f, 300.0f});
+    // The fourth stands with the third, so both enter the boomerang in the same step.
     Creature* line[4] = {};
     for (int i = 0; i < 4; ++i) {
-        line[i] = StandingOrc({250.0f + 60.0f * static_cast<float>(i), 300.0f});
+        line[i] = StandingOrc({250.0f + 60.0f * static_cast<float>(std::min(i, 2)), 300.0f + (i == 3 ? 4.0f : 0.0f)});
         ASSERT_NE(line[i], nullptr);
     }
     match->Step();

@@ -75,10 +75,9 @@ TEST_F(NapalmTest, APatchOfSizeTwoHundredIsDrawnAtOneThirdMoreAndTicksExactlyFiv
     // Frames of 0.3 s: ticks fall due at 1.2, 2.1, 3.0, 4.2 and 5.1 s of burning only because
     // each overshoot carries into the next second; dropping it would give four.
     struct Case {
-        double fps;
+        double frame;
     };
-    for (const Case c : {Case{60.0}, Case{1.0 / 0.3}, Case{7.0}}) {
-        match->SetFps(c.fps);
+    for (const Case c : {Case{1.0 / 60.0}, Case{0.3}, Case{1.0 / 7.0}}) {
         auto* napalm = Make<CannonNapalm>();
         ASSERT_NE(napalm, nullptr);
         Engine::WeakRef<CannonNapalm> alive(napalm);
@@ -90,11 +89,11 @@ TEST_F(NapalmTest, APatchOfSizeTwoHundredIsDrawnAtOneThirdMoreAndTicksExactlyFiv
         EXPECT_FALSE(napalm->Burning) << "it catches fire first";
         int burningFrames = 0;
         for (int frame = 0; frame < 2000 && alive.Get(); ++frame) {
-            match->Step();
+            match->Step(1, c.frame);
             if (alive.Get() && napalm->Burning) ++burningFrames;
         }
         EXPECT_GT(burningFrames, 0);
-        EXPECT_EQ(cannon.Ticks.size(), 5u) << "at " << c.fps << " frames a second";
+        EXPECT_EQ(cannon.Ticks.size(), 5u) << "with frames of " << c.frame << " s";
         EXPECT_FALSE(alive.Get()) << "freed after dying down";
     }
 }
