@@ -152,9 +152,7 @@ TEST_F(LifeShotTest, ALifeShotReportsTheCreatureItStrikesAndGoesAtOnce) {
     StepUntil([&] { return !life.Hits.empty(); }, 60);
     ASSERT_EQ(life.Hits.size(), 1u);
     EXPECT_EQ(life.Hits[0].Get(), orc);
-    EXPECT_TRUE(shot->IsRemoved() || !alive.Get());
-    match->Step();
-    EXPECT_FALSE(alive.Get());
+    EXPECT_FALSE(alive.Get()) << "gone at the end of the frame of its hit";
 }
 
 } // namespace
