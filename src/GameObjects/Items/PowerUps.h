@@ -21,6 +21,8 @@ public:
 
     // Fraction of the gem value added while the double-gem-value power-up runs.
     static inline double GemValueBonusPercent = 0.0;
+    // Fraction added to every weapon attack (1 for each running double-damage power-up).
+    static inline double CarriageDamageBonusPercent = 0.0;
     static inline double BonusCritChance = 0.0;
     static inline double CarriageCritDamageBonusPercent = 0.0;
     // Fraction added to the train's speed.
@@ -33,6 +35,7 @@ public:
     // Every run-wide power-up bonus back to 0.
     static void Reset() {
         GemValueBonusPercent = 0.0;
+        CarriageDamageBonusPercent = 0.0;
         BonusCritChance = 0.0;
         CarriageCritDamageBonusPercent = 0.0;
         TrainSpeedBonusPercent = 0.0;
