@@ -46,6 +46,8 @@ void BuffTracker::EnterTree() {
 
 void BuffTracker::ExitTree() {
     _Disconnect();
+    // Off the world means off the train (removed, replaced or merged): no place to follow.
+    CarriageIndex = -1;
     Engine::Node::ExitTree();
 }
 
