@@ -9,6 +9,7 @@
 #include "Global/Global.h"
 #include "Global/Log.h"
 #include "Global/MetaData.h"
+#include "Global/Relics/AssassinRelic.h"
 #include "Global/Relics/BrokenSignalRelic.h"
 #include "Global/Relics/CogWheelRelic.h"
 #include "Global/Relics/ContractWorkRelic.h"
@@ -17,7 +18,9 @@
 #include "Global/Relics/DoubleDiceRelic.h"
 #include "Global/Relics/EagerPassengersRelic.h"
 #include "Global/Relics/FarmingRunRelic.h"
+#include "Global/Relics/GemSupportRelic.h"
 #include "Global/Relics/HalfwayInRelic.h"
+#include "Global/Relics/LaserSightRelic.h"
 #include "Global/Relics/LuckyCharmRelic.h"
 #include "Global/Relics/MiningEfficiencyRelic.h"
 #include "Global/Relics/MoonlightingRelic.h"
@@ -110,10 +113,10 @@ std::vector<Row> BuildRows() {
         Is<BrokenSignalRelic>(Kind("broken_signal", R::Common)),
         MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter"),
         MergesInto(Targets(Kind("penetrating_bullets", R::Common), {"machine_gun", "shotgun", "bounty_hunter"}), "mecha_hunter"),
-        Kind("assassin", R::Common),
-        Stacks(Kind("laser_sight", R::Common)),
+        Is<AssassinRelic>(Kind("assassin", R::Common)),
+        Is<LaserSightRelic>(Stacks(Kind("laser_sight", R::Common))),
         Is<TreasureTroveRelic>(Stacks(Kind("treasure_trove", R::Common))),
-        Targets(Kind("gem_support", R::Common), {"income"}, true),
+        Is<GemSupportRelic>(Targets(Kind("gem_support", R::Common), {"income"}, true)),
         Stacks(MergesInto(Targets(Kind("turret_offense", R::Common), {"turret"}, true), "flameturret")),
         Stacks(Kind("relic_stacking", R::Common)),
         Stacks(Kind("temporal_buffer", R::Common), 5),

@@ -2922,7 +2922,7 @@ std::vector<Creature*> GameScene::GetCreaturesInRadius(Engine::Vector2 centre, d
 Creature* GameScene::FindLargestClump(const DefensiveCarriage* carriage) {
     if (!carriage) return nullptr;
     const std::int64_t id =
-        unit_grid.FindLargestClump(carriage->GetGlobalPosition(), carriage->MinRange, carriage->MaxRange, carriage->AreaOfEffect);
+        unit_grid.FindLargestClump(carriage->GetGlobalPosition(), carriage->MinRange(), carriage->MaxRange(), carriage->AreaOfEffect());
     if (id < 0) return nullptr;
     Creature* creature = creatures.Find(id);
     if (!creature) unit_grid.RemoveFromAllCells(id);

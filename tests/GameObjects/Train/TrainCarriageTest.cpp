@@ -153,8 +153,8 @@ TEST_F(CarriageMergeTest, AShellWithoutAUnitRefusesToSave) {
     Engine::BinaryReader in;
     EXPECT_NE(shell->LoadState(in, 8), Engine::ErrorCode::Ok);
 
-    // A bare unit saves nothing and reads a short file as damage.
-    auto bare = TrainDb::CreateCarriage("sniper");
+    // A bare unit (the money kinds still have one) saves nothing and reads a short file as damage.
+    auto bare = TrainDb::CreateCarriage("income");
     EXPECT_EQ(bare->SaveState(out), Engine::ErrorCode::Ok);
     Engine::BinaryReader empty;
     EXPECT_EQ(bare->LoadState(empty, 8), Engine::ErrorCode::Ok);

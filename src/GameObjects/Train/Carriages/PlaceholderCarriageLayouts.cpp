@@ -1,5 +1,5 @@
-// The unit layouts "GameObjects/Train/Carriages/<Kind>" of the kinds whose unit family is not
-// built yet: each gives a bare CarriageUnit, so every catalogue key can be made, merged and
+// The unit layouts "GameObjects/Train/Carriages/<Kind>" of the money kinds, whose unit family is
+// not built yet: each gives a bare CarriageUnit, so every catalogue key can be made, merged and
 // saved. A family that lands registers its kinds' real layouts in its own files and takes
 // their names off this list (two registrations of one path would race at start-up).
 #include <memory>
@@ -10,12 +10,7 @@
 
 namespace {
 
-const char* const PlaceholderKinds[] = {
-    "Sniper",  "MachineGun",   "Cannon",  "Shotgun",    "Income", "Disc",        "Turret",      "Boomerang",    "Pulsing",
-    "Life",    "Grenade",      "Sonic",   "Freezing",   "Bazooka", "MineLayer",  "Slime",       "Saw",          "Railgun",
-    "Curse",   "Investment",   "Flamethrower", "Missile", "Midas", "Gravity",    "Flameturret", "Beam",         "Elementalist",
-    "Chainlit", "Laser",       "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
-};
+const char* const PlaceholderKinds[] = {"Income", "Investment"};
 
 [[maybe_unused]] const bool Registered = [] {
     for (const char* kind : PlaceholderKinds) {
