@@ -53,7 +53,8 @@ void ExplosiveOverkill::Hook(TrainCarriage* carriage) {
     if (std::any_of(_Hooked.begin(), _Hooked.end(), [weapon](const auto& ref) { return ref.Get() == weapon; })) return;
     _Hooked.emplace_back(weapon);
     weapon->CreatureKilled.Connect(this, [this, ref = Engine::WeakRef<DefensiveCarriage>(weapon)](Creature* creature) {
-        if (DefensiveCarriage* w = ref.Get()) OnCreatureKilled(creature, w);
+        // A relic replaced by a load stays connected until it is freed; only the bar's own reacts.
+        if (DefensiveCarriage* w = ref.Get(); w && FindOwned(Key) == this) OnCreatureKilled(creature, w);
     });
 }
 

@@ -61,8 +61,13 @@ void FrenzyRelic::_Listen() {
     Train* train = Global::Player();
     if (!train || _Listening) return;
     _Listening = true;
-    train->CarriageAdded.Connect(this, [this](TrainCarriage* carriage) { UpdateFrenzy(carriage, false); });
-    train->CarriageRemoved.Connect(this, [this](TrainCarriage* carriage) { UpdateFrenzy(carriage, true); });
+    // A relic replaced by a load stays connected until it is freed; only the bar's own reacts.
+    train->CarriageAdded.Connect(this, [this](TrainCarriage* carriage) {
+        if (FindOwned(Key) == this) UpdateFrenzy(carriage, false);
+    });
+    train->CarriageRemoved.Connect(this, [this](TrainCarriage* carriage) {
+        if (FindOwned(Key) == this) UpdateFrenzy(carriage, true);
+    });
 }
 
 void FrenzyRelic::_TakeOff(DefensiveCarriage* weapon) {
@@ -119,7 +124,9 @@ void FrenzyRelic::UpdateFrenzy(TrainCarriage* carriage, bool removed) {
     if (weapon && (_KillWeapon.Get() != weapon || !_KillConnection.IsConnected())) {
         _KillConnection.Disconnect();
         _KillWeapon = weapon;
-        _KillConnection = weapon->CreatureKilled.Connect(this, [this](Creature*) { OnFrenziedKill(); });
+        _KillConnection = weapon->CreatureKilled.Connect(this, [this](Creature*) {
+            if (FindOwned(Key) == this) OnFrenziedKill();
+        });
     }
 }
 

@@ -36,9 +36,16 @@ void GemSupportRelic::_Listen() {
     Train* train = Global::Player();
     if (!train || _Listening) return;
     _Listening = true;
-    train->CarriageAdded.Connect(this, [this](TrainCarriage*) { Spread(); });
-    train->CarriageRemoved.Connect(this, [this](TrainCarriage*) { Spread(); });
-    train->CarriageSwapped.Connect(this, [this](TrainCarriage*, TrainCarriage*) { Spread(); });
+    // A relic replaced by a load stays connected until it is freed; only the bar's own reacts.
+    train->CarriageAdded.Connect(this, [this](TrainCarriage*) {
+        if (FindOwned(Key) == this) Spread();
+    });
+    train->CarriageRemoved.Connect(this, [this](TrainCarriage*) {
+        if (FindOwned(Key) == this) Spread();
+    });
+    train->CarriageSwapped.Connect(this, [this](TrainCarriage*, TrainCarriage*) {
+        if (FindOwned(Key) == this) Spread();
+    });
 }
 
 void GemSupportRelic::Spread() {

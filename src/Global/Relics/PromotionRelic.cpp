@@ -64,7 +64,9 @@ void PromotionRelic::Attach() {
     if (!weapon) return;
     const bool connected = std::any_of(_Connections.begin(), _Connections.end(), [weapon](const auto& c) { return c.first.Get() == weapon; });
     if (!connected)
-        _Connections.emplace_back(weapon, weapon->CreatureKilled.Connect(this, [this](Creature*) { OnKill(); }));
+        _Connections.emplace_back(weapon, weapon->CreatureKilled.Connect(this, [this](Creature*) {
+            if (FindOwned(Key) == this) OnKill();
+        }));
     if (std::none_of(_Listened.begin(), _Listened.end(), [weapon](const auto& ref) { return ref.Get() == weapon; }))
         _Listened.emplace_back(weapon);
 }

@@ -41,10 +41,18 @@ Engine::ErrorCode RelicStackingRelic::LoadState(Engine::BinaryReader& file) {
 void RelicStackingRelic::_Listen() {
     if (_Listening) return;
     _Listening = true;
-    if (RelicManager* manager = GetRelicManager()) manager->RelicsChanged.Connect(this, [this] { Apply(); });
+    // A relic replaced by a load stays connected until it is freed; only the bar's own reacts.
+    if (RelicManager* manager = GetRelicManager())
+        manager->RelicsChanged.Connect(this, [this] {
+            if (FindOwned(Key) == this) Apply();
+        });
     if (Train* train = Global::Player()) {
-        train->CarriageAdded.Connect(this, [this](TrainCarriage*) { Apply(); });
-        train->CarriageRemoved.Connect(this, [this](TrainCarriage* removed) { Apply(removed); });
+        train->CarriageAdded.Connect(this, [this](TrainCarriage*) {
+            if (FindOwned(Key) == this) Apply();
+        });
+        train->CarriageRemoved.Connect(this, [this](TrainCarriage* removed) {
+            if (FindOwned(Key) == this) Apply(removed);
+        });
     }
 }
 

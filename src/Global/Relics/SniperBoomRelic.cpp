@@ -70,7 +70,8 @@ void SniperBoomRelic::Hook(TrainCarriage* carriage) {
     if (std::any_of(_Hooked.begin(), _Hooked.end(), [sniper](const auto& ref) { return ref.Get() == sniper; })) return;
     _Hooked.emplace_back(sniper);
     sniper->CreatureKilled.Connect(this, [this, ref = Engine::WeakRef<DefensiveCarriage>(sniper)](Creature* creature) {
-        if (DefensiveCarriage* s = ref.Get()) OnCreatureKilled(creature, s);
+        // A relic replaced by a load stays connected until it is freed; only the bar's own reacts.
+        if (DefensiveCarriage* s = ref.Get(); s && FindOwned(Key) == this) OnCreatureKilled(creature, s);
     });
 }
 
