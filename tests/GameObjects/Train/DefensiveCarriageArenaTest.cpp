@@ -381,6 +381,28 @@ TEST_F(DefensiveCarriageArenaTest, TheDamageReadingIsRefreshedAfterDamageAndOnce
     EXPECT_NE(live, sniper->DamagePerSecondFormatted());
 }
 
+TEST_F(DefensiveCarriageArenaTest, TheUnitReReadsItsSettingsAndTheLaserSightWhenTheyChange) {
+    DefensiveCarriage* sniper = Weapon();
+    ASSERT_NE(sniper, nullptr);
+    EXPECT_TRUE(sniper->StickyTargeting);
+    EXPECT_TRUE(sniper->_dps_tracker_include_overkill);
+    EXPECT_EQ(sniper->EffectOpacity, 1.0);
+    Global::Config().SetCarriageEffectOpacity("sniper", 0.4);
+    EXPECT_DOUBLE_EQ(sniper->EffectOpacity, 0.4);
+    Global::Config().SetCarriageEffectOpacity("sniper", 1.0);
+    EXPECT_DOUBLE_EQ(sniper->EffectOpacity, 1.0);
+
+    RelicManager* relics = Global::Relics();
+    ASSERT_NE(relics, nullptr);
+    ASSERT_DOUBLE_EQ(sniper->Damage(), 12.0);
+    ASSERT_TRUE(relics->AddRelic("laser_sight"));
+    EXPECT_EQ(sniper->_bonus_damage_from_relics, 3);
+    ASSERT_TRUE(relics->AddRelic("laser_sight"));
+    EXPECT_DOUBLE_EQ(sniper->Damage(), 12.0 + 5.0) << "1 + 2 per stack";
+    relics->RemoveRelic("laser_sight");
+    EXPECT_DOUBLE_EQ(sniper->Damage(), 12.0);
+}
+
 // ---- BuffTracker ----
 
 TEST_F(DefensiveCarriageArenaTest, ABuffTrackerFollowsItsCarriagesPlaceAndTheIncomeAheadOfIt) {
