@@ -308,6 +308,25 @@ TEST_F(CombatRelics, PromotionLogsAMissingKindOnceUntilACarriageOfItWasFound) {
     EXPECT_EQ(log.Count(missing), 2) << "once more for the new absence";
 }
 
+TEST_F(CombatRelics, AssassinBonusFollowsTheBossKillsAndTheirSumAfterAMerge) {
+    ASSERT_TRUE(Bar().AddRelic("assassin"));
+    TrainCarriage* first = Add("machine_gun", 1);
+    TrainCarriage* second = Add("machine_gun", 1);
+    ASSERT_TRUE(first && second);
+    first->DefCarriage()->_assassin_relic_boss_kills = 3;
+    first->DefCarriage()->UpdateRelicInputs();
+    EXPECT_NEAR(first->DefCarriage()->_assassin_relic_pct_increase, 0.30, 1e-12) << "10 % a boss kill";
+    second->DefCarriage()->_assassin_relic_boss_kills = 2;
+    // A third gun from a chest (no kills of its own) merges the two.
+    ASSERT_TRUE(Relic::AddCarriageToTrain("machine_gun", 1));
+    match->Step();
+    TrainCarriage* merged = Relic::GetStrongestCarriageOfType("machine_gun");
+    ASSERT_NE(merged, nullptr);
+    ASSERT_EQ(merged->StarLevel, 2);
+    EXPECT_EQ(merged->DefCarriage()->_assassin_relic_boss_kills, 5);
+    EXPECT_NEAR(merged->DefCarriage()->_assassin_relic_pct_increase, 0.50, 1e-12);
+}
+
 // After every step: each weapon's damage slot is relic stacking's share plus its own frenzy
 // share, its attack-speed slot relic stacking's share, its gem-support slot the spread rule.
 TEST_F(CombatRelics, TheThreeWeaponSlotsStayExactThroughAScriptedRun) {
