@@ -6,7 +6,8 @@ data/Resources/Sprites/Projectiles/ and the field's sound into data/Resources/So
                       down), then ice the same way (13-25);
   EarthColumn.png     12 frames of 32x32: an earth spike rising (0-3), standing (4-7), crumbling (8-11);
   CurseMiasma.png     300x300: a purple cloud seen from above (radius 150 at scale 1).
-  MeteorStorm.wav     the crackle of a fire or ice field's tick, 0.35 s.
+  MeteorStorm.wav     the crackle of a fire or ice field's tick, 0.35 s;
+  MineLayerDrop.wav, MineLayerHitGround.wav, MineLayerExplosion.wav: a mine's throw, landing and blast.
 
 Flat shapes drawn with the glyph canvas, the same bytes on every run. Uses only the standard
 library. Run from anywhere: python3 tools/make_field_art.py
@@ -80,6 +81,14 @@ def main():
     make_audio.write_wav(sound, make_audio.mix(make_audio.noise(0.35, 0.45, 0.25, 0.3),
                                                make_audio.tone(110, 0.3, "saw", 0.2, slide=-0.4)))
     print("made MeteorStorm.wav")
+    a = make_audio
+    for name, samples in {
+        "MineLayerDrop.wav": a.tone(300, 0.15, "tri", 0.3, slide=0.5),
+        "MineLayerHitGround.wav": a.mix(a.noise(0.1, 0.4, 0.08, 0.15), a.tone(140, 0.1, "sine", 0.4, slide=-0.3)),
+        "MineLayerExplosion.wav": a.mix(a.noise(0.5, 0.75, 0.4, 0.25), a.tone(75, 0.45, "sine", 0.55, slide=-0.6)),
+    }.items():
+        a.write_wav(os.path.join(a.ROOT, "SoundEffects", "Carriages", name), samples)
+        print("made", name)
 
 
 if __name__ == "__main__":
