@@ -5,12 +5,21 @@
 //   round), the frame included. Goal: under 0.1 ms per column ("us_per_column", the frame less
 //   the same quiet frame of BM_QuietFrameBaseline, divided by 16).
 // - BM_QuietFrameBaseline: the same frame with no columns, the baseline of the same run.
+// - BM_ThreeHundredArmedMinesStep: 300 armed mines among 2,000 walking orcs, the mines' own
+//   work in one physics step (their life countdown; the collision world reports the steps onto
+//   them). Goal, with the 20 turrets of the deploying carriages (not yet built): under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
+#include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/EarthbreakerColumn.h"
+#include "GameObjects/Projectiles/Types/Mine.h"
+#include "Engine/Resources/Layout.h"
+#include "Global/Loader.h"
+#include <cmath>
+#include <vector>
 #include "Global/Cheats.h"
 #include "Global/Log.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -69,5 +78,45 @@ void BM_QuietFrameBaseline(benchmark::State& state) {
     for (auto _ : state) RoundSeconds(*quiet.match, false);
 }
 BENCHMARK(BM_QuietFrameBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct MineAccess : Mine {
+    static void PhysicsStep(Mine* m, double delta) { (m->*(&MineAccess::PhysicsProcess))(delta); }
+};
+
+void BM_ThreeHundredArmedMinesStep(benchmark::State& state) {
+    QuietMatch quiet;
+    MatchHarness& match = *quiet.match;
+    GameScene* scene = match.Scene();
+    const Engine::Vector2 centre = GameScene::GetObjectivePosition();
+    int orcs = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double angle = 6.283185307 * i / 2000.0;
+        const double r = 900.0 + 500.0 * ((i * 7919) % 2000) / 2000.0;
+        Creature* c = match.Spawn("orc", CreatureType::Weak, centre + Engine::Vector2{float(std::cos(angle) * r), float(std::sin(angle) * r)}, 10.0);
+        if (!c) continue;
+        c->MoveSpeed = 5.0;
+        c->RecalculateDirectionSpeed();
+        ++orcs;
+    }
+    const auto layout = Global::Resources().GetAs<Engine::Layout>(Mine::LayoutPath);
+    std::vector<Mine*> mines;
+    for (int i = 0; layout && i < 300; ++i) {
+        auto* mine = static_cast<Mine*>(scene->AddChild(layout->InstantiateAs<Mine>().release()));
+        const double angle = 6.283185307 * i / 300.0;
+        const Engine::Vector2 at = centre + Engine::Vector2{float(std::cos(angle) * 400.0), float(std::sin(angle) * 400.0)};
+        mine->Place(Mine::Placer{at, 1, 0.0, 400.0, 1.0}, at, Mine::Target(at), false);
+        mines.push_back(mine);
+    }
+    match.Step(60); // every mine has landed and armed
+    if (orcs < 2000 || mines.size() < 300) {
+        state.SkipWithError("the field could not be laid out");
+        return;
+    }
+    for (Mine* m : mines) m->SetTimeToLiveSeconds(1e9); // no mine runs out during the measurement
+    for (auto _ : state) {
+        for (Mine* m : mines) MineAccess::PhysicsStep(m, 1.0 / 60.0);
+    }
+}
+BENCHMARK(BM_ThreeHundredArmedMinesStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
