@@ -15,6 +15,7 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Util/NumberFormat.h"
 
 namespace {
@@ -48,7 +49,8 @@ void AddParts(DPSMeterEntry& row) {
     text->SetPosition({side + 10, 6});
     text->SetSize({row.GetCustomMinimumSize().x - side - 20, side - 12});
     text->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-    text->SetFontSize(18);
+    // Larger on phones, where the whole screen is drawn at half size.
+    text->SetFontSize(PlatformAPI::IsUsingPhone() ? 26 : 18);
     text->SetOutline(4, {0, 0, 0, 1});
     text->SetMouseFilter(Engine::MouseFilter::Ignore);
 }

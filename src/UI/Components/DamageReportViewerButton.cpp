@@ -16,6 +16,7 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Log.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Dialog/DamageReportViewer.h"
@@ -35,16 +36,20 @@ Engine::WeakRef<DamageReportViewerButton> LiveButton;
 std::unique_ptr<Engine::Node> BuildButton() {
     auto button = std::make_unique<DamageReportViewerButton>();
     button->SetText("BOSS_DAMAGE_REPORT");
-    button->SetSize({220, 52});
-    button->SetCustomMinimumSize({220, 52});
+    // Larger on phones, where the whole screen is drawn at half size.
+    const bool phone = PlatformAPI::IsUsingPhone();
+    const Engine::Vector2 size = phone ? Engine::Vector2{300, 64} : Engine::Vector2{220, 52};
+    button->SetSize(size);
+    button->SetCustomMinimumSize(size);
+    if (phone) button->AddThemeFontSizeOverride("font_size", 26);
     auto style = std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.10f, 0.09f, 0.14f, 0.92f));
     style->SetBorderWidthAll(3);
     style->SetBorderColor(Engine::Color(0.55f, 0.50f, 0.62f, 1.0f));
     style->SetCornerRadiusAll(6);
     button->AddThemeStyleboxOverride("normal", style);
     auto* bar = button->AddNew<Engine::ProgressBar>("VisibleBar");
-    bar->SetPosition({6, 42});
-    bar->SetSize({208, 6});
+    bar->SetPosition({6, size.y - 10});
+    bar->SetSize({size.x - 12, 6});
     bar->SetShowPercentage(false);
     bar->SetMouseFilter(Engine::MouseFilter::Ignore);
     return button;

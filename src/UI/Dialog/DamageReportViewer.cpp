@@ -34,30 +34,32 @@ const Log& Logger() {
 
 Engine::WeakRef<DamageReportViewer> OpenViewer;
 
-constexpr float PanelWidth = 320.0f;
+float PanelWidth() { return PlatformAPI::IsUsingPhone() ? 420.0f : 320.0f; }
 constexpr float ListHeight = 5 * DPSMeterEntry::RowHeight + 8;
 
 std::unique_ptr<Engine::Node> BuildViewer() {
     auto viewer = std::make_unique<DamageReportViewer>();
-    viewer->SetSize({PanelWidth, 112 + ListHeight});
+    viewer->SetSize({PanelWidth(), 112 + ListHeight});
     auto* name = viewer->AddNew<Engine::Label>("EnemyName");
     name->SetPosition({14, 10});
-    name->SetSize({PanelWidth - 70, 30});
-    name->SetFontSize(22);
+    name->SetSize({PanelWidth() - 70, 30});
+    const bool phone = PlatformAPI::IsUsingPhone();
+    name->SetFontSize(phone ? 28 : 22);
     name->SetOutline(4, {0, 0, 0, 1});
+    name->SetClipText(true);
     name->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* health = viewer->AddNew<Engine::Label>("EnemyHealth");
     health->SetPosition({14, 42});
-    health->SetSize({PanelWidth - 28, 26});
-    health->SetFontSize(18);
+    health->SetSize({PanelWidth() - 28, 26});
+    health->SetFontSize(phone ? 26 : 18);
     health->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* close = viewer->AddNew<Engine::Button>("CloseButton", "X");
-    close->SetPosition({PanelWidth - 50, 8});
+    close->SetPosition({PanelWidth() - 50, 8});
     close->SetSize({40, 40});
     close->SetFocusMode(Engine::FocusMode::All);
     auto* scroll = viewer->AddNew<Engine::ScrollContainer>("Scroll");
     scroll->SetPosition({14, 80});
-    scroll->SetSize({PanelWidth - 24, ListHeight});
+    scroll->SetSize({PanelWidth() - 24, ListHeight});
     scroll->SetHorizontalScrollMode(Engine::ScrollContainer::ScrollMode::Disabled);
     scroll->AddNew<Engine::VBoxContainer>("List");
     return viewer;
@@ -142,7 +144,7 @@ void DamageReportViewer::Fill() {
         for (const DamageReportRow& row : _Rows) {
             if (!TrainDb::HasCarriage(row.Source)) continue;
             auto* entry = static_cast<DPSMeterEntry*>(_List->AddChild(DPSMeterEntry::Create()));
-            entry->SetCustomMinimumSize({PanelWidth - 24, DPSMeterEntry::RowHeight});
+            entry->SetCustomMinimumSize({PanelWidth() - 24, DPSMeterEntry::RowHeight});
             entry->SetFromKey(row.Source, static_cast<float>(row.Amount), static_cast<float>(row.Percentage));
         }
     if (_Close && !PlatformAPI::IsUsingPhone()) _Close->GrabFocus();

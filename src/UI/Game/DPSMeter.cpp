@@ -105,6 +105,8 @@ DPSMeter::DPSMeter() : Engine::Control("dps_meter") {
     _Scroll = scroll;
     _List = scroll->AddNew<Engine::VBoxContainer>("List");
     _List->SetMouseFilter(Engine::MouseFilter::Ignore);
+    // Rows touch, so that the list's height is exactly rows x row height.
+    _List->AddThemeConstantOverride("separation", 0);
     _StayOpenButton = AddNew<Engine::Button>("StayOpenButton", "DPS_METER_STAY_OPEN");
     _StayOpenButton->SetToggleMode(true);
     _StayOpenButton->SetSize({64, 40});
