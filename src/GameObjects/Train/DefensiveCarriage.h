@@ -273,12 +273,14 @@ protected:
     void ExitTree() override;
     void Process(double delta) override;
 
+    // Overkill off a total (when the setting says so), the kill counted, CreatureKilled.
+    void _CountKill(Creature* creature, double& total);
+    // Damage a kind dealt on its own path (bleed ticks) onto the damage meter.
+    void _AddToMeter(double total);
+
 private:
     void _OnAttackTimerTimeout() { _CanAttack = true; }
     void _UpdateAssassin();
-    // Overkill off a total (when the setting says so), the kill counted, CreatureKilled.
-    void _CountKill(Creature* creature, double& total);
-    void _AddToMeter(double total);
     // The critical outcome for the chance and the multiplier it gives.
     bool _RollCritical(bool can_crit, double& multiplier) const;
     const std::vector<std::int64_t>& _ExcludedIds(Exclusions exclude);

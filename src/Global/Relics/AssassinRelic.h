@@ -25,4 +25,9 @@ public:
     static AssassinRelic* Held();
     // Remembers the carriage on the held relic; nothing without it.
     static void SetLastKill(const std::string& carriage_key);
+    // 0.05 + 0.05 x max(count, 1): the bonus of one boss kill.
+    static double BonusPerBossKill(std::int64_t count) { return BasePercent + PercentPerStack * static_cast<double>(EffectiveCount(count)); }
+
+    std::string DescribeAt(std::int64_t count, bool preview) const override;
+    std::string GetTooltipText() const override;
 };

@@ -18,4 +18,7 @@ public:
     std::int64_t BonusDamage() const { return BaseDamage + DamagePerStack * EffectiveCount(Count); }
     // The held relic's bonus, 0 without it.
     static std::int64_t HeldBonusDamage();
+    // 1 + 2 x max(count, 1).
+    static std::int64_t CalculateDamageIncrease(std::int64_t count) { return BaseDamage + DamagePerStack * EffectiveCount(count); }
+    std::string DescribeAt(std::int64_t count, bool preview) const override;
 };

@@ -429,7 +429,8 @@ TEST_F(DefensiveCarriageArenaTest, ABuffTrackerFollowsItsCarriagesPlaceAndTheInc
     tracker->BonusesRecalculated.Connect([&] { ++recalculated; });
     ASSERT_TRUE(relics->AddRelic(GemSupportRelic::Key));
     EXPECT_GE(recalculated, 1);
-    EXPECT_DOUBLE_EQ(tracker->BonusPercentDamage, 0.1);
+    // Taking the relic raised the income carriage to star 3.
+    EXPECT_DOUBLE_EQ(tracker->BonusPercentDamage, 0.15);
     EXPECT_EQ(tracker->BonusDamage, 0);
 
     train->SwapCarriagesByIndex(1, 2);

@@ -150,8 +150,8 @@ TEST_F(DefensiveCarriageTest, CatalogueRecordsCarryTheUnitsValuesAndDefaultTarge
     EXPECT_DOUBLE_EQ(CarriageDetails::FromKey("cannon").AreaOfEffect, 125.0);
     // A kind whose row says it has no sound.
     EXPECT_EQ(CarriageDetails::FromKey("disc").SFX, "");
-    // Star levels reach the record.
-    EXPECT_NEAR(CarriageDetails::FromKey("sniper", 2).Damage, 48.072, 1e-4);
+    // Star levels reach the record (the sniper's own damage growth).
+    EXPECT_NEAR(CarriageDetails::FromKey("sniper", 2).Damage, 57.09, 1e-4);
 }
 
 // ---- the damage of one attack ----

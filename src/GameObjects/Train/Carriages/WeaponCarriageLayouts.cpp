@@ -12,9 +12,9 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Sniper",      "MachineGun", "Cannon",  "Shotgun", "Disc",         "Turret",      "Boomerang", "Pulsing",
+    "Cannon",  "Disc",         "Turret",      "Boomerang", "Pulsing",
     "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "MineLayer",   "Slime",     "Saw",
-    "Railgun",     "Curse",      "Flamethrower", "Missile", "Midas",   "Gravity",     "Flameturret", "Beam",
+    "Railgun",     "Curse",      "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
     "Elementalist", "Chainlit",  "Laser",   "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
