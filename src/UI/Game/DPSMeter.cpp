@@ -154,6 +154,13 @@ void DPSMeter::ReadRefreshPeriod() {
 }
 
 void DPSMeter::Process(double delta) {
+    // Dialogs are drawn on the main canvas, beneath the match's interface layer: the meter
+    // keeps its state under one but is not drawn over it.
+    const float alpha = Game::IsDialogOpen ? 0.0f : 1.0f;
+    if (Engine::Color c = GetModulate(); c.a != alpha) {
+        c.a = alpha;
+        SetModulate(c);
+    }
     if (!IsVisible() || !_IsActive || _IsSuspended) return;
     const Engine::SceneTree* tree = GetTree();
     const double real = tree ? tree->GetRealDelta() : delta;

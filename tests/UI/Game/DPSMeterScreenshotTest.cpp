@@ -62,6 +62,7 @@ TEST_P(DPSMeterScreenshot, TheOpenMeterWithAReportButtonAndTheViewerMatchTheRefe
         GTEST_SKIP() << "no display to open a window on";
     Engine::PlatformServices::RegisterResourceFormats();
     if (GetParam().phone) Engine::OSTestAccess::SetName("Android");
+    Game::IsDialogOpen = false; // the meter is not drawn over an open dialog
     Engine::Image meterShot, viewerShot;
     std::vector<Engine::Rect2> meterRects, viewerRects;
     {
