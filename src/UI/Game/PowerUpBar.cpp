@@ -1,10 +1,13 @@
 #include "UI/Game/PowerUpBar.h"
 
+#include <algorithm>
+
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Items/PowerUp.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "Global/Log.h"
+#include "UI/Components/PowerUpIcon.h"
 
 namespace {
 const Log& Logger() {
@@ -15,22 +18,40 @@ const Log& Logger() {
 constexpr std::size_t MinRecordBytes = 4 + PowerUp::SaveBlockBytes;
 } // namespace
 
-PowerUpBar::PowerUpBar() { SetName("power_up_bar"); }
+PowerUpBar::PowerUpBar() {
+    SetName("power_up_bar");
+    SetMouseFilter(Engine::MouseFilter::Ignore);
+    // Sweeps and tooltips work while the world is paused; each icon keeps its power-up pausable.
+    SetProcessMode(Engine::ProcessMode::Always);
+}
 
 void PowerUpBar::AddPowerUp(PowerUp* power_up, bool notification) {
-    if (!power_up) return;
-    if (!power_up->IsActivated)
+    const auto held = [this, power_up] { return std::find(_Active.begin(), _Active.end(), power_up) != _Active.end(); };
+    if (!power_up || held()) return;
+    if (!power_up->IsActivated) {
         Logger().Warn("Power-up was not activated before being added to the bar with AddPowerUp!");
-    if (Engine::Node* parent = power_up->GetParent(); parent != this) {
-        if (parent)
-            power_up->Reparent(this);
-        else
-            AddChild(power_up);
+        power_up->Activate(notification);
+        // The match hands a map power-up to the bar when it activates.
+        if (held()) return;
     }
+    // A power-up placed in the bar (as loading does) moves into its icon; one collected on the
+    // map stays where it is.
+    if (power_up->GetParent() == this) {
+        std::unique_ptr<Engine::Node> own = RemoveChild(power_up);
+        (void)own.release();
+    }
+    auto* icon = static_cast<PowerUpIcon*>(AddChild(PowerUpIcon::Create()));
+    icon->SetPowerUp(power_up);
     _Active.push_back(power_up);
     if (!power_up->Expired.IsConnected(this, &PowerUpBar::_OnPowerUpExpired))
         power_up->Expired.Connect(this, &PowerUpBar::_OnPowerUpExpired);
-    if (!power_up->IsActivated) power_up->Activate(notification);
+}
+
+std::vector<PowerUpIcon*> PowerUpBar::Icons() const {
+    std::vector<PowerUpIcon*> icons;
+    for (Engine::Node* child : GetChildren())
+        if (auto* icon = dynamic_cast<PowerUpIcon*>(child)) icons.push_back(icon);
+    return icons;
 }
 
 void PowerUpBar::_OnPowerUpExpired(PowerUp* power_up) { std::erase(_Active, power_up); }
