@@ -44,9 +44,9 @@ struct Field {
         }
         // A sniper-like carriage on the track's corner, reaching most of the field.
         carriage.SetPosition(origin + Engine::Vector2{400.0f, 300.0f});
-        carriage.MinRange = 50.0;
-        carriage.MaxRange = 700.0;
-        carriage.AreaOfEffect = 60.0;
+        carriage.SetMinRange(50.0);
+        carriage.SetMaxRange(700.0);
+        carriage.SetAreaOfEffect(60.0);
     }
     ~Field() { Log::Enabled = true; }
 };

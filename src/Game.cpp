@@ -38,6 +38,7 @@
 #include "Global/UISFXCollection.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Scenes/MainMenu.h"
+#include "UI/Scenes/CollectionsScreen.h"
 #include "UI/Components/CheatInput.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Components/TutorialBubble.h"
@@ -337,6 +338,8 @@ void Game::Preload() {
     loader.BackgroundLoad(std::string(TutorialBubble::LayoutPath));
     // The unlock display and the cards of the collection lists.
     loader.BackgroundLoad(std::vector<std::string>{UnlockDisplay::LayoutPath, UnlockableCard::LayoutPath});
+    // The boons screen, kept for the process so the collections hub opens it without a wait.
+    CollectionsScreen::PreloadBoonsLayout();
     TrainDb::PreloadTrainTextures();
     CreatureDb::PreloadCreatureScenes();
     AchievementDb::PreloadAllAchievementIconTextures();

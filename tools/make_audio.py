@@ -143,7 +143,20 @@ SFX = {
     "FairySpawn.wav": lambda: seq([(note("E6"), 0.06), (note("G#6"), 0.06), (note("B6"), 0.06), (note("E7"), 0.2)], "sine", 0.35),
     "FairyHit.wav": lambda: mix(tone(note("B6"), 0.08, "sine", 0.3, release=0.06), tone(note("E7"), 0.08, "tri", 0.15, release=0.06)),
     "BuyCarriage.wav": lambda: mix(noise(0.15, 0.3, 0.1, 0.5), seq([(note("A5"), 0.06), (note("C#6"), 0.06), (note("E6"), 0.15)], "square", 0.25)),
+    "AirSupport.wav": lambda: air_support_blast(),
 }
+
+
+def air_support_blast():
+    """A low boom under a falling whistle. Its noise has a generator of its own, so adding it
+    changed none of the other files."""
+    own = random.Random(5150)
+    n = int(RATE * 0.6)
+    rumble, last = [], 0.0
+    for i in range(n):
+        last += 0.12 * (own.uniform(-1, 1) - last)
+        rumble.append(last * 0.9 * env(i, n, 0.005, 0.45))
+    return mix(tone(600, 0.18, "sine", 0.25, slide=-0.6), tone(70, 0.6, "sine", 0.6, 0.005, 0.4, slide=-0.4), rumble, offsets=[0.0, 0.12, 0.12])
 
 # Eight playlist tracks, two themes and the rare track: (file title, key root, tempo, mood).
 TRACKS = [
@@ -233,11 +246,38 @@ def write_creature_and_objective_sounds():
         write_wav(path, samples)
 
 
+# The shots of the shooting carriages: blasts, strikes and splashes (own generator, so adding
+# them changes no other sound).
+def shot_sounds():
+    global rng
+    kept, rng = rng, random.Random(5309)
+    out = {
+        "Carriages/BazookaExplosion.wav": mix(noise(0.7, 0.8, 0.5, 0.2), tone(70, 0.6, "sine", 0.6, slide=-0.6)),
+        "Carriages/CannonExplosion.wav": mix(noise(0.45, 0.7, 0.35, 0.25), tone(90, 0.4, "sine", 0.5, slide=-0.5)),
+        "Carriages/MissileExplosion.wav": mix(noise(0.5, 0.6, 0.4, 0.35), tone(120, 0.45, "saw", 0.25, slide=-0.7)),
+        "Carriages/GrenadeExplosion.wav": mix(noise(0.55, 0.75, 0.4, 0.22), tone(80, 0.5, "sine", 0.5, slide=-0.55)),
+        "Carriages/BoomerangHit.wav": mix(noise(0.08, 0.4, 0.06, 0.6), tone(520, 0.09, "tri", 0.3, slide=-0.3)),
+        "Carriages/BoomerangExplosion.wav": mix(noise(0.4, 0.6, 0.3, 0.3), tone(160, 0.35, "square", 0.2, slide=-0.6)),
+        "Carriages/IceExplosion.wav": mix(noise(0.4, 0.35, 0.3, 0.9), tone(1800, 0.35, "sine", 0.2, slide=-0.4), tone(2400, 0.25, "tri", 0.12)),
+        "Carriages/SlimeHit.wav": mix(noise(0.25, 0.3, 0.2, 0.08), tone(180, 0.25, "sine", 0.45, slide=-0.5, vibrato=12)),
+    }
+    rng = kept
+    return out
+
+
+def write_shot_sounds():
+    for name, samples in shot_sounds().items():
+        path = os.path.join(ROOT, "SoundEffects", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_wav(path, samples)
+
+
 def main():
     for name, make in SFX.items():
         write_wav(os.path.join(ROOT, "SoundEffects", name), make())
     write_wav(os.path.join(ROOT, "SoundEffects", "TrainChugging.wav"), train_chugging())
     write_creature_and_objective_sounds()
+    write_shot_sounds()
     sox = shutil.which("sox")
     if not sox:
         sys.exit("sox is needed to encode the music (apt-get install sox libsox-fmt-all)")

@@ -141,7 +141,7 @@ private:
     double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it lists at most (a crowd packed tighter goes without).
-    static constexpr std::size_t PairLimit = std::size_t(1) << 22;
+    static constexpr std::size_t PairLimit = std::size_t(1) << 18;
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;

@@ -3,11 +3,13 @@
 #include "Engine/UI/Button.h"
 #include "UI/Scenes/UnlockDisplay.h"
 
+#include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
 #include "Support/TestHitscanGun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Core/Random.h"
@@ -143,18 +145,65 @@ void MatchHarness::StartQuietField() {
     scene->num_weak = scene->num_strong = scene->num_boss = 0;
 }
 
-Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine::Vector2 position, double health) {
+Creature* MatchHarness::Spawn(const std::string& key, CreatureType type, Engine::Vector2 position, double health,
+                             CreatureState state) {
     GameScene* scene = Scene();
     if (!scene || !scene->creature_pool) return nullptr;
     Creature* creature = scene->creature_pool->Acquire(key, type == CreatureType::Boss);
     if (!creature) return nullptr;
     creature->Type = type;
-    if (!GameScene::SpawnCreature(creature, position)) {
+    if (!GameScene::SpawnCreature(creature, position, 0.0, state)) {
         scene->creature_pool->Relinquish(creature);
         return nullptr;
     }
     if (health > 0.0) creature->SetMaxHealth(health);
     return creature;
+}
+
+Creature* MatchHarness::PlaceCreature(Engine::Vector2 at, CreatureType type, double health, const std::string& key,
+                                      CreatureState state) {
+    Creature* creature = Spawn(key, type, at, health, state);
+    if (creature) creature->ReadyToFight = true;
+    return creature;
+}
+
+TrainCarriage* MatchHarness::PlaceCarriage(const std::string& key, std::int64_t star, Engine::Vector2 at) {
+    GameScene* scene = Scene();
+    std::unique_ptr<TrainCarriage> made = scene ? TrainDb::CreateCarriage(key, star) : nullptr;
+    if (!made) return nullptr;
+    made->SetGlobalPosition(at);
+    auto* carriage = static_cast<TrainCarriage*>(scene->AddChild(std::move(made)));
+    if (CarriageUnit* unit = carriage->TopNode()) unit->SetGlobalPosition(at);
+    return carriage;
+}
+
+DefensiveCarriage* MatchHarness::PlaceWeapon(const std::string& key, std::int64_t star, Engine::Vector2 at) {
+    TrainCarriage* carriage = PlaceCarriage(key, star, at);
+    DefensiveCarriage* unit = carriage ? carriage->DefCarriage() : nullptr;
+    if (unit) Record(*unit);
+    return unit;
+}
+
+void MatchHarness::Record(DefensiveCarriage& unit) {
+    if (std::find(_Recorded.begin(), _Recorded.end(), &unit) != _Recorded.end()) return;
+    _Recorded.push_back(&unit);
+    using Kind = ArenaEvent::Kind;
+    const DefensiveCarriage* who = &unit;
+    const auto id = [](const Creature* creature) { return creature ? creature->Id : std::int64_t{-1}; };
+    unit.TargetingChanged.Connect([this, who] { _ArenaEvents.push_back({Kind::TargetingChanged, who}); });
+    unit.SingleTargetDamageInflicted.Connect(
+        [this, who, id](Creature* c, double amount) { _ArenaEvents.push_back({Kind::SingleTargetDamage, who, id(c), amount}); });
+    unit.CriticalStrikeDelivered.Connect(
+        [this, who, id](Creature* c, double amount) { _ArenaEvents.push_back({Kind::CriticalStrike, who, id(c), amount}); });
+    unit.CreatureKilled.Connect([this, who, id](Creature* c) { _ArenaEvents.push_back({Kind::CreatureKilled, who, id(c)}); });
+    unit.BossKilled.Connect([this, who, id](Creature* c) { _ArenaEvents.push_back({Kind::BossKilled, who, id(c)}); });
+}
+
+std::vector<MatchHarness::ArenaEvent> MatchHarness::ArenaEventsOf(ArenaEvent::Kind kind) const {
+    std::vector<ArenaEvent> out;
+    for (const ArenaEvent& event : _ArenaEvents)
+        if (event.kind == kind) out.push_back(event);
+    return out;
 }
 
 std::unique_ptr<TrainCarriage> MatchHarness::MakeTestGun(std::int64_t star) {

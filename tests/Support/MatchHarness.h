@@ -22,6 +22,7 @@ namespace Engine {
 class RecordingOSSink;
 class SceneTree;
 } // namespace Engine
+class DefensiveCarriage;
 class GameScene;
 class LogCapture;
 class TrainCarriage;
@@ -67,7 +68,37 @@ public:
     // A creature of the kind leased from the match's pool and put on the field through
     // SpawnCreature (scaled; the zero position is a random spawn point), then given the type and,
     // when above 0, that health as its full health. None when the pool refuses or no match runs.
-    Creature* Spawn(const std::string& key, CreatureType type, Engine::Vector2 position = {}, double health = 0.0);
+    Creature* Spawn(const std::string& key, CreatureType type, Engine::Vector2 position = {}, double health = 0.0,
+                    CreatureState state = CreatureState::Moving);
+
+    // ---- the carriage arena (on a quiet field: StartQuietField, then SetFps(60)) ----
+    // What the recorded weapon units said, in order.
+    struct ArenaEvent {
+        enum class Kind { TargetingChanged, SingleTargetDamage, CriticalStrike, CreatureKilled, BossKilled };
+        Kind kind;
+        const DefensiveCarriage* unit = nullptr;
+        // The creature's Id, -1 for none.
+        std::int64_t creature = -1;
+        double amount = 0.0;
+        bool operator==(const ArenaEvent&) const = default;
+    };
+    // A creature of the row placed through Spawn at the point, with that type and (above 0) that
+    // full health, standing in the state (Idle keeps it where it was put), and ready to fight at
+    // once instead of from the next frame. None when the pool refuses or no match runs.
+    Creature* PlaceCreature(Engine::Vector2 at, CreatureType type = CreatureType::Weak, double health = 100.0,
+                            const std::string& key = "orc", CreatureState state = CreatureState::Idle);
+    // A carriage of the catalogue kind at the star level, standing at the point in the match but
+    // not on the train (which would carry it off); its unit is in the world at the same point.
+    // None without a match or for a key outside the catalogue.
+    TrainCarriage* PlaceCarriage(const std::string& key, std::int64_t star, Engine::Vector2 at);
+    // The weapon unit of such a carriage, with its signals recorded; none for a money kind.
+    DefensiveCarriage* PlaceWeapon(const std::string& key, std::int64_t star, Engine::Vector2 at);
+    // Records every signal of the unit into ArenaEvents from now on (once per unit).
+    void Record(DefensiveCarriage& unit);
+    const std::vector<ArenaEvent>& ArenaEvents() const { return _ArenaEvents; }
+    // The recorded events of one kind, in order.
+    std::vector<ArenaEvent> ArenaEventsOf(ArenaEvent::Kind kind) const;
+    void ClearArenaEvents() { _ArenaEvents.clear(); }
 
     // ---- the test gun ----
     // A carriage of the machine gun's shell whose unit is the test-only TestHitscanGun of that
@@ -121,4 +152,6 @@ private:
     std::vector<std::string> _Sounds;
     std::unique_ptr<Engine::SceneTree> _Tree;
     std::uint64_t _FixedSeedBefore = 0;
+    std::vector<ArenaEvent> _ArenaEvents;
+    std::vector<const DefensiveCarriage*> _Recorded;
 };

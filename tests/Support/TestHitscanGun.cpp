@@ -7,9 +7,15 @@
 #include "Scenes/GameScripts/GameScene.h"
 
 TestHitscanGun::TestHitscanGun() : DefensiveCarriage("TestHitscanGun") {
-    MinRange = 0.0;
-    MaxRange = Range;
+    SetMinRange(0.0);
+    SetMaxRange(Range);
     SetProcess(true);
+}
+
+void TestHitscanGun::SetAttackStats(const std::string& key, const AttackRecord& stats) {
+    DefensiveCarriage::SetAttackStats(key, stats);
+    SetMinRange(0.0);
+    SetMaxRange(Range);
 }
 
 void TestHitscanGun::ApplyStarLevelScaling(std::int64_t star_level) { StarLevel = star_level < 1 ? 1 : star_level; }

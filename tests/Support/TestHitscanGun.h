@@ -18,6 +18,8 @@ public:
 
     TestHitscanGun();
 
+    // The shell hands over the machine gun's values; the gun keeps its own range.
+    void SetAttackStats(const std::string& key, const AttackRecord& stats) override;
     void ApplyStarLevelScaling(std::int64_t star_level) override;
     std::int64_t Kills() const override { return _Kills; }
     void SetKills(std::int64_t kills) override { _Kills = kills; }

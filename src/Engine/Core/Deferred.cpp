@@ -8,18 +8,18 @@ namespace Engine {
 
 namespace {
 // First in, first out, in a ring that keeps its storage: once it has grown to a frame's calls,
-// posting allocates nothing (a call's own captures aside).
+// posting allocates nothing (unless a call's captures are too large to be kept inline).
 class CallQueue {
 public:
     bool empty() const { return _Count == 0; }
     std::size_t size() const { return _Count; }
-    void push_back(std::function<void()>&& call) {
+    void push_back(DeferredCall&& call) {
         if (_Count == _Ring.size()) Grow();
         _Ring[(_Head + _Count) % _Ring.size()] = std::move(call);
         ++_Count;
     }
-    std::function<void()> take_front() {
-        std::function<void()> call = std::move(_Ring[_Head]);
+    DeferredCall take_front() {
+        DeferredCall call = std::move(_Ring[_Head]);
         _Ring[_Head] = nullptr;
         _Head = (_Head + 1) % _Ring.size();
         --_Count;
@@ -33,13 +33,13 @@ public:
 
 private:
     void Grow() {
-        std::vector<std::function<void()>> bigger(_Ring.empty() ? 64 : _Ring.size() * 2);
+        std::vector<DeferredCall> bigger(_Ring.empty() ? 64 : _Ring.size() * 2);
         for (std::size_t i = 0; i < _Count; ++i) bigger[i] = std::move(_Ring[(_Head + i) % _Ring.size()]);
         _Ring.swap(bigger);
         _Head = 0;
     }
 
-    std::vector<std::function<void()>> _Ring;
+    std::vector<DeferredCall> _Ring;
     std::size_t _Head = 0;
     std::size_t _Count = 0;
 };
@@ -56,7 +56,7 @@ Queues& Get() {
     return queues;
 }
 
-void Post(CallQueue Queues::*which, std::function<void()> call) {
+void Post(CallQueue Queues::*which, DeferredCall call) {
     if (!call) return;
     Queues& q = Get();
     std::lock_guard lock(q.mutex);
@@ -72,7 +72,7 @@ void Drain(CallQueue Queues::*which, bool includeNewlyPosted) {
         budget = (q.*which).size();
     }
     for (;;) {
-        std::function<void()> call;
+        DeferredCall call;
         {
             std::lock_guard lock(q.mutex);
             if ((q.*which).empty() || (!includeNewlyPosted && budget == 0)) return;
@@ -84,8 +84,8 @@ void Drain(CallQueue Queues::*which, bool includeNewlyPosted) {
 }
 } // namespace
 
-void CallDeferred(std::function<void()> call) { Post(&Queues::deferred, std::move(call)); }
-void CallNextFrame(std::function<void()> call) { Post(&Queues::nextFrame, std::move(call)); }
+void CallDeferred(DeferredCall call) { Post(&Queues::deferred, std::move(call)); }
+void CallNextFrame(DeferredCall call) { Post(&Queues::nextFrame, std::move(call)); }
 
 namespace Deferred {
 void FlushDeferred() { Drain(&Queues::deferred, true); }

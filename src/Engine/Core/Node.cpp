@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Core/BlockPool.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Core/Tween.h"
@@ -9,28 +10,61 @@
 namespace Engine {
 
 namespace {
+// The stack the snapshots below share, one per thread. Plain data, so that it can still be told
+// apart from a stack in use after the thread's objects were destroyed: a tree destroyed by a
+// static object at exit still walks its nodes, and then each walk keeps its own copy.
+struct SnapshotStack {
+    Node** data;
+    std::size_t size;
+    std::size_t capacity;
+    bool closed;
+};
+thread_local SnapshotStack t_Snapshots{};
+struct SnapshotStackCloser {
+    bool used = false;
+    ~SnapshotStackCloser() {
+        ::operator delete(t_Snapshots.data);
+        t_Snapshots = {nullptr, 0, 0, true};
+    }
+};
+thread_local SnapshotStackCloser t_SnapshotsCloser;
+
 // A copy of a node's children for a walk whose handlers may change them, kept on one shared
 // stack (walks nest as the tree is walked down), so a warm walk allocates nothing.
 class ChildSnapshot {
 public:
-    explicit ChildSnapshot(const std::vector<Node*>& children) : _Base(Stack().size()) {
-        Stack().insert(Stack().end(), children.begin(), children.end());
-        _Size = children.size();
+    explicit ChildSnapshot(const std::vector<Node*>& children) : _Size(children.size()) {
+        SnapshotStack& s = t_Snapshots;
+        if (s.closed) {
+            _Own.assign(children.begin(), children.end());
+            return;
+        }
+        t_SnapshotsCloser.used = true; // (touching it registers its destructor for this thread)
+        _Base = s.size;
+        if (s.size + _Size > s.capacity) {
+            const std::size_t capacity = std::max<std::size_t>({64, s.capacity * 2, s.size + _Size});
+            Node** bigger = static_cast<Node**>(::operator new(capacity * sizeof(Node*)));
+            if (s.size) std::copy(s.data, s.data + s.size, bigger);
+            ::operator delete(s.data);
+            s.data = bigger;
+            s.capacity = capacity;
+        }
+        std::copy(children.begin(), children.end(), s.data + s.size);
+        s.size += _Size;
     }
-    ~ChildSnapshot() { Stack().resize(_Base); }
+    ~ChildSnapshot() {
+        if (_Own.empty() && !t_Snapshots.closed) t_Snapshots.size = _Base;
+    }
     ChildSnapshot(const ChildSnapshot&) = delete;
     ChildSnapshot& operator=(const ChildSnapshot&) = delete;
     std::size_t size() const { return _Size; }
     // By index: a nested walk may grow the stack and move it.
-    Node* operator[](std::size_t i) const { return Stack()[_Base + i]; }
+    Node* operator[](std::size_t i) const { return _Own.empty() ? t_Snapshots.data[_Base + i] : _Own[i]; }
 
 private:
-    static std::vector<Node*>& Stack() {
-        static thread_local std::vector<Node*> stack;
-        return stack;
-    }
-    std::size_t _Base;
+    std::size_t _Base = 0;
     std::size_t _Size = 0;
+    std::vector<Node*> _Own; // only once the thread's stack is gone
 };
 } // namespace
 
@@ -101,11 +135,13 @@ void Node::UnindexChildName(const Node* child) {
         _SpareNameEntries.push_back(_ChildByName.extract(it));
 }
 
+bool Node::ChildNameTaken(const std::string& name, const Node* except) const {
+    const auto it = _ChildByName.find(name);
+    return it != _ChildByName.end() && it->second != except;
+}
+
 std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
-    auto taken = [&](const std::string& n) {
-        const auto it = _ChildByName.find(n);
-        return it != _ChildByName.end() && it->second != except;
-    };
+    auto taken = [&](const std::string& n) { return ChildNameTaken(n, except); };
     if (!taken(wanted)) return wanted;
     // Numbered from 2 up; the counter per name keeps each new name one look-up away.
     int& next = _NextSuffix[wanted];
@@ -148,7 +184,8 @@ Node* Node::AddChild(Node* child, int index) {
         EngineLog::Error("Node", "AddChild: cannot add '" + child->_Name + "' to itself or to one of its descendants");
         return nullptr;
     }
-    child->_Name = UniqueChildName(child->_Name, child);
+    // A name still free is kept as it is (no copy: a pooled node coming back allocates nothing).
+    if (ChildNameTaken(child->_Name, child)) child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
     ++_ModeEpoch;
     IndexChildName(child);
@@ -441,7 +478,7 @@ Variant Node::GetMeta(const std::string& key, Variant fallback) const {
 }
 
 std::shared_ptr<Tween> Node::CreateTween() {
-    auto tween = std::make_shared<Tween>();
+    auto tween = std::allocate_shared<Tween>(PoolAllocator<Tween>());
     tween->BindNode(this);
     if (SceneTree* tree = _Tree ? _Tree : SceneTree::Instance()) tree->RegisterTween(tween);
     return tween;

@@ -167,6 +167,7 @@ private:
     void PropagateReady();
     void PropagateExitTree();
     std::string UniqueChildName(const std::string& wanted, const Node* except) const;
+    bool ChildNameTaken(const std::string& name, const Node* except) const;
     void DetachChildAt(std::size_t index, bool notify);
 
     std::string _Name;

@@ -2,13 +2,16 @@
 
 #include <atomic>
 
+#include "Engine/Core/BlockPool.h"
+
 namespace Engine {
 
 namespace {
 std::atomic<std::uint64_t> g_NextInstanceId{1};
 }
 
-Object::Object() : _Life(std::make_shared<ObjectLife>()) {
+// The life record outlives the object while handles hold it; its block is reused afterwards.
+Object::Object() : _Life(std::allocate_shared<ObjectLife>(PoolAllocator<ObjectLife>())) {
     _Life->object = this;
     _Life->id = g_NextInstanceId.fetch_add(1, std::memory_order_relaxed);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/BlockPool.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Core/MainThread.h"
 #include "Engine/Core/Tween.h"
@@ -503,16 +504,38 @@ void SceneTree::RunTimers(double scaledDelta, double realDelta, bool physics) {
 }
 
 std::shared_ptr<Tween> SceneTree::CreateTween() {
-    auto tween = std::make_shared<Tween>();
+    auto tween = std::allocate_shared<Tween>(PoolAllocator<Tween>());
     RegisterTween(tween);
     return tween;
 }
 
-void SceneTree::RegisterTween(const std::shared_ptr<Tween>& tween) { _Tweens.push_back(tween); }
+void SceneTree::RegisterTween(const std::shared_ptr<Tween>& tween) {
+    // Tweens that ended before any frame ran them (a pickup leased and handed back again and
+    // again between two frames) are let go as they pile up, not only at the next frame, so that
+    // their storage is reused. The order of the rest is kept.
+    // (Each sweep waits for as many new tweens as it kept, so the sweeps cost O(1) a tween.)
+    if (++_TweensSinceSweep >= std::max<std::size_t>(64, _TweensKeptBySweep)) {
+        std::erase_if(_Tweens, [](const auto& t) { return !t->IsValid(); });
+        _TweensSinceSweep = 0;
+        _TweensKeptBySweep = _Tweens.size();
+    }
+    _Tweens.push_back(tween);
+}
 
 void SceneTree::RunTweens(double scaledDelta, double realDelta) {
     if (_Tweens.empty()) return;
-    const auto tweens = _Tweens;
+    // Over a copy, as the handlers may make and end tweens; the copy's storage is kept.
+    std::vector<std::shared_ptr<Tween>> tweens;
+    tweens.swap(_TweenPass);
+    tweens.assign(_Tweens.begin(), _Tweens.end());
+    struct GiveBack {
+        std::vector<std::shared_ptr<Tween>>& list;
+        std::vector<std::shared_ptr<Tween>>& keep;
+        ~GiveBack() {
+            list.clear();
+            if (keep.capacity() < list.capacity()) keep.swap(list);
+        }
+    } giveBack{tweens, _TweenPass};
     for (const auto& t : tweens) {
         if (!t->IsValid()) continue;
         if (t->_HasBound) {

@@ -179,6 +179,8 @@ private:
     std::vector<WeakRef<Node>> _FreeQueue;
     std::vector<std::shared_ptr<SceneTreeTimer>> _Timers;
     std::vector<std::shared_ptr<Tween>> _Tweens;
+    std::vector<std::shared_ptr<Tween>> _TweenPass; // storage of the frame's copy, kept
+    std::size_t _TweensSinceSweep = 0, _TweensKeptBySweep = 0;
     std::function<void(InputEvent&)> _GuiInput;
     Signal<const InputEvent&> _InputWatchers;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/BlockPool.h"
 #include "Engine/Core/Node.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Signal.h"
@@ -28,6 +29,9 @@ double EaseValue(TransitionType trans, EaseType ease, double t);
 class Tweener {
 public:
     virtual ~Tweener() = default;
+    // Tweeners are made by the dozen for each short animation: their blocks are reused.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Give(block, size); }
     // Advances by delta; returns the part of delta left over once finished (or -1 if running).
     double Advance(double delta);
     void Reset() {
@@ -229,7 +233,10 @@ private:
     T& Append(std::unique_ptr<T> tweener);
     bool ShouldRun(bool treePaused) const;
 
-    std::vector<std::vector<std::unique_ptr<Tweener>>> _Steps;
+    // The steps' storage comes from the block pool too, so that a tween made, run and dropped
+    // again and again (a pickup's bounce) costs no heap allocation once warm.
+    using Step = std::vector<std::unique_ptr<Tweener>, PoolAllocator<std::unique_ptr<Tweener>>>;
+    std::vector<Step, PoolAllocator<Step>> _Steps;
     std::size_t _CurrentStep = 0;
     int _Loops = 1;
     int _LoopsDone = 0;

@@ -116,10 +116,31 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     if (s.kind == PhysicsObjectKind::Area) _Areas.erase(std::find(_Areas.begin(), _Areas.end(), index));
     const PhysicsObjectId id{index, s.generation};
     std::erase(_Hovered, id);
-    _Zombies.push_back(index);
     --_LiveCount;
-    // One whose owner died without destroying it has not departed: the end of the step
-    // reports its exits, naming no owner.
+    // Outside a step, one that has departed is named by nothing any more: its slot is free at
+    // once (a pooled shot fired, hit and handed back between two steps reuses its own slot).
+    // Inside a step it waits for the step's end, and so does one whose owner died without
+    // destroying it: it has not departed, and the end of the step reports its exits, naming no
+    // owner.
+    if (!_InStep && !_Flushing && s.departed) {
+        ReleaseSlot(index);
+        // Lowest slots first (the list is kept in descending order).
+        const auto at = std::lower_bound(_FreeSlots.begin(), _FreeSlots.end() - 1, index, std::greater<>());
+        std::rotate(at, _FreeSlots.end() - 1, _FreeSlots.end());
+        return;
+    }
+    _Zombies.push_back(index);
+}
+
+void PhysicsWorld2D::ReleaseSlot(std::uint32_t index) {
+    Slot& s = *_Slots[index];
+    ++s.generation;
+    s.shapes.clear();
+    s.exceptions.clear();
+    s.owner = nullptr;
+    s.ownerLife.reset();
+    s.hasOwner = false;
+    _FreeSlots.push_back(index);
 }
 
 void PhysicsWorld2D::Depart(std::uint32_t index) {
@@ -169,16 +190,7 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
 
 void PhysicsWorld2D::ReleaseZombies() {
     if (_Zombies.empty()) return;
-    for (std::uint32_t index : _Zombies) {
-        Slot& s = *_Slots[index];
-        ++s.generation;
-        s.shapes.clear();
-        s.exceptions.clear();
-        s.owner = nullptr;
-        s.ownerLife.reset();
-        s.hasOwner = false;
-        _FreeSlots.push_back(index);
-    }
+    for (std::uint32_t index : _Zombies) ReleaseSlot(index);
     _Zombies.clear();
     // Lowest slots first, so a rerun of the same events reuses slots in the same order.
     std::sort(_FreeSlots.begin(), _FreeSlots.end(), std::greater<>());

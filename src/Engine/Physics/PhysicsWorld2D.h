@@ -223,6 +223,8 @@ private:
     bool Accepts(const Slot& s, const PhysicsQueryFilter& filter) const;
     void SortBySerial(std::vector<std::uint32_t>& v) const;
     void ReleaseZombies();
+    // Back on the free list, under a new generation.
+    void ReleaseSlot(std::uint32_t index);
     void ClearHover(bool notify);
 
     // Objects sit in one grid per kind and layer value: a creature's motion, whose mask leaves

@@ -9,6 +9,7 @@
 #include "Global/Global.h"
 #include "Global/Log.h"
 #include "Global/MetaData.h"
+#include "Global/Relics/AssassinRelic.h"
 #include "Global/Relics/BrokenSignalRelic.h"
 #include "Global/Relics/CogWheelRelic.h"
 #include "Global/Relics/ContractWorkRelic.h"
@@ -17,13 +18,27 @@
 #include "Global/Relics/DoubleDiceRelic.h"
 #include "Global/Relics/EagerPassengersRelic.h"
 #include "Global/Relics/FarmingRunRelic.h"
+#include "Global/Relics/GemSupportRelic.h"
 #include "Global/Relics/HalfwayInRelic.h"
+#include "Global/Relics/LaserSightRelic.h"
 #include "Global/Relics/LuckyCharmRelic.h"
 #include "Global/Relics/MiningEfficiencyRelic.h"
 #include "Global/Relics/MoonlightingRelic.h"
 #include "Global/Relics/OnTheHouseRelic.h"
 #include "Global/Relics/OverkillerRelic.h"
 #include "Global/Relics/PatienceRelic.h"
+#include "Global/Relics/ExplosiveOverkill.h"
+#include "Global/Relics/FrenzyRelic.h"
+#include "Global/Relics/PromotionRelic.h"
+#include "Global/Relics/RelicStackingRelic.h"
+#include "Global/Relics/SniperBoomRelic.h"
+#include "Global/Relics/DivineInterventionRelic.h"
+#include "Global/Relics/FortificationRelic.h"
+#include "Global/Relics/LivingWallsRelic.h"
+#include "Global/Relics/PhoenixFeatherRelic.h"
+#include "Global/Relics/SlowHitRelic.h"
+#include "Global/Relics/TemporalBufferRelic.h"
+#include "Global/Relics/ThornsRelic.h"
 #include "Global/Relics/PiggyBankRelic.h"
 #include "Global/Relics/PillageRelic.h"
 #include "Global/Relics/ProspectorCallRelic.h"
@@ -104,27 +119,27 @@ Row Named(Row row, const char* class_name) {
 std::vector<Row> BuildRows() {
     return {
         // Common
-        Stacks(Targets(Kind("sniper_boom", R::Common), {"sniper"}, true)),
+        Is<SniperBoomRelic>(Stacks(Targets(Kind("sniper_boom", R::Common), {"sniper"}, true))),
         Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true)),
         Is<MiningEfficiencyRelic>(Kind("mining_efficiency", R::Common)),
         Is<BrokenSignalRelic>(Kind("broken_signal", R::Common)),
         MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter"),
         MergesInto(Targets(Kind("penetrating_bullets", R::Common), {"machine_gun", "shotgun", "bounty_hunter"}), "mecha_hunter"),
-        Kind("assassin", R::Common),
-        Stacks(Kind("laser_sight", R::Common)),
+        Is<AssassinRelic>(Kind("assassin", R::Common)),
+        Is<LaserSightRelic>(Stacks(Kind("laser_sight", R::Common))),
         Is<TreasureTroveRelic>(Stacks(Kind("treasure_trove", R::Common))),
-        Targets(Kind("gem_support", R::Common), {"income"}, true),
+        Is<GemSupportRelic>(Targets(Kind("gem_support", R::Common), {"income"}, true)),
         Stacks(MergesInto(Targets(Kind("turret_offense", R::Common), {"turret"}, true), "flameturret")),
-        Stacks(Kind("relic_stacking", R::Common)),
-        Stacks(Kind("temporal_buffer", R::Common), 5),
-        Kind("slow_hit", R::Common),
-        Stacks(Kind("living_walls", R::Common), 10),
+        Is<RelicStackingRelic>(Stacks(Kind("relic_stacking", R::Common))),
+        Is<TemporalBufferRelic>(Stacks(Kind("temporal_buffer", R::Common), 5)),
+        Is<SlowHitRelic>(Kind("slow_hit", R::Common)),
+        Is<LivingWallsRelic>(Stacks(Kind("living_walls", R::Common), 10)),
         Is<ProspectorCallRelic>(Stacks(Kind("prospector_call", R::Common))),
         Is<PiggyBankRelic>(Prompts(Stacks(Kind("piggy_bank", R::Common)))),
         Is<OverkillerRelic>(Stacks(Kind("overkiller", R::Common))),
-        Stacks(Kind("fortification", R::Common)),
+        Is<FortificationRelic>(Stacks(Kind("fortification", R::Common))),
         Is<EagerPassengersRelic>(Kind("eager_passengers", R::Common)),
-        Stacks(Kind("thorns", R::Common)),
+        Is<ThornsRelic>(Stacks(Kind("thorns", R::Common))),
         Is<MoonlightingRelic>(Stacks(Kind("moonlighting", R::Common), 10)),
         Is<TicketGoblinRelic>(Kind("ticket_goblin", R::Common)),
         MergesInto(Targets(Kind("charged_discs", R::Common), {"disc"}, true), "electric_coil"),
@@ -133,10 +148,10 @@ std::vector<Row> BuildRows() {
         MergesInto(Targets(Kind("elementalist_fire", R::Uncommon), {"elementalist"}), "fire_and_ice"),
         MergesInto(Targets(Kind("elementalist_ice", R::Uncommon), {"elementalist"}), "fire_and_ice"),
         Is<ContractWorkRelic>(Kind("contract_work", R::Uncommon)),
-        Stacks(Kind("divine_intervention", R::Uncommon), 4),
-        Prompts(Kind("frenzy", R::Uncommon)),
+        Is<DivineInterventionRelic>(Stacks(Kind("divine_intervention", R::Uncommon), 4)),
+        Is<FrenzyRelic>(Prompts(Kind("frenzy", R::Uncommon))),
         Is<DealDevilRelic>(Kind("deal_devil", R::Uncommon)),
-        Prompts(Kind("promotion", R::Uncommon)),
+        Is<PromotionRelic>(Prompts(Kind("promotion", R::Uncommon))),
         Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic"),
         Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"})),
         MergesInto(Targets(Kind("flamer", R::Uncommon), {"flamethrower"}), "flameturret"),
@@ -147,12 +162,12 @@ std::vector<Row> BuildRows() {
         // Rare
         Is<DiamondWrenchRelic>(Kind("diamond_wrench", R::Rare)),
         NotInShop(Targets(Kind("fire_and_ice", R::Rare), {"elementalist"}, true)),
-        Kind("phoenix_feather", R::Rare),
+        Is<PhoenixFeatherRelic>(Kind("phoenix_feather", R::Rare)),
         Is<PillageRelic>(Stacks(Kind("pillage", R::Rare))),
         Is<PatienceRelic>(Kind("patience", R::Rare)),
         Is<DoubleDiceRelic>(Kind("double_dice", R::Rare)),
         Is<OnTheHouseRelic>(Kind("on_the_house", R::Rare)),
-        Named(Kind("explosive_overkill", R::Rare), "ExplosiveOverkill"),
+        Is<ExplosiveOverkill>(Named(Kind("explosive_overkill", R::Rare), "ExplosiveOverkill")),
         Is<RiskManagementRelic>(Kind("risk_management", R::Rare)),
         Is<SweetenedDealRelic>(Kind("sweetened_deal", R::Rare)),
         Is<TriumphantCallRelic>(Kind("triumphant_call", R::Rare)),

@@ -73,6 +73,8 @@
 #include "UI/Dialog/SelectCarriageDialog.h"
 #include "UI/Components/HotkeyGlyph.h"
 #include "UI/Game/CarriageInfo.h"
+#include "UI/Components/DamageReportViewerButton.h"
+#include "UI/Dialog/DamageReportViewer.h"
 #include "UI/Game/DPSMeter.h"
 #include "UI/Game/CarriageSelectorView.h"
 #include "UI/Game/CreatureTooltip.h"
@@ -107,6 +109,7 @@
 #include "Global/Relics/LuckyCharmRelic.h"
 #include "Global/Relics/QuickRunRelic.h"
 #include "Global/UnlockableNotification.h"
+#include "Util/Effects/DamageReport.h"
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/NumberFormat.h"
 #include "Util/TicketGenerator.h"
@@ -474,6 +477,12 @@ void GameScene::SetUp() {
     if (relic_manager) {
         relic_manager->RelicsChanged.Connect(this, &GameScene::_OnRelicsChanged);
         relic_manager->RelicAdded.Connect(this, &GameScene::_OnRelicAdded);
+        // The relic bar moves aside while the damage meter is open.
+        if (dps_meter) {
+            dps_meter->Expanding.Connect(relic_manager, &RelicManager::OnDpsMeterExpanded);
+            dps_meter->Collapsing.Connect(relic_manager, &RelicManager::OnDpsMeterCollapsed);
+            dps_meter->StayOpenToggled.Connect(this, &GameScene::_on_dps_meter_stay_open_toggled);
+        }
     }
     if (tickets) tickets->TicketsGained.Connect(this, &GameScene::_OnTicketsGained);
     for (Upgrade* upgrade : Upgrades::All()) upgrade->Upgraded.Connect(this, &GameScene::_OnBasicUpgradeUpgraded);
@@ -1019,6 +1028,13 @@ bool GameScene::LoadGame() {
         if (GameScene* scene = self.Get()) scene->_CheckRecruitmentStatus();
     });
     if (timer_label) timer_label->SetText(NumberFormat::FormatTimestamp(GameVars::ElapsedTimeSeconds));
+    // The meter starts closed in a continued run.
+    Engine::CallDeferred([meter = Engine::WeakRef<DPSMeter>(dps_meter)] {
+        if (DPSMeter* m = meter.Get()) {
+            m->SetStayHidden(false);
+            m->Hide();
+        }
+    });
     return true;
 }
 
@@ -1183,12 +1199,9 @@ ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version
         const std::string key = file.ReadString();
         const float x = file.ReadFloat(), y = file.ReadFloat();
         if (failed(ErrorCode::Ok, "power-up record")) return ErrorCode::InvalidData;
-        if (key.empty() || !PowerUps::IsKnownKey(key)) {
-            Logger().Error("LoadState: power-up '{}' is not in the power-up table", key);
-            file.MarkFailed();
-            return ErrorCode::InvalidData;
-        }
-        CreatePowerUpOnMap(key, {x, y});
+        // A kind the table lacks is logged by CreatePowerUp and passed over.
+        if (key.empty()) Logger().Error("CreatePowerUp failed: invalid key ''");
+        else CreatePowerUpOnMap(key, {x, y});
     }
     // 5.
     {
@@ -1575,10 +1588,15 @@ void GameScene::_HandleInput(Engine::InputEvent& event) {
         Game::ToggleGamePause();
         return;
     }
-    // 3. The damage-report viewer comes with the boss reports; until then it is never open.
+    // 3. An open damage report closes; a report's button opens its report; else the meter.
     if (JustPressed(event, "toggle_dps")) {
         event.SetHandled();
-        if (dps_meter) sticky_dps = dps_meter->SlideToggle();
+        if (DamageReportViewer::IsOpen())
+            DamageReportViewer::CloseDialog();
+        else if (DamageReportViewerButton* button = DamageReportViewerButton::Live())
+            button->OpenReport();
+        else if (dps_meter)
+            sticky_dps = dps_meter->SlideToggle();
         return;
     }
     // 4, 5.
@@ -1973,8 +1991,10 @@ void GameScene::_OnBossKilled(Creature* boss) {
     if (boss->SpawnsRelicChest) (void)_SpawnRelicChest(boss, boss->IsSuperBoss ? RelicRarity::Rare : RelicRarity::Any);
     // 5.
     if (!boss->DropsGem) return;
-    // 6. The boss's damage report (its viewer button comes with the report viewer).
-    if (DamageReportManager* reports = Global::Reports()) (void)reports->GetReportAndRemove(*boss);
+    // 6. The boss's damage report, offered by a button under the damage meter.
+    if (DamageReportManager* reports = Global::Reports())
+        if (std::shared_ptr<DamageReport> report = reports->GetReportAndRemove(*boss))
+            (void)DamageReportViewerButton::Create(std::move(report));
     // 7.
     if (const ChestRerollBoon& reroll = BoonDb::Get<ChestRerollBoon>(); reroll.Level > 0) {
         GameVars::FreeRolls = GameVars::FreeRolls.add_int(reroll.GetIValue());
@@ -2925,7 +2945,7 @@ std::vector<Creature*> GameScene::GetCreaturesInRadius(Engine::Vector2 centre, d
 Creature* GameScene::FindLargestClump(const DefensiveCarriage* carriage) {
     if (!carriage) return nullptr;
     const std::int64_t id =
-        unit_grid.FindLargestClump(carriage->GetGlobalPosition(), carriage->MinRange, carriage->MaxRange, carriage->AreaOfEffect);
+        unit_grid.FindLargestClump(carriage->GetGlobalPosition(), carriage->MinRange(), carriage->MaxRange(), carriage->AreaOfEffect());
     if (id < 0) return nullptr;
     Creature* creature = creatures.Find(id);
     if (!creature) unit_grid.RemoveFromAllCells(id);

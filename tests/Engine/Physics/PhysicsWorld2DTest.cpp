@@ -345,6 +345,41 @@ TEST_F(World, DestroyedOutsideAStepReportsItsExit) {
     EXPECT_EQ(Step(), Log{});
 }
 
+// A body destroyed between steps frees its slot at once; whatever takes the slot next is a new
+// object: the old id stays dead, and the areas hear only of the newcomer, once.
+TEST_F(World, ASlotFreedBetweenStepsIsReusedAsANewObject) {
+    const auto area = Make("area", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
+    const auto first = Make("first", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
+    Step();
+    log.clear();
+    world.DestroyObject(first);
+    EXPECT_EQ(log, Log{"-area:first"});
+    const auto second = Make("second", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
+    EXPECT_EQ(second.index, first.index) << "the freed slot is reused before the next step";
+    EXPECT_FALSE(world.IsAlive(first)) << "the old id does not come back to life";
+    EXPECT_TRUE(world.IsAlive(second));
+    world.SetCollisionLayer(first, 4); // changes nothing: a stale id
+    EXPECT_EQ(world.GetCollisionLayer(second), 1u);
+    EXPECT_EQ(Step(), Log{"+area:second"});
+    EXPECT_EQ(Step(), Log{});
+    // Destroyed inside a step, a slot waits for the step's end.
+    world.SetOverlapHandler(area, [&](const AreaOverlapEvent& e) {
+        log.push_back(std::string(e.entered ? "+" : "-") + names[e.area.index] + ":" + names[e.other.index]);
+        if (e.entered) {
+            world.DestroyObject(e.other);
+            const auto inside = world.CreateObject(PhysicsObjectKind::KinematicBody);
+            EXPECT_NE(inside.index, e.other.index) << "not reused inside the step that destroyed it";
+            world.DestroyObject(inside);
+        }
+    });
+    world.SetTransform(second, At({500, 0}));
+    EXPECT_EQ(Step(), Log{"-area:second"});
+    const auto third = Make("third", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
+    EXPECT_EQ(Step(), (Log{"+area:third", "-area:third"}));
+    EXPECT_FALSE(world.IsAlive(third));
+    EXPECT_EQ(Step(), Log{});
+}
+
 TEST_F(World, OwnerFreedWithoutLeavingIsDropped) {
     auto owner = std::make_unique<Object>();
     const auto area = Make("area", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});

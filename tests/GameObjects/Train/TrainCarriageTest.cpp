@@ -153,13 +153,14 @@ TEST_F(CarriageMergeTest, AShellWithoutAUnitRefusesToSave) {
     Engine::BinaryReader in;
     EXPECT_NE(shell->LoadState(in, 8), Engine::ErrorCode::Ok);
 
-    // A bare unit saves nothing and reads a short file as damage.
-    auto bare = TrainDb::CreateCarriage("sniper");
-    EXPECT_EQ(bare->SaveState(out), Engine::ErrorCode::Ok);
+    // A money unit saves its gold and reads a short file as damage.
+    auto money = TrainDb::CreateCarriage("income");
+    Engine::BinaryWriter saved;
+    EXPECT_EQ(money->SaveState(saved), Engine::ErrorCode::Ok);
+    Engine::BinaryReader back(saved.GetBuffer());
+    EXPECT_EQ(money->LoadState(back, 8), Engine::ErrorCode::Ok);
     Engine::BinaryReader empty;
-    EXPECT_EQ(bare->LoadState(empty, 8), Engine::ErrorCode::Ok);
-    empty.ReadU32();
-    EXPECT_EQ(bare->LoadState(empty, 8), Engine::ErrorCode::InvalidData);
+    EXPECT_EQ(money->LoadState(empty, 8), Engine::ErrorCode::InvalidData);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -179,7 +179,7 @@ TEST_F(RelicDbTest, TemplatesAndRecordsCarryTheRowFlags) {
     EXPECT_EQ(promotion->Count, 0);
     EXPECT_TRUE(promotion->PromptForCarriage);
     EXPECT_EQ(promotion->Rarity, R::Uncommon);
-    EXPECT_EQ(promotion->CarriageFilters.size(), 1u) << "the base filter: available kinds";
+    EXPECT_EQ(promotion->CarriageFilters.size(), 3u) << "available, owned, damage-dealing kinds";
     const auto coil = RelicData::FromKey("electric_coil");
     ASSERT_TRUE(coil);
     EXPECT_FALSE(coil->AppearsInShop);

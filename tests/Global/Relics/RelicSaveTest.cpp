@@ -74,6 +74,8 @@ TEST(RelicSave, TwoRelicsWriteTheDocumentedBlock) {
         9, 0, 0, 0, 'p', 'r', 'o', 'm', 'o', 't', 'i', 'o', 'n',   // key
         1, 0,                                                       // count
         6, 0, 0, 0, 's', 'n', 'i', 'p', 'e', 'r',                   // selected carriage
+        1,                                                          // promotion: still counting
+        0, 0,                                                       // promotion: kills
     };
     EXPECT_EQ(out.GetBuffer(), expected);
 }

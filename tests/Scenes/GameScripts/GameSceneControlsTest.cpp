@@ -329,6 +329,8 @@ TEST_F(GameSceneControlsTest, AStickyMeterStaysThroughADialogAndALooseOneStaysHi
 
     EXPECT_TRUE(match->PressAction("toggle_dps"));
     EXPECT_FALSE(scene->sticky_dps);
+    EXPECT_FALSE(scene->dps_meter->IsActive());
+    match->Step(15); // the slide away takes 0.2 s
     EXPECT_FALSE(scene->dps_meter->IsVisible());
     scene->_OnDialogOpened();
     Game::PauseGame();
@@ -340,6 +342,7 @@ TEST_F(GameSceneControlsTest, AStickyMeterStaysThroughADialogAndALooseOneStaysHi
     Game::PauseGame();
     EXPECT_TRUE(scene->dps_meter->IsVisible());
     Game::UnpauseGame();
+    match->Step(15);
     EXPECT_FALSE(scene->dps_meter->IsVisible());
 }
 

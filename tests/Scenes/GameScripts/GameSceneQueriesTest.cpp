@@ -44,8 +44,8 @@ protected:
     // A carriage at an offset from the objective with a range in plain units.
     DefensiveCarriage& Carriage(V offset, double min_range, double max_range) {
         carriage.SetPosition(origin + offset);
-        carriage.MinRange = min_range;
-        carriage.MaxRange = max_range;
+        carriage.SetMinRange(min_range);
+        carriage.SetMaxRange(max_range);
         return carriage;
     }
 
@@ -203,7 +203,7 @@ TEST_F(GameSceneQueriesTest, RandomPicksClumpsAndTheStaticReadOuts) {
     // The densest group in the carriage's range.
     for (int i = 0; i < 4; ++i) Put(CreatureType::Weak, {200.0f + 4.0f * float(i), 200.0f});
     DefensiveCarriage& c = Carriage({0, 0}, 0, 1000);
-    c.AreaOfEffect = 30.0;
+    c.SetAreaOfEffect(30.0);
     Creature* centre = scene->FindLargestClump(&c);
     ASSERT_NE(centre, nullptr);
     EXPECT_LT(centre->GetGlobalPosition().DistanceTo(origin + V{206, 200}), 10.0f);

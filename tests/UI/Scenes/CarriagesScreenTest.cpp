@@ -299,7 +299,7 @@ TEST_F(CarriagesScreenTest, OpacityIsStoredOnFocusLossClampedAndFoundInTheSettin
         Frame();
     }
     // a kind whose effects take no opacity has no slider to focus
-    screen->ShowCarriage("sniper");
+    screen->ShowCarriage("disc");
     Frame();
     ASSERT_NE(Popup(), nullptr);
     EXPECT_FALSE(Popup()->OpacityRow->IsVisible());

@@ -7,6 +7,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -17,21 +18,17 @@
 namespace {
 std::unique_ptr<Engine::Node> BuildGrenadeProjectile() {
     auto grenade = std::make_unique<GrenadeProjectile>();
-    grenade->Shadow = grenade->AddNew<Engine::Node2D>("Shadow");
+    ShotArt::AddSprite(*grenade, "Sprite", ShotArt::Grenade);
+    grenade->Shadow = ShotArt::AddSprite(*grenade, "Shadow", ShotArt::Shadow);
+    grenade->Shadow->SetZIndex(-1);
     grenade->AddChild(new Engine::CollisionShape2D(Engine::Shape2D::Circle(5.0f)));
     return grenade;
 }
 CLATTERMOOR_REGISTER_LAYOUT(GrenadeProjectile::LayoutPath, BuildGrenadeProjectile);
 
 std::unique_ptr<Engine::Node> BuildGrenadeExplosion() {
-    static const std::shared_ptr<Engine::SpriteFrames> frames = [] {
-        auto f = std::make_shared<Engine::SpriteFrames>();
-        f->AddAnimation("default");
-        for (int i = 0; i < 8; ++i) f->AddFrame("default", nullptr);
-        f->SetAnimationSpeed("default", 16.0f);
-        f->SetAnimationLoop("default", false);
-        return f;
-    }();
+    const std::shared_ptr<Engine::SpriteFrames> frames =
+        ShotArt::Sheet(ShotArt::SmallExplosion, 8, {{"default", 0, 8, 16.0f}});
     auto sprite = std::make_unique<Engine::AnimatedSprite2D>("GrenadeExplosion");
     sprite->SetSpriteFrames(frames);
     sprite->SetAnimation("default");

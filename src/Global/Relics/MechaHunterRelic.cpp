@@ -1,0 +1,3 @@
+#include "Global/Relics/MechaHunterRelic.h"
+
+MechaHunterRelic::MechaHunterRelic() : Relic(Key) {}

@@ -1,0 +1,3 @@
+#include "Global/Relics/MidasTouchRelic.h"
+
+MidasTouchRelic::MidasTouchRelic() : Relic(Key) {}
