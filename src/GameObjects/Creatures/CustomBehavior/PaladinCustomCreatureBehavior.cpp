@@ -127,7 +127,13 @@ void PaladinCustomCreatureBehavior::MoveToNextPosition() {
 }
 
 bool PaladinCustomCreatureBehavior::IsBlacklisted(const Creature* creature) const {
-    return std::ranges::any_of(_BuffBlacklist, [&](const CreatureRef& r) { return r.Get() == creature; });
+    // By lease id, as the match's searches exclude: a creature leased anew has a new id.
+    return std::ranges::any_of(_BuffBlacklist, [&](const CreatureRef& r) { return r.Id() == creature->Id; });
+}
+
+void PaladinCustomCreatureBehavior::ReleaseBlacklist() {
+    // A cycle on a full field lists thousands of creatures; the list's memory goes back with it.
+    std::vector<CreatureRef>().swap(_BuffBlacklist);
 }
 
 void PaladinCustomCreatureBehavior::Buff(Creature& creature) {
@@ -152,6 +158,9 @@ void PaladinCustomCreatureBehavior::ProcessBuffState(double delta) {
         ++_CreaturesBuffed;
     } else {
         std::erase_if(_BuffBlacklist, [](const CreatureRef& r) { return !r.IsAlive(); });
+        // At most the whole field and the paladin: room for it once, not by doubling (on a full
+        // field the doublings alone touched some 650 KB).
+        if (const std::size_t most = scene->creatures.Size() + 1; _BuffBlacklist.capacity() < most) _BuffBlacklist.reserve(most);
         const std::vector<Creature*> picked = scene->GetRandomCreatures(1, _BuffBlacklist);
         if (picked.empty()) return;
         Creature* chosen = picked.front();
@@ -167,7 +176,7 @@ void PaladinCustomCreatureBehavior::ProcessBuffState(double delta) {
         }
     }
     if (_CreaturesBuffed >= _MaxCreaturesToBuff) {
-        _BuffBlacklist.clear();
+        ReleaseBlacklist();
         _BuffTimer = 0.0;
         _CreaturesBuffed = 0;
         _MaxCreaturesToBuff *= 2;
@@ -281,7 +290,7 @@ Engine::ErrorCode PaladinCustomCreatureBehavior::LoadState(Engine::BinaryReader&
     _BuffMovementSpeedBonus = reals[5];
     _BuffShieldBonus = shield;
     PathToObjective = std::move(path);
-    _BuffBlacklist.clear();
+    ReleaseBlacklist();
     // Constants of the scaling, which a restored creature does not run again.
     if (Creature* paladin = Parent()) {
         paladin->Weight = Weight;

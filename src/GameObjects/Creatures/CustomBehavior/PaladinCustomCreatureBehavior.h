@@ -95,6 +95,7 @@ private:
     bool AdvanceAttackChannel(double delta);
     void Buff(Creature& creature);
     bool IsBlacklisted(const Creature* creature) const;
+    void ReleaseBlacklist();
 
     PaladinBehaviorState _PaladinState = PaladinBehaviorState::Waiting;
 };
