@@ -12,6 +12,7 @@
 #include "GameObjects/Creatures/CustomBehavior/ChannelerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/NecromancerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/PaladinCustomCreatureBehavior.h"
+#include "GameObjects/Creatures/CustomBehavior/PriestCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/WerebearCustomCreatureBehavior.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "Global/Log.h"
@@ -31,6 +32,7 @@ std::shared_ptr<const CustomCreatureBehavior> CustomCreatureBehavior::PrototypeF
     if (key == "channeler") return std::make_shared<ChannelerCustomCreatureBehavior>();
     if (key == "necromancer") return std::make_shared<NecromancerCustomCreatureBehavior>();
     if (key == "paladin") return std::make_shared<PaladinCustomCreatureBehavior>();
+    if (key == "priest") return std::make_shared<PriestCustomCreatureBehavior>();
     return nullptr;
 }
 
