@@ -126,11 +126,6 @@ void PaladinCustomCreatureBehavior::MoveToNextPosition() {
     paladin->RecalculateDirectionSpeed(_TargetPosition);
 }
 
-bool PaladinCustomCreatureBehavior::IsBlacklisted(const Creature* creature) const {
-    // By lease id, as the match's searches exclude: a creature leased anew has a new id.
-    return std::ranges::any_of(_BuffBlacklist, [&](const CreatureRef& r) { return r.Id() == creature->Id; });
-}
-
 void PaladinCustomCreatureBehavior::ReleaseBlacklist() {
     // A cycle on a full field lists thousands of creatures; the list's memory goes back with it.
     std::vector<CreatureRef>().swap(_BuffBlacklist);
@@ -169,8 +164,15 @@ void PaladinCustomCreatureBehavior::ProcessBuffState(double delta) {
         BuffSpellCircle::Create(chosen->GetGlobalPosition(), _BuffRadius);
         _BuffBlacklist.emplace_back(chosen);
         ++_CreaturesBuffed;
+        // The list's lease ids, sorted once per pulse: a pulse on a full field meets thousands of
+        // creatures, and a walk of the list for each of them was quadratic. The creatures found
+        // are distinct, so those added during the loop need no look-up.
+        std::vector<std::int64_t> listed;
+        listed.reserve(_BuffBlacklist.size());
+        for (const CreatureRef& r : _BuffBlacklist) listed.push_back(r.Id());
+        std::ranges::sort(listed);
         for (Creature* c : scene->GetCreaturesInRadius(chosen->GetGlobalPosition(), _BuffRadius)) {
-            if (IsBlacklisted(c)) continue;
+            if (std::ranges::binary_search(listed, c->Id)) continue;
             Buff(*c);
             _BuffBlacklist.emplace_back(c);
         }
