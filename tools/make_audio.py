@@ -141,7 +141,20 @@ SFX = {
     "CheatMenu.wav": lambda: seq([(note("C6"), 0.05), (note("C5"), 0.05), (note("C6"), 0.05)], "square", 0.3),
     "ChestReady.wav": lambda: mix(seq([(note("D6"), 0.05), (note("A6"), 0.14)], "sine", 0.35), noise(0.19, 0.08, 0.15, 0.7)),
     "BuyCarriage.wav": lambda: mix(noise(0.15, 0.3, 0.1, 0.5), seq([(note("A5"), 0.06), (note("C#6"), 0.06), (note("E6"), 0.15)], "square", 0.25)),
+    "AirSupport.wav": lambda: air_support_blast(),
 }
+
+
+def air_support_blast():
+    """A low boom under a falling whistle. Its noise has a generator of its own, so adding it
+    changed none of the other files."""
+    own = random.Random(5150)
+    n = int(RATE * 0.6)
+    rumble, last = [], 0.0
+    for i in range(n):
+        last += 0.12 * (own.uniform(-1, 1) - last)
+        rumble.append(last * 0.9 * env(i, n, 0.005, 0.45))
+    return mix(tone(600, 0.18, "sine", 0.25, slide=-0.6), tone(70, 0.6, "sine", 0.6, 0.005, 0.4, slide=-0.4), rumble, offsets=[0.0, 0.12, 0.12])
 
 # Eight playlist tracks, two themes and the rare track: (file title, key root, tempo, mood).
 TRACKS = [

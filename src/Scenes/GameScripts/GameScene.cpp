@@ -1183,12 +1183,9 @@ ErrorCode GameScene::LoadState(Engine::BinaryReader& file, std::uint16_t version
         const std::string key = file.ReadString();
         const float x = file.ReadFloat(), y = file.ReadFloat();
         if (failed(ErrorCode::Ok, "power-up record")) return ErrorCode::InvalidData;
-        if (key.empty() || !PowerUps::IsKnownKey(key)) {
-            Logger().Error("LoadState: power-up '{}' is not in the power-up table", key);
-            file.MarkFailed();
-            return ErrorCode::InvalidData;
-        }
-        CreatePowerUpOnMap(key, {x, y});
+        // A kind the table lacks is logged by CreatePowerUp and passed over.
+        if (key.empty()) Logger().Error("CreatePowerUp failed: invalid key ''");
+        else CreatePowerUpOnMap(key, {x, y});
     }
     // 5.
     {

@@ -1,5 +1,5 @@
 // The row of collected power-ups over the play area. For now it keeps the power-ups handed to
-// it (activating those not yet active); their icons and timers grow here.
+// it (activating those not yet active) until they expire; their icons and timers grow here.
 //
 // Run-save block (written by SaveState inside the match's block, little-endian): u64 number of
 // power-ups in the bar, then per power-up its key (u32 byte length + UTF-8) and its own block
@@ -28,10 +28,13 @@ public:
     const std::vector<PowerUp*>& Active() const { return _Active; }
 
     void SaveState(Engine::BinaryWriter& file) const;
-    // Creates each saved power-up by its key, reads its block, activates an active one again
-    // without a notification and adds it. A count the remaining bytes cannot hold, a key the
-    // table lacks or a damaged block gives InvalidData (what was read so far stays in the bar).
+    // Creates each saved power-up by its key, reads its block (which activates an active one
+    // again, without a notification) and adds it; a key the table lacks is logged and its
+    // record passed over. A count the remaining bytes cannot hold or a damaged block gives
+    // InvalidData (what was read so far stays in the bar).
     Engine::ErrorCode LoadState(Engine::BinaryReader& file);
+
+    void _OnPowerUpExpired(PowerUp* power_up);
 
 private:
     std::vector<PowerUp*> _Active;

@@ -1,5 +1,6 @@
 // The run-save blocks of the power-up spawner and of the power-up bar: their fields in order,
-// a cooldown that resumes where it stood, and blocks that must be refused.
+// a cooldown that resumes where it stood, a kind the table lacks passed over, and blocks that
+// must be refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "GameObjects/Items/PowerUpSpawner.h"
 #include "Global/LogCapture.h"
 #include "UI/Game/PowerUpBar.h"
+#include "Util/GameTimer.h"
 
 namespace {
 
@@ -23,9 +25,10 @@ std::vector<std::uint8_t> Cut(const std::vector<std::uint8_t>& bytes, std::size_
 }
 
 TEST(PowerUpSpawnerSaveBlock, TheChanceAndARunningCooldownComeBackAndACutBlockChangesNothing) {
+    const double cooldownBefore = PowerUpSpawner::CooldownSeconds;
     PowerUpSpawner saved;
     saved.Chance = 1.0;
-    saved.CooldownSeconds = 10.0;
+    PowerUpSpawner::CooldownSeconds = 10.0;
     Creature victim;
     (void)saved.TrySpawnPowerUp(victim); // a sure drop starts the cooldown
     ASSERT_TRUE(saved.IsOnCooldown());
@@ -35,25 +38,32 @@ TEST(PowerUpSpawnerSaveBlock, TheChanceAndARunningCooldownComeBackAndACutBlockCh
     ASSERT_EQ(out.GetLength(), PowerUpSpawner::SaveBlockBytes);
     EXPECT_EQ(out.GetBuffer()[0], 1) << "the on-cooldown flag leads";
 
+    PowerUpSpawner::CooldownSeconds = 90.0;
     PowerUpSpawner loaded;
     Engine::BinaryReader in(out.GetBuffer());
     ASSERT_EQ(loaded.LoadState(in), Engine::ErrorCode::Ok);
     EXPECT_TRUE(in.IsEof());
+    EXPECT_TRUE(loaded.IsOnCooldown());
     EXPECT_EQ(loaded.Chance, 0.125);
-    EXPECT_EQ(loaded.CooldownSeconds, 10.0);
-    EXPECT_EQ(loaded.CooldownLeft(), 10.0);
+    EXPECT_EQ(PowerUpSpawner::CooldownSeconds, 10.0);
+    EXPECT_EQ(loaded.GetCooldownTimer()->get_time_left(), 10.0);
+    EXPECT_TRUE(loaded.GetBanTimer()->is_stopped());
     Engine::BinaryWriter again;
     loaded.SaveState(again);
     EXPECT_EQ(again.GetBuffer(), out.GetBuffer());
 
     LogCapture log;
+    PowerUpSpawner::CooldownSeconds = 90.0;
     for (const std::size_t n : {std::size_t{1}, std::size_t{21}, out.GetLength() - 1}) {
         PowerUpSpawner fresh;
         Engine::BinaryReader cut(Cut(out.GetBuffer(), n));
         EXPECT_EQ(fresh.LoadState(cut), Engine::ErrorCode::InvalidData) << "cut by " << n;
-        EXPECT_EQ(fresh.Chance, 0.0);
+        EXPECT_EQ(fresh.Chance, PowerUpSpawner::BaseChance);
         EXPECT_FALSE(fresh.IsOnCooldown());
+        EXPECT_TRUE(fresh.GetCooldownTimer()->is_stopped());
+        EXPECT_EQ(PowerUpSpawner::CooldownSeconds, 90.0);
     }
+    PowerUpSpawner::CooldownSeconds = cooldownBefore;
 }
 
 TEST(PowerUpBarSaveBlock, APowerUpComesBackActiveWithItsTimesAndPlaceAndADamagedBlockIsRefused) {
@@ -84,11 +94,20 @@ TEST(PowerUpBarSaveBlock, APowerUpComesBackActiveWithItsTimesAndPlaceAndADamaged
     EXPECT_EQ(again.GetBuffer(), out.GetBuffer());
 
     LogCapture log;
-    std::vector<std::uint8_t> huge = out.GetBuffer();
-    huge[7] = 0x80; // 2^63 power-ups
+    // A kind the table lacks is passed over: the bar loads, without it.
     std::vector<std::uint8_t> unknown = out.GetBuffer();
     unknown[12] = 'X'; // "Xife_regen"
-    for (const auto& bytes : {huge, unknown, Cut(out.GetBuffer(), 1)}) {
+    {
+        PowerUpBar bar;
+        Engine::BinaryReader in(unknown);
+        EXPECT_EQ(bar.LoadState(in), Engine::ErrorCode::Ok);
+        EXPECT_TRUE(in.IsEof());
+        EXPECT_TRUE(bar.Active().empty());
+        EXPECT_EQ(log.Count("CreatePowerUp failed: invalid key 'Xife_regen'"), 1);
+    }
+    std::vector<std::uint8_t> huge = out.GetBuffer();
+    huge[7] = 0x80; // 2^63 power-ups
+    for (const auto& bytes : {huge, Cut(out.GetBuffer(), 1)}) {
         PowerUpBar bar;
         Engine::BinaryReader bad(bytes);
         EXPECT_EQ(bar.LoadState(bad), Engine::ErrorCode::InvalidData);

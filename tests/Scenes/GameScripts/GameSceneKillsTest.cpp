@@ -238,6 +238,7 @@ TEST_F(GameSceneKillsTest, GoldPopupsStopInHeavyModeAndRemovingGoldIsImmediate) 
 TEST_F(GameSceneKillsTest, APowerUpDropJoinsTheFieldAndItsCollectionGoesToTheBarWithItsScore) {
     ASSERT_NE(scene->power_up_spawner, nullptr);
     scene->power_up_spawner->Chance = 1.0;
+    scene->power_up_spawner->_OnCooldownTimeout(); // past the run's opening ban
     Creature* orc = Orc();
     ASSERT_NE(orc, nullptr);
     orc->Kill();
