@@ -56,6 +56,22 @@ const Log& Logger() {
 constexpr float HealthBarWidth = 48.0f, HealthBarHeight = 6.0f;
 const Engine::Color SuperBarFill = Engine::Color::FromRgb(0x87CEEB); // sky blue
 
+// The outlines of bosses (red) and of creatures a paladin buffed (green). Every creature of a
+// kind shows the same outline, so they share one material: a paladin on a full field buffs
+// thousands of creatures, and a material of each one's own held some 400 bytes per creature for
+// as long as it lived. Nothing changes a creature's material in place.
+const Engine::MaterialPtr& SharedOutline(bool boss) {
+    static const auto make = [](Engine::Color color) {
+        auto outline = Engine::Material::Create(Creature::OutlineShaderPath);
+        outline->SetShaderParameter("line_color", color);
+        outline->SetShaderParameter("line_thickness", 1.0f);
+        return outline;
+    };
+    static const Engine::MaterialPtr bossOutline = make(Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    static const Engine::MaterialPtr buffOutline = make(Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    return boss ? bossOutline : buffOutline;
+}
+
 std::int64_t BaseScore(const Creature& creature) {
     if (creature.IsSuperBoss) return 1000;
     switch (creature.Type) {
@@ -313,12 +329,7 @@ void Creature::LeaseSprite() {
     sprite->AnimationFinished.Connect(this, &Creature::_OnSpriteAnimationFinished);
     sprite->SetSelfModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     PlayAnimation();
-    if (IsBoss()) {
-        auto outline = Engine::Material::Create(OutlineShaderPath);
-        outline->SetShaderParameter("line_color", Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
-        outline->SetShaderParameter("line_thickness", 1.0f);
-        sprite->SetMaterial(std::move(outline));
-    }
+    if (IsBoss()) sprite->SetMaterial(SharedOutline(true));
     AnimatedSpriteReady.Emit();
 }
 
@@ -773,12 +784,7 @@ void Creature::RefreshHealthBars() {
 
 void Creature::ApplyPaladinBuff(double healthBonus, double moveSpeedBonus, std::int64_t shieldBonus) {
     if (IsPaladinBuffed || !IsAlive()) return;
-    if (!IsBoss() && AnimatedSprite) {
-        auto outline = Engine::Material::Create(OutlineShaderPath);
-        outline->SetShaderParameter("line_color", Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
-        outline->SetShaderParameter("line_thickness", 1.0f);
-        AnimatedSprite->SetMaterial(std::move(outline));
-    }
+    if (!IsBoss() && AnimatedSprite) AnimatedSprite->SetMaterial(SharedOutline(false));
     MoveSpeed *= moveSpeedBonus;
     MoveSpeedChanged.Emit();
     SetMaxHealth(MaxHealth * healthBonus);

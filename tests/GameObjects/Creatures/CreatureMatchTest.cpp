@@ -173,6 +173,29 @@ TEST_F(CreatureMatchTest, ThePaladinBuffComesOncePerLifeOnlyWhileAlive) {
     EXPECT_EQ(speedChanges, 1);
 }
 
+// A paladin on a full field buffs thousands of creatures: they share one green outline (a
+// material of each one's own cost some 400 bytes per creature for its whole life), and bosses
+// share the red one.
+TEST_F(CreatureMatchTest, BuffedCreaturesShareOneOutlineAndBossesAnother) {
+    Creature* a = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
+    Creature* b = Orc(Objective() - Engine::Vector2{400.0f, 60.0f});
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->ApplyPaladinBuff();
+    b->ApplyPaladinBuff();
+    ASSERT_NE(a->AnimatedSprite->GetMaterial(), nullptr);
+    EXPECT_EQ(a->AnimatedSprite->GetMaterial(), b->AnimatedSprite->GetMaterial());
+    EXPECT_EQ(b->AnimatedSprite->GetMaterial()->GetColor("line_color", {}), (Engine::Color{0, 1, 0, 1}));
+    Creature* boss1 = match->Spawn("paladin", CreatureType::Boss, Objective() - Engine::Vector2{400.0f, 120.0f});
+    Creature* boss2 = match->Spawn("paladin", CreatureType::Boss, Objective() - Engine::Vector2{400.0f, -120.0f});
+    ASSERT_NE(boss1, nullptr);
+    ASSERT_NE(boss2, nullptr);
+    ASSERT_NE(boss1->AnimatedSprite->GetMaterial(), nullptr);
+    EXPECT_EQ(boss1->AnimatedSprite->GetMaterial(), boss2->AnimatedSprite->GetMaterial());
+    EXPECT_EQ(boss1->AnimatedSprite->GetMaterial()->GetColor("line_color", {}), (Engine::Color{1, 0, 0, 1}));
+    EXPECT_NE(boss1->AnimatedSprite->GetMaterial(), a->AnimatedSprite->GetMaterial());
+}
+
 TEST_F(CreatureMatchTest, TheIntakeWaitsForReadinessThenAppliesArmourPipsAndReportsTheKillOnce) {
     Creature* orc = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
     ASSERT_NE(orc, nullptr);

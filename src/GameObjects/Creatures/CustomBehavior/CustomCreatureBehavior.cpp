@@ -13,6 +13,7 @@
 #include "GameObjects/Creatures/CustomBehavior/NecromancerCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/LootFairyCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/PaladinCustomCreatureBehavior.h"
+#include "GameObjects/Creatures/CustomBehavior/PriestCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/SatyrCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/SplitterCustomCreatureBehavior.h"
 #include "GameObjects/Creatures/CustomBehavior/WerebearCustomCreatureBehavior.h"
@@ -37,6 +38,7 @@ std::shared_ptr<const CustomCreatureBehavior> CustomCreatureBehavior::PrototypeF
     if (key == "satyr") return std::make_shared<SatyrCustomCreatureBehavior>();
     if (key == "splitter") return std::make_shared<SplitterCustomCreatureBehavior>();
     if (key == "loot_fairy") return std::make_shared<LootFairyCustomCreatureBehavior>();
+    if (key == "priest") return std::make_shared<PriestCustomCreatureBehavior>();
     return nullptr;
 }
 

@@ -126,8 +126,9 @@ void PaladinCustomCreatureBehavior::MoveToNextPosition() {
     paladin->RecalculateDirectionSpeed(_TargetPosition);
 }
 
-bool PaladinCustomCreatureBehavior::IsBlacklisted(const Creature* creature) const {
-    return std::ranges::any_of(_BuffBlacklist, [&](const CreatureRef& r) { return r.Get() == creature; });
+void PaladinCustomCreatureBehavior::ReleaseBlacklist() {
+    // A cycle on a full field lists thousands of creatures; the list's memory goes back with it.
+    std::vector<CreatureRef>().swap(_BuffBlacklist);
 }
 
 void PaladinCustomCreatureBehavior::Buff(Creature& creature) {
@@ -152,6 +153,9 @@ void PaladinCustomCreatureBehavior::ProcessBuffState(double delta) {
         ++_CreaturesBuffed;
     } else {
         std::erase_if(_BuffBlacklist, [](const CreatureRef& r) { return !r.IsAlive(); });
+        // At most the whole field and the paladin: room for it once, not by doubling (on a full
+        // field the doublings alone touched some 650 KB).
+        if (const std::size_t most = scene->creatures.Size() + 1; _BuffBlacklist.capacity() < most) _BuffBlacklist.reserve(most);
         const std::vector<Creature*> picked = scene->GetRandomCreatures(1, _BuffBlacklist);
         if (picked.empty()) return;
         Creature* chosen = picked.front();
@@ -160,14 +164,21 @@ void PaladinCustomCreatureBehavior::ProcessBuffState(double delta) {
         BuffSpellCircle::Create(chosen->GetGlobalPosition(), _BuffRadius);
         _BuffBlacklist.emplace_back(chosen);
         ++_CreaturesBuffed;
+        // The list's lease ids, sorted once per pulse: a pulse on a full field meets thousands of
+        // creatures, and a walk of the list for each of them was quadratic. The creatures found
+        // are distinct, so those added during the loop need no look-up.
+        std::vector<std::int64_t> listed;
+        listed.reserve(_BuffBlacklist.size());
+        for (const CreatureRef& r : _BuffBlacklist) listed.push_back(r.Id());
+        std::ranges::sort(listed);
         for (Creature* c : scene->GetCreaturesInRadius(chosen->GetGlobalPosition(), _BuffRadius)) {
-            if (IsBlacklisted(c)) continue;
+            if (std::ranges::binary_search(listed, c->Id)) continue;
             Buff(*c);
             _BuffBlacklist.emplace_back(c);
         }
     }
     if (_CreaturesBuffed >= _MaxCreaturesToBuff) {
-        _BuffBlacklist.clear();
+        ReleaseBlacklist();
         _BuffTimer = 0.0;
         _CreaturesBuffed = 0;
         _MaxCreaturesToBuff *= 2;
@@ -281,7 +292,7 @@ Engine::ErrorCode PaladinCustomCreatureBehavior::LoadState(Engine::BinaryReader&
     _BuffMovementSpeedBonus = reals[5];
     _BuffShieldBonus = shield;
     PathToObjective = std::move(path);
-    _BuffBlacklist.clear();
+    ReleaseBlacklist();
     // Constants of the scaling, which a restored creature does not run again.
     if (Creature* paladin = Parent()) {
         paladin->Weight = Weight;

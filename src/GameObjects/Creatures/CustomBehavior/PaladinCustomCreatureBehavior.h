@@ -94,7 +94,7 @@ private:
     void ProcessBuffState(double delta);
     bool AdvanceAttackChannel(double delta);
     void Buff(Creature& creature);
-    bool IsBlacklisted(const Creature* creature) const;
+    void ReleaseBlacklist();
 
     PaladinBehaviorState _PaladinState = PaladinBehaviorState::Waiting;
 };

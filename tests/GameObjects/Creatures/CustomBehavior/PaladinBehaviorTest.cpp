@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
@@ -14,6 +15,7 @@
 #include "Pools/CreaturePool.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
+#include "Util/GameSave/GameSaveFile.h"
 
 namespace {
 
@@ -196,3 +198,96 @@ TEST_F(PaladinTest, TheShieldTutorialIsAskedForOncePerProcess) {
 }
 
 } // namespace
+
+// A seeded paladin from its spawn to the objective on a field of standing orcs: the two stops
+// with their buff cycles, the walks between, then at the objective 3 s of blows and a 10 s
+// channel, twice.
+namespace {
+
+struct Leg {
+    PS state;
+    double at;  // game seconds since the spawn
+};
+
+struct Route {
+    std::vector<Leg> legs;
+    int channels = 0;
+};
+
+PaladinCustomCreatureBehavior* FindPaladin(GameScene* scene) {
+    for (Creature* c : scene->creature_pool->GetLeasedObjects())
+        if (c->Key == "paladin" && c->IsInsideTree())
+            if (auto* b = dynamic_cast<PaladinCustomCreatureBehavior*>(c->CustomBehavior.get())) return b;
+    return nullptr;
+}
+
+Route PlayRoute() {
+    Route route;
+    Cheats::Immunity = true;
+    MatchHarness::Options options;
+    options.seed = 5;
+    options.difficulty = D::Normal;
+    MatchHarness match(options);
+    match.StartQuietField();
+    match.SetFps(60.0);
+    GameScene* scene = match.Scene();
+    if (!scene) return route;
+    const Engine::Rect2 screen = Game::PlayableScreenRect();
+    // Standing orcs spread over the field, so every pulse finds someone not yet listed.
+    for (int i = 0; i < 60; ++i) {
+        const Engine::Vector2 at{screen.position.x + 60.0f + float((i * 397) % 1200),
+                                 screen.position.y + 60.0f + float((i * 211) % 760)};
+        if (Creature* orc = match.Spawn("orc", CreatureType::Weak, at, 1e9)) {
+            orc->MoveSpeed = 0.0;
+            orc->RecalculateDirectionSpeed();
+            orc->Attacks = false;
+        }
+    }
+    Creature* paladin = match.Spawn("paladin", CreatureType::Boss, {screen.position.x + 40.0f, screen.position.y + 60.0f});
+    PaladinCustomCreatureBehavior* b = paladin ? dynamic_cast<PaladinCustomCreatureBehavior*>(paladin->CustomBehavior.get()) : nullptr;
+    if (!b) return route;
+    b->ApplyScaling(1.0);
+    PS last = b->GetPaladinState();
+    bool channeling = false;
+    double t = 0.0;
+    while (t < 400.0 && route.channels < 2) {
+        match.Step();
+        t += MatchHarness::FrameSeconds;
+        // A new orc every second somewhere on the field, as waves would bring them.
+        if (static_cast<int>(t) != static_cast<int>(t - MatchHarness::FrameSeconds)) {
+            const int i = static_cast<int>(t) + 60;
+            const Engine::Vector2 at{screen.position.x + 60.0f + float((i * 397) % 1200),
+                                     screen.position.y + 60.0f + float((i * 211) % 760)};
+            if (Creature* orc = match.Spawn("orc", CreatureType::Weak, at, 1e9)) {
+                orc->MoveSpeed = 0.0;
+                orc->RecalculateDirectionSpeed();
+                orc->Attacks = false;
+            }
+        }
+        b = FindPaladin(match.Scene());
+        if (!b) break;
+        if (b->GetPaladinState() != last) {
+            last = b->GetPaladinState();
+            route.legs.push_back({last, t});
+        }
+        if (b->_IsChannelingAttack && !channeling) ++route.channels;
+        channeling = b->_IsChannelingAttack;
+    }
+    Cheats::Immunity = false;
+    return route;
+}
+
+} // namespace
+
+TEST(PaladinRoute, FromItsSpawnBothStopsAndTheObjectiveWithTwoChannels) {
+    const Route plain = PlayRoute();
+    ASSERT_GE(plain.legs.size(), 5u);
+    // Waiting -> Moving (to stop 1) -> Buffing -> Moving (to the path point) -> Buffing ->
+    // Moving (to the objective) -> Attacking.
+    const std::vector<PS> expected{PS::Moving, PS::Buffing, PS::Moving, PS::Buffing, PS::Moving, PS::Attacking};
+    std::vector<PS> states;
+    for (const Leg& l : plain.legs) states.push_back(l.state);
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(plain.channels, 2) << "hit 3 s and channel 10 s, twice";
+
+}
