@@ -1,5 +1,6 @@
 #include "Scenes/GameScripts/GameScene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -2973,11 +2974,21 @@ std::vector<Creature*> GameScene::GetRandomCreatures(std::int64_t count, Exclusi
         const auto j = static_cast<std::size_t>(random.RandiRange(0, static_cast<std::int64_t>(i) - 1));
         std::swap(shuffled[i - 1], shuffled[j]);
     }
+    // A long exclusion list (a paladin's buffed creatures, thousands on a full field) is looked up
+    // by its sorted ids instead of walked for every creature met.
+    std::vector<std::int64_t> excluded;
+    if (exclude.size() > 16) {
+        excluded.reserve(exclude.size());
+        for (const CreatureRef& ref : exclude) excluded.push_back(ref.Id());
+        std::ranges::sort(excluded);
+    }
     std::vector<Creature*> picked;
     picked.reserve(static_cast<std::size_t>(count));
     for (Creature* creature : shuffled) {
         if (static_cast<std::int64_t>(picked.size()) >= count) break;
-        if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
+        if (!excluded.empty() ? std::ranges::binary_search(excluded, creature->Id)
+                              : !exclude.empty() && IsExcluded(creature, exclude))
+            continue;
         picked.push_back(creature);
     }
     return picked;

@@ -78,10 +78,21 @@ void NecromancerCustomCreatureBehavior::_OnCreatureKilled(Creature* creature) {
     if (!creature || !Channeling || !ShouldUpdate() || creature->Key == SkeletonKey) return;
     // A creature taken off the field without dying (already out of the world) leaves nothing.
     if (!creature->IsInsideTree()) return;
-    const Fallen fallen{creature->GetGlobalPosition(), creature->Type, creature->SpawnType};
-    Defer([fallen](CustomCreatureBehavior& self) {
-        static_cast<NecromancerCustomCreatureBehavior&>(self).RaiseSkeleton(fallen);
-    });
+    // Position and kind are taken now: the creature goes back to its pool right after the report.
+    _Fallen.push_back({creature->GetGlobalPosition(), creature->Type, creature->SpawnType});
+    if (_Fallen.size() == 1)
+        Defer([](CustomCreatureBehavior& self) { static_cast<NecromancerCustomCreatureBehavior&>(self).RaisePending(); });
+}
+
+void NecromancerCustomCreatureBehavior::RaisePending() {
+    // A skeleton's own spawn may report kills (a full pool, a re-entrant listener): those queue
+    // behind and are raised in this same pass, and the next kill posts a call of its own.
+    for (std::size_t i = 0; i < _Fallen.size(); ++i) {
+        const Fallen fallen = _Fallen[i];
+        RaiseSkeleton(fallen);
+    }
+    if (_Fallen.capacity() > RisingKeep) std::vector<Fallen>().swap(_Fallen);
+    else _Fallen.clear();
 }
 
 void NecromancerCustomCreatureBehavior::RaiseSkeleton(const Fallen& fallen) {

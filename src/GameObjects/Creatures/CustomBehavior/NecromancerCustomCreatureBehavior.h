@@ -10,7 +10,9 @@
 // channeling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Signal.h"
 #include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
@@ -42,6 +44,12 @@ public:
     };
     // Raises the skeleton of a fallen creature now (the end of the kill's frame calls it).
     void RaiseSkeleton(const Fallen& fallen);
+    // Kills of this frame waiting for their skeletons. One call at the end of the frame raises
+    // them all, however many fell (a blast over a packed field kills a thousand at once), and a
+    // list grown past RisingKeep by such a frame gives its memory back.
+    static constexpr std::size_t RisingKeep = 64;
+    std::size_t PendingRisings() const { return _Fallen.size(); }
+    std::size_t PendingRisingsCapacity() const { return _Fallen.capacity(); }
 
     bool Channeling = false;
     double _StartChannelingRange = 100.0;
@@ -60,6 +68,9 @@ protected:
 private:
     void StartChanneling();
     void _OnCreatureKilled(Creature* creature);
+    void RaisePending();
+
+    std::vector<Fallen> _Fallen;
 
     Engine::Connection _KilledConnection;
 };

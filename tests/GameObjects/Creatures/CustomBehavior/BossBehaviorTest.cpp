@@ -10,6 +10,7 @@
 
 #include "Engine/Canvas/CanvasLayer.h"
 #include "Engine/Canvas/Line2D.h"
+#include "Engine/Core/Deferred.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/UI/Label.h"
@@ -487,6 +488,48 @@ TEST_F(NecromancerTest, EachKillRaisesOneSkeletonWhereTheVictimFellButNotForSkel
     match->Step();
     EXPECT_EQ(Count("skeleton"), 1);
     EXPECT_NEAR(necro->GetGlobalPosition().DistanceTo(stop), 0.0f, 200.0f);
+}
+
+// A blast over a packed field kills hundreds in one frame: their skeletons all rise at its end,
+// through one postponed call, and the necromancer's waiting list gives back what it grew to.
+TEST_F(NecromancerTest, AMassKillRaisesEverySkeletonThroughOneCallAndKeepsNoBurstMemory) {
+    Creature* necro = nullptr;
+    auto* b = Channeling(necro);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->Channeling);
+    constexpr int Victims = 300;
+    auto packed = [&] {
+        std::vector<Creature*> out;
+        for (int i = 0; i < Victims; ++i)
+            out.push_back(Spawn("orc", Objective() + Engine::Vector2{float(-150 + i), -400.0f}));
+        match->Step();
+        return out;
+    };
+    // The same kills with nobody listening: what the match itself posts for them.
+    b->Channeling = false;
+    std::vector<Creature*> first = packed();
+    b->Channeling = false;
+    std::size_t before = Engine::Deferred::PendingCount();
+    for (Creature* c : first) c->Kill();
+    const std::size_t plain = Engine::Deferred::PendingCount() - before;
+    match->Step(2);
+    ASSERT_EQ(Count("skeleton"), 0);
+
+    b->Channeling = true;
+    std::vector<Creature*> second = packed();
+    ASSERT_TRUE(b->Channeling);
+    before = Engine::Deferred::PendingCount();
+    for (Creature* c : second) c->Kill();
+    EXPECT_LE(Engine::Deferred::PendingCount() - before, plain + 1) << "one postponed call per kill";
+    EXPECT_EQ(b->PendingRisings(), std::size_t(Victims));
+    match->Step();
+    EXPECT_EQ(Count("skeleton"), Victims);
+    EXPECT_EQ(b->PendingRisings(), 0u);
+    EXPECT_LE(b->PendingRisingsCapacity(), NecromancerCustomCreatureBehavior::RisingKeep);
+    // The next kill is raised as before.
+    Spawn("orc", Objective() + Engine::Vector2{0, -400})->Kill();
+    match->Step();
+    EXPECT_EQ(Count("skeleton"), Victims + 1);
 }
 
 TEST_F(NecromancerTest, SkeletonsFollowTheKindOfTheFallenAndTheNecromancersScaling) {
