@@ -87,6 +87,34 @@ void BM_PaladinPulseOverTwoThousandCreatures(benchmark::State& state) {
 }
 BENCHMARK(BM_PaladinPulseOverTwoThousandCreatures)->Unit(benchmark::kMicrosecond);
 
+// The same pulse late in a cycle: 1,000 of the 2,000 already buffed and listed, so the random
+// pick passes over listed creatures and the radius meets many of them.
+void BM_PaladinPulseWithAThousandListed(benchmark::State& state) {
+    Field f;
+    Creature* paladin = f.match->Spawn("paladin", CreatureType::Boss, GameScene::GetObjectivePosition() - Engine::Vector2{600, 0});
+    auto* b = paladin ? dynamic_cast<PaladinCustomCreatureBehavior*>(paladin->CustomBehavior.get()) : nullptr;
+    if (f.orcs.size() < Count || !b) {
+        state.SkipWithError("the field could not be set up");
+        return;
+    }
+    b->ApplyScaling(6.0);
+    b->_MaxCreaturesToBuff = 1'000'000;
+    b->_TargetPosition = paladin->GetGlobalPosition();
+    b->SetPaladinState(PaladinCustomCreatureBehavior::PaladinBehaviorState::Buffing);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b->_BuffBlacklist.clear();
+        for (std::size_t i = 0; i < f.orcs.size(); ++i) {
+            f.orcs[i]->IsPaladinBuffed = i % 2 == 0;
+            if (i % 2 == 0) b->_BuffBlacklist.emplace_back(f.orcs[i]);
+        }
+        b->_BuffTimer = b->_BuffCooldown;
+        state.ResumeTiming();
+        b->Update(0.0);
+    }
+}
+BENCHMARK(BM_PaladinPulseWithAThousandListed)->Unit(benchmark::kMicrosecond);
+
 void BM_PriestSuperDuperWaveAtThePoolsCap(benchmark::State& state) {
     Field f(Global::Difficulty::Hard);
     Creature* priest = f.match->Spawn("priest", CreatureType::Boss, GameScene::GetObjectivePosition() - Engine::Vector2{300, 0});

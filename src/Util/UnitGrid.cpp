@@ -767,6 +767,9 @@ void UnitGrid::BuildNeighbourTable() const {
                                  ? -1
                                  : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
+    // A table of a crowd since thinned out gives back the rows it no longer needs.
+    if (_NeighbourCounts.capacity() > std::max(4 * n * NeighbourBands, CursorKeep))
+        std::vector<std::uint16_t>().swap(_NeighbourCounts);
     _NeighbourCounts.assign(n * NeighbourBands, 0);
     // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
     std::size_t pairs = 0;
@@ -783,7 +786,8 @@ void UnitGrid::BuildNeighbourTable() const {
             crowded = true;
             return;
         }
-        if (_Pairs.size() < pairs + (to - from)) _Pairs.resize(std::max(2 * _Pairs.size(), pairs + (to - from)));
+        if (_Pairs.size() < pairs + (to - from))
+            _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
         std::uint32_t* out = _Pairs.data() + pairs;
         for (std::uint32_t b = from; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
@@ -814,8 +818,15 @@ void UnitGrid::BuildNeighbourTable() const {
                 }
             }
         }
+    const auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
     if (crowded) {
         _NeighbourUsable = false;
+        release(_Pairs);
+        release(_PairStart);
+        release(_NeighbourCounts);
+        release(_AdjStart);
+        release(_AdjCursor);
+        release(_Adj);
         return;
     }
     for (std::size_t a = 0; a < n; ++a) {
@@ -837,6 +848,7 @@ void UnitGrid::BuildNeighbourTable() const {
         total += mine[NeighbourBands - 1] - 1u;
     }
     _AdjStart[n] = total;
+    if (_Adj.capacity() > std::max<std::size_t>(4 * std::size_t(total), 2 * PairKeep)) release(_Adj);
     _Adj.resize(total);
     _PairStart[n] = std::uint32_t(pairs);
     std::uint32_t* cursors = _AdjCursor.data();
@@ -846,6 +858,8 @@ void UnitGrid::BuildNeighbourTable() const {
             _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = b;
             _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = a;
         }
+    if (_Pairs.capacity() > PairKeep) release(_Pairs);
+    if (_AdjCursor.capacity() > CursorKeep) release(_AdjCursor);
 
     // Rows where the units stand now, no drift yet; the groups are today's cells.
     _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));
@@ -1150,4 +1164,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         }
     }
     return best;
+}
+
+std::size_t UnitGrid::NeighbourTableBytes() const {
+    return _Pairs.capacity() * sizeof(std::uint32_t) + _PairStart.capacity() * sizeof(std::uint32_t) +
+           _NeighbourCounts.capacity() * sizeof(std::uint16_t) + _AdjStart.capacity() * sizeof(std::uint32_t) +
+           _AdjCursor.capacity() * sizeof(std::uint32_t) + _Adj.capacity() * sizeof(std::uint32_t);
 }

@@ -142,6 +142,18 @@ private:
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it lists at most (a crowd packed tighter goes without).
     static constexpr std::size_t PairLimit = std::size_t(1) << 18;
+    // The table's build scratch (the pair list, the per-band cursors) is kept between builds up
+    // to these sizes (a late-game field of a few thousand units stays within them); a build on a
+    // bigger crowd gives its scratch back when it is done, and a crowd too dense for the table
+    // keeps no table memory at all.
+    static constexpr std::size_t PairKeep = std::size_t(1) << 16;
+    static constexpr std::size_t CursorKeep = std::size_t(1) << 17;
+
+public:
+    // What the clump table holds on to now, in bytes (its build scratch included).
+    std::size_t NeighbourTableBytes() const;
+
+private:
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;

@@ -25,6 +25,16 @@ public:
         --_Count;
         return call;
     }
+    // An emptied ring that a burst grew past Keep calls goes back to an empty one (a mass kill
+    // posts thousands in a frame; an ordinary frame needs a few hundred at most).
+    static constexpr std::size_t Keep = 1024;
+    void TrimIfEmpty() {
+        if (_Count == 0 && _Ring.size() > Keep) {
+            std::vector<DeferredCall>().swap(_Ring);
+            _Head = 0;
+        }
+    }
+    std::size_t capacity() const { return _Ring.size(); }
     void swap(CallQueue& other) {
         std::swap(_Ring, other._Ring);
         std::swap(_Head, other._Head);
@@ -75,7 +85,11 @@ void Drain(CallQueue Queues::*which, bool includeNewlyPosted) {
         DeferredCall call;
         {
             std::lock_guard lock(q.mutex);
-            if ((q.*which).empty() || (!includeNewlyPosted && budget == 0)) return;
+            if ((q.*which).empty()) {
+                (q.*which).TrimIfEmpty();
+                return;
+            }
+            if (!includeNewlyPosted && budget == 0) return;
             call = (q.*which).take_front();
         }
         if (budget > 0) --budget;
@@ -91,6 +105,11 @@ namespace Deferred {
 void FlushDeferred() { Drain(&Queues::deferred, true); }
 // Calls posted for the next frame while these run wait for the frame after.
 void FlushNextFrame() { Drain(&Queues::nextFrame, false); }
+std::size_t QueueCapacity() {
+    Queues& q = Get();
+    std::lock_guard lock(q.mutex);
+    return q.deferred.capacity() + q.nextFrame.capacity();
+}
 std::size_t PendingCount() {
     Queues& q = Get();
     std::lock_guard lock(q.mutex);

@@ -117,6 +117,29 @@ TEST(DeferredCalls, ManyQueuedCallsSurviveTheRingGrowingAndShutdownDropsThem) {
     EXPECT_EQ(ran.size(), 300u);
 }
 
+// A mass kill posts thousands of calls in one frame; once they have run, the queue keeps room
+// for an ordinary frame's calls only, and a call posted from a running call still runs.
+TEST(DeferredCalls, ABurstOfCallsLeavesNoBurstSizedQueueBehind) {
+    Deferred::FlushDeferred();
+    Deferred::FlushNextFrame();
+    int ran = 0;
+    for (int i = 0; i < 10'000; ++i) CallDeferred([&ran] { ++ran; });
+    EXPECT_GE(Deferred::QueueCapacity(), 10'000u);
+    CallDeferred([&ran] { CallDeferred([&ran] { ran += 100; }); });
+    Deferred::FlushDeferred();
+    EXPECT_EQ(ran, 10'100);
+    EXPECT_EQ(Deferred::PendingCount(), 0u);
+    EXPECT_LE(Deferred::QueueCapacity(), 2 * 1024u);
+    // Ordinary frames keep their room: no shrinking and growing again every frame.
+    for (int i = 0; i < 500; ++i) CallDeferred([&ran] { ++ran; });
+    Deferred::FlushDeferred();
+    const std::size_t room = Deferred::QueueCapacity();
+    EXPECT_GE(room, 500u);
+    for (int i = 0; i < 500; ++i) CallDeferred([&ran] { ++ran; });
+    Deferred::FlushDeferred();
+    EXPECT_EQ(Deferred::QueueCapacity(), room);
+}
+
 // A pickup's bounce is made and killed again and again between two frames: the killed tweens
 // are let go before the next frame, while a live tween keeps running in its place in the order.
 TEST(TweenReuse, TweensKilledBetweenFramesAreLetGoAndTheLiveOnesKeepTheirOrder) {

@@ -212,7 +212,17 @@ struct Leg {
 struct Route {
     std::vector<Leg> legs;
     int channels = 0;
+    // With a save at `saveAt`: the paladin's block just before the save and as the continued
+    // run's paladin writes it again, and whether the continue gave a run.
+    std::vector<std::uint8_t> savedBlock, loadedBlock;
+    bool continued = false;
 };
+
+std::vector<std::uint8_t> BlockOf(const PaladinCustomCreatureBehavior& b) {
+    Engine::BinaryWriter w;
+    b.SaveState(w);
+    return w.GetBuffer();
+}
 
 PaladinCustomCreatureBehavior* FindPaladin(GameScene* scene) {
     for (Creature* c : scene->creature_pool->GetLeasedObjects())
@@ -221,7 +231,8 @@ PaladinCustomCreatureBehavior* FindPaladin(GameScene* scene) {
     return nullptr;
 }
 
-Route PlayRoute() {
+// saveAt > 0: at that game second the run is saved, continued into a fresh world and played on.
+Route PlayRoute(double saveAt = 0.0) {
     Route route;
     Cheats::Immunity = true;
     MatchHarness::Options options;
@@ -264,6 +275,17 @@ Route PlayRoute() {
                 orc->Attacks = false;
             }
         }
+        if (saveAt > 0.0 && t >= saveAt && !route.continued) {
+            b = FindPaladin(match.Scene());
+            if (!b) break;
+            route.savedBlock = BlockOf(*b);
+            if (GameSaveFile::SaveState(true) != Engine::ErrorCode::Ok) break;
+            if (match.ContinueRun() != MatchHarness::ContinueResult::Run) break;
+            Game::UnpauseGame();
+            route.continued = true;
+            scene = match.Scene();
+            if (PaladinCustomCreatureBehavior* loaded = FindPaladin(scene)) route.loadedBlock = BlockOf(*loaded);
+        }
         b = FindPaladin(match.Scene());
         if (!b) break;
         if (b->GetPaladinState() != last) {
@@ -290,4 +312,17 @@ TEST(PaladinRoute, FromItsSpawnBothStopsAndTheObjectiveWithTwoChannels) {
     EXPECT_EQ(states, expected);
     EXPECT_EQ(plain.channels, 2) << "hit 3 s and channel 10 s, twice";
 
+    // The same run saved while the paladin walks from its first stop to the path point, and
+    // continued in a fresh world: the same legs at the same times, from a block read byte for byte.
+    const double saveAt = (plain.legs[2].at + plain.legs[3].at) / 2.0;
+    const Route resumed = PlayRoute(saveAt);
+    ASSERT_TRUE(resumed.continued);
+    EXPECT_GE(resumed.savedBlock.size(), PaladinCustomCreatureBehavior::SaveBlockBytes);
+    EXPECT_EQ(resumed.loadedBlock, resumed.savedBlock);
+    ASSERT_EQ(resumed.legs.size(), plain.legs.size());
+    for (std::size_t i = 0; i < plain.legs.size(); ++i) {
+        EXPECT_EQ(resumed.legs[i].state, plain.legs[i].state) << i;
+        EXPECT_NEAR(resumed.legs[i].at, plain.legs[i].at, 2.0 * MatchHarness::FrameSeconds) << i;
+    }
+    EXPECT_EQ(resumed.channels, 2);
 }
