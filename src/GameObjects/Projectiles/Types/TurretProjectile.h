@@ -12,6 +12,7 @@
 
 namespace Engine {
 class AnimatedSprite2D;
+class Layout;
 class Node2D;
 } // namespace Engine
 
@@ -84,5 +85,5 @@ private:
     void PlayFlash(int muzzle);
     void _OnMissileHit(Creature* creature);
 
-    std::shared_ptr<const void> _MissileLayout;
+    std::shared_ptr<Engine::Layout> _MissileLayout;
 };
