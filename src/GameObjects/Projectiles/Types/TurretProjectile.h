@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <type_traits>
+
 #include "Engine/Core/Signal.h"
 #include "GameObjects/Projectiles/Types/TurretDeployment.h"
 
@@ -47,6 +49,7 @@ public:
     // before, connects the reports, and reads Damage and MissileDamage.
     void Deploy(const Placer& placer, Creature* target);
     template <class Carriage>
+        requires(!std::is_same_v<std::remove_cvref_t<Carriage>, Placer>)
     void Deploy(Carriage& carriage, Creature* target) {
         Parent = &carriage;
         Deploy(PlacerOf(carriage), target);
