@@ -317,7 +317,8 @@ TEST_F(TurretTest, TheGunCursesOnlyWithTurretOffenseAndByItsStacks) {
         if (c.copies > 0) TakeRelic("turret_offense", 1);
         auto* turret = Landed<TurretProjectile>(1);
         ASSERT_NE(turret, nullptr);
-        Creature* inside = Orc(turret->GetGlobalPosition() + Engine::Vector2{0.0f, 160.0f});
+        // Without the relic even a creature standing on the turret is left alone.
+        Creature* inside = Orc(turret->GetGlobalPosition() + Engine::Vector2{0.0f, c.copies == 0 ? 4.0f : 160.0f});
         ASSERT_NE(inside, nullptr);
         match->Step(2);
         if (c.copies == 0) {
