@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Global/Loader.h"
 #include "Global/Log.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "Support/CountingAllocator.h"
 #include "Support/MatchHarness.h"
 #include "Util/MultiTargetCooldownTimer.h"
 
@@ -92,18 +94,24 @@ void BM_HundredSawBladesStep(benchmark::State& state) {
         return;
     }
     int steps = 0;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
+        const std::uint64_t before = CountingAllocator::Count();
+        CountingAllocator::Arm();
         for (SawProjectile* saw : saws) {
             SawAccess::PhysicsStep(saw, Step);
             SawAccess::FrameStep(saw, Step);
             saw->Cooldowns->Advance(Step);
         }
+        CountingAllocator::Disarm();
+        allocations += CountingAllocator::Count() - before;
         if (++steps % StepsBetweenResets == 0) {
             state.PauseTiming();
             for (std::size_t i = 1; i < saws.size(); i += 2) saws[i]->Fire(starts[i], nullptr, aims[i]);
             state.ResumeTiming();
         }
     }
+    state.counters["allocs_per_step"] = CountingAllocator::PerIteration(allocations, state);
     // About 50 / 27 when every held blade grinds its creature once per 0.44 s.
     state.counters["hits_per_step"] = benchmark::Counter(static_cast<double>(hits) / std::max(steps, 1));
     match.reset();

@@ -129,7 +129,7 @@ TEST_F(SawAndSonicTest, TwoCreaturesTouchedByOneBladeEachRunOnTheirOwnCooldown) 
     ASSERT_EQ(carriage->Hits.back().Get(), first);
     EXPECT_EQ(again - firstHit, TickFrames);
     EXPECT_LT(again, secondHit + TickFrames);
-    EXPECT_TRUE(saw->Blacklist.contains(second->Id)) << "the second's cooldown still runs";
+    EXPECT_TRUE(saw->IsBlacklisted(second->Id)) << "the second's cooldown still runs";
 }
 
 TEST_F(SawAndSonicTest, ABladeIsFreedAtTheEndOfItsTenSecondsOrOnceTheGameIsOver) {

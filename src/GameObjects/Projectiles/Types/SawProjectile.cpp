@@ -1,13 +1,17 @@
 #include "GameObjects/Projectiles/Types/SawProjectile.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "Engine/Audio/AudioStream.h"
 #include "Engine/Canvas/AnimatedSprite2D.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Util/MultiTargetCooldownTimer.h"
 
@@ -41,6 +45,12 @@ void SawProjectile::EnterTree() {
     ProjectileBase::EnterTree();
     SetTimeToLiveSeconds(LifeSeconds);
     if (Cooldowns) Cooldowns->cooldown_time = c_TickTime;
+    // Looked up once per stay in the world, not per hit.
+    if (!_HitSound) _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
+}
+
+bool SawProjectile::IsBlacklisted(std::int64_t id) const {
+    return std::any_of(Blacklist.begin(), Blacklist.end(), [id](const auto& entry) { return entry.first == id; });
 }
 
 void SawProjectile::Fire(Engine::Vector2 from, Creature* target, Engine::Vector2 aim) {
@@ -71,15 +81,15 @@ void SawProjectile::PhysicsProcess(double delta) {
         AddCollisionExceptionWith(creature);
         return;
     }
-    if (!creature->ReadyToFight || Blacklist.contains(creature->Id)) return;
-    GameScene::PlayGameSfx(HitSound, GetGlobalPosition(), true);
+    if (!creature->ReadyToFight || IsBlacklisted(creature->Id)) return;
+    GameScene::PlayGameSfx(_HitSound, GetGlobalPosition(), true);
     const std::int64_t id = creature->Id;
-    Blacklist.emplace(id, CreatureRef(creature));
+    Blacklist.emplace_back(id, CreatureRef(creature));
     if (Cooldowns) Cooldowns->add_id(id);
     Hit.Emit(creature);
 }
 
 void SawProjectile::_OnCooldownTimeout(std::int64_t id) {
     if (Cooldowns) Cooldowns->remove_id(id);
-    Blacklist.erase(id);
+    std::erase_if(Blacklist, [id](const auto& entry) { return entry.first == id; });
 }

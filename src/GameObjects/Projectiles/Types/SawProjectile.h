@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Engine/Core/Math.h"
 #include "GameObjects/Creatures/CreatureRef.h"
@@ -16,6 +18,7 @@
 
 namespace Engine {
 class AnimatedSprite2D;
+class AudioStream;
 class CollisionShape2D;
 } // namespace Engine
 class MultiTargetCooldownTimer;
@@ -36,8 +39,10 @@ public:
     void Fire(Engine::Vector2 from, Creature* target, Engine::Vector2 aim = {});
 
     Engine::Vector2 velocity{};
-    // Creature id to creature: the creatures it may not hit now.
-    std::unordered_map<std::int64_t, CreatureRef> Blacklist;
+    // Creature id to creature: the creatures it may not hit now. A handful at most, kept flat so
+    // that grinding allocates nothing once the blade has met its first few creatures.
+    std::vector<std::pair<std::int64_t, CreatureRef>> Blacklist;
+    bool IsBlacklisted(std::int64_t id) const;
 
     // The layout's parts.
     Engine::AnimatedSprite2D* Sprite = nullptr;
@@ -50,4 +55,7 @@ public:
 protected:
     void EnterTree() override;
     void PhysicsProcess(double delta) override;
+
+private:
+    std::shared_ptr<Engine::AudioStream> _HitSound;
 };
