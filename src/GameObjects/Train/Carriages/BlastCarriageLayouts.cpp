@@ -9,6 +9,7 @@
 #include "Engine/Canvas/Node2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Train/Carriages/Bazooka.h"
+#include "GameObjects/Train/Carriages/Boomerang.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ std::unique_ptr<Engine::Node> Build(Parts parts) {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/Bazooka",
                      [] { return Build<Bazooka>({.sprite = false, .muzzle = true, .flash = true, .muzzle_at = {22.0f, 0.0f}}); });
+    layouts.Register("GameObjects/Train/Carriages/Boomerang",
+                     [] { return Build<Boomerang>({.sprite = false, .muzzle = true, .flash = false, .muzzle_at = {12.0f, 0.0f}}); });
     return true;
 }();
 
