@@ -30,9 +30,9 @@ constexpr int Carriages = 39;
 constexpr int Frames = 600;
 
 // The kinds placed in turn.
-const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang"};
+const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang", "cannon"};
 // Relics held over the field.
-const std::vector<std::string> HeldRelics = {};
+const std::vector<std::string> HeldRelics = {"cannon_napalm"};
 
 struct ShootingArena {
     std::unique_ptr<MatchHarness> match;

@@ -10,6 +10,7 @@
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Train/Carriages/Bazooka.h"
 #include "GameObjects/Train/Carriages/Boomerang.h"
+#include "GameObjects/Train/Carriages/Cannon.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ std::unique_ptr<Engine::Node> Build(Parts parts) {
                      [] { return Build<Bazooka>({.sprite = false, .muzzle = true, .flash = true, .muzzle_at = {22.0f, 0.0f}}); });
     layouts.Register("GameObjects/Train/Carriages/Boomerang",
                      [] { return Build<Boomerang>({.sprite = false, .muzzle = true, .flash = false, .muzzle_at = {12.0f, 0.0f}}); });
+    layouts.Register("GameObjects/Train/Carriages/Cannon",
+                     [] { return Build<Cannon>({.sprite = true, .muzzle = true, .flash = true, .muzzle_at = {20.0f, 0.0f}}); });
     return true;
 }();
 

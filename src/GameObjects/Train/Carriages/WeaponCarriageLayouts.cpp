@@ -12,8 +12,8 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Cannon", "Disc", "Turret", "Pulsing", "Life", "Grenade", "Sonic", "Freezing", "MineLayer", "Slime",
-    "Saw", "Railgun", "Curse", "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist",
+    "Disc", "Turret", "Pulsing", "Life", "Grenade", "Sonic", "Freezing", "MineLayer", "Slime", "Saw",
+    "Railgun", "Curse", "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist",
     "Chainlit", "Laser", "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 

@@ -1,6 +1,6 @@
 // The bazooka: its star scaling, the rocket from its muzzle with the explosion at the effect
-// opacity, the hit with splash around the struck creature, the muzzle flash on the run's speed
-// and the missing rocket.
+// opacity, the hit with splash around the struck creature, the muzzle flash on the run's speed,
+// and aiming only when ready (against the cannon, which keeps facing its target).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "Engine/Canvas/AnimatedSprite2D.h"
 #include "GameObjects/Projectiles/Types/BazookaProjectile.h"
 #include "GameObjects/Train/Carriages/Bazooka.h"
+#include "GameObjects/Train/Carriages/Cannon.h"
 #include "ShootingArenaTest.h"
 
 namespace {
@@ -47,6 +48,25 @@ TEST_F(BazookaCarriageTest, TheMuzzleFlashCountsTheRunsSpeed) {
     EXPECT_TRUE(flash->IsVisible());
     match->Step(3);
     EXPECT_FALSE(flash->IsVisible());
+}
+
+TEST_F(BazookaCarriageTest, ItAimsOnlyWhenReadyWhileTheCannonKeepsFacingItsTarget) {
+    auto* bazooka = Place<Bazooka>("bazooka", 1);
+    auto* cannon = Place<Cannon>("cannon", 1, Origin + Engine::Vector2{0.0f, 1500.0f});
+    ASSERT_TRUE(bazooka && cannon);
+    Creature* a = At(Origin + Engine::Vector2{300.0f, 0.0f}, 1e9);
+    Creature* b = At(Origin + Engine::Vector2{300.0f, 1500.0f}, 1e9);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(StepUntil([&] { return !bazooka->CanAttack() && !cannon->CanAttack(); }, 10));
+    const float bazooka_facing = bazooka->GetGlobalRotation();
+    // Both targets step aside during the cooldowns.
+    a->SetGlobalPosition(Origin + Engine::Vector2{0.0f, 300.0f});
+    b->SetGlobalPosition(Origin + Engine::Vector2{0.0f, 1800.0f});
+    match->Step(2);
+    ASSERT_FALSE(bazooka->CanAttack());
+    ASSERT_FALSE(cannon->CanAttack());
+    EXPECT_FLOAT_EQ(bazooka->GetGlobalRotation(), bazooka_facing);
+    EXPECT_NEAR(std::remainder(static_cast<double>(cannon->GetGlobalRotation()) - 1.5707963, 6.2831853), 0.0, 1e-3);
 }
 
 TEST_F(BazookaCarriageTest, ARocketThatCannotBeHadStartsNoCooldown) {
