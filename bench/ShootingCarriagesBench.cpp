@@ -30,7 +30,7 @@ constexpr int Carriages = 39;
 constexpr int Frames = 600;
 
 // The kinds placed in turn.
-const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang", "cannon"};
+const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang", "cannon", "freezing"};
 // Relics held over the field.
 const std::vector<std::string> HeldRelics = {"cannon_napalm"};
 

@@ -11,6 +11,7 @@
 #include "GameObjects/Train/Carriages/Bazooka.h"
 #include "GameObjects/Train/Carriages/Boomerang.h"
 #include "GameObjects/Train/Carriages/Cannon.h"
+#include "GameObjects/Train/Carriages/Freezing.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ std::unique_ptr<Engine::Node> Build(Parts parts) {
                      [] { return Build<Boomerang>({.sprite = false, .muzzle = true, .flash = false, .muzzle_at = {12.0f, 0.0f}}); });
     layouts.Register("GameObjects/Train/Carriages/Cannon",
                      [] { return Build<Cannon>({.sprite = true, .muzzle = true, .flash = true, .muzzle_at = {20.0f, 0.0f}}); });
+    layouts.Register("GameObjects/Train/Carriages/Freezing",
+                     [] { return Build<Freezing>({.sprite = true, .muzzle = false, .flash = false}); });
     return true;
 }();
 

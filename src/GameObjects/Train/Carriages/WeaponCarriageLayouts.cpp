@@ -12,9 +12,9 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "Grenade", "Sonic", "Freezing", "MineLayer", "Slime", "Saw",
-    "Railgun", "Curse", "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist",
-    "Chainlit", "Laser", "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Turret", "Pulsing", "Life", "Grenade", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
+    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
+    "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
