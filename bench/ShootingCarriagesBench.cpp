@@ -30,9 +30,9 @@ constexpr int Carriages = 39;
 constexpr int Frames = 600;
 
 // The kinds placed in turn.
-const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang", "cannon", "freezing"};
+const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang", "cannon", "freezing", "grenade"};
 // Relics held over the field.
-const std::vector<std::string> HeldRelics = {"cannon_napalm"};
+const std::vector<std::string> HeldRelics = {"cannon_napalm", "shrapnel"};
 
 struct ShootingArena {
     std::unique_ptr<MatchHarness> match;

@@ -12,6 +12,7 @@
 #include "GameObjects/Train/Carriages/Boomerang.h"
 #include "GameObjects/Train/Carriages/Cannon.h"
 #include "GameObjects/Train/Carriages/Freezing.h"
+#include "GameObjects/Train/Carriages/Grenade.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ std::unique_ptr<Engine::Node> Build(Parts parts) {
                      [] { return Build<Cannon>({.sprite = true, .muzzle = true, .flash = true, .muzzle_at = {20.0f, 0.0f}}); });
     layouts.Register("GameObjects/Train/Carriages/Freezing",
                      [] { return Build<Freezing>({.sprite = true, .muzzle = false, .flash = false}); });
+    layouts.Register("GameObjects/Train/Carriages/Grenade",
+                     [] { return Build<Grenade>({.sprite = true, .muzzle = true, .flash = true, .muzzle_at = {16.0f, 0.0f}}); });
     return true;
 }();
 

@@ -12,7 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "Grenade", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
+    "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
     "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
     "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
