@@ -4,8 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "Engine/Canvas/Texture.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/FreezingProjectile.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
 #include "Global/Objects/Debuff.h"
 #include "Scenes/GameScripts/GameScene.h"
 
@@ -65,6 +68,10 @@ void Freezing::OnFreezingProjectileImpact(Engine::Vector2 point) {
         burst.assign(found.begin(), found.end());
     }
     const DamageSourceKey source(Key);
+    // The ice picture from the cache, handed to every freeze of the burst: a burst may freeze
+    // hundreds of creatures, and each would otherwise fetch the picture on its own.
+    Debuff::Overrides freeze{{"TimeToExpireSecs", TimeFrozenSecs}};
+    if (Engine::TexturePtr ice = Global::Resources().GetAs<Engine::Texture>(Debuff::FrozenTexturePath)) freeze.emplace_back("Texture", ice);
     double total = 0.0;
     for (const CreatureRef& ref : burst) {
         Creature* creature = ref.Get();
@@ -74,7 +81,7 @@ void Freezing::OnFreezingProjectileImpact(Engine::Vector2 point) {
         if (creature->InflictDamage(a, critical, {}, source)) {
             _CountKill(creature, total);
         } else if (Creature* alive = ref.Get(); alive && alive->IsAlive()) {
-            alive->ApplyDebuff(Debuff::Frozen, {{"TimeToExpireSecs", TimeFrozenSecs}});
+            alive->ApplyDebuff(Debuff::Frozen, freeze);
         }
         GameScene::ShowDamageNumbers(ref, GameScene::DamageSource::Player, a, critical);
     }

@@ -32,6 +32,7 @@ TEST_F(FreezingCarriageTest, AStarTwoBurstFreezesSurvivorsCountsItsKillAndSpares
     const Debuff* frozen = DebuffOf(orc, Debuff::Frozen);
     ASSERT_NE(frozen, nullptr);
     EXPECT_NEAR(frozen->TimeToExpireSecs, 3.5, 1e-9);
+    EXPECT_NE(frozen->GetTexture(), nullptr); // the ice picture, handed over from the cache
     const Debuff* boss_frozen = DebuffOf(boss, Debuff::Frozen);
     ASSERT_NE(boss_frozen, nullptr);
     EXPECT_NEAR(boss_frozen->TimeToExpireSecs, 2.625, 1e-9);
