@@ -13,7 +13,7 @@ namespace {
 
 const char* const PlainWeaponKinds[] = {
     "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
-    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
+    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist",
     "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
