@@ -1,4 +1,4 @@
-// The damage meter as the match drives it: pausing and resuming, the sticky "toggle_dps", the key
+// The damage meter as the match drives it: its refresh in real time at any speed, pausing and resuming, the sticky "toggle_dps", the key
 // closing an open report first, dialogs opened while running or while paused, the closed meter
 // of a continued run; its slides moving the relic bar aside and back; and an all-in's
 // suspension, during which carriages come and merge, rebuilt from the train afterwards.
@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Files/ConfigValue.h"
 #include "Game.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "GameObjects/Train/TrainDb.h"
+#include "Global/GameConfig.h"
+#include "Global/Global.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/QuietFieldMatchTest.h"
@@ -115,6 +118,33 @@ TEST_F(MeterMatchTest, AStickyMeterStaysThroughPauseAndResumeUntilTheKeyClosesIt
     Game::UnpauseGame();
     match->Step(SlideFrames(1.0));
     EXPECT_FALSE(meter->IsVisible());
+}
+
+TEST_F(MeterMatchTest, AnOpenMeterRefreshesOnItsFirstFrameThenOncePerPeriodOfRealTimeAtAnySpeed) {
+    const Engine::ConfigValue before = Global::Config().GetValue("dps_meter_tick_rate", "Gameplay");
+    TrainCarriage* carriage = match->PlaceCarriage("sniper", 1, GameScene::GetObjectivePosition() + Engine::Vector2{5000.0f, 0.0f});
+    ASSERT_NE(carriage, nullptr);
+    meter->AddCarriage(carriage);
+    ASSERT_DOUBLE_EQ(meter->GetCountdown(), 0.0);
+    meter->Show();
+    match->Step();
+    EXPECT_DOUBLE_EQ(meter->GetCountdown(), meter->GetRefreshPeriod()) << "the first refresh on the first open frame";
+    // A third of a second of real time takes a third of a second off, at 1x as at 3x.
+    for (double speed : {1.0, 3.0}) {
+        match->SetSpeed(speed);
+        const double left = meter->GetCountdown();
+        match->Step(20);
+        EXPECT_NEAR(meter->GetCountdown(), left - 20.0 / 60.0, 1e-6) << speed << "x: real time, not game time";
+    }
+    // A new period counts from the next refresh; the running countdown is left as it is.
+    const double left = meter->GetCountdown();
+    Global::Config().SetValue("dps_meter_tick_rate", Engine::ConfigValue(2.5), "Gameplay");
+    EXPECT_DOUBLE_EQ(meter->GetRefreshPeriod(), 2.5);
+    EXPECT_DOUBLE_EQ(meter->GetCountdown(), left);
+    match->Step(static_cast<int>(left * 60.0) + 1);
+    EXPECT_NEAR(meter->GetCountdown(), 2.5, 1.0 / 60.0 + 1e-9) << "refreshed, and now every 2.5 s";
+    match->SetSpeed(1.0);
+    Global::Config().SetValue("dps_meter_tick_rate", before, "Gameplay");
 }
 
 TEST_F(MeterMatchTest, WithAReportOpenTheKeyClosesOnlyTheReport) {
