@@ -12,10 +12,9 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Cannon",  "Disc",         "Turret",      "Boomerang", "Pulsing",
-    "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "MineLayer",   "Slime",     "Saw",
-    "Railgun",     "Curse",      "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
-    "Elementalist", "Chainlit",  "Laser",   "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
+    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
+    "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
