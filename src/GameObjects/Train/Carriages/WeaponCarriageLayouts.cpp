@@ -14,7 +14,7 @@ namespace {
 const char* const PlainWeaponKinds[] = {
     "Cannon",  "Disc",         "Turret",      "Boomerang", "Pulsing",
     "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "MineLayer",   "Slime",     "Saw",
-    "Railgun",     "Curse",      "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
+    "Railgun",     "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
     "Elementalist", "Chainlit",  "Laser",   "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
