@@ -18,6 +18,7 @@
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/ColorRect.h"
 #include "GameObjects/Train/Carriages/Curse.h"
+#include "GameObjects/Train/Carriages/Earthbreaker.h"
 
 namespace {
 
@@ -42,9 +43,16 @@ std::unique_ptr<Engine::Node> BuildCurse() {
     return unit;
 }
 
+std::unique_ptr<Engine::Node> BuildEarthbreaker() {
+    auto unit = std::make_unique<Earthbreaker>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    return unit;
+}
+
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/Curse", BuildCurse);
+    layouts.Register("GameObjects/Train/Carriages/Earthbreaker", BuildEarthbreaker);
     return true;
 }();
 

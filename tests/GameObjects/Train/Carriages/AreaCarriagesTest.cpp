@@ -19,6 +19,7 @@
 #include "GameObjects/Projectiles/Types/EarthbreakerColumn.h"
 #include "GameObjects/Projectiles/Types/ElementalistProjectile.h"
 #include "GameObjects/Train/Carriages/Curse.h"
+#include "GameObjects/Train/Carriages/Earthbreaker.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -159,6 +160,121 @@ TEST_F(AreaCarriagesTest, FromStarTwentyEveryCreatureIsCursedEachAttackWithAClou
     EXPECT_EQ(clouds, expected);
     EXPECT_GT(clouds, 0);
     EXPECT_LT(clouds, 40);
+}
+
+// ---- earthbreaker ----
+
+TEST_F(AreaCarriagesTest, EarthLinesFollowTheStarScale) {
+    struct Row {
+        std::int64_t star;
+        double scale, spacing;
+        std::size_t columns;
+        double last, knockback;
+    };
+    int n = 0;
+    for (const Row row : {Row{1, 3.0, 72.0, 16, 918.0, 950.0}, Row{2, 7.175, 172.2, 7, 172.2 * 0.85 * 6, 1450.0}}) {
+        SCOPED_TRACE(row.star);
+        const Engine::Vector2 at = Origin + Engine::Vector2{0.0f, 3000.0f * static_cast<float>(n++)};
+        auto* eb = Place<Earthbreaker>("earthbreaker", row.star, at);
+        ASSERT_NE(eb, nullptr);
+        EXPECT_NEAR(eb->ColumnScale, row.scale, 1e-5);
+        EXPECT_NEAR(eb->KnockbackStrength, row.knockback, 1e-9);
+        const std::size_t before = Children<EarthbreakerColumn>().size();
+        eb->CreateLineOfColumns({1.0f, 0.0f});
+        const auto standing = Children<EarthbreakerColumn>();
+        ASSERT_EQ(standing.size(), before + 1) << "only the first column rises at once";
+        EXPECT_NEAR(standing.back()->GetGlobalPosition().x - at.x, 32.0, 1e-3);
+        ASSERT_EQ(eb->_ColumnCreationQueue.size() + 1, row.columns);
+        EXPECT_NEAR(eb->_ColumnCreationQueue.back()->GetPosition().x - at.x, row.last, 1e-2);
+        EXPECT_NEAR(eb->_ColumnCreationQueue.back()->GetScale().x, row.scale, 1e-5);
+    }
+}
+
+TEST_F(AreaCarriagesTest, AColumnStrikesHarderAndKnocksFartherNearItsMiddleAndIgnoresTheFlatBonuses) {
+    auto* eb = Place<Earthbreaker>("earthbreaker", 1);
+    ASSERT_NE(eb, nullptr);
+    eb->SetAttackSpeed(0.0001); // no attacks of its own
+    const double d = eb->Damage();
+    const double reach = eb->ColumnScale * 16.0; // 48
+    struct Case {
+        double distance, factor, knock;
+    };
+    int i = 0;
+    for (const Case c : {Case{10.0, 1.5, 475.0}, Case{24.0, 1.5, 475.0}, Case{36.0, 1.25, 237.5}, Case{reach, 1.0, 0.0},
+                         Case{80.0, 1.0, 0.0}}) {
+        SCOPED_TRACE(c.distance);
+        const Engine::Vector2 spot = Origin + Engine::Vector2{-2000.0f, 400.0f * static_cast<float>(i++)};
+        EarthbreakerColumn* column = EarthbreakerColumn::Create(spot, static_cast<float>(eb->ColumnScale));
+        Creature* orc = match->PlaceCreature(spot + Engine::Vector2{static_cast<float>(c.distance), 0.0f}, CreatureType::Weak, 1e9);
+        ASSERT_TRUE(column && orc);
+        eb->OnHit(orc, column);
+        EXPECT_NEAR(eb->LastTotalDamage, d * c.factor, 1e-6);
+        if (c.knock > 0.0) {
+            EXPECT_EQ(orc->GetState(), CreatureState::Knockback);
+            EXPECT_NEAR(orc->Velocity.Length(), c.knock / orc->Weight, 1e-2);
+        } else {
+            EXPECT_NE(orc->GetState(), CreatureState::Knockback) << "no push beyond the reach";
+        }
+    }
+
+    // +3 % per base-damage level; the flat base damage and the damage power-up change nothing.
+    GameVars::BaseDamage = 40.0;
+    PowerUps::CarriageDamageBonusPercent = 1.0;
+    Upgrades::BaseDamage().Value = 5.0;
+    const Engine::Vector2 spot = Origin + Engine::Vector2{-4000.0f, 0.0f};
+    EarthbreakerColumn* column = EarthbreakerColumn::Create(spot, static_cast<float>(eb->ColumnScale));
+    Creature* orc = match->PlaceCreature(spot + Engine::Vector2{100.0f, 0.0f}, CreatureType::Weak, 1e9);
+    ASSERT_TRUE(column && orc);
+    eb->OnHit(orc, column);
+    EXPECT_NEAR(eb->LastTotalDamage, d * 1.15, 1e-6);
+}
+
+TEST_F(AreaCarriagesTest, ACreatureStruckAndNotKilledIgnoresTheCarriagesColumnsForHalfASecond) {
+    auto* eb = Place<Earthbreaker>("earthbreaker", 1);
+    ASSERT_NE(eb, nullptr);
+    eb->SetAttackSpeed(0.0001);
+    const Engine::Vector2 spot = Origin + Engine::Vector2{-2000.0f, 0.0f};
+    Creature* orc = match->PlaceCreature(spot + Engine::Vector2{200.0f, 0.0f}, CreatureType::Weak, 1e9);
+    ASSERT_NE(orc, nullptr);
+    // A fresh column for each strike (a column goes once its animation ends).
+    const auto strike = [&] {
+        const double before = orc->Health;
+        eb->OnHit(orc, EarthbreakerColumn::Create(spot, 3.0f));
+        return orc->Health < before;
+    };
+    EXPECT_TRUE(strike());
+    EXPECT_FALSE(strike());
+    match->RunFor(0.4);
+    EXPECT_FALSE(strike());
+    match->RunFor(0.15);
+    EXPECT_TRUE(strike());
+}
+
+TEST_F(AreaCarriagesTest, AnOverlappingLineReleasesFasterAndALeavingCarriageTakesItsQueueWithIt) {
+    auto* eb = Place<Earthbreaker>("earthbreaker", 1);
+    Creature* orc = At({400.0f, 0.0f});
+    ASSERT_TRUE(eb && orc);
+    eb->Fire(orc);
+    EXPECT_EQ(eb->_NumberToAdd, 1);
+    EXPECT_FALSE(eb->CanAttack());
+    match->Step(2);
+    ASSERT_FALSE(eb->_ColumnCreationQueue.empty());
+    eb->Fire(orc);
+    EXPECT_EQ(eb->_NumberToAdd, 2) << "a line cast while the last one still waits";
+
+    // Two per 0.02 s from now on; then the carriage goes with columns still queued.
+    const std::size_t queued = eb->_ColumnCreationQueue.size();
+    std::vector<Engine::WeakRef<EarthbreakerColumn>> waiting;
+    for (const auto& column : eb->_ColumnCreationQueue) waiting.emplace_back(column.get());
+    match->Step();
+    EXPECT_EQ(eb->_ColumnCreationQueue.size(), queued - 2);
+    const std::size_t in_world = Children<EarthbreakerColumn>().size();
+    auto* shell = dynamic_cast<TrainCarriage*>(eb->GetParent());
+    ASSERT_NE(shell, nullptr);
+    shell->QueueFree();
+    match->Step(30);
+    EXPECT_LE(Children<EarthbreakerColumn>().size(), in_world) << "no queued column entered the world";
+    for (std::size_t i = 2; i < waiting.size(); ++i) EXPECT_FALSE(waiting[i].Get()) << "queued column " << i << " freed";
 }
 
 
