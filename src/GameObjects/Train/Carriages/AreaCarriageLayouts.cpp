@@ -19,6 +19,7 @@
 #include "Engine/UI/ColorRect.h"
 #include "GameObjects/Train/Carriages/Curse.h"
 #include "GameObjects/Train/Carriages/Earthbreaker.h"
+#include "GameObjects/Train/Carriages/Elementalist.h"
 
 namespace {
 
@@ -49,10 +50,25 @@ std::unique_ptr<Engine::Node> BuildEarthbreaker() {
     return unit;
 }
 
+std::unique_ptr<Engine::Node> BuildElementalist() {
+    static const auto frames = Frames({{Elementalist::CastAnimation, 6, 14.0f, false}});
+    auto unit = std::make_unique<Elementalist>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    auto* staff = unit->AddNew<Engine::Node2D>("StaffPoint");
+    staff->SetPosition({10.0f, -6.0f});
+    auto* cast = staff->AddNew<Engine::AnimatedSprite2D>("Cast");
+    cast->SetSpriteFrames(frames);
+    cast->SetAnimation(Elementalist::CastAnimation);
+    cast->Hide();
+    cast->AnimationFinished.Connect(unit.get(), &Elementalist::_OnCastAnimationFinished);
+    return unit;
+}
+
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/Curse", BuildCurse);
     layouts.Register("GameObjects/Train/Carriages/Earthbreaker", BuildEarthbreaker);
+    layouts.Register("GameObjects/Train/Carriages/Elementalist", BuildElementalist);
     return true;
 }();
 

@@ -15,7 +15,7 @@ const char* const PlainWeaponKinds[] = {
     "Cannon",  "Disc",         "Turret",      "Boomerang", "Pulsing",
     "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "MineLayer",   "Slime",     "Saw",
     "Railgun",     "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
-    "Elementalist", "Chainlit",  "Laser",   "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Chainlit",  "Laser",   "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {

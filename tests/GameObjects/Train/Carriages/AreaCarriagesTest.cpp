@@ -20,6 +20,7 @@
 #include "GameObjects/Projectiles/Types/ElementalistProjectile.h"
 #include "GameObjects/Train/Carriages/Curse.h"
 #include "GameObjects/Train/Carriages/Earthbreaker.h"
+#include "GameObjects/Train/Carriages/Elementalist.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -275,6 +276,170 @@ TEST_F(AreaCarriagesTest, AnOverlappingLineReleasesFasterAndALeavingCarriageTake
     match->Step(30);
     EXPECT_LE(Children<EarthbreakerColumn>().size(), in_world) << "no queued column entered the world";
     for (std::size_t i = 2; i < waiting.size(); ++i) EXPECT_FALSE(waiting[i].Get()) << "queued column " << i << " freed";
+}
+
+// ---- elementalist ----
+
+TEST_F(AreaCarriagesTest, ElementalistFieldsLastFiveLoopsAtStarOneAndAreCappedAtFourSecondsFromStarSeven) {
+    struct Row {
+        std::int64_t star;
+        double seconds;
+        int loops;
+    };
+    int n = 0;
+    for (const Row row : {Row{1, 5 * Loop, 5}, Row{6, 5 * Loop * (1 + 0.25 * 4.5), 11}, Row{7, 4.0, 12}, Row{12, 4.0, 12}}) {
+        SCOPED_TRACE(row.star);
+        auto* el = Place<Elementalist>("elementalist", row.star, Origin + Engine::Vector2{0.0f, 3000.0f * static_cast<float>(n++)});
+        ASSERT_NE(el, nullptr);
+        EXPECT_NEAR(el->CastDurationSeconds, row.seconds, 1e-6);
+        Creature* orc = match->PlaceCreature(el->GetGlobalPosition() + Engine::Vector2{300.0f, 0.0f});
+        ASSERT_NE(orc, nullptr);
+        el->Cast(orc, MatchHarness::FrameSeconds);
+        const auto fields = Children<ElementalistProjectile>();
+        ASSERT_FALSE(fields.empty());
+        EXPECT_NEAR(fields.back()->Duration, row.loops * Loop, 1e-9);
+    }
+}
+
+TEST_F(AreaCarriagesTest, CastsAlternateFromFireWithoutRelicsAndKeepTheElementOfTheOneRelicHeld) {
+    struct Case {
+        const char* relic;
+        std::vector<Element> casts;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"", {Element::Fire, Element::Ice, Element::Fire, Element::Ice}},
+                          Case{"elementalist_ice", {Element::Ice, Element::Ice, Element::Ice, Element::Ice}},
+                          Case{"elementalist_fire", {Element::Fire, Element::Fire, Element::Fire, Element::Fire}}}) {
+        SCOPED_TRACE(c.relic);
+        if (*c.relic) {
+            ASSERT_TRUE(scene->relic_manager->AddRelic(c.relic));
+        }
+        auto* el = Place<Elementalist>("elementalist", 1, Origin + Engine::Vector2{0.0f, 3000.0f * static_cast<float>(n++)});
+        Creature* orc = el ? match->PlaceCreature(el->GetGlobalPosition() + Engine::Vector2{300.0f, 0.0f}) : nullptr;
+        ASSERT_TRUE(el && orc);
+        std::vector<Element> seen;
+        for (std::size_t i = 0; i < c.casts.size(); ++i) {
+            el->Cast(orc, MatchHarness::FrameSeconds);
+            seen.push_back(Children<ElementalistProjectile>().back()->Element);
+        }
+        EXPECT_EQ(seen, c.casts);
+        if (*c.relic) scene->relic_manager->RemoveRelic(c.relic);
+    }
+}
+
+TEST_F(AreaCarriagesTest, TicksDealAndLayWhatTheRelicsSay) {
+    struct Case {
+        const char* relic;
+        Element element;
+        double damage;   // times D
+        int debuff;      // -1 none
+        double seconds;  // 0: the tick's T times the factor below
+        double t_factor;
+    };
+    const double t = 12 * Loop - Loop + Loop; // a 12-loop field one loop in
+    int n = 0;
+    for (const Case& c : {Case{"", Element::Fire, 1.0, -1, 0, 0}, Case{"", Element::Ice, 0.25, Debuff::Frozen, 0, 1.0},
+                          Case{"elementalist_fire", Element::Fire, 1.5, Debuff::Stunned, 1.0, 0},
+                          Case{"elementalist_fire", Element::Ice, 0.25, Debuff::Frozen, 0, 1.0},
+                          Case{"elementalist_ice", Element::Ice, 0.5, Debuff::Frozen, 0, 1.25},
+                          Case{"elementalist_ice", Element::Fire, 1.0, -1, 0, 0},
+                          Case{"fire_and_ice", Element::Fire, 2.0, Debuff::Stunned, 0, 1.25},
+                          Case{"fire_and_ice", Element::Ice, 2.0, Debuff::Frozen, 0, 1.25}}) {
+        SCOPED_TRACE(std::string(c.relic) + (c.element == Element::Fire ? " fire" : " ice"));
+        if (*c.relic) {
+            ASSERT_TRUE(scene->relic_manager->AddRelic(c.relic));
+        }
+        auto* el = Place<Elementalist>("elementalist", 1, Origin + Engine::Vector2{0.0f, 3000.0f * static_cast<float>(n++)});
+        Creature* orc = el ? match->PlaceCreature(el->GetGlobalPosition() + Engine::Vector2{300.0f, 0.0f}) : nullptr;
+        ASSERT_TRUE(el && orc);
+        el->Cast(orc, MatchHarness::FrameSeconds);
+        ElementalistProjectile* field = Children<ElementalistProjectile>().back();
+        field->Element = c.element;
+        field->Duration = 12 * Loop;
+        field->TimeElapsedSeconds = Loop;
+        const std::vector<CreatureRef> inside{CreatureRef(orc)};
+        if (el->CombinedRelicActive) el->OnCombinedFieldTick(inside, field);
+        else el->OnFieldTick(inside, field);
+        EXPECT_NEAR(el->LastTotalDamage, c.damage * el->Damage(), 1e-6);
+        if (c.debuff < 0) {
+            EXPECT_TRUE(DebuffsOf(*orc, Debuff::Frozen).empty());
+            EXPECT_TRUE(DebuffsOf(*orc, Debuff::Stunned).empty());
+        } else {
+            const auto laid = DebuffsOf(*orc, c.debuff);
+            ASSERT_EQ(laid.size(), 1u);
+            EXPECT_NEAR(laid[0]->TimeToExpireSecs, c.seconds > 0 ? c.seconds : t * c.t_factor, 1e-6);
+        }
+        if (*c.relic) scene->relic_manager->RemoveRelic(c.relic);
+    }
+}
+
+TEST_F(AreaCarriagesTest, AFrozenCreatureKeepsItsFreezeAKillingTickLaysNothingAndTheCombinedRelicWidensOnce) {
+    auto* el = Place<Elementalist>("elementalist", 1);
+    Creature* frozen = At({300.0f, 0.0f});
+    Creature* frail = At({300.0f, 60.0f}, 1.0);
+    ASSERT_TRUE(el && frozen && frail);
+    ASSERT_TRUE(frozen->ApplyDebuff(Debuff::Frozen, {{"TimeToExpireSecs", Engine::Variant(9.0)}}));
+    el->Cast(frozen, MatchHarness::FrameSeconds);
+    ElementalistProjectile* field = Children<ElementalistProjectile>().back();
+    field->Element = Element::Ice;
+    const double before = frozen->Health;
+    el->OnFieldTick({CreatureRef(frozen), CreatureRef(frail)}, field);
+    EXPECT_LT(frozen->Health, before);
+    const auto freezes = DebuffsOf(*frozen, Debuff::Frozen);
+    ASSERT_EQ(freezes.size(), 1u);
+    EXPECT_DOUBLE_EQ(freezes[0]->TimeToExpireSecs, 9.0);
+    EXPECT_FALSE(frail->IsAlive());
+    EXPECT_TRUE(frail->Debuffs.empty());
+
+    const double area = el->AreaOfEffect();
+    const double scale = el->AreaOfEffectScale;
+    ASSERT_TRUE(scene->relic_manager->AddRelic("fire_and_ice"));
+    EXPECT_TRUE(el->CombinedRelicActive);
+    EXPECT_NEAR(el->AreaOfEffect(), area + 151.0, 1e-9);
+    EXPECT_NEAR(el->AreaOfEffectScale, scale + 151.0 / 192.11, 1e-9);
+    el->CheckRelics();
+    ASSERT_TRUE(scene->relic_manager->AddRelic("laser_sight"));
+    EXPECT_NEAR(el->AreaOfEffect(), area + 151.0, 1e-9) << "once";
+}
+
+TEST_F(AreaCarriagesTest, TwoSmartElementalistsWithStickyTargetingCastOnDifferentCreatures) {
+    auto* a = Place<Elementalist>("elementalist", 1);
+    auto* b = Place<Elementalist>("elementalist", 1, Origin + Engine::Vector2{0.0f, 40.0f});
+    ASSERT_TRUE(a && b);
+    a->SetTargeting(TargetingType::Smart);
+    b->SetTargeting(TargetingType::Smart);
+    Creature* near = At({250.0f, 0.0f});
+    Creature* farther = At({-450.0f, 0.0f});
+    ASSERT_TRUE(near && farther);
+    ASSERT_TRUE(StepUntil([&] { return Children<ElementalistProjectile>().size() >= 2; }));
+    const auto fields = Children<ElementalistProjectile>();
+    ASSERT_EQ(fields.size(), 2u);
+    const auto on = [](const ElementalistProjectile* f, const Creature* c) { return f->GetGlobalPosition().DistanceTo(c->MapPosition()) < 1.0f; };
+    EXPECT_TRUE((on(fields[0], near) && on(fields[1], farther)) || (on(fields[0], farther) && on(fields[1], near)));
+}
+
+TEST_F(AreaCarriagesTest, UnderLargestClumpTheExclusionListNeverOutgrowsTheLivingCreatures) {
+    auto* el = Place<Elementalist>("elementalist", 1);
+    ASSERT_NE(el, nullptr);
+    ASSERT_EQ(el->Targeting(), TargetingType::LargestClump);
+    el->SetAttackSpeed(5.0); // a cast every 0.2 s
+    std::vector<Creature*> standing;
+    for (int i = 0; i < 3; ++i) standing.push_back(At({300.0f, 30.0f * static_cast<float>(i)}));
+    int casts = 0;
+    for (int i = 0; i < 1000; ++i) {
+        // Another elementalist picked this one, which then died; its body lies for seconds.
+        Creature* picked = At({-300.0f, 0.0f}, 1.0);
+        ASSERT_NE(picked, nullptr);
+        el->OnOtherElementalistAcquiredTarget(picked);
+        picked->InflictDamage(10.0);
+        ASSERT_TRUE(StepUntil([&] { return el->CanAttack(); }, 30));
+        match->Step();
+        casts += !el->CanAttack();
+    }
+    EXPECT_EQ(casts, 1000);
+    std::size_t alive = 0;
+    for (Creature* creature : scene->creatures.Slots()) alive += creature && creature->IsAlive();
+    EXPECT_LE(el->ExcludedCreatures.size(), alive);
 }
 
 
