@@ -20,6 +20,7 @@
 #include "GameObjects/Train/Carriages/Curse.h"
 #include "GameObjects/Train/Carriages/Earthbreaker.h"
 #include "GameObjects/Train/Carriages/Elementalist.h"
+#include "GameObjects/Train/Carriages/Pulsing.h"
 
 namespace {
 
@@ -64,11 +65,50 @@ std::unique_ptr<Engine::Node> BuildElementalist() {
     return unit;
 }
 
+// The ring of band b (1..4) widens from the carriage to its reach over the animation; the
+// effect has no ring parameter of its own in the layout, so a method track writes "radius"
+// sixty times a second.
+Engine::AnimationPtr ShockwaveAnimation(int band) {
+    const double length = 0.5 + 0.1 * static_cast<double>(band - 1);
+    const float reach = 260.0f + 80.0f * static_cast<float>(band - 1);
+    auto animation = std::make_shared<Engine::Animation>(length);
+    const int track = animation->AddMethodTrack(".");
+    const int steps = static_cast<int>(length * 60.0);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = length * static_cast<double>(i) / static_cast<double>(steps);
+        Engine::Animation::Key key;
+        key.time = t;
+        key.method = "set_radius";
+        const float radius = reach * static_cast<float>(t / length);
+        key.call = [radius](Engine::Node* target, const std::vector<Engine::Variant>&) {
+            auto* rect = dynamic_cast<Engine::CanvasItem*>(target);
+            if (rect && rect->GetMaterial()) rect->GetMaterial()->SetShaderParameter("radius", radius);
+        };
+        animation->GetTrack(track)->keys.push_back(std::move(key));
+    }
+    return animation;
+}
+
+std::unique_ptr<Engine::Node> BuildPulsing() {
+    auto unit = std::make_unique<Pulsing>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    auto* shockwave = unit->AddNew<Engine::ColorRect>("Shockwave", Engine::Color{1, 1, 1, 0});
+    shockwave->SetMouseFilter(Engine::MouseFilter::Ignore);
+    auto material = Engine::Material::Create(Engine::Material::ShockwavePath);
+    material->SetShaderParameter("radius", 0.0f);
+    shockwave->SetMaterial(material);
+    auto* player = shockwave->AddNew<Engine::AnimationPlayer>("AnimationPlayer");
+    player->SetRootNode("..");
+    for (int band = 1; band <= Pulsing::ShockwaveBands; ++band) player->AddAnimation(Pulsing::AnimationFor(band), ShockwaveAnimation(band));
+    return unit;
+}
+
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/Curse", BuildCurse);
     layouts.Register("GameObjects/Train/Carriages/Earthbreaker", BuildEarthbreaker);
     layouts.Register("GameObjects/Train/Carriages/Elementalist", BuildElementalist);
+    layouts.Register("GameObjects/Train/Carriages/Pulsing", BuildPulsing);
     return true;
 }();
 

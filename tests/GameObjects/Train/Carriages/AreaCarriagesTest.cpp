@@ -21,6 +21,7 @@
 #include "GameObjects/Train/Carriages/Curse.h"
 #include "GameObjects/Train/Carriages/Earthbreaker.h"
 #include "GameObjects/Train/Carriages/Elementalist.h"
+#include "GameObjects/Train/Carriages/Pulsing.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -442,5 +443,49 @@ TEST_F(AreaCarriagesTest, UnderLargestClumpTheExclusionListNeverOutgrowsTheLivin
     EXPECT_LE(el->ExcludedCreatures.size(), alive);
 }
 
+// ---- pulsing ----
+
+TEST_F(AreaCarriagesTest, APulseNeedsACreatureInRangeAndPullsAllButThoseBeingKnockedBack) {
+    // Inside the map's bounds, where pushes run their course.
+    const Engine::Vector2 here{-1500.0f, -1000.0f};
+    auto* pulse = Place<Pulsing>("pulsing", 1, here);
+    const auto at = [&](Engine::Vector2 offset) { return match->PlaceCreature(here + offset, CreatureType::Weak, 1e9); };
+    ASSERT_NE(pulse, nullptr);
+    match->Step();
+    EXPECT_NEAR(pulse->Strength, 813.75, 1e-9);
+    EXPECT_EQ(pulse->AnimName, "pbaoe_shockwave_1");
+    Creature* away = at({600.0f, 0.0f});
+    ASSERT_NE(away, nullptr);
+    match->Step(10);
+    EXPECT_TRUE(pulse->CanAttack()) << "no pulse and no cooldown with nobody in range";
+
+    Creature* near = at({200.0f, 0.0f});
+    Creature* knocked = at({0.0f, 200.0f});
+    ASSERT_TRUE(near && knocked);
+    knocked->Displace(knocked->MapPosition() + Engine::Vector2{0.0f, 100.0f}, 600.0);
+    const Engine::Vector2 knock = knocked->Velocity;
+    match->Step();
+    EXPECT_FALSE(pulse->CanAttack());
+    EXPECT_EQ(near->GetState(), CreatureState::Knockback);
+    EXPECT_LT(near->Velocity.x, 0.0f) << "toward the carriage";
+    EXPECT_GT(knocked->Velocity.y * knock.y, 0.0f) << "kept its own push";
+    EXPECT_EQ(away->GetState(), CreatureState::Idle);
+    auto* player = dynamic_cast<Engine::AnimationPlayer*>(pulse->FindChild("AnimationPlayer", true));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetCurrentAnimation(), "pbaoe_shockwave_1");
+    EXPECT_LT(player->GetPlayingSpeed(), 0.0f) << "backwards: the ring closes in";
+}
+
+TEST_F(AreaCarriagesTest, AStarTwoPulsingCarriageLogsItsScaledFigures) {
+    LogCapture log;
+    Log::LogLevel = Log::Level::Debug;
+    auto* pulse = Place<Pulsing>("pulsing", 2);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(pulse->AnimName, "pbaoe_shockwave_2");
+    const double m = DefensiveCarriage::GetDefaultMultiplier(2);
+    EXPECT_NEAR(pulse->AreaOfEffect(), 250.0 * (1.0 + 0.33 * m), 1e-9);
+    EXPECT_NEAR(pulse->Strength, pulse->AreaOfEffect() * 0.93 * 3.8, 1e-9);
+    EXPECT_EQ(log.Count(fmt::format("[DefensiveCarriage]: Pulsing(2): AoE={:.2f}, AtkSpd={:.2f}", pulse->AreaOfEffect(), pulse->AttackSpeed())), 1);
+}
 
 } // namespace
