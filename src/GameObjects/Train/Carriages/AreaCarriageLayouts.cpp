@@ -20,6 +20,7 @@
 #include "GameObjects/Train/Carriages/Curse.h"
 #include "GameObjects/Train/Carriages/Earthbreaker.h"
 #include "GameObjects/Train/Carriages/Elementalist.h"
+#include "GameObjects/Train/Carriages/MineLayer.h"
 #include "GameObjects/Train/Carriages/Pulsing.h"
 
 namespace {
@@ -47,6 +48,12 @@ std::unique_ptr<Engine::Node> BuildCurse() {
 
 std::unique_ptr<Engine::Node> BuildEarthbreaker() {
     auto unit = std::make_unique<Earthbreaker>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    return unit;
+}
+
+std::unique_ptr<Engine::Node> BuildMineLayer() {
+    auto unit = std::make_unique<MineLayer>();
     unit->AddNew<Engine::Node2D>("Sprite");
     return unit;
 }
@@ -109,6 +116,7 @@ std::unique_ptr<Engine::Node> BuildPulsing() {
     layouts.Register("GameObjects/Train/Carriages/Earthbreaker", BuildEarthbreaker);
     layouts.Register("GameObjects/Train/Carriages/Elementalist", BuildElementalist);
     layouts.Register("GameObjects/Train/Carriages/Pulsing", BuildPulsing);
+    layouts.Register("GameObjects/Train/Carriages/MineLayer", BuildMineLayer);
     return true;
 }();
 

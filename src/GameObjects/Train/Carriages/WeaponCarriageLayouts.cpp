@@ -12,7 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Cannon",  "Disc",         "Turret",      "Boomerang", "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "MineLayer",   "Slime",     "Saw",
+    "Cannon",  "Disc",         "Turret",      "Boomerang", "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "Slime",     "Saw",
     "Railgun",     "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
     "Chainlit",  "Laser",   "BountyHunter", "MechaHunter", "ElectricCoil",
 };
