@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <type_traits>
+
 #include "Engine/Core/Signal.h"
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Projectiles/Types/TurretDeployment.h"
@@ -36,6 +38,7 @@ public:
 
     void Deploy(const Placer& placer, Creature* target);
     template <class Carriage>
+        requires(!std::is_same_v<std::remove_cvref_t<Carriage>, Placer>)
     void Deploy(Carriage& carriage, Creature* target) {
         Parent = &carriage;
         Deploy(PlacerOf(carriage), target);

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+#include <type_traits>
+
 #include "Engine/Core/Signal.h"
 #include "GameObjects/Projectiles/Types/TurretDeployment.h"
 
 namespace Engine {
 class AnimatedSprite2D;
+class Layout;
 class Node2D;
 } // namespace Engine
 
@@ -46,6 +49,7 @@ public:
     // before, connects the reports, and reads Damage and MissileDamage.
     void Deploy(const Placer& placer, Creature* target);
     template <class Carriage>
+        requires(!std::is_same_v<std::remove_cvref_t<Carriage>, Placer>)
     void Deploy(Carriage& carriage, Creature* target) {
         Parent = &carriage;
         Deploy(PlacerOf(carriage), target);
@@ -84,5 +88,5 @@ private:
     void PlayFlash(int muzzle);
     void _OnMissileHit(Creature* creature);
 
-    std::shared_ptr<const void> _MissileLayout;
+    std::shared_ptr<Engine::Layout> _MissileLayout;
 };

@@ -12,9 +12,8 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Cannon",  "Disc",         "Turret",      "Boomerang", "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "Slime",     "Saw",
-    "Railgun",     "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
-    "Chainlit",  "Laser",   "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Turret", "Life", "Sonic", "Slime", "Saw", "Railgun", "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Chainlit", "Laser",
+    "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
