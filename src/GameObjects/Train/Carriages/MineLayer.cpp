@@ -11,7 +11,6 @@
 #include "Global/Global.h"
 #include "Global/Loader.h"
 #include "Global/Relics/MineMasterRelic.h"
-#include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 
 MineLayer::MineLayer() : DefensiveCarriage("MineLayer") { SetIsEffectOpacityConfigurable(true); }
@@ -24,18 +23,9 @@ std::int64_t MineLayer::StarLevel() const {
 void MineLayer::EnterTree() {
     MinesPerAttack = std::max<std::int64_t>(InitialMineCount, MinesPerStarLevel * StarLevel());
     DefensiveCarriage::EnterTree();
-    for (Engine::Connection& connection : _MineLayerConnections) connection.Disconnect();
-    _MineLayerConnections.clear();
-    if (RelicManager* relics = Global::Relics())
-        _MineLayerConnections.push_back(relics->RelicsChanged.Connect(this, &MineLayer::UpdateRelics));
-    UpdateRelics();
 }
 
-void MineLayer::ExitTree() {
-    for (Engine::Connection& connection : _MineLayerConnections) connection.Disconnect();
-    _MineLayerConnections.clear();
-    DefensiveCarriage::ExitTree();
-}
+void MineLayer::OnRelicsChanged() { UpdateRelics(); }
 
 void MineLayer::UpdateRelics() { MineMasterHeld = MineMasterRelic::IsOwned(); }
 

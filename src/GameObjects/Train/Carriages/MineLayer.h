@@ -42,8 +42,9 @@ public:
 
 protected:
     void EnterTree() override;
-    void ExitTree() override;
     void Process(double delta) override;
+    // The base calls it on entering (with a relic bar) and on every relic change.
+    void OnRelicsChanged() override;
 
 private:
     std::int64_t StarLevel() const;
@@ -51,5 +52,4 @@ private:
 
     std::int64_t _StarLevel = 1;
     std::shared_ptr<Engine::Layout> _MineLayout;
-    std::vector<Engine::Connection> _MineLayerConnections;
 };
