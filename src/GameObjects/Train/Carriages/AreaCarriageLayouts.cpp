@@ -1,6 +1,6 @@
 // The unit layouts of the carriages that act on an area or through objects they put on the
 // field: the curse's "Sprite" (plays "active" on each attack and counts its loops back to
-// "default"), the earthbreaker's and the mine layer's plain "Sprite", the elementalist's
+// "default"), the earthbreaker's, the mine layer's and the two turret carriages' plain "Sprite", the elementalist's
 // "StaffPoint" with its casting sprite ("cast", hidden between casts), and the pulsing carriage's
 // full-screen "Shockwave" rectangle drawn by the shockwave effect, with one animation a star
 // band ("pbaoe_shockwave_1" .. "_4") that widens the ring; the carriage plays it backwards so the
@@ -20,8 +20,10 @@
 #include "GameObjects/Train/Carriages/Curse.h"
 #include "GameObjects/Train/Carriages/Earthbreaker.h"
 #include "GameObjects/Train/Carriages/Elementalist.h"
+#include "GameObjects/Train/Carriages/Flameturret.h"
 #include "GameObjects/Train/Carriages/MineLayer.h"
 #include "GameObjects/Train/Carriages/Pulsing.h"
+#include "GameObjects/Train/Carriages/Turret.h"
 
 namespace {
 
@@ -55,6 +57,13 @@ std::unique_ptr<Engine::Node> BuildEarthbreaker() {
 std::unique_ptr<Engine::Node> BuildMineLayer() {
     auto unit = std::make_unique<MineLayer>();
     unit->AddNew<Engine::Node2D>("Sprite");
+    return unit;
+}
+
+template <class Kind>
+std::unique_ptr<Engine::Node> BuildPlain() {
+    auto unit = std::make_unique<Kind>();
+    unit->template AddNew<Engine::Node2D>("Sprite");
     return unit;
 }
 
@@ -117,6 +126,8 @@ std::unique_ptr<Engine::Node> BuildPulsing() {
     layouts.Register("GameObjects/Train/Carriages/Elementalist", BuildElementalist);
     layouts.Register("GameObjects/Train/Carriages/Pulsing", BuildPulsing);
     layouts.Register("GameObjects/Train/Carriages/MineLayer", BuildMineLayer);
+    layouts.Register("GameObjects/Train/Carriages/Turret", BuildPlain<Turret>);
+    layouts.Register("GameObjects/Train/Carriages/Flameturret", BuildPlain<Flameturret>);
     return true;
 }();
 

@@ -12,7 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Life", "Sonic", "Slime", "Saw", "Railgun", "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Chainlit", "Laser",
+    "Disc", "Life", "Sonic", "Slime", "Saw", "Railgun", "Flamethrower", "Missile", "Gravity", "Beam", "Chainlit", "Laser",
     "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 

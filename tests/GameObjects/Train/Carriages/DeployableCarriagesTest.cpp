@@ -12,7 +12,11 @@
 #include "Engine/Core/Math.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/Mine.h"
+#include "GameObjects/Projectiles/Types/FlameturretProjectile.h"
+#include "GameObjects/Projectiles/Types/TurretProjectile.h"
+#include "GameObjects/Train/Carriages/Flameturret.h"
 #include "GameObjects/Train/Carriages/MineLayer.h"
+#include "GameObjects/Train/Carriages/Turret.h"
 #include "Global/Objects/Debuff.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -20,6 +24,7 @@
 
 namespace {
 
+using Kind = MatchHarness::ArenaEvent::Kind;
 const Engine::Vector2 Origin{3000.0f, 3000.0f};
 
 class DeployableCarriagesTest : public QuietFieldMatchTest {
@@ -141,6 +146,102 @@ TEST_F(DeployableCarriagesTest, ABlastStrikesAroundItsCreatureAndWithMineMasterS
     layer->SetAttackSpeed(1.0);
     ASSERT_TRUE(StepUntil([&] { return !Children<Mine>().empty(); }));
     EXPECT_EQ(Children<Mine>().front()->number_of_explosions, 2);
+}
+
+// ---- turrets ----
+
+TEST_F(DeployableCarriagesTest, TurretFiguresByStar) {
+    auto* one = Place<Turret>("turret", 1);
+    auto* two = Place<Turret>("turret", 2, Origin + Engine::Vector2{0.0f, 3000.0f});
+    auto* flame = Place<Flameturret>("flameturret", 2, Origin + Engine::Vector2{0.0f, 6000.0f});
+    ASSERT_TRUE(one && two && flame);
+    EXPECT_DOUBLE_EQ(one->MissileAreaOfEffect, 75.0);
+    EXPECT_NEAR(two->MissileAreaOfEffect, 100.05, 1e-5);
+    EXPECT_NEAR(two->MaxRange(), 637.875, 1e-4);
+    EXPECT_NEAR(flame->MaxRange(), 500.0 * (1.0 + 0.08 * DefensiveCarriage::GetDefaultMultiplier(2)), 1e-6);
+    EXPECT_EQ(one->ProjectileScene(), TurretProjectile::LayoutPath);
+    EXPECT_EQ(flame->ProjectileScene(), FlameturretProjectile::LayoutPath);
+}
+
+TEST_F(DeployableCarriagesTest, ATurretIsThrownAtATargetInRangeAndNoneWithoutOne) {
+    auto* turret = Place<Turret>("turret", 1);
+    ASSERT_NE(turret, nullptr);
+    match->Step(5);
+    EXPECT_TRUE(turret->CanAttack()) << "no target, no throw, no cooldown";
+    EXPECT_TRUE(Children<TurretProjectile>().empty());
+    ASSERT_NE(At({300.0f, 0.0f}), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !turret->CanAttack(); }));
+    const auto thrown = Children<TurretProjectile>();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(thrown[0]->Parent.Get(), turret);
+    EXPECT_EQ(turret->CurrentTarget(), nullptr) << "the next attack picks again";
+}
+
+TEST_F(DeployableCarriagesTest, TurretHitsStartFromTheTurretsDamageAndMissilesCountKillsQuietlyWithoutTheBossBoon) {
+    auto* carriage = Place<Turret>("turret", 3);
+    ASSERT_NE(carriage, nullptr);
+    carriage->SetAttackSpeed(0.0001);
+    carriage->_bonus_damage_from_relics = 50; // the carriage's own bonuses change no turret hit
+    carriage->_bonus_damage_vs_bosses_pct = 0.15;
+    auto* turret = dynamic_cast<TurretProjectile*>(carriage->CreateProjectile());
+    ASSERT_NE(turret, nullptr);
+    scene->AddChild(turret);
+    turret->Damage = 10.0;
+    turret->MissileDamage = 40.0;
+
+    const Engine::Vector2 spot{-1500.0f, 0.0f};
+    Creature* boss = match->PlaceCreature(Origin + spot, CreatureType::Boss, 1e9);
+    ASSERT_NE(boss, nullptr);
+    carriage->OnHitHandler(boss, turret);
+    EXPECT_NEAR(carriage->LastTotalDamage, 10.0 * 1.15, 1e-9) << "shots take the boss boon";
+    carriage->OnMissileImpactHandler(boss, turret);
+    EXPECT_NEAR(carriage->LastTotalDamage, 40.0, 1e-9) << "missiles do not";
+
+    // A missile kill: counted, but no CreatureKilled; the splash takes each creature's own increase.
+    Creature* frail = At(spot + Engine::Vector2{300.0f, 0.0f}, 1.0);
+    Creature* cursed = At(spot + Engine::Vector2{340.0f, 0.0f});
+    Creature* beyond = At(spot + Engine::Vector2{300.0f, 200.0f});
+    ASSERT_TRUE(frail && cursed && beyond);
+    cursed->IncreasedDamageTakenPercent = 0.5;
+    match->ClearArenaEvents();
+    const std::int64_t kills = carriage->Kills();
+    const double before = cursed->Health;
+    carriage->OnMissileImpactHandler(frail, turret);
+    EXPECT_NEAR(carriage->LastTotalDamage, 40.0 + 60.0, 1e-9);
+    EXPECT_FALSE(frail->IsAlive());
+    EXPECT_EQ(carriage->Kills(), kills + 1);
+    EXPECT_TRUE(match->ArenaEventsOf(Kind::CreatureKilled).empty());
+    EXPECT_TRUE(match->ArenaEventsOf(Kind::SingleTargetDamage).empty());
+    EXPECT_NEAR(before - cursed->Health, 60.0, 1e-9);
+    EXPECT_EQ(beyond->Health, beyond->MaxHealth);
+}
+
+TEST_F(DeployableCarriagesTest, AFlameTurretHitBurnsASurvivorWithFiveStacksAndAKillBurnsNothing) {
+    auto* carriage = Place<Flameturret>("flameturret", 1);
+    ASSERT_NE(carriage, nullptr);
+    carriage->SetAttackSpeed(0.0001);
+    auto* turret = dynamic_cast<FlameturretProjectile*>(carriage->CreateProjectile());
+    ASSERT_NE(turret, nullptr);
+    scene->AddChild(turret);
+    turret->Damage = 12.0;
+    Creature* tough = At({-1500.0f, 0.0f});
+    Creature* frail = At({-1500.0f, 200.0f}, 5.0);
+    ASSERT_TRUE(tough && frail);
+    carriage->OnHitHandler(tough, turret);
+    const Debuff* burn = nullptr;
+    for (const Debuff* debuff : tough->Debuffs)
+        if (debuff->Type == Debuff::Burning) burn = debuff;
+    ASSERT_NE(burn, nullptr);
+    // Five stacks a hit, laid the way every burn is (a new burn holds its first stacks twice).
+    Creature* control = At({-1500.0f, -200.0f});
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(burn->GetBurningStacks(), control->ApplyBurn(12.0, 5)->GetBurningStacks());
+    const std::int64_t first = burn->GetBurningStacks();
+    carriage->OnHitHandler(tough, turret);
+    EXPECT_EQ(burn->GetBurningStacks(), first + 5);
+    carriage->OnHitHandler(frail, turret);
+    EXPECT_FALSE(frail->IsAlive());
+    EXPECT_TRUE(frail->Debuffs.empty());
 }
 
 } // namespace
