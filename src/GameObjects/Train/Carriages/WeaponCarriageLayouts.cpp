@@ -12,9 +12,8 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
-    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
-    "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Life", "Sonic", "Slime", "Saw", "Railgun", "Flamethrower", "Missile", "Gravity", "Beam", "Chainlit", "Laser",
+    "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
