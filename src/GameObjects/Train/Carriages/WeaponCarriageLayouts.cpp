@@ -12,10 +12,10 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Cannon",  "Disc",         "Turret",      "Boomerang", "Pulsing",
-    "Life",        "Grenade",    "Sonic",   "Freezing", "Bazooka",     "MineLayer",   "Slime",     "Saw",
-    "Railgun",     "Curse",      "Flamethrower", "Missile", "Gravity",     "Flameturret", "Beam",
-    "Elementalist", "Chainlit",  "Laser",   "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Cannon",   "Disc",      "Turret",       "Boomerang", "Pulsing",      "Grenade", "Sonic",
+    "Freezing", "Bazooka",   "MineLayer",    "Saw",       "Railgun",      "Curse",   "Flamethrower",
+    "Gravity",  "Flameturret", "Beam",       "Elementalist", "Chainlit",  "Laser",   "Earthbreaker",
+    "ElectricCoil", "MechaHunter", "Life", "Missile", "Slime",
 };
 
 [[maybe_unused]] const bool Registered = [] {

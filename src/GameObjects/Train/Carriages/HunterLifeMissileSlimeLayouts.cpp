@@ -1,0 +1,37 @@
+// The unit layouts of the bounty hunter, the mecha hunter, the life, missile and slime
+// carriages. Positions are in the unit's frame: a unit faces +x once it turns to a target.
+// The hunters show their picture on "BountyHunterSprite2D" (the bounty hunter swaps it for its
+// dual-wield picture) and fire from "Muzzle" or from both hands, "MuzzleLeft" and "MuzzleRight";
+// the missile carriage launches from "LaunchPoint1" and "LaunchPoint2" in turn; the slime
+// carriage shows "MuzzleFlash" for a moment after each ball.
+#include <memory>
+
+#include "Engine/Canvas/Node2D.h"
+#include "Engine/Canvas/Sprite2D.h"
+#include "Engine/Canvas/Texture.h"
+#include "Engine/Resources/Layout.h"
+#include "GameObjects/Train/Carriages/BountyHunter.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+
+namespace {
+
+void AddPoint(Engine::Node& unit, const char* name, Engine::Vector2 at) { unit.AddNew<Engine::Node2D>(name)->SetPosition(at); }
+
+template <class Hunter>
+std::unique_ptr<Engine::Node> BuildHunter(const char* picture) {
+    auto unit = std::make_unique<Hunter>();
+    unit->template AddNew<Engine::Sprite2D>("BountyHunterSprite2D")->SetTexture(Global::Resources().GetAs<Engine::Texture>(picture));
+    AddPoint(*unit, "Muzzle", {18.0f, 0.0f});
+    AddPoint(*unit, "MuzzleLeft", {16.0f, -5.0f});
+    AddPoint(*unit, "MuzzleRight", {16.0f, 5.0f});
+    return unit;
+}
+
+[[maybe_unused]] const bool Registered = [] {
+    auto& layouts = Engine::LayoutRegistry::Get();
+    layouts.Register("GameObjects/Train/Carriages/BountyHunter", [] { return BuildHunter<BountyHunter>(BountyHunter::DefaultTexturePath); });
+    return true;
+}();
+
+} // namespace

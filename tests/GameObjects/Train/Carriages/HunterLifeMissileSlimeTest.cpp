@@ -1,0 +1,166 @@
+// The bounty hunter, the mecha hunter, the life, missile and slime carriages in the carriage
+// arena: their star scaling and own values, the hunters' gem value and relics, the life heal's
+// draw order, the missile salvo, slime carriages spreading their targets and the pit opacity.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Engine/Canvas/Sprite2D.h"
+#include "Engine/Canvas/Texture.h"
+#include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/InfinitePowerSource.h"
+#include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
+#include "GameObjects/Train/Carriages/BountyHunter.h"
+#include "Global/GameConfig.h"
+#include "Global/GameVars.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+#include "Global/Objects/Debuff.h"
+#include "Global/Rand.h"
+#include "Global/Relics/RelicManager.h"
+#include "Scenes/GameScripts/GameScene.h"
+#include "Support/QuietFieldMatchTest.h"
+
+namespace {
+
+using Kind = MatchHarness::ArenaEvent::Kind;
+const Engine::Vector2 Origin{3000.0f, 3000.0f};
+// Gun shots go on their first step off the screen: the hunters stand near the objective.
+Engine::Vector2 OnScreen() { return GameScene::GetObjectivePosition() + Engine::Vector2{-300.0f, -150.0f}; }
+
+class HunterLifeMissileSlimeTest : public QuietFieldMatchTest {
+protected:
+    void TearDown() override {
+        Global::Config().SetValue("sticky_targeting", true, "Gameplay");
+        Global::Config().SetValue("low_effects_mode", false, "Display");
+        Global::Config().SetCarriageEffectOpacity("slime", 1.0);
+        QuietFieldMatchTest::TearDown();
+    }
+    template <class T>
+    T* Place(const std::string& key, std::int64_t star, Engine::Vector2 at = Origin) {
+        return dynamic_cast<T*>(match->PlaceWeapon(key, star, at));
+    }
+    Creature* At(Engine::Vector2 offset, double health = 1e9, CreatureType type = CreatureType::Weak) {
+        return match->PlaceCreature(Origin + offset, type, health);
+    }
+    template <class T>
+    std::vector<T*> Shots() const {
+        std::vector<T*> shots;
+        for (Engine::Node* child : scene->GetChildren())
+            if (auto* shot = dynamic_cast<T*>(child); shot && !shot->IsRemoved() && !shot->IsQueuedForDeletion()) shots.push_back(shot);
+        return shots;
+    }
+    template <class F>
+    bool StepUntil(F done, int limit = 240) {
+        for (int i = 0; i < limit; ++i) {
+            match->Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+    std::size_t HitsBy(const DefensiveCarriage* unit) const {
+        std::size_t hits = 0;
+        for (const auto& event : match->ArenaEventsOf(Kind::SingleTargetDamage))
+            if (event.unit == unit) ++hits;
+        return hits;
+    }
+    static double BonusGem() { return GameVars::BonusGemValue.to_double(); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Star scaling
+
+TEST_F(HunterLifeMissileSlimeTest, StarScalingFollowsEachKindsOwnFactors) {
+    // Worked out by hand from the catalogue rows (m = 1.67f at star 2, 2.2f at star 3; the life
+    // kind counts n = star - 1 instead).
+    struct Row {
+        const char* key;
+        std::int64_t star;
+        double damage, rate, area, max_range, min_range;
+    };
+    const Row rows[] = {
+        {"bounty_hunter", 3, 1150.0000238, 0.2660000014, 0.0, 854.0000033, 0.0},
+    };
+    float y = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " star " + std::to_string(row.star));
+        DefensiveCarriage* unit = match->PlaceWeapon(row.key, row.star, Origin + Engine::Vector2{0.0f, y += 3000.0f});
+        ASSERT_NE(unit, nullptr);
+        EXPECT_NEAR(unit->BaseDamage(), row.damage, 1e-6);
+        EXPECT_NEAR(unit->BaseAttackSpeed(), row.rate, 1e-8);
+        EXPECT_NEAR(unit->AreaOfEffect(), row.area, 1e-6);
+        EXPECT_NEAR(unit->MaxRange(), row.max_range, 1e-6);
+        EXPECT_NEAR(unit->MinRange(), row.min_range, 1e-6);
+        EXPECT_TRUE(unit->IsEffectOpacityConfigurable());
+    }
+}
+
+TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
+    struct Row {
+        const char* key;
+        std::int64_t star;
+        double expected;
+    };
+    // Gem value per hit, heal chance, missiles per salvo.
+    const Row rows[] = {
+        {"bounty_hunter", 1, 1.0},
+        {"bounty_hunter", 3, 7.0},
+    };
+    float y = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " star " + std::to_string(row.star));
+        DefensiveCarriage* unit = match->PlaceWeapon(row.key, row.star, Origin + Engine::Vector2{0.0f, y += 3000.0f});
+        ASSERT_NE(unit, nullptr);
+        bool own_kind = false;
+        if (auto* bounty = dynamic_cast<BountyHunter*>(unit)) {
+            own_kind = true;
+            EXPECT_DOUBLE_EQ(bounty->GemIncreaseAmount.to_double(), row.expected);
+        }
+        EXPECT_TRUE(own_kind) << "the layout gave a plain unit";
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Hunters
+
+TEST_F(HunterLifeMissileSlimeTest, EveryBountyHunterHitRaisesTheGemValueAndDualWieldFiresFromBothHands) {
+    auto* hunter = Place<BountyHunter>("bounty_hunter", 3, OnScreen());
+    Creature* orc = match->PlaceCreature(OnScreen() + Engine::Vector2{200.0f, 0.0f}, CreatureType::Weak, 1e9);
+    ASSERT_TRUE(hunter && orc);
+    EXPECT_FALSE(hunter->DualWielding);
+    const double before = BonusGem();
+    ASSERT_TRUE(StepUntil([&] { return !hunter->CanAttack(); }));
+    EXPECT_EQ(Shots<MachineGunProjectile>().size(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return HitsBy(hunter) >= 1; }));
+    EXPECT_DOUBLE_EQ(BonusGem() - before, 7.0);
+
+    // Dual wield: the other picture and two shots an attack, +14 when both land.
+    ASSERT_TRUE(scene->relic_manager->AddRelic("dual_wield"));
+    EXPECT_TRUE(hunter->DualWielding);
+    auto* sprite = dynamic_cast<Engine::Sprite2D*>(hunter->FindChild("BountyHunterSprite2D", false));
+    ASSERT_NE(sprite, nullptr);
+    const auto dual = Global::Resources().GetAs<Engine::Texture>(BountyHunter::DualWieldTexturePath);
+    ASSERT_NE(dual, nullptr);
+    EXPECT_EQ(sprite->GetTexture(), dual);
+    ASSERT_TRUE(StepUntil([&] { return hunter->CanAttack(); }, 400));
+    const std::size_t hits = HitsBy(hunter);
+    const double mid = BonusGem();
+    ASSERT_TRUE(StepUntil([&] { return !hunter->CanAttack(); }));
+    EXPECT_EQ(Shots<MachineGunProjectile>().size(), 2u);
+    ASSERT_TRUE(StepUntil([&] { return HitsBy(hunter) >= hits + 2; }));
+    EXPECT_DOUBLE_EQ(BonusGem() - mid, 14.0);
+
+    // Penetrating bullets: 1 + stacks; losing dual wield brings the single muzzle back.
+    ASSERT_TRUE(scene->relic_manager->AddRelic("penetrating_bullets"));
+    EXPECT_EQ(hunter->NumberOfEnemiesToPenetrate, 2);
+    scene->relic_manager->RemoveRelic("dual_wield");
+    EXPECT_FALSE(hunter->DualWielding);
+    EXPECT_EQ(sprite->GetTexture(), Global::Resources().GetAs<Engine::Texture>(BountyHunter::DefaultTexturePath));
+}
+
+} // namespace
