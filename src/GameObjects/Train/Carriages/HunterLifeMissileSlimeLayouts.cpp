@@ -11,6 +11,7 @@
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Train/Carriages/BountyHunter.h"
+#include "GameObjects/Train/Carriages/MechaHunter.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
 
@@ -31,6 +32,7 @@ std::unique_ptr<Engine::Node> BuildHunter(const char* picture) {
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/BountyHunter", [] { return BuildHunter<BountyHunter>(BountyHunter::DefaultTexturePath); });
+    layouts.Register("GameObjects/Train/Carriages/MechaHunter", [] { return BuildHunter<MechaHunter>("Resources/Sprites/Carriages/MechaHunter.png"); });
     return true;
 }();
 

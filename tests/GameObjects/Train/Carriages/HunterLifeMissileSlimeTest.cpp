@@ -16,6 +16,7 @@
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
 #include "GameObjects/Train/Carriages/BountyHunter.h"
+#include "GameObjects/Train/Carriages/MechaHunter.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
@@ -85,6 +86,7 @@ TEST_F(HunterLifeMissileSlimeTest, StarScalingFollowsEachKindsOwnFactors) {
     };
     const Row rows[] = {
         {"bounty_hunter", 3, 1150.0000238, 0.2660000014, 0.0, 854.0000033, 0.0},
+        {"mecha_hunter", 2, 77.1874987, 5.0, 0.0, 816.8999970, 0.0},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -110,6 +112,8 @@ TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
     const Row rows[] = {
         {"bounty_hunter", 1, 1.0},
         {"bounty_hunter", 3, 7.0},
+        {"mecha_hunter", 1, 2.0},
+        {"mecha_hunter", 2, 8.0},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -120,6 +124,10 @@ TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
         if (auto* bounty = dynamic_cast<BountyHunter*>(unit)) {
             own_kind = true;
             EXPECT_DOUBLE_EQ(bounty->GemIncreaseAmount.to_double(), row.expected);
+        }
+        if (auto* mecha = dynamic_cast<MechaHunter*>(unit)) {
+            own_kind = true;
+            EXPECT_DOUBLE_EQ(mecha->GemIncreaseAmount.to_double(), row.expected);
         }
         EXPECT_TRUE(own_kind) << "the layout gave a plain unit";
     }
@@ -161,6 +169,41 @@ TEST_F(HunterLifeMissileSlimeTest, EveryBountyHunterHitRaisesTheGemValueAndDualW
     scene->relic_manager->RemoveRelic("dual_wield");
     EXPECT_FALSE(hunter->DualWielding);
     EXPECT_EQ(sprite->GetTexture(), Global::Resources().GetAs<Engine::Texture>(BountyHunter::DefaultTexturePath));
+}
+
+TEST_F(HunterLifeMissileSlimeTest, MechaHunterShotsPierceThreeAndEachHitBleedsTwiceAndAddsGemValue) {
+    auto* hunter = Place<MechaHunter>("mecha_hunter", 1, OnScreen());
+    Creature* orc = match->PlaceCreature(OnScreen() + Engine::Vector2{200.0f, 0.0f}, CreatureType::Weak, 1e9);
+    ASSERT_TRUE(hunter && orc);
+    // A bleed already on: each hit then adds exactly its stacks (a fresh bleed counts its first
+    // stacks twice, the debuff's own rule).
+    Debuff* bleed = orc->ApplyBleed(1);
+    ASSERT_NE(bleed, nullptr);
+    const std::int64_t stacks = bleed->GetBleedStacks();
+    const double before = BonusGem();
+    ASSERT_TRUE(StepUntil([&] { return !hunter->CanAttack(); }));
+    const auto bullets = Shots<MachineGunProjectile>();
+    ASSERT_EQ(bullets.size(), 2u);
+    for (const MachineGunProjectile* bullet : bullets) EXPECT_EQ(bullet->penetrates_number, 3);
+    ASSERT_TRUE(StepUntil([&] { return HitsBy(hunter) >= 1; }));
+    const std::size_t hits = HitsBy(hunter);
+    EXPECT_DOUBLE_EQ(BonusGem() - before, 2.0 * static_cast<double>(hits));
+    ASSERT_TRUE(orc->HasDebuff(bleed));
+    EXPECT_EQ(bleed->GetBleedStacks(), stacks + 2 * static_cast<std::int64_t>(hits));
+}
+
+TEST_F(HunterLifeMissileSlimeTest, AHunterHitThatKillsBleedsNothing) {
+    auto* hunter = Place<MechaHunter>("mecha_hunter", 1);
+    Creature* orc = At({200.0f, 0.0f}, 1.0);
+    ASSERT_TRUE(hunter && orc);
+    const CreatureRef ref(orc);
+    const double before = BonusGem();
+    hunter->OnHitHandler(orc);
+    EXPECT_TRUE(!ref.Get() || !ref.Get()->IsAlive());
+    if (Creature* still = ref.Get()) {
+        EXPECT_TRUE(std::none_of(still->Debuffs.begin(), still->Debuffs.end(), [](const Debuff* d) { return d->Type == Debuff::Bleed; }));
+    }
+    EXPECT_DOUBLE_EQ(BonusGem() - before, 2.0); // the gem value grows all the same
 }
 
 } // namespace
