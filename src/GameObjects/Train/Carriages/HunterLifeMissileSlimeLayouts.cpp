@@ -11,6 +11,7 @@
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Train/Carriages/BountyHunter.h"
+#include "GameObjects/Train/Carriages/Life.h"
 #include "GameObjects/Train/Carriages/MechaHunter.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
@@ -29,10 +30,18 @@ std::unique_ptr<Engine::Node> BuildHunter(const char* picture) {
     return unit;
 }
 
+std::unique_ptr<Engine::Node> BuildLife() {
+    auto unit = std::make_unique<Life>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    AddPoint(*unit, "Muzzle", {16.0f, 0.0f});
+    return unit;
+}
+
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/BountyHunter", [] { return BuildHunter<BountyHunter>(BountyHunter::DefaultTexturePath); });
     layouts.Register("GameObjects/Train/Carriages/MechaHunter", [] { return BuildHunter<MechaHunter>("Resources/Sprites/Carriages/MechaHunter.png"); });
+    layouts.Register("GameObjects/Train/Carriages/Life", BuildLife);
     return true;
 }();
 

@@ -16,6 +16,7 @@
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
 #include "GameObjects/Train/Carriages/BountyHunter.h"
+#include "GameObjects/Train/Carriages/Life.h"
 #include "GameObjects/Train/Carriages/MechaHunter.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
@@ -87,6 +88,7 @@ TEST_F(HunterLifeMissileSlimeTest, StarScalingFollowsEachKindsOwnFactors) {
     const Row rows[] = {
         {"bounty_hunter", 3, 1150.0000238, 0.2660000014, 0.0, 854.0000033, 0.0},
         {"mecha_hunter", 2, 77.1874987, 5.0, 0.0, 816.8999970, 0.0},
+        {"life", 3, 33.0, 1.035, 0.0, 549.0000021, 0.0},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -114,6 +116,9 @@ TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
         {"bounty_hunter", 3, 7.0},
         {"mecha_hunter", 1, 2.0},
         {"mecha_hunter", 2, 8.0},
+        {"life", 1, 0.1},
+        {"life", 2, 0.275},
+        {"life", 7, 1.15},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -128,6 +133,10 @@ TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
         if (auto* mecha = dynamic_cast<MechaHunter*>(unit)) {
             own_kind = true;
             EXPECT_DOUBLE_EQ(mecha->GemIncreaseAmount.to_double(), row.expected);
+        }
+        if (auto* life = dynamic_cast<Life*>(unit)) {
+            own_kind = true;
+            EXPECT_NEAR(life->ChanceToRestoreLife, row.expected, 1e-12);
         }
         EXPECT_TRUE(own_kind) << "the layout gave a plain unit";
     }
@@ -204,6 +213,53 @@ TEST_F(HunterLifeMissileSlimeTest, AHunterHitThatKillsBleedsNothing) {
         EXPECT_TRUE(std::none_of(still->Debuffs.begin(), still->Debuffs.end(), [](const Debuff* d) { return d->Type == Debuff::Bleed; }));
     }
     EXPECT_DOUBLE_EQ(BonusGem() - before, 2.0); // the gem value grows all the same
+}
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+TEST_F(HunterLifeMissileSlimeTest, LifeHealDrawComesBeforeTheCritDraw) {
+    auto* life = Place<Life>("life", 2);
+    Creature* orc = At({200.0f, 0.0f});
+    ASSERT_TRUE(life && orc && scene->objective);
+    life->CriticalStrikeChance = 0.5 - GameVars::TotalCritChance();
+    // A generator position whose first draw passes the heal (<= 0.275) and whose second misses
+    // the crit (> 0.5): the other order would crit and not heal.
+    const std::uint64_t seed = Rand::GetSeed();
+    std::uint64_t state = Rand::GetState();
+    bool found = false;
+    for (int i = 0; i < 1000 && !found; ++i) {
+        Rand::Restore(seed, state);
+        const bool heal = Rand::Chance(0.275);
+        const bool crit = Rand::Chance(0.5);
+        if (heal && !crit) found = true;
+        else {
+            Rand::Restore(seed, state);
+            Rand::Float();
+            state = Rand::GetState();
+        }
+    }
+    ASSERT_TRUE(found);
+    Rand::Restore(seed, state);
+    scene->objective->Health = 50.0;
+    life->OnLifeHitHandler(orc);
+    EXPECT_DOUBLE_EQ(scene->objective->Health, 52.0);
+    EXPECT_FALSE(life->LastAttackWasCrit);
+    EXPECT_LT(orc->Health, orc->MaxHealth);
+}
+
+TEST_F(HunterLifeMissileSlimeTest, FromStarSevenEveryLifeHitHeals) {
+    auto* life = Place<Life>("life", 7);
+    ASSERT_NE(life, nullptr);
+    Creature* orc = At({200.0f, 0.0f});
+    ASSERT_NE(orc, nullptr);
+    scene->objective->Health = 20.0;
+    for (int i = 0; i < 5; ++i) life->OnLifeHitHandler(orc);
+    EXPECT_DOUBLE_EQ(scene->objective->Health, 55.0);
+    // And in the arena, its own shots heal as they land.
+    const double healed = scene->objective->Health;
+    ASSERT_TRUE(StepUntil([&] { return HitsBy(life) >= 6; }, 600));
+    EXPECT_GE(scene->objective->Health, healed + 7.0);
 }
 
 } // namespace
