@@ -13,6 +13,7 @@
 #include "GameObjects/Train/Carriages/BountyHunter.h"
 #include "GameObjects/Train/Carriages/Life.h"
 #include "GameObjects/Train/Carriages/MechaHunter.h"
+#include "GameObjects/Train/Carriages/Missile.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
 
@@ -37,11 +38,20 @@ std::unique_ptr<Engine::Node> BuildLife() {
     return unit;
 }
 
+std::unique_ptr<Engine::Node> BuildMissile() {
+    auto unit = std::make_unique<Missile>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    AddPoint(*unit, "LaunchPoint1", {6.0f, -7.0f});
+    AddPoint(*unit, "LaunchPoint2", {6.0f, 7.0f});
+    return unit;
+}
+
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/BountyHunter", [] { return BuildHunter<BountyHunter>(BountyHunter::DefaultTexturePath); });
     layouts.Register("GameObjects/Train/Carriages/MechaHunter", [] { return BuildHunter<MechaHunter>("Resources/Sprites/Carriages/MechaHunter.png"); });
     layouts.Register("GameObjects/Train/Carriages/Life", BuildLife);
+    layouts.Register("GameObjects/Train/Carriages/Missile", BuildMissile);
     return true;
 }();
 

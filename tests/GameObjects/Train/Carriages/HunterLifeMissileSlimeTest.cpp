@@ -15,9 +15,11 @@
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
+#include "GameObjects/Projectiles/Types/MissileProjectile.h"
 #include "GameObjects/Train/Carriages/BountyHunter.h"
 #include "GameObjects/Train/Carriages/Life.h"
 #include "GameObjects/Train/Carriages/MechaHunter.h"
+#include "GameObjects/Train/Carriages/Missile.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
@@ -89,6 +91,7 @@ TEST_F(HunterLifeMissileSlimeTest, StarScalingFollowsEachKindsOwnFactors) {
         {"bounty_hunter", 3, 1150.0000238, 0.2660000014, 0.0, 854.0000033, 0.0},
         {"mecha_hunter", 2, 77.1874987, 5.0, 0.0, 816.8999970, 0.0},
         {"life", 3, 33.0, 1.035, 0.0, 549.0000021, 0.0},
+        {"missile", 2, 51.3224991, 1.0563333233, 106.3124992, 816.8999970, 0.0},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -119,6 +122,9 @@ TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
         {"life", 1, 0.1},
         {"life", 2, 0.275},
         {"life", 7, 1.15},
+        {"missile", 1, 2.0},
+        {"missile", 2, 4.0},
+        {"missile", 3, 5.0},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -137,6 +143,14 @@ TEST_F(HunterLifeMissileSlimeTest, OwnValuesGrowWithTheStarLevel) {
         if (auto* life = dynamic_cast<Life*>(unit)) {
             own_kind = true;
             EXPECT_NEAR(life->ChanceToRestoreLife, row.expected, 1e-12);
+        }
+        if (auto* missile = dynamic_cast<Missile*>(unit)) {
+            own_kind = true;
+            EXPECT_EQ(missile->NumberOfMissiles, static_cast<std::int64_t>(row.expected));
+            const CustomDataFields fields = missile->GetCustomDataFields();
+            ASSERT_EQ(fields.size(), 1u);
+            EXPECT_EQ(fields[0].first, "NUMBER_OF_MISSILES");
+            EXPECT_EQ(std::get<std::string>(fields[0].second), std::to_string(missile->NumberOfMissiles));
         }
         EXPECT_TRUE(own_kind) << "the layout gave a plain unit";
     }
@@ -260,6 +274,66 @@ TEST_F(HunterLifeMissileSlimeTest, FromStarSevenEveryLifeHitHeals) {
     const double healed = scene->objective->Health;
     ASSERT_TRUE(StepUntil([&] { return HitsBy(life) >= 6; }, 600));
     EXPECT_GE(scene->objective->Health, healed + 7.0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Missile
+
+TEST_F(HunterLifeMissileSlimeTest, AStarTwoSalvoLaunchesFourMissilesApartThenCoolsDown) {
+    auto* missile = Place<Missile>("missile", 2);
+    Creature* first = At({300.0f, 0.0f});
+    Creature* second = At({0.0f, 350.0f});
+    ASSERT_TRUE(missile && first && second);
+    struct Launch {
+        int frame;
+        Creature* target;
+        int side; // which launch point, by the side of the unit it left from
+    };
+    std::vector<Launch> launches;
+    // A missile is new when it was not in play the frame before (a freed one's address may
+    // come back).
+    std::vector<MissileProjectile*> before;
+    for (int frame = 0; frame < 400 && launches.size() < 8; ++frame) {
+        match->Step();
+        const std::vector<MissileProjectile*> now = Shots<MissileProjectile>();
+        for (const MissileProjectile* shot : now) {
+            if (std::find(before.begin(), before.end(), shot) != before.end()) continue;
+            // The launch points lie either side of the facing; the missile has moved at most one
+            // step along it.
+            const Engine::Vector2 offset = shot->GetGlobalPosition() - missile->GetGlobalPosition();
+            const Engine::Vector2 facing = Engine::Vector2{1.0f, 0.0f}.Rotated(missile->GetGlobalRotation());
+            const float side = facing.x * offset.y - facing.y * offset.x;
+            launches.push_back({frame, shot->Target.Get(), side < 0.0f ? 1 : 2});
+        }
+        before = now;
+        // Halfway through the first salvo the first target dies: the rest go at the other.
+        if (launches.size() == 2 && first->IsAlive()) first->Kill();
+        if (launches.size() == 4 && launches.back().frame == frame) {
+            EXPECT_FALSE(missile->CanAttack()) << "the cooldown starts with the last missile";
+        } else if (!launches.empty() && launches.size() < 4) {
+            EXPECT_TRUE(missile->CanAttack()) << "no cooldown during the salvo, frame " << frame;
+        }
+    }
+    ASSERT_EQ(launches.size(), 8u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_NEAR(launches[i].frame - launches[i - 1].frame, 9, 1) << i;
+    EXPECT_EQ(launches[0].target, first);
+    EXPECT_EQ(launches[1].target, first);
+    EXPECT_EQ(launches[2].target, second);
+    EXPECT_EQ(launches[3].target, second);
+    // The second salvo waits for the cooldown (1 / 1.056 s), far longer than 0.15 s.
+    EXPECT_GT(launches[4].frame - launches[3].frame, 50);
+    for (std::size_t i = 0; i < launches.size(); ++i) EXPECT_EQ(launches[i].side, i % 2 == 0 ? launches[0].side : 3 - launches[0].side) << i;
+}
+
+TEST_F(HunterLifeMissileSlimeTest, LaunchPointsAlternateAcrossOddSalvos) {
+    auto* missile = Place<Missile>("missile", 3);
+    Creature* orc = At({300.0f, 0.0f});
+    ASSERT_TRUE(missile && orc);
+    ASSERT_TRUE(StepUntil([&] { return !missile->CanAttack(); }));
+    EXPECT_EQ(Shots<MissileProjectile>().size(), 5u);
+    EXPECT_EQ(missile->NextLaunchPoint, 1); // five launches: the next salvo starts on the second point
+    EXPECT_EQ(missile->MissilesLaunched, 0);
+    EXPECT_FALSE(missile->IsFiring);
 }
 
 } // namespace
