@@ -14,6 +14,7 @@
 #include "GameObjects/Train/Carriages/Life.h"
 #include "GameObjects/Train/Carriages/MechaHunter.h"
 #include "GameObjects/Train/Carriages/Missile.h"
+#include "GameObjects/Train/Carriages/Slime.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
 
@@ -46,12 +47,23 @@ std::unique_ptr<Engine::Node> BuildMissile() {
     return unit;
 }
 
+std::unique_ptr<Engine::Node> BuildSlime() {
+    auto unit = std::make_unique<Slime>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    AddPoint(*unit, "Muzzle", {14.0f, 0.0f});
+    auto* flash = unit->AddNew<Engine::Sprite2D>("MuzzleFlash");
+    flash->SetPosition({14.0f, 0.0f});
+    flash->Hide();
+    return unit;
+}
+
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
     layouts.Register("GameObjects/Train/Carriages/BountyHunter", [] { return BuildHunter<BountyHunter>(BountyHunter::DefaultTexturePath); });
     layouts.Register("GameObjects/Train/Carriages/MechaHunter", [] { return BuildHunter<MechaHunter>("Resources/Sprites/Carriages/MechaHunter.png"); });
     layouts.Register("GameObjects/Train/Carriages/Life", BuildLife);
     layouts.Register("GameObjects/Train/Carriages/Missile", BuildMissile);
+    layouts.Register("GameObjects/Train/Carriages/Slime", BuildSlime);
     return true;
 }();
 

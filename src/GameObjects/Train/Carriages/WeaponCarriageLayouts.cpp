@@ -15,7 +15,7 @@ const char* const PlainWeaponKinds[] = {
     "Cannon",   "Disc",      "Turret",       "Boomerang", "Pulsing",      "Grenade", "Sonic",
     "Freezing", "Bazooka",   "MineLayer",    "Saw",       "Railgun",      "Curse",   "Flamethrower",
     "Gravity",  "Flameturret", "Beam",       "Elementalist", "Chainlit",  "Laser",   "Earthbreaker",
-    "ElectricCoil", "Slime",
+    "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {

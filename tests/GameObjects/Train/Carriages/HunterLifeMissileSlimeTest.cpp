@@ -16,10 +16,12 @@
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
 #include "GameObjects/Projectiles/Types/MissileProjectile.h"
+#include "GameObjects/Projectiles/Types/SlimeProjectile.h"
 #include "GameObjects/Train/Carriages/BountyHunter.h"
 #include "GameObjects/Train/Carriages/Life.h"
 #include "GameObjects/Train/Carriages/MechaHunter.h"
 #include "GameObjects/Train/Carriages/Missile.h"
+#include "GameObjects/Train/Carriages/Slime.h"
 #include "Global/GameConfig.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
@@ -92,6 +94,8 @@ TEST_F(HunterLifeMissileSlimeTest, StarScalingFollowsEachKindsOwnFactors) {
         {"mecha_hunter", 2, 77.1874987, 5.0, 0.0, 816.8999970, 0.0},
         {"life", 3, 33.0, 1.035, 0.0, 549.0000021, 0.0},
         {"missile", 2, 51.3224991, 1.0563333233, 106.3124992, 816.8999970, 0.0},
+        {"slime", 2, 16.9364997, 0.7504999936, 292.6949975, 641.8499976, 62.4750003},
+        {"slime", 1, 7.0, 0.5, 195.0, 550.0, 75.0},
     };
     float y = 0.0f;
     for (const Row& row : rows) {
@@ -334,6 +338,92 @@ TEST_F(HunterLifeMissileSlimeTest, LaunchPointsAlternateAcrossOddSalvos) {
     EXPECT_EQ(missile->NextLaunchPoint, 1); // five launches: the next salvo starts on the second point
     EXPECT_EQ(missile->MissilesLaunched, 0);
     EXPECT_FALSE(missile->IsFiring);
+}
+
+// ---------------------------------------------------------------------------------------
+// Slime
+
+TEST_F(HunterLifeMissileSlimeTest, ANewerSlimeLeavesOutWhatTheOlderPickedUntilNothingElseIsLeft) {
+    auto* older = Place<Slime>("slime", 1);
+    auto* newer = Place<Slime>("slime", 1, Origin + Engine::Vector2{10.0f, 0.0f});
+    Creature* a = At({200.0f, 0.0f});
+    Creature* b = At({0.0f, 320.0f});
+    ASSERT_TRUE(older && newer && a && b);
+    match->Step();
+    Creature* taken = older->CurrentTarget();
+    ASSERT_TRUE(taken == a || taken == b);
+    Creature* other = taken == a ? b : a;
+    EXPECT_EQ(newer->CurrentTarget(), other);
+    EXPECT_FALSE(newer->CanAttack());
+    // The older one only ever leaves out its own shots' targets.
+    ASSERT_EQ(older->ExcludedCreatures.size(), 1u);
+    EXPECT_EQ(older->ExcludedCreatures[0].Get(), taken);
+
+    // Next round: both creatures are left out for the newer one; it takes the one nearest to
+    // it and fires.
+    ASSERT_TRUE(StepUntil([&] { return newer->CanAttack(); }, 400));
+    ASSERT_TRUE(StepUntil([&] { return !newer->CanAttack(); }, 30));
+    const double da = newer->GetGlobalPosition().DistanceSquaredTo(a->MapPosition());
+    const double db = newer->GetGlobalPosition().DistanceSquaredTo(b->MapPosition());
+    EXPECT_EQ(newer->CurrentTarget(), da < db ? a : b);
+    EXPECT_LE(newer->ExcludedCreatures.size(), 2u); // no repeats
+}
+
+TEST_F(HunterLifeMissileSlimeTest, StickyOffTheNewerSlimeIgnoresItsAlly) {
+    ASSERT_TRUE(Global::Config().SetValue("sticky_targeting", false, "Gameplay"));
+    auto* older = Place<Slime>("slime", 1);
+    auto* newer = Place<Slime>("slime", 1, Origin + Engine::Vector2{10.0f, 0.0f});
+    Creature* a = At({200.0f, 0.0f});
+    Creature* b = At({0.0f, 320.0f});
+    ASSERT_TRUE(older && newer && a && b);
+    EXPECT_FALSE(newer->StickyTargeting);
+    match->Step();
+    ASSERT_NE(older->CurrentTarget(), nullptr);
+    EXPECT_EQ(newer->CurrentTarget(), older->CurrentTarget());
+    newer->OnOtherSlimeAcquiredTarget(b);
+    for (const CreatureRef& ref : newer->ExcludedCreatures) EXPECT_EQ(ref.Get(), newer->CurrentTarget()); // only its own shot
+}
+
+TEST_F(HunterLifeMissileSlimeTest, PitOpacityFallsWithLowEffectsAndTheStarLevelTimesEffectOpacity) {
+    auto* one = Place<Slime>("slime", 1);
+    auto* five = Place<Slime>("slime", 5, Origin + Engine::Vector2{0.0f, 3000.0f});
+    auto* eleven = Place<Slime>("slime", 11, Origin + Engine::Vector2{0.0f, 6000.0f});
+    ASSERT_TRUE(one && five && eleven);
+    EXPECT_DOUBLE_EQ(one->PitTargetOpacity, 0.25);
+    EXPECT_DOUBLE_EQ(five->PitTargetOpacity, 0.04);
+    EXPECT_DOUBLE_EQ(eleven->PitTargetOpacity, 0.01);
+    Global::Config().SetCarriageEffectOpacity("slime", 0.5);
+    EXPECT_DOUBLE_EQ(one->PitTargetOpacity, 0.125);
+    EXPECT_DOUBLE_EQ(eleven->PitTargetOpacity, 0.005);
+    ASSERT_TRUE(Global::Config().SetValue("low_effects_mode", true, "Display"));
+    EXPECT_DOUBLE_EQ(one->PitTargetOpacity, 0.01);
+    EXPECT_DOUBLE_EQ(five->PitTargetOpacity, 0.01);
+    EXPECT_DOUBLE_EQ(eleven->PitTargetOpacity, 0.005);
+
+    // The ball carries both to its pit.
+    Creature* orc = At({200.0f, 0.0f});
+    ASSERT_NE(orc, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !one->CanAttack(); }));
+    const auto balls = Shots<SlimeProjectile>();
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_DOUBLE_EQ(balls[0]->TargetAlpha, 0.01);
+    EXPECT_DOUBLE_EQ(balls[0]->MaxAlpha, 0.5);
+}
+
+TEST_F(HunterLifeMissileSlimeTest, AnAttackWithoutAShotStartsNoCooldown) {
+    auto* bounty = Place<BountyHunter>("bounty_hunter", 1);
+    auto* life = Place<Life>("life", 1, Origin + Engine::Vector2{0.0f, 3000.0f});
+    auto* missile = Place<Missile>("missile", 1, Origin + Engine::Vector2{0.0f, 6000.0f});
+    auto* slime = Place<Slime>("slime", 1, Origin + Engine::Vector2{0.0f, 9000.0f});
+    ASSERT_TRUE(bounty && life && missile && slime);
+    for (DefensiveCarriage* unit : std::initializer_list<DefensiveCarriage*>{bounty, life, missile, slime}) {
+        unit->SetProjectileScene("");
+        match->PlaceCreature(unit->GetGlobalPosition() + Engine::Vector2{200.0f, 0.0f}, CreatureType::Weak, 1e9);
+    }
+    match->Step(3);
+    for (DefensiveCarriage* unit : std::initializer_list<DefensiveCarriage*>{bounty, life, missile, slime})
+        EXPECT_TRUE(unit->CanAttack()) << unit->Key;
+    EXPECT_EQ(missile->MissilesLaunched, 0);
 }
 
 } // namespace
