@@ -95,10 +95,12 @@ void DefensiveCarriage::EnterTree() {
     _Connections.push_back(scene->CreatureEnteredObjectiveArea.Connect(this, &DefensiveCarriage::OnCreatureEnteredObjectiveArea));
     _Connections.push_back(scene->CreatureAttackedObjective.Connect(this, &DefensiveCarriage::OnCreatureAttackedObjective));
     _Connections.push_back(Global::Config().ConfigUpdated.Connect(this, &DefensiveCarriage::ApplySettings));
-    if (RelicManager* relics = Global::Relics())
-        _Connections.push_back(relics->RelicsChanged.Connect(this, &DefensiveCarriage::UpdateRelicInputs));
+    RelicManager* relics = Global::Relics();
+    if (relics) _Connections.push_back(relics->RelicsChanged.Connect(this, &DefensiveCarriage::UpdateRelicInputs));
     ApplySettings();
-    UpdateRelicInputs();
+    _bonus_damage_from_relics = LaserSightRelic::HeldBonusDamage();
+    _UpdateAssassin();
+    if (relics) OnRelicsChanged();
 }
 
 void DefensiveCarriage::ExitTree() {
@@ -131,6 +133,7 @@ void DefensiveCarriage::ApplySettings() {
 void DefensiveCarriage::UpdateRelicInputs() {
     _bonus_damage_from_relics = LaserSightRelic::HeldBonusDamage();
     _UpdateAssassin();
+    OnRelicsChanged();
 }
 
 void DefensiveCarriage::_UpdateAssassin() {

@@ -251,7 +251,9 @@ public:
     void FillDetails(CarriageDetails& details) const override;
     DefensiveCarriage* AsDefensive() override { return this; }
 
-    // Re-reads the relic inputs (laser sight, assassin); on entering and on RelicsChanged.
+    // Re-reads the relic inputs (laser sight, assassin), then the kind's own (OnRelicsChanged);
+    // on entering the world while the relic bar exists, and on every RelicsChanged, so a stack
+    // added to or taken from a held relic is read too.
     void UpdateRelicInputs();
     // Re-reads the settings; on entering and on ConfigUpdated.
     void ApplySettings();
@@ -272,6 +274,11 @@ protected:
     void EnterTree() override;
     void ExitTree() override;
     void Process(double delta) override;
+
+    // The kind's re-read of the relics it cares about, after the base's own inputs: called at
+    // the end of the base's entering step (only while a relic bar exists) and on every
+    // RelicsChanged. A kind that needs nodes of its layout here looks them up itself.
+    virtual void OnRelicsChanged() {}
 
     // Overkill off a total (when the setting says so), the kill counted, CreatureKilled.
     void _CountKill(Creature* creature, double& total);

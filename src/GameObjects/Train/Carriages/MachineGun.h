@@ -7,15 +7,12 @@
 
 #include <cstdint>
 #include <numbers>
-#include <vector>
 
-#include "Engine/Core/Signal.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 
 namespace Engine {
 class Node2D;
 }
-class Relic;
 
 class MachineGun : public DefensiveCarriage {
 public:
@@ -45,13 +42,11 @@ public:
 
 protected:
     void EnterTree() override;
-    void ExitTree() override;
     void Process(double delta) override;
+    void OnRelicsChanged() override { UpdateRelics(); }
 
 private:
-    void _OnRelicChanged(Relic*) { UpdateRelics(); }
 
     Engine::Node2D* _MuzzleFlash = nullptr;
     double _FlashTime = 0.0;
-    std::vector<Engine::Connection> _RelicConnections;
 };

@@ -10,7 +10,6 @@
 #include "Global/Relics/MechaHunterRelic.h"
 #include "Global/Relics/PenetratingBulletsRelic.h"
 #include "Global/Relics/Relic.h"
-#include "Global/Relics/RelicManager.h"
 #include "Pools/Pools.h"
 #include "Scenes/GameScripts/GameScene.h"
 
@@ -23,19 +22,6 @@ void Shotgun::EnterTree() {
     DefensiveCarriage::EnterTree();
     if (auto* muzzle = dynamic_cast<Engine::Node2D*>(FindChild("Muzzle", false))) MuzzlePoint = muzzle->GetPosition();
     _MuzzleFlash = dynamic_cast<Engine::Node2D*>(FindChild("MuzzleFlash"));
-    for (Engine::Connection& connection : _RelicConnections) connection.Disconnect();
-    _RelicConnections.clear();
-    if (RelicManager* relics = Global::Relics()) {
-        _RelicConnections.push_back(relics->RelicAdded.Connect(this, &Shotgun::_OnRelicChanged));
-        _RelicConnections.push_back(relics->RelicRemoved.Connect(this, &Shotgun::_OnRelicChanged));
-    }
-    UpdateRelics();
-}
-
-void Shotgun::ExitTree() {
-    for (Engine::Connection& connection : _RelicConnections) connection.Disconnect();
-    _RelicConnections.clear();
-    DefensiveCarriage::ExitTree();
 }
 
 void Shotgun::UpdateRelics() {

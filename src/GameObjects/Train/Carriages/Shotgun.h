@@ -6,15 +6,12 @@
 
 #include <cstdint>
 #include <numbers>
-#include <vector>
 
-#include "Engine/Core/Signal.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 
 namespace Engine {
 class Node2D;
 }
-class Relic;
 
 class Shotgun : public DefensiveCarriage {
 public:
@@ -43,13 +40,11 @@ public:
 
 protected:
     void EnterTree() override;
-    void ExitTree() override;
     void Process(double delta) override;
+    void OnRelicsChanged() override { UpdateRelics(); }
 
 private:
-    void _OnRelicChanged(Relic*) { UpdateRelics(); }
 
     Engine::Node2D* _MuzzleFlash = nullptr;
     double _FlashTime = 0.0;
-    std::vector<Engine::Connection> _RelicConnections;
 };

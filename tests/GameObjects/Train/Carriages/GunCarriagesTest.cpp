@@ -173,6 +173,29 @@ TEST_F(GunCarriagesTest, PassThroughsFollowTheHeldRelics) {
     EXPECT_EQ(Shots<MachineGunProjectile>().front()->penetrates_number, 2);
 }
 
+TEST_F(GunCarriagesTest, AStackCountChangeReportedOnlyByRelicsChangedIsReadByTheGuns) {
+    auto* gun = Place<MachineGun>("machine_gun", 1);
+    auto* shotgun = Place<Shotgun>("shotgun", 1, Origin + Engine::Vector2{0.0f, 3000.0f});
+    ASSERT_TRUE(gun && shotgun);
+    ASSERT_TRUE(scene->relic_manager->AddRelic("penetrating_bullets"));
+    ASSERT_EQ(gun->_Penetrates, 2);
+    // A second stack of a held relic: the bar says only RelicsChanged (no RelicAdded).
+    Relic* held = scene->relic_manager->GetRelicByKey("penetrating_bullets");
+    ASSERT_NE(held, nullptr);
+    held->Count = 2;
+    scene->relic_manager->RelicsChanged.Emit();
+    EXPECT_EQ(gun->_Penetrates, 3);
+    EXPECT_EQ(shotgun->_Penetrates, 3);
+    held->Count = 1;
+    scene->relic_manager->RelicsChanged.Emit();
+    EXPECT_EQ(gun->_Penetrates, 2);
+    EXPECT_EQ(shotgun->_Penetrates, 2);
+    // Losing it is read as well.
+    scene->relic_manager->RemoveRelic("penetrating_bullets");
+    EXPECT_EQ(gun->_Penetrates, 0);
+    EXPECT_EQ(shotgun->_Penetrates, 0);
+}
+
 TEST_F(GunCarriagesTest, ABleedKillCountsForTheMachineGunAndBossTicksAreReportedUnderItsKey) {
     ASSERT_TRUE(scene->relic_manager->AddRelic("serrated_rounds"));
     // Near the objective: a bullet leaving the screen goes at once.
