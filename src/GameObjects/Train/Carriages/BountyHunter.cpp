@@ -11,7 +11,6 @@
 #include "Global/Loader.h"
 #include "Global/Relics/DualWieldRelic.h"
 #include "Global/Relics/PenetratingBulletsRelic.h"
-#include "Global/Relics/RelicManager.h"
 #include "Pools/Pools.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Game/InGameSideBarUI.h"
@@ -32,22 +31,11 @@ void BountyHunter::EnterTree() {
     MuzzlePoint = point("Muzzle");
     MuzzleLeftPoint = point("MuzzleLeft");
     MuzzleRightPoint = point("MuzzleRight");
-    _Sprite = dynamic_cast<Engine::Sprite2D*>(FindChild("BountyHunterSprite2D", false));
-    for (Engine::Connection& connection : _RelicConnections) connection.Disconnect();
-    _RelicConnections.clear();
-    if (RelicManager* relics = Global::Relics()) {
-        _RelicConnections.push_back(relics->RelicsChanged.Connect(this, &BountyHunter::UpdateRelics));
-        UpdateRelics();
-    }
-}
-
-void BountyHunter::ExitTree() {
-    for (Engine::Connection& connection : _RelicConnections) connection.Disconnect();
-    _RelicConnections.clear();
-    DefensiveCarriage::ExitTree();
 }
 
 void BountyHunter::UpdateRelics() {
+    // The weapon base asks for this before the kind's own entering step: find the picture here.
+    if (!_Sprite) _Sprite = dynamic_cast<Engine::Sprite2D*>(FindChild("BountyHunterSprite2D", false));
     NumberOfEnemiesToPenetrate = PenetratingBulletsRelic::GetNumberOfEnemiesPenetrated();
     DualWielding = DualWieldRelic::IsOwned();
     if (_Sprite) _Sprite->SetTexture(DualWielding ? _DualWieldTexture : _DefaultTexture);

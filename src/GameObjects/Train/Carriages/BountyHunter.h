@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "Engine/Core/Signal.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 #include "Util/LargeNumber.h"
 
@@ -40,17 +38,17 @@ public:
     // One shot per muzzle in use, then one cooldown; none when no shot could be had.
     void Fire(Creature* target, double delta);
     void OnHitHandler(Creature* creature);
-    // Pass-throughs, the texture and dual wield from the held relics.
+    // Pass-throughs, the texture and dual wield from the held relics; on entering the world and
+    // on every relic change.
     void UpdateRelics();
 
 protected:
     void EnterTree() override;
-    void ExitTree() override;
     void Process(double delta) override;
+    void OnRelicsChanged() override { UpdateRelics(); }
 
 private:
     Engine::Sprite2D* _Sprite = nullptr;
     std::shared_ptr<Engine::Texture> _DefaultTexture;
     std::shared_ptr<Engine::Texture> _DualWieldTexture;
-    std::vector<Engine::Connection> _RelicConnections;
 };

@@ -28,6 +28,7 @@
 #include "Global/Loader.h"
 #include "Global/Objects/Debuff.h"
 #include "Global/Rand.h"
+#include "Global/Relics/Relic.h"
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/QuietFieldMatchTest.h"
@@ -193,6 +194,12 @@ TEST_F(HunterLifeMissileSlimeTest, EveryBountyHunterHitRaisesTheGemValueAndDualW
     // Penetrating bullets: 1 + stacks; losing dual wield brings the single muzzle back.
     ASSERT_TRUE(scene->relic_manager->AddRelic("penetrating_bullets"));
     EXPECT_EQ(hunter->NumberOfEnemiesToPenetrate, 2);
+    // A second stack, which the bar announces only through RelicsChanged, is read too.
+    Relic* bullets = scene->relic_manager->GetRelicByKey("penetrating_bullets");
+    ASSERT_NE(bullets, nullptr);
+    bullets->Count = 2;
+    scene->relic_manager->RelicsChanged.Emit();
+    EXPECT_EQ(hunter->NumberOfEnemiesToPenetrate, 3);
     scene->relic_manager->RemoveRelic("dual_wield");
     EXPECT_FALSE(hunter->DualWielding);
     EXPECT_EQ(sprite->GetTexture(), Global::Resources().GetAs<Engine::Texture>(BountyHunter::DefaultTexturePath));
