@@ -7,7 +7,12 @@
 // - BM_QuietFrameBaseline: the same frame with no columns, the baseline of the same run.
 // - BM_ThreeHundredArmedMinesStep: 300 armed mines among 2,000 walking orcs, the mines' own
 //   work in one physics step (their life countdown; the collision world reports the steps onto
-//   them). Goal, with the 20 turrets of the deploying carriages (not yet built): under 0.2 ms.
+//   them), on its own.
+// - BM_MinesAndTurretsStep: the same 300 mines with 20 turrets (10 star-4 gun turrets firing
+//   their missiles, 10 star-3 flame turrets) standing among the 2,000 walking orcs, within reach
+//   of them. Each round is 600 whole match steps; only the objects' own physics work is timed
+//   ("us_per_step": all 320 objects' step, the creatures' walk and the collision world not
+//   counted). Goal: under 0.2 ms a step.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +20,9 @@
 
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/EarthbreakerColumn.h"
+#include "GameObjects/Projectiles/Types/FlameturretProjectile.h"
+#include "GameObjects/Projectiles/Types/TurretProjectile.h"
+#include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Projectiles/Types/Mine.h"
 #include "Engine/Resources/Layout.h"
 #include "Global/Loader.h"
@@ -83,10 +91,8 @@ struct MineAccess : Mine {
     static void PhysicsStep(Mine* m, double delta) { (m->*(&MineAccess::PhysicsProcess))(delta); }
 };
 
-void BM_ThreeHundredArmedMinesStep(benchmark::State& state) {
-    QuietMatch quiet;
-    MatchHarness& match = *quiet.match;
-    GameScene* scene = match.Scene();
+// 2,000 orcs walking slowly in a ring 900 to 1,400 px from the objective; how many were made.
+int WalkingOrcs(MatchHarness& match) {
     const Engine::Vector2 centre = GameScene::GetObjectivePosition();
     int orcs = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -98,6 +104,12 @@ void BM_ThreeHundredArmedMinesStep(benchmark::State& state) {
         c->RecalculateDirectionSpeed();
         ++orcs;
     }
+    return orcs;
+}
+
+// 300 mines thrown onto a ring 400 px from the objective.
+std::vector<Mine*> RingOfMines(GameScene* scene) {
+    const Engine::Vector2 centre = GameScene::GetObjectivePosition();
     const auto layout = Global::Resources().GetAs<Engine::Layout>(Mine::LayoutPath);
     std::vector<Mine*> mines;
     for (int i = 0; layout && i < 300; ++i) {
@@ -107,6 +119,15 @@ void BM_ThreeHundredArmedMinesStep(benchmark::State& state) {
         mine->Place(Mine::Placer{at, 1, 0.0, 400.0, 1.0}, at, Mine::Target(at), false);
         mines.push_back(mine);
     }
+    return mines;
+}
+
+void BM_ThreeHundredArmedMinesStep(benchmark::State& state) {
+    QuietMatch quiet;
+    MatchHarness& match = *quiet.match;
+    GameScene* scene = match.Scene();
+    const int orcs = WalkingOrcs(match);
+    std::vector<Mine*> mines = RingOfMines(scene);
     match.Step(60); // every mine has landed and armed
     if (orcs < 2000 || mines.size() < 300) {
         state.SkipWithError("the field could not be laid out");
@@ -118,5 +139,76 @@ void BM_ThreeHundredArmedMinesStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThreeHundredArmedMinesStep)->Unit(benchmark::kMicrosecond);
+
+struct TurretAccess : TurretProjectile {
+    static void PhysicsStep(TurretProjectile* t, double delta) { (t->*(&TurretAccess::PhysicsProcess))(delta); }
+};
+struct FlameturretAccess : FlameturretProjectile {
+    static void PhysicsStep(FlameturretProjectile* t, double delta) { (t->*(&FlameturretAccess::PhysicsProcess))(delta); }
+};
+
+template <class T>
+T* StandingTurret(GameScene* scene, Engine::Vector2 at, std::int64_t star) {
+    const auto layout = Global::Resources().GetAs<Engine::Layout>(T::LayoutPath);
+    if (!layout) return nullptr;
+    auto* turret = static_cast<T*>(scene->AddChild(layout->template InstantiateAs<T>().release()));
+    turret->Deploy(TurretDeployment::Placer{at, star, DefensiveCarriage::GetDefaultMultiplier(star), 1.0}, nullptr);
+    return turret;
+}
+
+void BM_MinesAndTurretsStep(benchmark::State& state) {
+    QuietMatch quiet;
+    MatchHarness& match = *quiet.match;
+    GameScene* scene = match.Scene();
+    const int orcs = WalkingOrcs(match);
+    std::vector<Mine*> mines = RingOfMines(scene);
+    const Engine::Vector2 centre = GameScene::GetObjectivePosition();
+    std::vector<TurretProjectile*> guns;
+    std::vector<FlameturretProjectile*> flames;
+    for (int i = 0; i < 20; ++i) {
+        const double angle = 6.283185307 * (i + 0.5) / 20.0;
+        const Engine::Vector2 at = centre + Engine::Vector2{float(std::cos(angle) * 850.0), float(std::sin(angle) * 850.0)};
+        if (i % 2 == 0) {
+            if (auto* gun = StandingTurret<TurretProjectile>(scene, at, 4)) guns.push_back(gun);
+        } else if (auto* flame = StandingTurret<FlameturretProjectile>(scene, at, 3)) {
+            flames.push_back(flame);
+        }
+    }
+    match.Step(70); // every mine and turret has landed and armed
+    if (orcs < 2000 || mines.size() < 300 || guns.size() + flames.size() < 20) {
+        state.SkipWithError("the field could not be laid out");
+        return;
+    }
+    for (Mine* m : mines) m->SetTimeToLiveSeconds(1e9);
+    for (TurretProjectile* t : guns) t->RemainingTimeToLiveSeconds = 1e9;
+    for (FlameturretProjectile* t : flames) t->RemainingTimeToLiveSeconds = 1e9;
+    // Shots, flame ticks and missile hits, to show the turrets are at work.
+    std::int64_t reports = 0;
+    for (TurretProjectile* t : guns) {
+        t->Hit.Connect([&reports](Creature*) { ++reports; });
+        t->MissileHit.Connect([&reports](Creature*) { ++reports; });
+    }
+    for (FlameturretProjectile* t : flames) t->Hit.Connect([&reports](Creature*) { ++reports; });
+    constexpr double Tick = 1.0 / 60.0;
+    double total = 0.0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        double round = 0.0;
+        for (int frame = 0; frame < Frames; ++frame) {
+            match.Step(); // the creatures walk, the areas hear who came and went, missiles fly
+            const auto start = std::chrono::steady_clock::now();
+            for (Mine* m : mines) MineAccess::PhysicsStep(m, Tick);
+            for (TurretProjectile* t : guns) TurretAccess::PhysicsStep(t, Tick);
+            for (FlameturretProjectile* t : flames) FlameturretAccess::PhysicsStep(t, Tick);
+            round += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(round);
+        total += round;
+        steps += Frames;
+    }
+    state.counters["us_per_step"] = benchmark::Counter(total / static_cast<double>(steps) * 1e6);
+    state.counters["reports_per_step"] = benchmark::Counter(static_cast<double>(reports) / static_cast<double>(steps));
+}
+BENCHMARK(BM_MinesAndTurretsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -18,7 +18,55 @@ SDL_BlendMode ToSdl(BlendMode mode) {
 }
 } // namespace
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer) : _Renderer(renderer) {}
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : _Renderer(renderer) {
+    SDL_RendererInfo info{};
+    if (_Renderer && SDL_GetRendererInfo(_Renderer, &info) == 0) _Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+namespace {
+// Whether the quad a b c d (triangles a b c and a c d) is an axis-aligned rectangle whose
+// picture is mirrored or turned against it: the case the software renderer copies rotated.
+bool IsTurnedRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    const bool rowsFirst = a.position.y == b.position.y && c.position.y == d.position.y &&
+                           a.position.x == d.position.x && b.position.x == c.position.x;
+    const bool columnsFirst = a.position.x == b.position.x && c.position.x == d.position.x &&
+                              a.position.y == d.position.y && b.position.y == c.position.y;
+    if (!rowsFirst && !columnsFirst) return false;
+    if (columnsFirst) return true; // turned by 90 or 270 degrees
+    // Upright unless the picture runs against the screen along either axis.
+    const bool uRight = (b.position.x - a.position.x) * (b.tex_coord.x - a.tex_coord.x) >= 0.0f;
+    const bool vDown = (d.position.y - a.position.y) * (d.tex_coord.y - a.tex_coord.y) >= 0.0f;
+    return !uRight || !vDown;
+}
+} // namespace
+
+const SDL_Vertex* RenderDevice::AvoidSoftwareRotatedCopies(const SDL_Vertex* vertices, int vertexCount,
+                                                           const int* indices, int indexCount) {
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(_Renderer, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(_Renderer, &viewport);
+    // Unscaled and not letterboxed, the copies land where they should.
+    if (sx == 1.0f && sy == 1.0f && viewport.x == 0 && viewport.y == 0) return vertices;
+    bool copied = false;
+    for (int i = 0; i + 6 <= indexCount; i += 6) {
+        const int* q = indices + i;
+        // The painter's quads: a b c, a c d.
+        if (q[3] != q[0] || q[4] != q[2]) continue;
+        const int ia = q[0], ib = q[1], ic = q[2], id = q[5];
+        if (ia < 0 || ib < 0 || ic < 0 || id < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount ||
+            id >= vertexCount)
+            continue;
+        const SDL_Vertex* v = copied ? _Nudged.data() : vertices;
+        if (!IsTurnedRectangle(v[ia], v[ib], v[ic], v[id])) continue;
+        if (!copied) {
+            _Nudged.assign(vertices, vertices + vertexCount);
+            copied = true;
+        }
+        _Nudged[std::size_t(ib)].position.x += 1.0f / 1024.0f;
+    }
+    return copied ? _Nudged.data() : vertices;
+}
 
 RenderDevice::~RenderDevice() {
     for (Texture* t : _Uploaded) {
@@ -87,6 +135,7 @@ void RenderDevice::DrawGeometry(Texture* texture, const SDL_Vertex* vertices, in
     if (texture && !texture->GetImage().IsEmpty()) {
         handle = (texture->_Dirty || !texture->_Handle) ? Upload(*texture) : texture->_Handle;
         if (handle) SDL_SetTextureBlendMode(handle, ToSdl(blend));
+        if (handle && _Software) vertices = AvoidSoftwareRotatedCopies(vertices, vertexCount, indices, indexCount);
     } else {
         SDL_SetRenderDrawBlendMode(_Renderer, ToSdl(blend));
     }

@@ -65,8 +65,18 @@ public:
 
 private:
     SDL_Texture* Upload(Texture& texture);
+    // SDL's software renderer turns a textured quad that is an axis-aligned rectangle drawn
+    // mirrored or turned (a sprite flipped, or turned by a half turn) into a rotated copy, and
+    // that copy lands off its place whenever the window scales the design size (a window of
+    // another size than the design, letterboxed). Such quads are moved by a thousandth of a
+    // pixel, so that they are drawn as the triangles they are. Returns the vertices to draw:
+    // `vertices` itself when no quad needed it.
+    const SDL_Vertex* AvoidSoftwareRotatedCopies(const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                                                 int indexCount);
 
     SDL_Renderer* _Renderer = nullptr;
+    bool _Software = false;
+    std::vector<SDL_Vertex> _Nudged;
     RenderStats _Stats;
     std::unordered_set<Texture*> _Uploaded;
     bool _ClipOn = false;

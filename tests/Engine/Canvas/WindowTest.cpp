@@ -77,3 +77,51 @@ TEST(Window, LetterboxMapsPointsAndTheFrameReadsBackAtDesignSize) {
     EXPECT_EQ(frame.GetPixel(170, 120), Colors::Black);
     EXPECT_EQ(frame.GetPixel(315, 235), Colors::Black);
 }
+
+#include "Engine/Canvas/Texture.h"
+
+// A picture mirrored or turned by a quarter or a half lands where an upright one does, also in a
+// window that scales the design size down with bars at its sides (the software renderer once
+// drew such pictures off their place there).
+TEST(Window, MirroredAndTurnedPicturesLandInPlaceInAScaledLetterboxedWindow) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (test.sh starts a virtual one)";
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    Window window;
+    WindowOptions o;
+    o.designSize = {320, 240};
+    o.size = {200, 100}; // scaled down to 0.42, bars left and right
+    o.hidden = true;
+    ASSERT_EQ(window.Open(o), ErrorCode::Ok);
+    Image red(16, 16);
+    red.Fill(Colors::Red);
+    const TexturePtr texture = Texture::FromImage(red);
+    struct Case {
+        const char* name;
+        bool flipH, flipV;
+        float turn; // about the picture's centre
+    };
+    const Case cases[] = {{"upright", false, false, 0.0f},
+                          {"mirrored", true, false, 0.0f},
+                          {"upside down", false, true, 0.0f},
+                          {"both", true, true, 0.0f},
+                          {"half turn", false, false, Pi},
+                          {"quarter turn", false, false, Pi / 2},
+                          {"three quarters", false, false, 3 * Pi / 2}};
+    for (const Case& c : cases) {
+        Painter painter(window.Device());
+        painter.BeginFrame(Colors::Black);
+        // A 60 x 60 picture centred on (220, 120).
+        painter.SetTransform(Transform2D::FromParts(Vector2{220, 120}, c.turn, Vector2{1, 1}));
+        painter.DrawTextureRect(texture, Rect2(-30, -30, 60, 60), {}, Colors::White, c.flipH, c.flipV);
+        painter.EndFrame();
+        Image frame;
+        ASSERT_TRUE(window.Capture(frame)) << c.name;
+        EXPECT_EQ(frame.GetPixel(220, 120), Colors::Red) << c.name;
+        EXPECT_EQ(frame.GetPixel(200, 100), Colors::Red) << c.name;
+        EXPECT_EQ(frame.GetPixel(240, 140), Colors::Red) << c.name;
+        EXPECT_EQ(frame.GetPixel(180, 120), Colors::Black) << c.name; // left of it
+        EXPECT_EQ(frame.GetPixel(260, 120), Colors::Black) << c.name; // right of it
+    }
+}

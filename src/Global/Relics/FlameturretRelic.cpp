@@ -1,0 +1,3 @@
+#include "Global/Relics/FlameturretRelic.h"
+
+FlameturretRelic::FlameturretRelic() : Relic(Key) {}
