@@ -12,9 +12,8 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Cannon",   "Disc",      "Turret",       "Boomerang", "Pulsing",      "Grenade", "Sonic",
-    "Freezing", "Bazooka",   "MineLayer",    "Saw",       "Railgun",      "Curse",   "Flamethrower",
-    "Gravity",  "Flameturret", "Beam",       "Elementalist", "Chainlit",  "Laser",   "Earthbreaker",
+    "Disc",     "Turret",      "Pulsing", "Sonic",        "MineLayer", "Saw",   "Railgun",      "Curse",
+    "Flamethrower", "Gravity", "Flameturret", "Beam",   "Elementalist", "Chainlit", "Laser", "Earthbreaker",
     "ElectricCoil",
 };
 
