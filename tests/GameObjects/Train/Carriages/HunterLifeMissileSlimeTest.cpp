@@ -32,6 +32,7 @@
 #include "Global/Relics/RelicManager.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/QuietFieldMatchTest.h"
+#include "UI/Game/InGameSideBarUI.h"
 
 namespace {
 
@@ -203,6 +204,14 @@ TEST_F(HunterLifeMissileSlimeTest, EveryBountyHunterHitRaisesTheGemValueAndDualW
     scene->relic_manager->RemoveRelic("dual_wield");
     EXPECT_FALSE(hunter->DualWielding);
     EXPECT_EQ(sprite->GetTexture(), Global::Resources().GetAs<Engine::Texture>(BountyHunter::DefaultTexturePath));
+
+    // A hit refreshes the cached total gem value at once and asks the side bar for a refresh.
+    ASSERT_NE(scene->side_bar, nullptr);
+    const LargeNumber cached = GameVars::GetCachedTotalGemValue();
+    hunter->OnHitHandler(orc);
+    EXPECT_FALSE(GameVars::GetCachedTotalGemValue() == cached);
+    EXPECT_TRUE(GameVars::GetCachedTotalGemValue() == GameVars::TotalGemValue());
+    EXPECT_TRUE(scene->side_bar->IsStatsDirty());
 }
 
 TEST_F(HunterLifeMissileSlimeTest, MechaHunterShotsPierceThreeAndEachHitBleedsTwiceAndAddsGemValue) {
