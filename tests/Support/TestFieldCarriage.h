@@ -1,5 +1,5 @@
 // The test field carriage: a weapon unit that stands in for the carriages that put objects on
-// the field (clouds, columns, fields, mines, turrets). It answers what those objects read of their
+// the field (clouds, columns, fields, mines, turrets, beams, chains, discs, blasts). It answers what those objects read of their
 // carriage (star level, its multiplier, effect opacity, the range ring) and records every report
 // they send, in order, dealing no damage itself unless a test asks it to (DealOnReport). Put it
 // in the match with Place; objects connect to it through Connect, so their reports die with it.
@@ -46,6 +46,16 @@ public:
         if constexpr (requires { object.MissileHit; })
             object.MissileHit.Connect(this, &TestFieldCarriage::OnMissileHit);
         if constexpr (requires { object.Expired; }) object.Expired.Connect(this, &TestFieldCarriage::OnExpired);
+        if constexpr (requires { object.ChainLightningTargetsHit; })
+            object.ChainLightningTargetsHit.Connect(this, &TestFieldCarriage::OnChainLightningTargetsHit);
+        if constexpr (requires { object.ElectricCoilHit; })
+            object.ElectricCoilHit.Connect(this, &TestFieldCarriage::OnElectricCoilHit);
+        if constexpr (requires { object.FullyCharged; })
+            object.FullyCharged.Connect(this, &TestFieldCarriage::OnFullyCharged);
+        if constexpr (requires { object.Blasted; }) object.Blasted.Connect(this, &TestFieldCarriage::OnBlasted);
+        if constexpr (requires { object.BeamStarted; })
+            object.BeamStarted.Connect(this, &TestFieldCarriage::OnBeamStarted);
+        if constexpr (requires { object.BeamEnded; }) object.BeamEnded.Connect(this, &TestFieldCarriage::OnBeamEnded);
     }
 
     void OnHit(Creature* creature) { Deal(creature), Hits.emplace_back(creature); }
@@ -56,6 +66,18 @@ public:
     void OnExplode(Creature* creature) { Deal(creature), Explosions.emplace_back(creature); }
     void OnMissileHit(Creature* creature) { Deal(creature), MissileHits.emplace_back(creature); }
     void OnExpired() { ++Expirations; }
+    void OnChainLightningTargetsHit(const std::vector<CreatureRef>& targets) {
+        ChainHits.push_back(targets);
+        for (const CreatureRef& ref : targets) Deal(ref.Get());
+    }
+    void OnElectricCoilHit(Creature* creature) { Deal(creature), CoilHits.emplace_back(creature); }
+    void OnFullyCharged() { ++FullCharges; }
+    void OnBlasted(const std::vector<CreatureRef>& creatures) {
+        Blasts.push_back(creatures);
+        for (const CreatureRef& ref : creatures) Deal(ref.Get());
+    }
+    void OnBeamStarted() { ++BeamStarts; }
+    void OnBeamEnded() { ++BeamEnds; }
 
     // Above 0: every reported creature takes that much through InflictDamage.
     double DealOnReport = 0.0;
@@ -65,6 +87,12 @@ public:
     std::vector<CreatureRef> Explosions;
     std::vector<CreatureRef> MissileHits;
     int Expirations = 0;
+    std::vector<std::vector<CreatureRef>> ChainHits;
+    std::vector<CreatureRef> CoilHits;
+    int FullCharges = 0;
+    std::vector<std::vector<CreatureRef>> Blasts;
+    int BeamStarts = 0;
+    int BeamEnds = 0;
 
 private:
     void Deal(Creature* creature) {

@@ -4,15 +4,12 @@
 // CLATTERMOOR_UPDATE_REFERENCES=1 to write the references again (only on purpose).
 #include <gtest/gtest.h>
 
-#include "Engine/Core/Random.h"
-#include "Engine/OS/OSTestAccess.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RichTextLabel.h"
 #include "Global/GameVars.h"
 #include "Global/Relics/RelicChest.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/ScreenCase.h"
-#include "Support/ScreenHarness.h"
 #include "UI/Components/RelicSelectorButton.h"
 #include "UI/Dialog/RelicSelectionDialog.h"
 
@@ -20,23 +17,9 @@ namespace {
 
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-class RelicChestScreenshot : public ScreenCaseTest {
+class RelicChestScreenshot : public MatchScreenCaseTest {
 public:
-    void SetUp() override {
-        ScreenHarness::SetUp();
-        if (!OpenCaseWindow()) GTEST_SKIP() << "no display to open a window on";
-        Engine::RandomGenerator::Global().SetSeed(46);
-        ASSERT_NE(Boot(), nullptr);
-        Frames(5);
-        Game::StartGame(false);
-        Frames(5);
-        scene = GameScene::Instance();
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override {
-        Engine::OSTestAccess::Reset();
-        ScreenHarness::TearDown();
-    }
+    RelicChestScreenshot() : MatchScreenCaseTest(46) {}
     void ExpectMatching(Engine::Rect2 area, const std::string& name) {
         EXPECT_GE(area.position.x, 0);
         EXPECT_GE(area.position.y, 0);
@@ -47,7 +30,6 @@ public:
         const std::string file = name + "-" + GetParam().name;
         ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + file + ".png", {area}, file + "-actual.png");
     }
-    GameScene* scene = nullptr;
 };
 
 

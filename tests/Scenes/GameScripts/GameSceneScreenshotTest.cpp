@@ -7,46 +7,19 @@
 
 #include <vector>
 
-#include "Engine/Core/Random.h"
-#include "Engine/OS/OSTestAccess.h"
 #include "GameObjects/Train/Train.h"
-#include "Global/GameVars.h"
-#include "Global/Rand.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/ReferencePicture.h"
 #include "Support/ScreenCase.h"
-#include "Support/ScreenHarness.h"
 #include "UI/Game/InGameSideBarUI.h"
 
 namespace {
 
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-class GameSceneScreenshot : public ScreenCaseTest {
+class GameSceneScreenshot : public MatchScreenCaseTest {
 public:
-    void SetUp() override {
-        ScreenHarness::SetUp();
-        if (!OpenCaseWindow()) GTEST_SKIP() << "no display to open a window on";
-        // One seed for the placements and one for the run, so every run of the test plays the
-        // same minute.
-        Engine::RandomGenerator::Global().SetSeed(52);
-        _FixedSeedBefore = Rand::GetFixedSeed();
-        Rand::SetFixedSeed(52);
-        Rand::Init(52);
-        ASSERT_NE(Boot(), nullptr);
-        Frames(5);
-        Game::StartGame(false);
-        Frames(5);
-        scene = GameScene::Instance();
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override {
-        Rand::SetFixedSeed(_FixedSeedBefore);
-        Engine::OSTestAccess::Reset();
-        ScreenHarness::TearDown();
-    }
-    GameScene* scene = nullptr;
-    std::uint64_t _FixedSeedBefore = 0;
+    GameSceneScreenshot() : MatchScreenCaseTest(52) {}
 };
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "Global/Relics/ChargedDiscsRelic.h"
+
+ChargedDiscsRelic::ChargedDiscsRelic() : Relic(Key) {}

@@ -1,0 +1,3 @@
+#include "Global/Relics/ElectricCoilRelic.h"
+
+ElectricCoilRelic::ElectricCoilRelic() : Relic(Key) {}

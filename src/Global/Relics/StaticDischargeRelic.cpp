@@ -1,0 +1,3 @@
+#include "Global/Relics/StaticDischargeRelic.h"
+
+StaticDischargeRelic::StaticDischargeRelic() : Relic(Key) {}

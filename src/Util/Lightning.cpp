@@ -1,0 +1,101 @@
+#include "Util/Lightning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "Engine/Canvas/Animation.h"
+#include "Engine/Canvas/AnimationPlayer.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Resources/Layout.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
+
+namespace {
+Engine::AnimationPtr Fade(float from_alpha) {
+    auto fade = std::make_shared<Engine::Animation>(Lightning::FadeSeconds, false);
+    const int track = fade->AddValueTrack(".:modulate");
+    fade->InsertKey(track, 0.0, Engine::Color(1.0f, 1.0f, 1.0f, from_alpha));
+    fade->InsertKey(track, Lightning::FadeSeconds, Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    const int calls = fade->AddMethodTrack(".");
+    fade->InsertMethodKey(calls, Lightning::FadeSeconds, "OnFinish", {}, [](Engine::Node* target, const auto&) {
+        if (auto* line = dynamic_cast<Lightning*>(target)) line->OnFinish();
+    });
+    return fade;
+}
+
+std::unique_ptr<Engine::Node> BuildLightning() {
+    auto line = std::make_unique<Lightning>();
+    line->SetWidth(3.0f);
+    line->SetDefaultColor(Engine::Color(0.72f, 0.86f, 1.0f, 1.0f));
+    line->Player = line->AddNew<Engine::AnimationPlayer>("AnimationPlayer");
+    line->Player->AddAnimation(Lightning::FadeAnimation, Fade(1.0f));
+    line->Player->AddAnimation(Lightning::FadeStartLowAnimation, Fade(Lightning::LowStartAlpha));
+    return line;
+}
+CLATTERMOOR_REGISTER_LAYOUT(Lightning::LayoutPath, BuildLightning);
+} // namespace
+
+Lightning::Lightning(std::string name) : Engine::Line2D(std::move(name)) {}
+
+std::unique_ptr<Lightning> Lightning::Make(const std::string& name) {
+    static const std::shared_ptr<Engine::Layout> layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
+    std::unique_ptr<Lightning> line = layout ? layout->InstantiateAs<Lightning>() : nullptr;
+    if (line) line->SetName(name);
+    return line;
+}
+
+void Lightning::EnterTree() {
+    Engine::Line2D::EnterTree();
+    SetZIndex(Global::Z_Units + 1);
+}
+
+void Lightning::CreateLine(Engine::Vector2 start, Engine::Vector2 end, bool clear_points_first) {
+    if (clear_points_first) ClearPoints();
+    AddPoint(start);
+    const double dx = static_cast<double>(end.x) - start.x;
+    const double dy = static_cast<double>(end.y) - start.y;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    const double density = SegmentDensity > 0.0 ? SegmentDensity : 75.0;
+    const double whole = std::floor(distance / density);
+    // Held well below the int range: a line across any field is a few dozen segments.
+    const int segments = static_cast<int>(std::clamp(whole, 2.0, 100000.0));
+    const double step = distance / segments;
+    // Direction and its right-angle turn; a line of no length has neither and no jags.
+    const double ux = distance > 0.0 ? dx / distance : 0.0;
+    const double uy = distance > 0.0 ? dy / distance : 0.0;
+    const double tx = -uy, ty = ux;
+    Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
+    double cx = start.x, cy = start.y;
+    double px = 0.0, py = 0.0;
+    bool has_previous = false;
+    for (int i = 0; i <= segments - 2; ++i) {
+        cx += ux * step;
+        cy += uy * step;
+        const bool tangent_side = Positive ? (i % 2 == 0) : (i % 2 == 1);
+        const double sx = tangent_side ? tx : -tx, sy = tangent_side ? ty : -ty;
+        const double bias = has_previous && (px * sx + py * sy) > 0.0 ? CrossingBias : 1.0;
+        const double amount = Jaggedness * random.RandfRange(-JagReach * bias, JagReach * bias);
+        px = sx * amount;
+        py = sy * amount;
+        has_previous = true;
+        AddPoint({static_cast<float>(cx + px), static_cast<float>(cy + py)});
+    }
+    AddPoint(end);
+}
+
+void Lightning::CreateChain(Engine::Vector2 start, std::span<const Engine::Vector2> targets) {
+    Engine::Vector2 from = start;
+    for (const Engine::Vector2 to : targets) {
+        CreateLine(from, to, false);
+        from = to;
+    }
+}
+
+void Lightning::FadeOut() {
+    if (Player) Player->Play(FadeAnimation);
+}
+
+void Lightning::FadeOutStartLow() {
+    if (Player) Player->Play(FadeStartLowAnimation);
+}

@@ -1,0 +1,146 @@
+// The jagged lightning line: segment counts by length, exact endpoints, jags on the
+// perpendicular within their reach (wider only where the crossing bias applies), chains that
+// pass through every target, draws from the process-wide generator only, and the fades.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Engine/Canvas/AnimationPlayer.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneTree.h"
+#include "Global/Rand.h"
+#include "Util/Lightning.h"
+
+namespace {
+
+using Engine::Vector2;
+
+class LightningTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::RandomGenerator::Global().SetSeed(112); }
+    Lightning line;
+};
+
+TEST_F(LightningTest, SegmentsGrowWithLengthOnlyAndTheEndpointsAreExact) {
+    struct Case {
+        Vector2 start, end;
+        int points;
+    };
+    const Case cases[] = {
+        {{0, 0}, {100, 0}, 3},           // 2 segments
+        {{0, 0}, {300, 0}, 5},           // 4 segments
+        {{10, 20}, {10, 169}, 3},        // shorter than 150: still 2
+        {{0, 0}, {0, 150}, 3},           // exactly two densities
+        {{-5, 7}, {175, 247}, 5},        // a diagonal of 300
+        {{40, 40}, {40, 40}, 3},         // no length at all
+        {{0, 0}, {1700, 0}, 23},         // 22 segments
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start.x << "," << c.start.y << " -> " << c.end.x << "," << c.end.y);
+        line.CreateLine(c.start, c.end, true);
+        const std::vector<Vector2>& points = line.GetPoints();
+        ASSERT_EQ(static_cast<int>(points.size()), c.points);
+        EXPECT_EQ(points.front(), c.start);
+        EXPECT_EQ(points.back(), c.end);
+        for (const Vector2 p : points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+}
+
+TEST_F(LightningTest, ClearingIsAskedForAndAChainPassesThroughEveryTarget) {
+    line.CreateLine({0, 0}, {100, 0});
+    line.CreateLine({100, 0}, {400, 0});
+    EXPECT_EQ(line.GetPointCount(), 3 + 5) << "appended without clearing";
+    line.CreateLine({0, 0}, {100, 0}, true);
+    EXPECT_EQ(line.GetPointCount(), 3);
+
+    line.ClearPoints();
+    const std::vector<Vector2> targets{{200, 0}, {200, 300}, {260, 300}};
+    line.CreateChain({0, 0}, targets);
+    const std::vector<Vector2>& points = line.GetPoints();
+    ASSERT_EQ(points.size(), 3u + 5u + 3u);
+    EXPECT_EQ(points[0], Vector2(0, 0));
+    EXPECT_EQ(points[2], targets[0]);
+    EXPECT_EQ(points[3], targets[0]);
+    EXPECT_EQ(points[7], targets[1]);
+    EXPECT_EQ(points[8], targets[1]);
+    EXPECT_EQ(points.back(), targets[2]);
+}
+
+// Over a few thousand lines of every direction and length: each inner point lies on the
+// perpendicular through its place on the straight line, at most 40 off it, or 80 where the
+// previous jag leaned to the same side as this point's preferred side.
+TEST_F(LightningTest, EveryInnerPointLiesOnItsPerpendicularWithinReach) {
+    Engine::RandomGenerator layout(977);
+    int biased = 0, beyond40 = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const Vector2 start(static_cast<float>(layout.RandfRange(-2000, 2000)), static_cast<float>(layout.RandfRange(-2000, 2000)));
+        const Vector2 end(static_cast<float>(layout.RandfRange(-2000, 2000)), static_cast<float>(layout.RandfRange(-2000, 2000)));
+        line.Positive = n % 2 == 0;
+        line.CreateLine(start, end, true);
+        const std::vector<Vector2>& points = line.GetPoints();
+        const double dx = end.x - start.x, dy = end.y - start.y;
+        const double length = std::hypot(dx, dy);
+        const int segments = std::max(2, static_cast<int>(length / 75.0));
+        ASSERT_EQ(static_cast<int>(points.size()), segments + 1);
+        const double ux = dx / length, uy = dy / length;
+        const double tx = -uy, ty = ux;
+        double previous = 0.0; // the last offset along the tangent
+        for (int i = 0; i + 1 < segments; ++i) {
+            const Vector2 p = points[static_cast<std::size_t>(i) + 1];
+            const double rx = p.x - start.x, ry = p.y - start.y;
+            const double along = rx * ux + ry * uy;
+            const double off = rx * tx + ry * ty;
+            // float points a few thousand units out: a small tolerance
+            ASSERT_NEAR(along, length * (i + 1) / segments, 0.02) << "line " << n << " point " << i;
+            const double preferred = (line.Positive == (i % 2 == 0)) ? 1.0 : -1.0;
+            const bool bias = i > 0 && previous * preferred > 0.0;
+            // A previous jag within rounding of the line may lean either way.
+            const bool may_bias = i > 0 && previous * preferred > -0.05;
+            ASSERT_LE(std::abs(off), (may_bias ? 80.0 : 40.0) + 0.02) << "line " << n << " point " << i;
+            biased += bias;
+            beyond40 += std::abs(off) > 40.02;
+            previous = off;
+        }
+    }
+    EXPECT_GT(biased, 1000);
+    EXPECT_GT(beyond40, 100) << "the bias does widen the reach";
+}
+
+TEST_F(LightningTest, JagsComeFromTheProcessWideGeneratorAndLeaveTheRunsAlone) {
+    Rand::Init(5, 0);
+    const std::uint64_t run_state = Rand::GetState();
+    Engine::RandomGenerator::Global().SetSeed(7);
+    line.CreateLine({0, 0}, {900, 300}, true);
+    const std::vector<Vector2> first = line.GetPoints();
+    Engine::RandomGenerator::Global().SetSeed(7);
+    line.CreateLine({0, 0}, {900, 300}, true);
+    EXPECT_EQ(line.GetPoints(), first) << "the same seed gives the same bolt";
+    line.CreateLine({0, 0}, {900, 300}, true);
+    EXPECT_NE(line.GetPoints(), first);
+    EXPECT_EQ(Rand::GetState(), run_state);
+}
+
+TEST(LightningFadeTest, FadesEndTransparentAndSayFinishedTheLowOneStartingFaint) {
+    Engine::SceneTree tree;
+    for (const bool low : {false, true}) {
+        SCOPED_TRACE(low);
+        Lightning* line = static_cast<Lightning*>(tree.GetRoot()->AddChild(Lightning::Make("Bolt")));
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->Player, nullptr);
+        int finished = 0;
+        line->Finished.Connect([&finished] { ++finished; });
+        line->CreateLine({0, 0}, {300, 0});
+        low ? line->FadeOutStartLow() : line->FadeOut();
+        EXPECT_FLOAT_EQ(line->GetModulate().a, low ? Lightning::LowStartAlpha : 1.0f);
+        for (int i = 0; i < 60 && finished == 0; ++i) tree.Step(1.0 / 60.0);
+        EXPECT_EQ(finished, 1);
+        EXPECT_FLOAT_EQ(line->GetModulate().a, 0.0f);
+        EXPECT_EQ(line->GetPointCount(), 5) << "the points stay until the next clearing";
+        line->QueueFree();
+        tree.Step(1.0 / 60.0);
+    }
+}
+
+} // namespace
