@@ -12,8 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Life", "Sonic", "Slime", "Saw", "Railgun", "Flamethrower", "Missile", "Gravity", "Beam", "Chainlit", "Laser",
-    "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Sonic", "Saw", "Railgun", "Flamethrower", "Gravity", "Beam", "Chainlit", "Laser", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
