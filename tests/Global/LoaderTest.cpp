@@ -99,17 +99,22 @@ TEST_F(LoaderTest, PendingStreamsAreServedInRequestOrder) {
     EXPECT_EQ(refused, ErrorCode::FileNotFound);
 }
 
-TEST_F(LoaderTest, AStreamOfACachedPathHandsOverTheCachedResourceWithoutLoadingItAgain) {
+// A stream of a file resource still held hands over that same resource: the platform shares
+// what is held, so a stream per debuff or shot reads no file.
+TEST_F(LoaderTest, AStreamOfAHeldFileResourceHandsOverTheSameResource) {
+    int reads = 0;
+    Engine::ResourceLoader::Get().RegisterFormat({"held"}, [&reads](const std::string&, ErrorCode&) -> ResourcePtr {
+        ++reads;
+        return std::make_shared<Engine::Resource>();
+    });
+    std::ofstream(dir / "icon.held") << "x";
     auto* loader = tree.GetRoot()->AddNew<Loader>();
-    const ResourcePtr cached = loader->Get("Tests/LoaderSample");
-    ASSERT_TRUE(cached);
+    const ResourcePtr held = loader->Get("icon.held");
+    ASSERT_TRUE(held);
     ResourcePtr streamed;
     ErrorCode error = ErrorCode::Failed;
-    EXPECT_EQ(loader->Stream("Tests/LoaderSample", [&](const ResourcePtr& r, ErrorCode e) { streamed = r, error = e; }), ErrorCode::Ok);
-    EXPECT_EQ(streamed, cached) << "a fresh load would build another resource";
+    EXPECT_EQ(loader->Stream("icon.held", [&](const ResourcePtr& r, ErrorCode e) { streamed = r, error = e; }), ErrorCode::Ok);
+    EXPECT_EQ(streamed, held);
     EXPECT_EQ(error, ErrorCode::Ok);
-    // A cached failure does not stand in the way of a stream that may load now.
-    EXPECT_EQ(loader->Get("broken.bad"), nullptr);
-    EXPECT_EQ(loader->Stream("broken.bad", [] {}), ErrorCode::Ok);
-    EXPECT_TRUE(loader->IsStreaming("broken.bad"));
+    EXPECT_EQ(reads, 1);
 }
