@@ -12,9 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
-    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist",
-    "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Sonic", "Saw", "Railgun", "Flamethrower", "Gravity", "Beam", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
