@@ -12,7 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Sonic", "Saw", "Railgun", "Flamethrower", "Gravity", "Beam", "Chainlit", "Laser", "ElectricCoil",
+    "Disc", "Sonic", "Saw", "Railgun", "Flamethrower", "Gravity", "Beam", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
