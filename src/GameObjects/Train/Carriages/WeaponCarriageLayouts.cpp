@@ -12,8 +12,8 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
-    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
+    "Disc", "Turret", "Pulsing", "Life", "MineLayer", "Slime", "Curse",
+    "Missile", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
     "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
 };
 
