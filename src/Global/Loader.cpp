@@ -51,6 +51,12 @@ ErrorCode Loader::StreamImpl(const std::string& resource_path, Callback on_loade
         DeveloperAssert(false);
         return ErrorCode::InvalidParameter;
     }
+    // A resource already in the cache is handed over as it is: loading it again would read and
+    // decode its file anew on every request (every debuff's icon, every shot's sound).
+    if (const auto it = loaded.find(resource_path); it != loaded.end() && it->second) {
+        Deliver(resource_path, it->second, ErrorCode::Ok, on_loaded);
+        return ErrorCode::Ok;
+    }
     if (ResourcePtr resource = PlatformLoad(resource_path)) {
         Deliver(resource_path, resource, ErrorCode::Ok, on_loaded);
         return ErrorCode::Ok;

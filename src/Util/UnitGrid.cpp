@@ -783,7 +783,8 @@ void UnitGrid::BuildNeighbourTable() const {
             crowded = true;
             return;
         }
-        if (_Pairs.size() < pairs + (to - from)) _Pairs.resize(std::max(2 * _Pairs.size(), pairs + (to - from)));
+        if (_Pairs.size() < pairs + (to - from))
+            _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
         std::uint32_t* out = _Pairs.data() + pairs;
         for (std::uint32_t b = from; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
@@ -843,8 +844,8 @@ void UnitGrid::BuildNeighbourTable() const {
     for (std::uint32_t a = 0; a < n; ++a)
         for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
             const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
-            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = b;
-            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = a;
+            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
+            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
         }
 
     // Rows where the units stand now, no drift yet; the groups are today's cells.

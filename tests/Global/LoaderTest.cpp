@@ -98,3 +98,18 @@ TEST_F(LoaderTest, PendingStreamsAreServedInRequestOrder) {
     EXPECT_EQ(loader->Stream("no/such/file", [&](const ResourcePtr&, ErrorCode e) { refused = e; }), ErrorCode::FileNotFound);
     EXPECT_EQ(refused, ErrorCode::FileNotFound);
 }
+
+TEST_F(LoaderTest, AStreamOfACachedPathHandsOverTheCachedResourceWithoutLoadingItAgain) {
+    auto* loader = tree.GetRoot()->AddNew<Loader>();
+    const ResourcePtr cached = loader->Get("Tests/LoaderSample");
+    ASSERT_TRUE(cached);
+    ResourcePtr streamed;
+    ErrorCode error = ErrorCode::Failed;
+    EXPECT_EQ(loader->Stream("Tests/LoaderSample", [&](const ResourcePtr& r, ErrorCode e) { streamed = r, error = e; }), ErrorCode::Ok);
+    EXPECT_EQ(streamed, cached) << "a fresh load would build another resource";
+    EXPECT_EQ(error, ErrorCode::Ok);
+    // A cached failure does not stand in the way of a stream that may load now.
+    EXPECT_EQ(loader->Get("broken.bad"), nullptr);
+    EXPECT_EQ(loader->Stream("broken.bad", [] {}), ErrorCode::Ok);
+    EXPECT_TRUE(loader->IsStreaming("broken.bad"));
+}

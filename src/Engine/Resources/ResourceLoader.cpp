@@ -1,5 +1,6 @@
 #include "Engine/Resources/ResourceLoader.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -84,6 +85,17 @@ ResourcePtr ResourceLoader::Load(std::string_view rawPath, ErrorCode* error) {
         if (error) *error = ErrorCode::Ok;
         return layout;
     }
+    // The folder override is all that can move the data folder while the game runs.
+    const char* overridden = std::getenv("CLATTERMOOR_DATA_DIR");
+    const std::string dataDir = overridden ? overridden : "";
+    {
+        const std::lock_guard lock(_SharedMutex);
+        if (const auto it = _Shared.find(path); it != _Shared.end() && it->second.dataDir == dataDir)
+            if (ResourcePtr alive = it->second.resource.lock()) {
+                if (error) *error = ErrorCode::Ok;
+                return alive;
+            }
+    }
     const std::string file = ResolveFile(path);
     if (file.empty()) return fail(ErrorCode::FileNotFound);
     const std::string ext = fs::path(file).extension().string().substr(1);
@@ -94,6 +106,10 @@ ResourcePtr ResourceLoader::Load(std::string_view rawPath, ErrorCode* error) {
                 ResourcePtr res = f.loader(file, code);
                 if (!res) return fail(code == ErrorCode::Ok ? ErrorCode::FileCorrupt : code);
                 res->SetPath(path);
+                {
+                    const std::lock_guard lock(_SharedMutex);
+                    _Shared[path] = Shared{dataDir, res};
+                }
                 if (error) *error = ErrorCode::Ok;
                 return res;
             }

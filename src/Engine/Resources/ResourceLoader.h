@@ -6,6 +6,10 @@
 // data file of that name with a registered extension (in registration order). Paths that
 // would leave the data folder are refused.
 //
+// A resource loaded from a file is shared while anybody holds it: loading the same path again
+// hands back the same object without going to the disk (layouts always build afresh). Once the
+// last holder lets it go, the next load reads the file again.
+//
 // A background request is accepted for a loadable path and completes on the main thread at
 // the next status query (loading stays synchronous; the status step exists so callers can be
 // written for loads that finish later).
@@ -14,8 +18,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/ErrorCode.h"
@@ -60,6 +66,14 @@ private:
         bool failed = false;
     };
     std::map<std::string, Pending, std::less<>> _Threaded;
+    // Resources loaded from files, by path, while they live (with the data folder they came
+    // from, since tests point the game at other folders).
+    struct Shared {
+        std::string dataDir;
+        std::weak_ptr<Resource> resource;
+    };
+    std::unordered_map<std::string, Shared> _Shared;
+    std::mutex _SharedMutex;
 };
 
 } // namespace Engine

@@ -94,3 +94,22 @@ TEST(LayoutRegistryTest, EveryRegisteredLayoutBuilds) {
         EXPECT_NE(layout->Instantiate(), nullptr) << path;
     }
 }
+
+// A file's resource is shared while it is held: a second load neither reads the file nor makes a
+// second object; once nobody holds it, the file is read again.
+TEST_F(ResourceLoaderTest, AHeldResourceIsSharedAndALetGoOneIsReadAgain) {
+    auto& loader = ResourceLoader::Get();
+    auto first = std::dynamic_pointer_cast<TextResource>(loader.Load("Resources/hello.txt"));
+    ASSERT_TRUE(first);
+    std::ofstream(dir / "Resources" / "hello.txt") << "changed";
+    auto again = std::dynamic_pointer_cast<TextResource>(loader.Load("res://Resources/hello.txt"));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->text, "hi");
+    first.reset();
+    again.reset();
+    auto fresh = std::dynamic_pointer_cast<TextResource>(loader.Load("Resources/hello.txt"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->text, "changed");
+    // Layouts still build afresh every time.
+    EXPECT_NE(loader.Load("Tests/Sample"), loader.Load("Tests/Sample"));
+}

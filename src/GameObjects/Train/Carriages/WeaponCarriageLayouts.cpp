@@ -12,9 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "MineLayer", "Slime", "Curse",
-    "Missile", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
-    "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Beam", "Chainlit", "Laser", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
