@@ -12,7 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Sonic", "Saw", "Railgun", "Flamethrower", "Gravity", "Beam", "ElectricCoil",
+    "Disc", "Beam", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
