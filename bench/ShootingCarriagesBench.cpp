@@ -3,7 +3,7 @@
 // for 600 frames of the match at 60 frames a second, with the cannon-napalm and shrapnel relics
 // held, beside the same crowd without the carriages (the baseline of the same run). The
 // difference is the kinds' share: their loops, firing, the shots' flight and hits, the napalm
-// ticks; goal 0.3 ms a frame. The field is warmed for two seconds first. Each run reports the
+// ticks, the missile salvos, the slime pits; goal 0.3 ms a frame. The field is warmed for two seconds first. Each run reports the
 // median and the worst single frame as counters (microseconds).
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,8 @@ constexpr int Carriages = 39;
 constexpr int Frames = 600;
 
 // The kinds placed in turn.
-const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang", "cannon", "freezing", "grenade"};
+const std::vector<std::string> ShootingKinds = {"bazooka", "boomerang",     "cannon",       "freezing", "grenade",
+                                                "life",    "bounty_hunter", "mecha_hunter", "missile",  "slime"};
 // Relics held over the field.
 const std::vector<std::string> HeldRelics = {"cannon_napalm", "shrapnel"};
 

@@ -270,12 +270,55 @@ def write_shot_sounds():
         write_wav(path, samples)
 
 
+# The laser carriage's held beam: a steady buzzing hum that its player starts and stops with the
+# beam (own generator, so adding it changes no other sound).
+def laser_sounds():
+    global rng
+    kept, rng = rng, random.Random(6411)
+    out = {
+        "Carriages/LaserBeam.wav": mix(tone(220, 0.8, "saw", 0.18, 0.03, 0.1, vibrato=9), tone(440, 0.8, "square", 0.06, 0.03, 0.1),
+                                       noise(0.8, 0.06, 0.1, 0.7)),
+    }
+    rng = kept
+    return out
+
+
+def write_laser_sounds():
+    for name, samples in laser_sounds().items():
+        path = os.path.join(ROOT, "SoundEffects", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_wav(path, samples)
+
+
+# The flame's roar and the rail's charging hum (own generator, so adding them changes no other
+# sound).
+def flame_and_rail_sounds():
+    global rng
+    kept, rng = rng, random.Random(6701)
+    out = {
+        "Carriages/FlameSpray.wav": mix(noise(0.35, 0.45, 0.05, 0.15), tone(110, 0.35, "saw", 0.12, 0.05, 0.15, vibrato=9)),
+        "Carriages/RailgunCharging.wav": mix(tone(220, 1.5, "sine", 0.35, 0.05, 0.2, slide=3.0),
+                                             tone(440, 1.5, "tri", 0.15, 0.05, 0.2, slide=3.0, vibrato=14)),
+    }
+    rng = kept
+    return out
+
+
+def write_flame_and_rail_sounds():
+    for name, samples in flame_and_rail_sounds().items():
+        path = os.path.join(ROOT, "SoundEffects", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_wav(path, samples)
+
+
 def main():
     for name, make in SFX.items():
         write_wav(os.path.join(ROOT, "SoundEffects", name), make())
     write_wav(os.path.join(ROOT, "SoundEffects", "TrainChugging.wav"), train_chugging())
     write_creature_and_objective_sounds()
     write_shot_sounds()
+    write_laser_sounds()
+    write_flame_and_rail_sounds()
     sox = shutil.which("sox")
     if not sox:
         sys.exit("sox is needed to encode the music (apt-get install sox libsox-fmt-all)")
