@@ -52,15 +52,8 @@ void BountyHunter::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void BountyHunter::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (!IsInRangeOfCurrentTarget()) {
-        SetCurrentTarget(nullptr);
-        return;
-    }
-    LookAt(target->GetGlobalPosition());
-    if (CanAttack()) Fire(target, delta);
+    Creature* target = TrackTargetInRange();
+    if (target && CanAttack()) Fire(target, delta);
 }
 
 void BountyHunter::Fire(Creature* target, double delta) {

@@ -28,15 +28,8 @@ void Life::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Life::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (!IsInRangeOfCurrentTarget()) {
-        SetCurrentTarget(nullptr);
-        return;
-    }
-    LookAt(target->GetGlobalPosition());
-    if (CanAttack()) Fire(target, delta);
+    Creature* target = TrackTargetInRange();
+    if (target && CanAttack()) Fire(target, delta);
 }
 
 void Life::Fire(Creature* target, double delta) {

@@ -33,15 +33,8 @@ void MechaHunter::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void MechaHunter::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (!IsInRangeOfCurrentTarget()) {
-        SetCurrentTarget(nullptr);
-        return;
-    }
-    LookAt(target->GetGlobalPosition());
-    if (CanAttack()) Fire(target, delta);
+    Creature* target = TrackTargetInRange();
+    if (target && CanAttack()) Fire(target, delta);
 }
 
 void MechaHunter::Fire(Creature* target, double delta) {

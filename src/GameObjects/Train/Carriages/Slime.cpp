@@ -74,13 +74,7 @@ bool Slime::_IsExcluded(const Creature* creature) const {
 
 void Slime::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (_MuzzleFlash && _MuzzleFlash->IsVisible()) {
-        _FlashTime += delta;
-        if (_FlashTime >= MuzzleFlashSeconds) {
-            _MuzzleFlash->Hide();
-            _FlashTime = 0.0;
-        }
-    }
+    AdvanceMuzzleFlash(_MuzzleFlash, _FlashTime, delta, MuzzleFlashSeconds);
     if (!CanAttack()) return;
     Creature* target = GetCurrentTarget();
     Creature* const previous = target;
