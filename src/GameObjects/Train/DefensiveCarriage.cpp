@@ -295,6 +295,17 @@ Creature* DefensiveCarriage::TrackTargetInRange() {
     return target;
 }
 
+Creature* DefensiveCarriage::ReadyTargetInRange(bool turn) {
+    if (!CanAttack()) return nullptr;
+    Creature* target = GetCurrentTarget();
+    if (!target) target = AcquireTarget();
+    if (!target) return nullptr;
+    if (turn) LookAt(target->GetGlobalPosition());
+    if (IsInRangeOfTarget(target)) return target;
+    SetCurrentTarget(nullptr);
+    return nullptr;
+}
+
 void DefensiveCarriage::AdvanceMuzzleFlash(Engine::Node2D* flash, double& shown, double step, double limit) {
     if (!flash || !flash->IsVisible()) return;
     shown += step;

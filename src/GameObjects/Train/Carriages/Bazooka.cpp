@@ -33,15 +33,7 @@ void Bazooka::Process(double delta) {
     // The bazooka's clock runs at the run's speed on top of the frame time.
     const double scaled = delta * GameVars::GameSpeed;
     AdvanceMuzzleFlash(_MuzzleFlash, _FlashTime, scaled, MuzzleFlashSeconds);
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    LookAt(target->GetGlobalPosition());
-    if (IsInRangeOfTarget(target))
-        Fire(target, delta);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(true)) Fire(target, delta);
 }
 
 void Bazooka::Fire(Creature* target, double delta) {

@@ -108,14 +108,7 @@ void Chainlit::Process(double delta) {
         ProcessStaticDischarge(delta);
         return;
     }
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (IsInRangeOfTarget(target))
-        Fire(target);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(false)) Fire(target);
 }
 
 void Chainlit::ProcessStaticDischarge(double delta) {

@@ -36,14 +36,7 @@ void Flameturret::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Flameturret::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (IsInRangeOfTarget(target))
-        Fire(target);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(false)) Fire(target);
 }
 
 void Flameturret::Fire(Creature* target) {

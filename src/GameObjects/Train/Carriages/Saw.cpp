@@ -38,15 +38,7 @@ void Saw::OnRelicsChanged() {
 
 void Saw::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    LookAt(target->GetGlobalPosition());
-    if (IsInRangeOfTarget(target))
-        Fire(target, delta);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(true)) Fire(target, delta);
 }
 
 double Saw::GetSawProjectileOpacity() const {

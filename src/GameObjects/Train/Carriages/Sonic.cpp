@@ -30,15 +30,7 @@ void Sonic::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Sonic::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    LookAt(target->GetGlobalPosition());
-    if (IsInRangeOfTarget(target))
-        Fire(target, delta);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(true)) Fire(target, delta);
 }
 
 double Sonic::WaveOpacity() const { return std::min(LowEffectMode ? LowEffectsWaveOpacity : 1.0, EffectOpacity); }

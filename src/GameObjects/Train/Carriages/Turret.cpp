@@ -37,14 +37,7 @@ void Turret::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Turret::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (IsInRangeOfTarget(target))
-        Fire(target);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(false)) Fire(target);
 }
 
 void Turret::Fire(Creature* target) {
