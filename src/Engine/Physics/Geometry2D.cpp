@@ -250,12 +250,8 @@ bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
 
 bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {
     if (s.count == 0) return false;
-    if (s.count >= 3 && InsidePolygon(s, p)) return true;
-    if (s.radius <= 0.0f) return false;
-    float best = Huge;
-    for (int j = 0, n = EdgeCount(s); j < n; ++j)
-        best = std::min(best, p.DistanceSquaredTo(ClosestOnSegment(p, EdgeStart(s, j), EdgeEnd(s, j))));
-    return best < s.radius * s.radius;
+    if (s.radius <= 0.0f) return s.count >= 3 && InsidePolygon(s, p);
+    return PointWithin(s, p, s.radius);
 }
 
 // The cast once the starting separation is known.
