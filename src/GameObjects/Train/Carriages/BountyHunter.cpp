@@ -5,6 +5,7 @@
 #include "Engine/Canvas/Sprite2D.h"
 #include "Engine/Canvas/Texture.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Train/Carriages/HunterShots.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
 #include "Global/GameVars.h"
 #include "Global/Global.h"
@@ -57,25 +58,10 @@ void BountyHunter::Process(double delta) {
 }
 
 void BountyHunter::Fire(Creature* target, double delta) {
-    GameScene* scene = GameScene::Instance();
-    if (!scene || !target) return;
     const Engine::Vector2 single[] = {MuzzlePoint};
     const Engine::Vector2 both[] = {MuzzleLeftPoint, MuzzleRightPoint};
-    const std::span<const Engine::Vector2> muzzles = DualWielding ? std::span<const Engine::Vector2>(both) : std::span<const Engine::Vector2>(single);
-    const Engine::Vector2 aim = PredictPosition(target, 5.0 * delta);
-    bool fired = false;
-    for (const Engine::Vector2 muzzle : muzzles) {
-        auto* bullet = dynamic_cast<MachineGunProjectile*>(CreateProjectile());
-        if (!bullet) break;
-        scene->AddChild(bullet);
-        Engine::Color tint = bullet->GetModulate();
-        tint.a = static_cast<float>(EffectOpacity);
-        bullet->SetModulate(tint);
-        if (!bullet->Hit.IsConnected(this, &BountyHunter::OnHitHandler)) bullet->Hit.Connect(this, &BountyHunter::OnHitHandler);
-        bullet->Fire(GetGlobalPosition() + muzzle.Rotated(GetGlobalRotation()), target, aim, NumberOfEnemiesToPenetrate);
-        fired = true;
-    }
-    if (fired) TriggerAttackTimer(true);
+    FireHunterShots(*this, DualWielding ? std::span<const Engine::Vector2>(both) : std::span<const Engine::Vector2>(single),
+                    target, delta);
 }
 
 void BountyHunter::OnHitHandler(Creature* creature) {

@@ -1,6 +1,7 @@
 #include "GameObjects/Train/Carriages/MechaHunter.h"
 
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Train/Carriages/HunterShots.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
 #include "Global/GameVars.h"
 #include "Pools/Pools.h"
@@ -38,22 +39,8 @@ void MechaHunter::Process(double delta) {
 }
 
 void MechaHunter::Fire(Creature* target, double delta) {
-    GameScene* scene = GameScene::Instance();
-    if (!scene || !target) return;
-    const Engine::Vector2 aim = PredictPosition(target, 5.0 * delta);
-    bool fired = false;
-    for (const Engine::Vector2 muzzle : {MuzzleLeftPoint, MuzzleRightPoint}) {
-        auto* bullet = dynamic_cast<MachineGunProjectile*>(CreateProjectile());
-        if (!bullet) break;
-        scene->AddChild(bullet);
-        Engine::Color tint = bullet->GetModulate();
-        tint.a = static_cast<float>(EffectOpacity);
-        bullet->SetModulate(tint);
-        if (!bullet->Hit.IsConnected(this, &MechaHunter::OnHitHandler)) bullet->Hit.Connect(this, &MechaHunter::OnHitHandler);
-        bullet->Fire(GetGlobalPosition() + muzzle.Rotated(GetGlobalRotation()), target, aim, NumberOfEnemiesToPenetrate);
-        fired = true;
-    }
-    if (fired) TriggerAttackTimer(true);
+    const Engine::Vector2 muzzles[] = {MuzzleLeftPoint, MuzzleRightPoint};
+    FireHunterShots(*this, muzzles, target, delta);
 }
 
 void MechaHunter::OnHitHandler(Creature* creature) {
