@@ -6,59 +6,24 @@
 // the measured frames are counted (goal: none).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <random>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "GameObjects/Creatures/Creature.h"
-#include "GameObjects/Train/DefensiveCarriage.h"
-#include "GameObjects/Train/TrainCarriage.h"
-#include "Global/Log.h"
-#include "Scenes/GameScripts/GameScene.h"
+#include "Support/CarriageArena.h"
 #include "Support/CountingAllocator.h"
-#include "Support/MatchHarness.h"
 
 namespace {
 
-constexpr int Crowd = 2000;
 constexpr int Guns = 39;
 constexpr int Frames = 600;
 
-struct GunArena {
-    std::unique_ptr<MatchHarness> match;
-    std::vector<DefensiveCarriage*> guns;
+const std::vector<std::string> GunKinds = {"machine_gun", "shotgun"};
 
-    explicit GunArena(bool with_guns) {
-        match = std::make_unique<MatchHarness>();
-        match->StartQuietField();
-        match->SetFps(60.0);
-        Log::Enabled = false;
-        const Engine::Vector2 origin = GameScene::GetObjectivePosition();
-        std::mt19937 random(42);
-        std::uniform_real_distribution<float> coord(-700.0f, 700.0f);
-        for (int i = 0; i < Crowd; ++i)
-            match->PlaceCreature(origin + Engine::Vector2{coord(random), coord(random)},
-                                 i % 7 == 0 ? CreatureType::Strong : CreatureType::Weak, 1e15);
-        if (with_guns)
-            for (int i = 0; i < Guns; ++i) {
-                const double angle = 2.0 * 3.14159265358979 * i / Guns;
-                const Engine::Vector2 at = origin + Engine::Vector2{float(600.0 * std::cos(angle)), float(350.0 * std::sin(angle))};
-                TrainCarriage* carriage = match->PlaceCarriage(i % 2 == 0 ? "machine_gun" : "shotgun", 10, at);
-                if (DefensiveCarriage* unit = carriage ? carriage->DefCarriage() : nullptr) guns.push_back(unit);
-            }
-        match->Step(120); // warms the shot pools
-    }
-    ~GunArena() { Log::Enabled = true; }
-};
-
-double Worst(const std::vector<double>& runs) { return runs.empty() ? 0.0 : *std::max_element(runs.begin(), runs.end()); }
 
 void RunFrames(benchmark::State& state, bool with_guns) {
-    GunArena arena(with_guns);
-    if (with_guns && arena.guns.size() != static_cast<std::size_t>(Guns)) {
+    CarriageArena arena(with_guns ? GunKinds : std::vector<std::string>{}, with_guns ? Guns : 0);
+    if (with_guns && arena.units.size() != static_cast<std::size_t>(Guns)) {
         state.SkipWithError("the guns could not be placed");
         return;
     }
@@ -78,13 +43,13 @@ BENCHMARK(BM_GunsFiringOverTheCrowd)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(Frames)
     ->Repetitions(3)
-    ->ComputeStatistics("worst", Worst);
+    ->ComputeStatistics("worst", WorstOfRuns);
 
 void BM_GunsBaselineCrowdOnly(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_GunsBaselineCrowdOnly)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(Frames)
     ->Repetitions(3)
-    ->ComputeStatistics("worst", Worst);
+    ->ComputeStatistics("worst", WorstOfRuns);
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "Scenes/MainMenu.h"
 #include "UI/Scenes/CollectionsScreen.h"
 #include "UI/Components/CheatInput.h"
+#include "UI/Components/DamageReportViewerButton.h"
 #include "UI/Components/ToastRunner.h"
 #include "UI/Components/TutorialBubble.h"
 #include "UI/Game/TutorialRunner.h"
@@ -336,6 +337,8 @@ void Game::Preload() {
                                                    TrainDb::TrainEngineResourcePath, Scenes::GameMode});
     // The tutorial bubble, which may show at any moment of a run.
     loader.BackgroundLoad(std::string(TutorialBubble::LayoutPath));
+    // The button a boss kill brings, so the kill's frame does not wait for its layout.
+    loader.BackgroundLoad(std::string(DamageReportViewerButton::LayoutPath));
     // The unlock display and the cards of the collection lists.
     loader.BackgroundLoad(std::vector<std::string>{UnlockDisplay::LayoutPath, UnlockableCard::LayoutPath});
     // The boons screen, kept for the process so the collections hub opens it without a wait.

@@ -32,6 +32,7 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
 #include "UI/Components/AchievementCard.h"
+#include "UI/Components/DamageReportViewerButton.h"
 #include "UI/Components/ToastRunner.h"
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Game/InGameSideBarUI.h"
@@ -161,6 +162,7 @@ TEST_F(GameShellTest, PreloadingLoadsTheMapTheWorldAndEveryAchievementPicture) {
     EXPECT_EQ(Levels::First(), "Resources/Maps/Plains");
     EXPECT_TRUE(has(Levels::First()));
     EXPECT_TRUE(has(Scenes::GameMode));
+    EXPECT_TRUE(has(DamageReportViewerButton::LayoutPath));
     for (const std::string& sound : Sounds::AllSounds()) EXPECT_TRUE(has(sound)) << sound;
     const auto icons = AchievementDb::GetAllAchievementIconResourcePaths();
     EXPECT_EQ(icons.size(), 84u);

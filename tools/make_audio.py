@@ -203,6 +203,25 @@ def compose(title, root, tempo, mood, bars=16):
 
 # The train's running sound, a seamless loop of four chuffs: made with a generator of its own so
 # that adding it left every other file as it was.
+def with_own_generator(seed, make):
+    """Runs make() with a random generator of its own seed, so that adding a set of sounds
+    changes no other file."""
+    global rng
+    kept, rng = rng, random.Random(seed)
+    try:
+        return make()
+    finally:
+        rng = kept
+
+
+def write_sound_table(table):
+    """Writes each sound of a {path under SoundEffects: samples} table."""
+    for name, samples in table.items():
+        path = os.path.join(ROOT, "SoundEffects", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_wav(path, samples)
+
+
 def train_chugging():
     global rng
     kept, rng = rng, random.Random(4321)
@@ -225,59 +244,74 @@ CREATURE_BLOWS = {
 
 
 def creature_and_objective_sounds():
-    global rng
-    kept, rng = rng, random.Random(9876)
-    out = {"Creatures/Miss.wav": mix(noise(0.12, 0.25, 0.1, 0.8), tone(500, 0.12, "sine", 0.15, slide=0.6))}
-    for key, (freq, kind) in CREATURE_BLOWS.items():
-        out["Creatures/%s.wav" % key] = mix(noise(0.1, 0.5, 0.08, 0.25), tone(freq, 0.12, kind, 0.35, slide=-0.4))
-    out["HealthWarning1.wav"] = seq([(note("E5"), 0.12), (note("C5"), 0.2)], "tri", 0.4)
-    out["HealthWarning2.wav"] = seq([(note("E5"), 0.1), (note("C5"), 0.1), (note("E5"), 0.1), (note("C5"), 0.2)], "square", 0.35)
-    out["HealthWarning3.wav"] = seq([(note("A5"), 0.08), (0, 0.04)] * 4, "square", 0.4)
-    out["CoreExploding.wav"] = mix(noise(1.0, 0.35, 0.3, 0.2), tone(60, 1.0, "saw", 0.3, 0.05, 0.3, vibrato=3))
-    out["CoreFinalExplosion.wav"] = mix(noise(1.4, 0.8, 1.0, 0.15), tone(45, 1.4, "sine", 0.6, slide=-0.6))
-    rng = kept
-    return out
+    def make():
+        out = {"Creatures/Miss.wav": mix(noise(0.12, 0.25, 0.1, 0.8), tone(500, 0.12, "sine", 0.15, slide=0.6))}
+        for key, (freq, kind) in CREATURE_BLOWS.items():
+            out["Creatures/%s.wav" % key] = mix(noise(0.1, 0.5, 0.08, 0.25), tone(freq, 0.12, kind, 0.35, slide=-0.4))
+        out["HealthWarning1.wav"] = seq([(note("E5"), 0.12), (note("C5"), 0.2)], "tri", 0.4)
+        out["HealthWarning2.wav"] = seq([(note("E5"), 0.1), (note("C5"), 0.1), (note("E5"), 0.1), (note("C5"), 0.2)], "square", 0.35)
+        out["HealthWarning3.wav"] = seq([(note("A5"), 0.08), (0, 0.04)] * 4, "square", 0.4)
+        out["CoreExploding.wav"] = mix(noise(1.0, 0.35, 0.3, 0.2), tone(60, 1.0, "saw", 0.3, 0.05, 0.3, vibrato=3))
+        out["CoreFinalExplosion.wav"] = mix(noise(1.4, 0.8, 1.0, 0.15), tone(45, 1.4, "sine", 0.6, slide=-0.6))
+        return out
 
-
-def write_creature_and_objective_sounds():
-    for name, samples in creature_and_objective_sounds().items():
-        path = os.path.join(ROOT, "SoundEffects", name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        write_wav(path, samples)
+    return with_own_generator(9876, make)
 
 
 # The shots of the shooting carriages: blasts, strikes and splashes (own generator, so adding
 # them changes no other sound).
 def shot_sounds():
-    global rng
-    kept, rng = rng, random.Random(5309)
-    out = {
-        "Carriages/BazookaExplosion.wav": mix(noise(0.7, 0.8, 0.5, 0.2), tone(70, 0.6, "sine", 0.6, slide=-0.6)),
-        "Carriages/CannonExplosion.wav": mix(noise(0.45, 0.7, 0.35, 0.25), tone(90, 0.4, "sine", 0.5, slide=-0.5)),
-        "Carriages/MissileExplosion.wav": mix(noise(0.5, 0.6, 0.4, 0.35), tone(120, 0.45, "saw", 0.25, slide=-0.7)),
-        "Carriages/GrenadeExplosion.wav": mix(noise(0.55, 0.75, 0.4, 0.22), tone(80, 0.5, "sine", 0.5, slide=-0.55)),
-        "Carriages/BoomerangHit.wav": mix(noise(0.08, 0.4, 0.06, 0.6), tone(520, 0.09, "tri", 0.3, slide=-0.3)),
-        "Carriages/BoomerangExplosion.wav": mix(noise(0.4, 0.6, 0.3, 0.3), tone(160, 0.35, "square", 0.2, slide=-0.6)),
-        "Carriages/IceExplosion.wav": mix(noise(0.4, 0.35, 0.3, 0.9), tone(1800, 0.35, "sine", 0.2, slide=-0.4), tone(2400, 0.25, "tri", 0.12)),
-        "Carriages/SlimeHit.wav": mix(noise(0.25, 0.3, 0.2, 0.08), tone(180, 0.25, "sine", 0.45, slide=-0.5, vibrato=12)),
-    }
-    rng = kept
-    return out
+    def make():
+        out = {
+            "Carriages/BazookaExplosion.wav": mix(noise(0.7, 0.8, 0.5, 0.2), tone(70, 0.6, "sine", 0.6, slide=-0.6)),
+            "Carriages/CannonExplosion.wav": mix(noise(0.45, 0.7, 0.35, 0.25), tone(90, 0.4, "sine", 0.5, slide=-0.5)),
+            "Carriages/MissileExplosion.wav": mix(noise(0.5, 0.6, 0.4, 0.35), tone(120, 0.45, "saw", 0.25, slide=-0.7)),
+            "Carriages/GrenadeExplosion.wav": mix(noise(0.55, 0.75, 0.4, 0.22), tone(80, 0.5, "sine", 0.5, slide=-0.55)),
+            "Carriages/BoomerangHit.wav": mix(noise(0.08, 0.4, 0.06, 0.6), tone(520, 0.09, "tri", 0.3, slide=-0.3)),
+            "Carriages/BoomerangExplosion.wav": mix(noise(0.4, 0.6, 0.3, 0.3), tone(160, 0.35, "square", 0.2, slide=-0.6)),
+            "Carriages/IceExplosion.wav": mix(noise(0.4, 0.35, 0.3, 0.9), tone(1800, 0.35, "sine", 0.2, slide=-0.4), tone(2400, 0.25, "tri", 0.12)),
+            "Carriages/SlimeHit.wav": mix(noise(0.25, 0.3, 0.2, 0.08), tone(180, 0.25, "sine", 0.45, slide=-0.5, vibrato=12)),
+        }
+        return out
+
+    return with_own_generator(5309, make)
 
 
-def write_shot_sounds():
-    for name, samples in shot_sounds().items():
-        path = os.path.join(ROOT, "SoundEffects", name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        write_wav(path, samples)
+# The laser carriage's held beam: a steady buzzing hum that its player starts and stops with the
+# beam (own generator, so adding it changes no other sound).
+def laser_sounds():
+    def make():
+        out = {
+            "Carriages/LaserBeam.wav": mix(tone(220, 0.8, "saw", 0.18, 0.03, 0.1, vibrato=9), tone(440, 0.8, "square", 0.06, 0.03, 0.1),
+                                           noise(0.8, 0.06, 0.1, 0.7)),
+        }
+        return out
+
+    return with_own_generator(6411, make)
+
+
+# The flame's roar and the rail's charging hum (own generator, so adding them changes no other
+# sound).
+def flame_and_rail_sounds():
+    def make():
+        out = {
+            "Carriages/FlameSpray.wav": mix(noise(0.35, 0.45, 0.05, 0.15), tone(110, 0.35, "saw", 0.12, 0.05, 0.15, vibrato=9)),
+            "Carriages/RailgunCharging.wav": mix(tone(220, 1.5, "sine", 0.35, 0.05, 0.2, slide=3.0),
+                                                 tone(440, 1.5, "tri", 0.15, 0.05, 0.2, slide=3.0, vibrato=14)),
+        }
+        return out
+
+    return with_own_generator(6701, make)
 
 
 def main():
     for name, make in SFX.items():
         write_wav(os.path.join(ROOT, "SoundEffects", name), make())
     write_wav(os.path.join(ROOT, "SoundEffects", "TrainChugging.wav"), train_chugging())
-    write_creature_and_objective_sounds()
-    write_shot_sounds()
+    write_sound_table(creature_and_objective_sounds())
+    write_sound_table(shot_sounds())
+    write_sound_table(laser_sounds())
+    write_sound_table(flame_and_rail_sounds())
     sox = shutil.which("sox")
     if not sox:
         sys.exit("sox is needed to encode the music (apt-get install sox libsox-fmt-all)")

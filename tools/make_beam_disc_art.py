@@ -13,7 +13,6 @@ library. Run from anywhere: python3 tools/make_beam_disc_art.py
 """
 import math
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -76,9 +75,7 @@ def main():
         picture.save(os.path.join(ROOT, name))
         print("made", name)
     a = make_audio
-    kept, a.rng = a.rng, random.Random(6112)
-    samples = a.mix(a.noise(0.12, 0.35, 0.1, 0.8), a.tone(1400, 0.1, "tri", 0.25, slide=-0.5))
-    a.rng = kept
+    samples = a.with_own_generator(6112, lambda: a.mix(a.noise(0.12, 0.35, 0.1, 0.8), a.tone(1400, 0.1, "tri", 0.25, slide=-0.5)))
     a.write_wav(os.path.join(a.ROOT, "SoundEffects", "Carriages", "DiscHit.wav"), samples)
     print("made DiscHit.wav")
 

@@ -2,6 +2,7 @@
 """Draws the placeholder carriage pictures and attack sounds the catalogue loads.
 
   data/Resources/Sprites/Carriages/<Kind>.png      top picture of every carriage kind (28 x 20)
+  data/Resources/Sprites/Carriages/BountyHunterDualWield.png  the bounty hunter with a gun in each hand
   data/Resources/Sprites/Carriages/CarriageBase.png and CarriageBase1..7.png  the plates (32 x 24)
   data/Resources/Sprites/Trains/SteamTrain.png     the engine (32 x 24)
   data/Resources/SoundEffects/Carriages/<Kind>.wav attack sound of every weapon kind that has one
@@ -80,6 +81,16 @@ def top_picture(index, family):
     return c
 
 
+def dual_wield_picture(index):
+    c = Canvas(28, 20)
+    c.rect(1, 1, 27, 19, DARK, radius=4)
+    c.rect(2, 2, 26, 18, kind_colour(index), radius=3)
+    c.circle(11, 10, 5, DARK)
+    c.line(11, 6, 26, 6, 3, DARK)
+    c.line(11, 14, 26, 14, 3, DARK)
+    return c
+
+
 def plate(value):
     c = Canvas(32, 24)
     c.rect(0, 2, 32, 22, DARK, radius=4)
@@ -118,6 +129,8 @@ def main():
         top_picture(index, family).save(os.path.join(sprites, pascal(key) + ".png"))
         if has_sound:
             write_wav(os.path.join(sounds, pascal(key) + ".wav"), attack_sound(index, family))
+    bounty = [key for key, _, _ in KINDS].index("bounty_hunter")
+    dual_wield_picture(bounty).save(os.path.join(sprites, "BountyHunterDualWield.png"))
     plate(PLATES[0]).save(os.path.join(sprites, "CarriageBase.png"))
     for level, value in enumerate(PLATES, start=1):
         plate(value).save(os.path.join(sprites, "CarriageBase%d.png" % level))

@@ -51,6 +51,8 @@ ErrorCode Loader::StreamImpl(const std::string& resource_path, Callback on_loade
         DeveloperAssert(false);
         return ErrorCode::InvalidParameter;
     }
+    // Through the platform every time; it hands back a resource still held without going to the
+    // disk, so a stream of a picture in use costs no file read.
     if (ResourcePtr resource = PlatformLoad(resource_path)) {
         Deliver(resource_path, resource, ErrorCode::Ok, on_loaded);
         return ErrorCode::Ok;

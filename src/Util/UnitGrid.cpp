@@ -884,8 +884,8 @@ void UnitGrid::BuildNeighbourTable() const {
     for (std::uint32_t a = 0; a < n; ++a)
         for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
             const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
-            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = b;
-            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = a;
+            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
+            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
         }
     if (_Pairs.capacity() > PairKeep) release(_Pairs);
     if (_AdjCursor.capacity() > CursorKeep) release(_AdjCursor);

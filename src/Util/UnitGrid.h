@@ -140,8 +140,10 @@ private:
     // anew, and how many units may have entered or left since.
     double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
-    // Pairs within the table's reach it lists at most (a crowd packed tighter goes without).
-    static constexpr std::size_t PairLimit = std::size_t(1) << 18;
+    // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
+    // costs 8 bytes while the table is built (its build record and its two 16-bit neighbour
+    // entries), so the lists never hold more than 4 MB.
+    static constexpr std::size_t PairLimit = std::size_t(1) << 19;
     // The table's build scratch (the pair list, the per-band cursors) is kept between builds up
     // to these sizes (a late-game field of a few thousand units stays within them); a build on a
     // bigger crowd gives its scratch back when it is done, and a crowd too dense for the table
@@ -207,7 +209,8 @@ private:
         float drift;       // its own drift and the crowd's bound, together
     };
     mutable std::vector<std::uint32_t> _Pairs, _PairStart; // scratch of the table's build
-    mutable std::vector<std::uint32_t> _AdjStart, _AdjCursor, _Adj;
+    mutable std::vector<std::uint32_t> _AdjStart, _AdjCursor;
+    mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
     // The table between builds: per row, where the unit was measured, where it is now, how far it

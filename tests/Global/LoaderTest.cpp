@@ -98,3 +98,23 @@ TEST_F(LoaderTest, PendingStreamsAreServedInRequestOrder) {
     EXPECT_EQ(loader->Stream("no/such/file", [&](const ResourcePtr&, ErrorCode e) { refused = e; }), ErrorCode::FileNotFound);
     EXPECT_EQ(refused, ErrorCode::FileNotFound);
 }
+
+// A stream of a file resource still held hands over that same resource: the platform shares
+// what is held, so a stream per debuff or shot reads no file.
+TEST_F(LoaderTest, AStreamOfAHeldFileResourceHandsOverTheSameResource) {
+    int reads = 0;
+    Engine::ResourceLoader::Get().RegisterFormat({"held"}, [&reads](const std::string&, ErrorCode&) -> ResourcePtr {
+        ++reads;
+        return std::make_shared<Engine::Resource>();
+    });
+    std::ofstream(dir / "icon.held") << "x";
+    auto* loader = tree.GetRoot()->AddNew<Loader>();
+    const ResourcePtr held = loader->Get("icon.held");
+    ASSERT_TRUE(held);
+    ResourcePtr streamed;
+    ErrorCode error = ErrorCode::Failed;
+    EXPECT_EQ(loader->Stream("icon.held", [&](const ResourcePtr& r, ErrorCode e) { streamed = r, error = e; }), ErrorCode::Ok);
+    EXPECT_EQ(streamed, held);
+    EXPECT_EQ(error, ErrorCode::Ok);
+    EXPECT_EQ(reads, 1);
+}

@@ -224,19 +224,34 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
     return out;
 }
 
+namespace {
+// Whether the point p comes closer than `radii` to the shape s (or lies inside it): the overlap
+// of a circle with s when the radii are positive, without the normal and depth that Separate
+// works out. This is the common test of an area over a crowd, so it stops at the first proof.
+bool PointWithin(const ConvexShape2D& s, Vector2 p, float radii) {
+    if (s.count == 1) return p.DistanceSquaredTo(s.points[0]) < radii * radii;
+    if (s.count >= 3 && InsidePolygon(s, p)) return true;
+    const float r2 = radii * radii;
+    for (int j = 0, n = EdgeCount(s); j < n; ++j)
+        if (p.DistanceSquaredTo(ClosestOnSegment(p, EdgeStart(s, j), EdgeEnd(s, j))) < r2) return true;
+    return false;
+}
+} // namespace
+
 bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
     if (a.count == 0 || b.count == 0 || !a.bounds.Intersects(b.bounds)) return false;
+    const float radii = a.radius + b.radius;
+    if (radii > 0.0f) {
+        if (a.count == 1) return PointWithin(b, a.points[0], radii);
+        if (b.count == 1) return PointWithin(a, b.points[0], radii);
+    }
     return Separate(a, b).distance < 0.0f;
 }
 
 bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {
     if (s.count == 0) return false;
-    if (s.count >= 3 && InsidePolygon(s, p)) return true;
-    if (s.radius <= 0.0f) return false;
-    float best = Huge;
-    for (int j = 0, n = EdgeCount(s); j < n; ++j)
-        best = std::min(best, p.DistanceSquaredTo(ClosestOnSegment(p, EdgeStart(s, j), EdgeEnd(s, j))));
-    return best < s.radius * s.radius;
+    if (s.radius <= 0.0f) return s.count >= 3 && InsidePolygon(s, p);
+    return PointWithin(s, p, s.radius);
 }
 
 // The cast once the starting separation is known.

@@ -283,6 +283,38 @@ bool DefensiveCarriage::Range::Holds(const Creature* creature) const {
     return d >= minSq && d <= maxSq;
 }
 
+Creature* DefensiveCarriage::TrackTargetInRange() {
+    Creature* target = GetCurrentTarget();
+    if (!target) target = AcquireTarget();
+    if (!target) return nullptr;
+    if (!IsInRangeOfCurrentTarget()) {
+        SetCurrentTarget(nullptr);
+        return nullptr;
+    }
+    LookAt(target->GetGlobalPosition());
+    return target;
+}
+
+Creature* DefensiveCarriage::ReadyTargetInRange(bool turn) {
+    if (!CanAttack()) return nullptr;
+    Creature* target = GetCurrentTarget();
+    if (!target) target = AcquireTarget();
+    if (!target) return nullptr;
+    if (turn) LookAt(target->GetGlobalPosition());
+    if (IsInRangeOfTarget(target)) return target;
+    SetCurrentTarget(nullptr);
+    return nullptr;
+}
+
+void DefensiveCarriage::AdvanceMuzzleFlash(Engine::Node2D* flash, double& shown, double step, double limit) {
+    if (!flash || !flash->IsVisible()) return;
+    shown += step;
+    if (shown >= limit) {
+        flash->Hide();
+        shown = 0.0;
+    }
+}
+
 bool DefensiveCarriage::IsInRangeOfCurrentTarget() const {
     const Creature* target = CurrentTarget();
     return target && IsInRangeOfTarget(target);

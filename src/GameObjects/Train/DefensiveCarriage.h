@@ -280,6 +280,18 @@ protected:
     // RelicsChanged. A kind that needs nodes of its layout here looks them up itself.
     virtual void OnRelicsChanged() {}
 
+    // The firing kinds' loop that keeps facing its target through the cooldown: the current
+    // target, else a newly acquired one; out of range it is dropped. The unit turns toward a
+    // target in range and gets it back; none when there is nothing to fire at.
+    Creature* TrackTargetInRange();
+    // The loop that aims only when ready: nothing while the cooldown runs; then the current
+    // target, else a newly acquired one, turned toward when `turn` is set, and handed back when
+    // in range (out of range it is dropped).
+    Creature* ReadyTargetInRange(bool turn);
+    // A muzzle flash on show for `shown` seconds grows by `step` and hides once it reaches
+    // `limit`, its time back to 0.
+    static void AdvanceMuzzleFlash(Engine::Node2D* flash, double& shown, double step, double limit);
+
     // Overkill off a total (when the setting says so), the kill counted, CreatureKilled.
     void _CountKill(Creature* creature, double& total);
     // Damage a kind dealt on its own path (bleed ticks) onto the damage meter.

@@ -17,6 +17,9 @@
 #include "Global/Relics/DiamondWrenchRelic.h"
 #include "Global/Relics/DoubleDiceRelic.h"
 #include "Global/Relics/EagerPassengersRelic.h"
+#include "Global/Relics/ElementalistFireRelic.h"
+#include "Global/Relics/ElementalistIceRelic.h"
+#include "Global/Relics/FireAndIceRelic.h"
 #include "Global/Relics/FarmingRunRelic.h"
 #include "Global/Relics/GemSupportRelic.h"
 #include "Global/Relics/HalfwayInRelic.h"
@@ -145,8 +148,8 @@ std::vector<Row> BuildRows() {
         MergesInto(Targets(Kind("charged_discs", R::Common), {"disc"}, true), "electric_coil"),
         MergesInto(Targets(Kind("combustion", R::Common), {"turret", "flamethrower"}, true), "flameturret"),
         // Uncommon
-        MergesInto(Targets(Kind("elementalist_fire", R::Uncommon), {"elementalist"}), "fire_and_ice"),
-        MergesInto(Targets(Kind("elementalist_ice", R::Uncommon), {"elementalist"}), "fire_and_ice"),
+        Is<ElementalistFireRelic>(MergesInto(Targets(Kind("elementalist_fire", R::Uncommon), {"elementalist"}), "fire_and_ice")),
+        Is<ElementalistIceRelic>(MergesInto(Targets(Kind("elementalist_ice", R::Uncommon), {"elementalist"}), "fire_and_ice")),
         Is<ContractWorkRelic>(Kind("contract_work", R::Uncommon)),
         Is<DivineInterventionRelic>(Stacks(Kind("divine_intervention", R::Uncommon), 4)),
         Is<FrenzyRelic>(Prompts(Kind("frenzy", R::Uncommon))),
@@ -161,7 +164,7 @@ std::vector<Row> BuildRows() {
         Is<FarmingRunRelic>(Kind("farming_run", R::Uncommon)),
         // Rare
         Is<DiamondWrenchRelic>(Kind("diamond_wrench", R::Rare)),
-        NotInShop(Targets(Kind("fire_and_ice", R::Rare), {"elementalist"}, true)),
+        Is<FireAndIceRelic>(NotInShop(Targets(Kind("fire_and_ice", R::Rare), {"elementalist"}, true))),
         Is<PhoenixFeatherRelic>(Kind("phoenix_feather", R::Rare)),
         Is<PillageRelic>(Stacks(Kind("pillage", R::Rare))),
         Is<PatienceRelic>(Kind("patience", R::Rare)),

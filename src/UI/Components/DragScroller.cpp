@@ -64,6 +64,18 @@ bool DragScroller::ProcessInput(const Engine::InputEvent& event) {
     return false;
 }
 
+bool DragScroller::ProcessInputRelativeTo(const Engine::InputEvent& event, Engine::Vector2 origin) {
+    const auto relative = [this, origin](auto local) {
+        local.Position = local.Position - origin;
+        return ProcessInput(local);
+    };
+    if (const auto* touch = dynamic_cast<const Engine::InputEventScreenTouch*>(&event)) return relative(*touch);
+    if (const auto* drag = dynamic_cast<const Engine::InputEventScreenDrag*>(&event)) return relative(*drag);
+    if (const auto* button = dynamic_cast<const Engine::InputEventMouseButton*>(&event)) return relative(*button);
+    if (const auto* motion = dynamic_cast<const Engine::InputEventMouseMotion*>(&event)) return relative(*motion);
+    return ProcessInput(event);
+}
+
 void DragScroller::OnScreenTouch(const Engine::InputEventScreenTouch& event) { Press(event.Pressed, event, event.Position); }
 void DragScroller::OnMouseClick(const Engine::InputEventMouseButton& event) { Press(event.Pressed, event, event.Position); }
 void DragScroller::OnScreenDrag(const Engine::InputEventScreenDrag& event) { DragTo(event.Position); }

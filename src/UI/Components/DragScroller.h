@@ -40,6 +40,10 @@ public:
 
     // Whether the event was taken.
     bool ProcessInput(const Engine::InputEvent& event);
+    // The same for an event as the whole screen received it (an input watcher's), made
+    // relative to `origin` first: the global position of the scroll area's parent, in whose
+    // coordinates the area test reads its rectangle. For owners not placed at the screen's corner.
+    bool ProcessInputRelativeTo(const Engine::InputEvent& event, Engine::Vector2 origin);
     void OnScreenTouch(const Engine::InputEventScreenTouch& event);
     void OnScreenDrag(const Engine::InputEventScreenDrag& event);
     void OnMouseClick(const Engine::InputEventMouseButton& event);

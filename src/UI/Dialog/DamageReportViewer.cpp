@@ -123,8 +123,10 @@ void DamageReportViewer::Ready() {
         if (Engine::SceneTree* tree = GetTree())
             tree->AddInputWatcher(
                 [this](const Engine::InputEvent& event) {
-                    if (!_Closed && _Scroller && IsVisibleInTree() && !PlatformAPI::GetShouldIgnoreInputs())
-                        _Scroller->ProcessInput(event);
+                    // The list's area is read in the viewer's coordinates; the event is the screen's.
+                    if (!_Closed && _Scroller && _Scroll && IsVisibleInTree() && !PlatformAPI::GetShouldIgnoreInputs())
+                        if (const Engine::Control* owner = _Scroll->GetParentControl())
+                            _Scroller->ProcessInputRelativeTo(event, owner->GetGlobalPosition());
                 },
                 this);
     }

@@ -388,7 +388,10 @@ void MobileOptionsDialog::FeedScroller(const Engine::InputEvent& event) {
     // the list twice as far. The scroller serves the mouse held down.
     if (const auto* touch = dynamic_cast<const Engine::InputEventScreenTouch*>(&event); touch && touch->Pressed && !scroller.IsDragging)
         return;
-    scroller.ProcessInput(event);
+    // The area test reads the page's rectangle in its parent's coordinates; the event is the screen's.
+    Engine::ScrollContainer* page = scroller.GetManagedScrollContainer();
+    Engine::Control* parent = page ? page->GetParentControl() : nullptr;
+    scroller.ProcessInputRelativeTo(event, parent ? parent->GetGlobalPosition() : Engine::Vector2{});
 }
 
 void MobileOptionsDialog::Input(Engine::InputEvent& event) {

@@ -126,8 +126,9 @@ void DPSMeter::Ready() {
     if (Engine::SceneTree* tree = GetTree())
         tree->AddInputWatcher(
             [this](const Engine::InputEvent& event) {
+                // The list's area is read in the meter's coordinates; the event is the screen's.
                 if (!PlatformAPI::GetShouldIgnoreInputs() && IsVisibleInTree() && _DragScroller)
-                    _DragScroller->ProcessInput(event);
+                    _DragScroller->ProcessInputRelativeTo(event, GetGlobalPosition());
             },
             this);
     Engine::CallDeferred([self = Engine::WeakRef<DPSMeter>(this)] {

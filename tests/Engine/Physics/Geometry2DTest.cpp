@@ -131,3 +131,37 @@ TEST(Geometry2D, RayFirstEntry) {
     EXPECT_FALSE(Geometry2D::RayCast(box, {0, 0}, {50, 0}, hit)) << "a start inside is no hit";
     EXPECT_FALSE(Geometry2D::RayCast(box, {-50, 11}, {50, 11}, hit));
 }
+
+#include <random>
+
+// The quick overlap test of a circle against any shape answers as the full separation does,
+// over random circles, capsules, boxes and polygons turned and placed anywhere near each other
+// (pairs within a hair of touching are left out: there the two may round differently).
+TEST(Geometry2D, OverlapsAgreesWithTheSeparationForCirclesAgainstEveryShapeKind) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-60.0f, 60.0f), size(1.0f, 40.0f), turn(-Pi, Pi);
+    const Vector2 pentagon[] = {{0, -20}, {19, -6}, {12, 16}, {-12, 16}, {-19, -6}};
+    const auto shape = [&](int kind) {
+        switch (kind) {
+            case 0: return Shape2D::Circle(size(random));
+            case 1: return Shape2D::Capsule(size(random) * 0.3f, size(random) + 5.0f);
+            case 2: return Shape2D::Rectangle({size(random), size(random)});
+            case 3: return Shape2D::ConvexPolygon(Tri);
+            default: return Shape2D::ConvexPolygon(pentagon);
+        }
+    };
+    int overlapping = 0, checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const auto circle = World(Shape2D::Circle(size(random)), At({place(random), place(random)}));
+        const auto other = World(shape(i % 5), At({place(random), place(random)}, turn(random)));
+        const float distance = Geometry2D::Separate(circle, other).distance;
+        if (std::fabs(distance) < 1e-3f) continue;
+        ++checked;
+        overlapping += distance < 0.0f;
+        ASSERT_EQ(Geometry2D::Overlaps(circle, other), distance < 0.0f) << "case " << i << " distance " << distance;
+        ASSERT_EQ(Geometry2D::Overlaps(other, circle), distance < 0.0f) << "case " << i << " swapped";
+    }
+    // Both answers came up often.
+    EXPECT_GT(overlapping, checked / 5);
+    EXPECT_LT(overlapping, checked * 4 / 5);
+}

@@ -1,5 +1,6 @@
 // The damage meter: its refresh period, which carriages get rows, the order of the rows, the
 // slides and their signals, staying hidden, and rows that outlive their carriage.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,26 @@ TEST(DPSMeterOrder, ANonTransitiveTripleSortsWithoutFaultAndTheSameWayEachTime) 
     std::vector<bool> seen(many.size(), false);
     for (std::size_t i : order) seen[i] = true;
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 60);
+}
+
+TEST(DPSMeterOrder, EachRowIsPlacedAfterEveryEarlierRowThatGoesBeforeIt) {
+    // Long chains of ties across stars, keys and names, in a scrambled start order.
+    std::vector<Key> keys;
+    for (int i = 0; i < 60; ++i)
+        keys.push_back({1'000'000.0 + 6.0 * ((i * 37) % 11), (i * 5) % 4, i % 2 ? "cannon" : "Cannon", "c" + std::to_string((i * 13) % 60)});
+    const std::vector<std::size_t> order = DPSMeter::SortOrder(keys);
+    ASSERT_EQ(order.size(), keys.size());
+    std::vector<std::size_t> at(keys.size(), keys.size());
+    for (std::size_t p = 0; p < order.size(); ++p) at[order[p]] = p;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_LT(at[i], keys.size()) << "every row is placed once";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (DPSMeter::GoesBefore(keys[j], keys[i])) {
+                EXPECT_LT(at[j], at[i]) << j << " before " << i;
+            }
+        }
+    }
+    EXPECT_EQ(DPSMeter::SortOrder(keys), order) << "the same start order, the same result";
 }
 
 struct MeterTest : UiTest::GameUiFixture {

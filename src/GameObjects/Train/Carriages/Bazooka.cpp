@@ -32,22 +32,8 @@ void Bazooka::Process(double delta) {
     DefensiveCarriage::Process(delta);
     // The bazooka's clock runs at the run's speed on top of the frame time.
     const double scaled = delta * GameVars::GameSpeed;
-    if (_MuzzleFlash && _MuzzleFlash->IsVisible()) {
-        _FlashTime += scaled;
-        if (_FlashTime >= MuzzleFlashSeconds) {
-            _MuzzleFlash->Hide();
-            _FlashTime = 0.0;
-        }
-    }
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    LookAt(target->GetGlobalPosition());
-    if (IsInRangeOfTarget(target))
-        Fire(target, delta);
-    else
-        SetCurrentTarget(nullptr);
+    AdvanceMuzzleFlash(_MuzzleFlash, _FlashTime, scaled, MuzzleFlashSeconds);
+    if (Creature* target = ReadyTargetInRange(true)) Fire(target, delta);
 }
 
 void Bazooka::Fire(Creature* target, double delta) {

@@ -32,14 +32,7 @@ void Boomerang::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Boomerang::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (!CanAttack()) return;
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (IsInRangeOfTarget(target))
-        Fire(target);
-    else
-        SetCurrentTarget(nullptr);
+    if (Creature* target = ReadyTargetInRange(false)) Fire(target);
 }
 
 void Boomerang::Fire(Creature* target) {

@@ -56,22 +56,9 @@ void Cannon::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Cannon::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (_MuzzleFlash && _MuzzleFlash->IsVisible()) {
-        _FlashTime += delta;
-        if (_FlashTime >= MuzzleFlashSeconds) {
-            _MuzzleFlash->Hide();
-            _FlashTime = 0.0;
-        }
-    }
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (!IsInRangeOfCurrentTarget()) {
-        SetCurrentTarget(nullptr);
-        return;
-    }
-    LookAt(target->GetGlobalPosition());
-    if (CanAttack()) Fire(target, delta);
+    AdvanceMuzzleFlash(_MuzzleFlash, _FlashTime, delta, MuzzleFlashSeconds);
+    Creature* target = TrackTargetInRange();
+    if (target && CanAttack()) Fire(target, delta);
 }
 
 void Cannon::Fire(Creature* target, double delta) {

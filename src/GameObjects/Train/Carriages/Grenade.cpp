@@ -54,22 +54,9 @@ Engine::Vector2 Grenade::GetExplosionScale() const {
 
 void Grenade::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (_MuzzleFlash && _MuzzleFlash->IsVisible()) {
-        _FlashTime += delta;
-        if (_FlashTime >= MuzzleFlashSeconds) {
-            _MuzzleFlash->Hide();
-            _FlashTime = 0.0;
-        }
-    }
-    Creature* target = GetCurrentTarget();
-    if (!target) target = AcquireTarget();
-    if (!target) return;
-    if (!IsInRangeOfCurrentTarget()) {
-        SetCurrentTarget(nullptr);
-        return;
-    }
-    LookAt(target->GetGlobalPosition());
-    if (CanAttack()) Fire(target, delta);
+    AdvanceMuzzleFlash(_MuzzleFlash, _FlashTime, delta, MuzzleFlashSeconds);
+    Creature* target = TrackTargetInRange();
+    if (target && CanAttack()) Fire(target, delta);
 }
 
 void Grenade::Fire(Creature* target, double delta) {

@@ -12,9 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Turret", "Pulsing", "Life", "Sonic", "MineLayer", "Slime", "Saw", "Railgun", "Curse",
-    "Flamethrower", "Missile", "Gravity", "Flameturret", "Beam", "Elementalist", "Chainlit", "Laser",
-    "Earthbreaker", "BountyHunter", "MechaHunter", "ElectricCoil",
+    "Disc", "Beam", "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {

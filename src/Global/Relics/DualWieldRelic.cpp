@@ -1,0 +1,3 @@
+#include "Global/Relics/DualWieldRelic.h"
+
+DualWieldRelic::DualWieldRelic() : Relic(Key) {}

@@ -1,0 +1,3 @@
+#include "Global/Relics/FlamerRelic.h"
+
+FlamerRelic::FlamerRelic() : Relic(Key) {}
