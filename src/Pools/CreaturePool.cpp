@@ -107,6 +107,9 @@ bool CreaturePool::Relinquish(Creature* creature) {
     // being freed lets go of its pooled children by itself).
     if (Engine::Node* parent = creature->GetParent(); parent && parent->GetChildCount() > 0) (void)parent->RemoveChild(creature);
     creature->DropConnections();
+    // A body in the pool carries no behaviour: the copy belongs to the life that ended (one
+    // taken back before it ever entered the world still held its copy until its next lease).
+    creature->CustomBehavior.reset();
     _Pool.push_back(creature);
     return true;
 }

@@ -229,6 +229,7 @@ void SplitterSplitSpawner::GiveBack() {
     if (!creature) return;
     CreaturePool* pool = creature->GetPool();
     if (!pool || !pool->IsLeased(creature) || creature->IsInsideTree()) return;
-    if (GroupId >= 0) SplitterCustomCreatureBehavior::ForgetPiece(GroupId);
+    // A splitter piece gives its family count back now, not when the pool next lends its body.
+    if (auto* splitter = dynamic_cast<SplitterCustomCreatureBehavior*>(creature->CustomBehavior.get())) splitter->LeaveFamily();
     pool->Relinquish(creature);
 }

@@ -29,17 +29,35 @@ SplitterCustomCreatureBehavior::LevelStats SplitterCustomCreatureBehavior::Stats
 
 // ---- families ----
 
-std::int64_t SplitterCustomCreatureBehavior::GroupCount(std::int64_t groupId) {
-    const auto it = _Groups.find(groupId);
-    return it == _Groups.end() ? 0 : it->second;
+std::unordered_map<std::int64_t, std::int64_t>& SplitterCustomCreatureBehavior::GroupMap() {
+    static auto* groups = new std::unordered_map<std::int64_t, std::int64_t>();
+    return *groups;
 }
 
-void SplitterCustomCreatureBehavior::ForgetPiece(std::int64_t groupId) {
-    const auto it = _Groups.find(groupId);
-    if (it == _Groups.end()) return;
+std::int64_t SplitterCustomCreatureBehavior::GroupCount(std::int64_t groupId) {
+    const auto& groups = GroupMap();
+    const auto it = groups.find(groupId);
+    return it == groups.end() ? 0 : it->second;
+}
+
+void SplitterCustomCreatureBehavior::JoinFamily() {
+    if (GroupId < 0) return;
+    if (_InFamily && _FamilyEpoch == _GroupsEpoch) return; // counted already
+    ++GroupMap()[GroupId];
+    _InFamily = true;
+    _FamilyEpoch = _GroupsEpoch;
+}
+
+void SplitterCustomCreatureBehavior::LeaveFamily() {
+    if (!_InFamily) return;
+    _InFamily = false;
+    if (_FamilyEpoch != _GroupsEpoch) return; // counted among families no longer in play
+    auto& groups = GroupMap();
+    const auto it = groups.find(GroupId);
+    if (it == groups.end()) return;
     if (--it->second <= 0) {
-        Logger().Info("Splitter group {} ended without loot: its last piece never landed", groupId);
-        _Groups.erase(it);
+        Logger().Debug("Splitter group {} ended without loot: its last piece left the field alive", GroupId);
+        groups.erase(it);
     }
 }
 
@@ -48,13 +66,15 @@ void SplitterCustomCreatureBehavior::ClaimGroups() {
     const std::uint64_t world = scene ? scene->GetInstanceId() : 0;
     if (_GroupsSessionId == Global::SessionId && _GroupsWorld == world) return;
     // The pieces of another run, or of a world that has ended, live no more.
-    _Groups.clear();
+    std::unordered_map<std::int64_t, std::int64_t>().swap(GroupMap());
+    ++_GroupsEpoch;
     _GroupsSessionId = Global::SessionId;
     _GroupsWorld = world;
 }
 
 void SplitterCustomCreatureBehavior::ResetGroups() {
-    _Groups.clear();
+    std::unordered_map<std::int64_t, std::int64_t>().swap(GroupMap());
+    ++_GroupsEpoch;
     _GroupsSessionId = -1;
     _GroupsWorld = 0;
     NextGroupId = -1;
@@ -115,7 +135,8 @@ void SplitterCustomCreatureBehavior::SetSpawnLevel(std::int64_t level) {
     if (GroupId < 0) {
         ClaimGroups();
         GroupId = ++NextGroupId;
-        _Groups[GroupId] = 1;
+        GroupMap()[GroupId] = 0;
+        JoinFamily();
         ParentId = creature->ParentId >= 0 ? creature->ParentId : creature->Id;
     }
 }
@@ -129,17 +150,20 @@ void SplitterCustomCreatureBehavior::BeforeKilled() {
         return;
     }
     ClaimGroups();
+    // Its count goes with its death (below), whichever filling of the map it was counted in.
+    _InFamily = false;
+    auto& groups = GroupMap();
     // 2.
-    auto it = _Groups.find(GroupId);
-    if (it == _Groups.end()) {
-        it = _Groups.emplace(GroupId, 1).first;
+    auto it = groups.find(GroupId);
+    if (it == groups.end()) {
+        it = groups.emplace(GroupId, 1).first;
         ParentId = creature->ParentId;
         if (NextGroupId <= GroupId) NextGroupId = GroupId + 1;
     }
     // 3.
     const std::int64_t remaining = it->second - 1;
     if (remaining <= 0 && SpawnLevel >= MaxSpawnLevel) {
-        _Groups.erase(it);
+        groups.erase(it);
         creature->DropsGem = true;
         creature->SpawnsRelicChest = DropsRelicChest;
     } else {
@@ -150,9 +174,9 @@ void SplitterCustomCreatureBehavior::BeforeKilled() {
     // 4.
     if (SpawnLevel < MaxSpawnLevel) SendPiecesOff();
     // Every piece refused by a full pool and none left: the family ends without loot.
-    if (const auto left = _Groups.find(GroupId); left != _Groups.end() && left->second <= 0) {
+    if (const auto left = groups.find(GroupId); left != groups.end() && left->second <= 0) {
         Logger().Info("Splitter group {} ended without loot: no piece of it is left", GroupId);
-        _Groups.erase(left);
+        groups.erase(left);
     }
 }
 
@@ -169,7 +193,8 @@ void SplitterCustomCreatureBehavior::SendPiecesOff() {
         if (!piece) continue;
         piece->IsSuperBoss = IsSuperBoss;
         piece->SpawnsRelicChest = DropsRelicChest;
-        ++_Groups[GroupId];
+        // A piece without a splitter's behaviour (a damaged table row) never splits or counts.
+        if (auto* child = dynamic_cast<SplitterCustomCreatureBehavior*>(piece->CustomBehavior.get())) child->JoinFamily();
     }
 }
 
@@ -214,7 +239,7 @@ Engine::ErrorCode SplitterCustomCreatureBehavior::LoadState(Engine::BinaryReader
     // The family map is not saved: the piece enters itself again.
     if (GroupId >= 0) {
         ClaimGroups();
-        ++_Groups[GroupId];
+        JoinFamily();
         if (NextGroupId <= GroupId) NextGroupId = GroupId;
     }
     return Engine::ErrorCode::Ok;

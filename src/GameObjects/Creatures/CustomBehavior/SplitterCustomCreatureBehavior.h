@@ -6,7 +6,10 @@
 // Families: `Groups` maps a family's id to its living pieces (those in flight count), shared by
 // every splitter of one world of one run; a world of another run or another world (a continued
 // run) empties it on first use. Not saved: a restored piece enters itself again on load and
-// raises `NextGroupId` past its id.
+// raises `NextGroupId` past its id. Each piece knows whether it is counted: its death takes its
+// count, and a piece that leaves the field any other way (given back to the pool, cleared at a
+// wave's end, its world ending, a spawner freed before landing) gives its count back when its
+// behaviour goes, so a family whose pieces are all gone leaves no entry behind.
 //
 // Save block (little-endian, 23 bytes): u8 SpawnLevel (0..5, more is refused), u8 IsSuperBoss,
 // u8 DropsRelicChest, i64 GroupId, i64 ParentId, f32 _ScaleSize. A restored piece keeps its
@@ -32,6 +35,11 @@ public:
     static constexpr double FinalWeight = 0.85;
     static constexpr std::size_t SaveBlockBytes = 23;
 
+    SplitterCustomCreatureBehavior() = default;
+    SplitterCustomCreatureBehavior(const SplitterCustomCreatureBehavior&) = delete;
+    SplitterCustomCreatureBehavior& operator=(const SplitterCustomCreatureBehavior&) = delete;
+    ~SplitterCustomCreatureBehavior() override { LeaveFamily(); }
+
     std::unique_ptr<CustomCreatureBehavior> Clone() const override {
         return std::make_unique<SplitterCustomCreatureBehavior>();
     }
@@ -54,12 +62,15 @@ public:
 
     // ---- the families of the world in play ----
     static inline std::int64_t NextGroupId = -1;
-    static const std::unordered_map<std::int64_t, std::int64_t>& Groups() { return _Groups; }
+    static const std::unordered_map<std::int64_t, std::int64_t>& Groups() { return GroupMap(); }
     // The living pieces of a family (0 for none).
     static std::int64_t GroupCount(std::int64_t groupId);
-    // A piece that will never land (its spawner went first): one fewer; a family reaching 0 this
-    // way ends without loot.
-    static void ForgetPiece(std::int64_t groupId);
+    // Counts this piece into its family (GroupId) of the families in play.
+    void JoinFamily();
+    // This piece leaves the field without dying: its count, if it holds one of the families in
+    // play, is given back (a family left without pieces ends without loot).
+    void LeaveFamily();
+    bool IsCountedInFamily() const { return _InFamily; }
     // Empties the map and claims it for the run and world in play when it belongs to others.
     static void ClaimGroups();
     // Back to the start of the process (tests).
@@ -78,8 +89,15 @@ protected:
 private:
     void SendPiecesOff();
 
+    // The family map outlives every creature (one may be freed late in the process's exit).
+    static std::unordered_map<std::int64_t, std::int64_t>& GroupMap();
+
     std::int64_t _EnteredLevel = 0;
-    static inline std::unordered_map<std::int64_t, std::int64_t> _Groups;
+    bool _InFamily = false;
+    std::uint64_t _FamilyEpoch = 0;
+    // Which filling of the family map is in play: every emptying starts a new one, so a piece
+    // counted in an earlier one gives nothing back to today's families.
+    static inline std::uint64_t _GroupsEpoch = 1;
     static inline std::int64_t _GroupsSessionId = -1;
     static inline std::uint64_t _GroupsWorld = 0;
 };

@@ -302,3 +302,62 @@ TEST_F(SplitterTest, TheLastPieceOfARestoredFamilyDropsTheGemAndChestThroughTheM
 }
 
 } // namespace
+
+namespace {
+
+// A field of three families, each with pieces walking and pieces still sliding, leaves without a
+// death in each way the match knows; no family may stay in the map (a long run would otherwise
+// keep one entry per family for good).
+TEST_F(SplitterTest, AFieldOfPiecesThatLeavesAliveInAnyWayLeavesNoFamilyBehind) {
+    enum class Way { EmergencyRemoval, PoolTakesAllBack, WorldEnds };
+    for (Way way : {Way::EmergencyRemoval, Way::PoolTakesAllBack, Way::WorldEnds}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        match.reset();
+        Splitter::ResetGroups();
+        match = std::make_unique<MatchHarness>();
+        match->StartQuietField();
+        match->SetFps(60.0);
+        scene = match->Scene();
+        ASSERT_NE(scene, nullptr);
+        for (float y : {-300.0f, 0.0f, 300.0f}) {
+            Creature* root = Root({-600.0f, y});
+            ASSERT_NE(root, nullptr);
+            ASSERT_TRUE(root->Kill());
+        }
+        match->Step(35); // six level-1 pieces walk
+        std::vector<Creature*> walking = LivingSplitters();
+        ASSERT_EQ(walking.size(), 6u);
+        ASSERT_TRUE(walking[0]->Kill()); // two level-2 pieces slide
+        walking = LivingSplitters();
+        int sliding = 0;
+        for (SplitterSplitSpawner* s : Spawners()) sliding += !s->HasReleased();
+        ASSERT_EQ(sliding, 2);
+        ASSERT_EQ(Splitter::Groups().size(), 3u);
+        std::int64_t counted = 0;
+        for (const auto& [group, n] : Splitter::Groups()) counted += n;
+        ASSERT_EQ(counted, 7) << "five walking, two sliding";
+
+        switch (way) {
+        case Way::EmergencyRemoval:
+            for (Creature* c : walking) scene->EmergencyCreatureRemove(c);
+            match->Step(35); // the sliding two land, and go the same way
+            for (Creature* c : LivingSplitters()) scene->EmergencyCreatureRemove(c);
+            match->Step();
+            break;
+        case Way::PoolTakesAllBack:
+            scene->creature_pool->ForceRelinquishAll(); // the sliding two with them
+            match->Step(40);
+            break;
+        case Way::WorldEnds:
+            match.reset();
+            scene = nullptr;
+            break;
+        }
+        EXPECT_TRUE(Splitter::Groups().empty()) << Splitter::Groups().size() << " families stayed";
+        if (scene) {
+            EXPECT_TRUE(LivingSplitters().empty());
+        }
+    }
+}
+
+} // namespace
