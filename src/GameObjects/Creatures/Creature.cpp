@@ -338,8 +338,11 @@ void Creature::ReleaseSprite() {
     if (!sprite) return;
     AnimatedSprite = nullptr;
     sprite->SetMaterial(nullptr);
-    sprite->FrameChanged.DisconnectReceiver(this);
-    sprite->AnimationFinished.DisconnectReceiver(this);
+    // Only the creature listens to its sprite's frames; dropping every connection (rather than
+    // marking the creature's dead) hands the slots back at once, so a pooled sprite lent again
+    // and again reuses them instead of gathering new ones.
+    sprite->FrameChanged.DisconnectAll();
+    sprite->AnimationFinished.DisconnectAll();
     sprite->SetFlipH(false);
     NodePool* pool = _SpriteUnpooled ? nullptr : GetSpritePool(ResourcePath);
     std::unique_ptr<Engine::Node> detached = sprite->GetParent() ? sprite->GetParent()->RemoveChild(sprite) : nullptr;
