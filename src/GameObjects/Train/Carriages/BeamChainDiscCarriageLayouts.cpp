@@ -8,6 +8,7 @@
 //     (both 0 wide until firing widens them), the emitters "MuzzleParticles", "ImpactParticles"
 //     (laid at the beam's end) and "BeamParticles" (a box along the beam); and the hum player
 //     "LaserSFX". The emitters draw just above the creatures, the lines among them.
+//   Disc: its plain top "Sprite"; the discs are made by the unit once it is in a game.
 //   Chainlit: its turning top "Sprite", playing from the start, and "DischargeGameTimer", the
 //     one-second window in which its static strikes are counted.
 #include <memory>
@@ -21,6 +22,7 @@
 #include "GameObjects/Projectiles/Types/BeamProjectile.h"
 #include "GameObjects/Train/Carriages/Beam.h"
 #include "GameObjects/Train/Carriages/Chainlit.h"
+#include "GameObjects/Train/Carriages/Disc.h"
 #include "GameObjects/Train/Carriages/Laser.h"
 #include "Global/Global.h"
 #include "Global/InGameSFXPlayer.h"
@@ -113,6 +115,11 @@ std::unique_ptr<Engine::Node> BuildChainlit() {
     layouts.Register("GameObjects/Train/Carriages/Beam", BuildBeam);
     layouts.Register("GameObjects/Train/Carriages/Laser", BuildLaser);
     layouts.Register("GameObjects/Train/Carriages/Chainlit", BuildChainlit);
+    layouts.Register("GameObjects/Train/Carriages/Disc", [] {
+        auto unit = std::make_unique<Disc>();
+        unit->AddNew<Engine::Node2D>("Sprite");
+        return unit;
+    });
     return true;
 }();
 
