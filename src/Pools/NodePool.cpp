@@ -167,9 +167,44 @@ bool NodePool::RelinquishRecord(std::uint32_t record) {
         Destroy(record);
         return true;
     }
+    if (_IdleLimit > 0 && _Free.size() >= _IdleLimit) {
+        LetGo(record);
+        return true;
+    }
     r.where = Record::Where::Free;
     _Free.push_back(record);
     return true;
+}
+
+void NodePool::LetGo(std::uint32_t record) {
+    Record& r = _Records[record];
+    Engine::Node* node = r.owned.release();
+    node->SetPooled(false);
+    if (r.member) {
+        r.member->_NodePool = Engine::WeakRef<NodePool>();
+        r.member->_NodePoolRaw = nullptr;
+    } else if (r.id != 0) {
+        (void)_ByInstance.Erase(static_cast<std::int64_t>(r.id));
+    }
+    r = Record{};
+    _SpareRecords.push_back(record);
+    // Deferred: the object may be returned from inside one of its own calls.
+    node->QueueFree();
+}
+
+void NodePool::SetIdleLimit(std::size_t limit) {
+    _IdleLimit = limit;
+    if (_IdleLimit == 0) return;
+    while (_Free.size() > _IdleLimit) {
+        const std::uint32_t record = _Free.front();
+        _Free.erase(_Free.begin());
+        if (Alive(_Records[record])) {
+            LetGo(record);
+        } else {
+            (void)_Records[record].owned.release();
+            Destroy(record);
+        }
+    }
 }
 
 void NodePool::Verify() {

@@ -88,6 +88,12 @@ public:
     }
     bool Relinquish(std::nullptr_t) { return RelinquishNode(nullptr); }
 
+    // At most this many objects wait on the free list (0: no bound, the default). An object
+    // returned to a full free list leaves the pool: it is no longer pooled and is freed at the
+    // end of the frame, so the memory of a burst goes back once the burst is over.
+    void SetIdleLimit(std::size_t limit);
+    std::size_t GetIdleLimit() const { return _IdleLimit; }
+
     // Drops the free entries that were freed behind the pool's back (a warning each).
     void Verify();
     // Every leased object back onto the free list (those freed elsewhere are dropped).
@@ -140,6 +146,9 @@ private:
     std::int64_t MakeObject();
     // Frees the record's object (taking it out of its parent first) and frees the record.
     void Destroy(std::uint32_t record);
+    // Lets go of a live object for good: it is no longer pooled nor known to this pool, and is
+    // queued for freeing (its record is freed).
+    void LetGo(std::uint32_t record);
     void FreeAllFreeObjects();
     void TakeLayout(std::shared_ptr<Engine::Layout> layout);
 
@@ -151,4 +160,5 @@ private:
     std::shared_ptr<Engine::Layout> _SceneResource;
     std::string _SceneResourcePath;
     std::size_t _InitialCapacity = InitialPoolSize;
+    std::size_t _IdleLimit = 0;
 };

@@ -153,4 +153,46 @@ TEST_F(NodePoolTest, VerifyDropsFreeEntriesFreedBehindThePoolsBack) {
     EXPECT_NE(pool.Acquire(), nullptr) << "makes a new one";
 }
 
+TEST_F(NodePoolTest, AnIdleLimitFreesWhatABurstHandsBackAboveIt) {
+    for (const char* layout : {PoolTest::ShotLayout, PoolTest::PlainLayout}) {
+        SCOPED_TRACE(layout);
+        NodePool pool(3, PoolTest::Layout(layout));
+        pool.SetIdleLimit(3);
+        std::vector<Engine::Node*> out;
+        std::vector<Engine::WeakRef<Engine::Node>> refs;
+        for (int i = 0; i < 8; ++i) {
+            out.push_back(pool.Acquire());
+            refs.emplace_back(out.back());
+        }
+        // One of them is returned from under a parent, as a sprite may be.
+        auto* world = tree->GetRoot()->AddNew<Engine::Node2D>("world");
+        world->AddChild(out[7]);
+        for (Engine::Node* node : out) EXPECT_TRUE(pool.Relinquish(node));
+        EXPECT_EQ(pool.Size(), 3u);
+        EXPECT_EQ(pool.Leased(), 0u);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(pool.IsFree(out[static_cast<std::size_t>(i)]));
+        for (int i = 3; i < 8; ++i) {
+            EXPECT_TRUE(refs[static_cast<std::size_t>(i)].IsValid()) << "freed at the end of the frame, not inside the return";
+            EXPECT_FALSE(pool.IsFree(out[static_cast<std::size_t>(i)]));
+            EXPECT_FALSE(out[static_cast<std::size_t>(i)]->IsPooled());
+        }
+        Frame();
+        for (int i = 3; i < 8; ++i) EXPECT_FALSE(refs[static_cast<std::size_t>(i)].IsValid());
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(refs[static_cast<std::size_t>(i)].IsValid());
+        EXPECT_EQ(world->GetChildCount(), 0);
+        // The pool still lends, last returned first.
+        EXPECT_EQ(pool.Acquire(), out[2]);
+        EXPECT_EQ(pool.Size(), 2u);
+        // Lowering the limit lets the oldest free objects go.
+        EXPECT_TRUE(pool.Relinquish(out[2]));
+        const Engine::WeakRef<Engine::Node> oldest(out[0]);
+        pool.SetIdleLimit(1);
+        EXPECT_EQ(pool.Size(), 1u);
+        EXPECT_EQ(pool.Acquire(), out[2]);
+        Frame();
+        EXPECT_FALSE(oldest.IsValid());
+        world->Free();
+    }
+}
+
 } // namespace

@@ -309,6 +309,8 @@ void Creature::LeaseSprite() {
         if (!layout) return; // the loader said what is missing
         auto pool = std::make_shared<NodePool>(SpritePoolSize(Type, SpawnType));
         pool->SetSceneResource(layout, SpritePoolSize(Type, SpawnType));
+        // What a wave or a mass kill hands back above the first fill is freed again.
+        pool->SetIdleLimit(SpritePoolSize(Type, SpawnType));
         it = pools.emplace(ResourcePath, std::move(pool)).first;
     }
     Engine::AnimatedSprite2D* sprite = it->second->AcquireAs<Engine::AnimatedSprite2D>();

@@ -17,6 +17,7 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureDb.h"
+#include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
 #include "Engine/UI/ProgressBar.h"
 #include "GameObjects/InfinitePowerSource.h"
@@ -297,6 +298,43 @@ TEST_F(CreatureMatchTest, AKindsSpritePoolIsFilledOnFirstUseAndAnExhaustedPoolLe
     match->Step(2);
     EXPECT_FALSE(own.IsValid()) << "freed when its creature left the world";
     for (Engine::Node* s : held) pool->Relinquish(s);
+}
+
+TEST_F(CreatureMatchTest, AfterAMassKillEachKindKeepsNoMoreIdleSpritesThanItsFirstFill) {
+    Creature::ClearSpritePools();
+    std::vector<CreatureRef> field;
+    for (int i = 0; i < 160; ++i)
+        field.emplace_back(Orc(Objective() - Engine::Vector2{400.0f + float(i % 40) * 5.0f, float(i / 40) * 30.0f}));
+    for (int i = 0; i < 45; ++i)
+        field.emplace_back(match->Spawn("orc_rider", CreatureType::Strong, Objective() - Engine::Vector2{300.0f, float(i) * 4.0f}));
+    NodePool* orcs = Creature::GetSpritePool("Resources/Sprites/Creatures/orc");
+    NodePool* riders = Creature::GetSpritePool("Resources/Sprites/Creatures/orc_rider");
+    ASSERT_NE(orcs, nullptr);
+    ASSERT_NE(riders, nullptr);
+    EXPECT_EQ(orcs->Leased(), 160u);
+    EXPECT_EQ(riders->Leased(), 45u);
+    std::vector<Engine::WeakRef<Engine::Node>> sprites;
+    for (const CreatureRef& ref : field) {
+        Creature* c = ref.Get();
+        ASSERT_NE(c, nullptr);
+        sprites.emplace_back(c->AnimatedSprite);
+        c->Kill();
+    }
+    // The corpses fade and leave; every sprite is handed back.
+    match->Step(static_cast<int>((GameScene::CorpseWaitSeconds + GameScene::CorpseFadeSeconds + 1.0) * 60.0));
+    EXPECT_EQ(scene->creatures.Size(), 0u);
+    EXPECT_EQ(orcs->Leased(), 0u);
+    EXPECT_EQ(riders->Leased(), 0u);
+    EXPECT_EQ(orcs->Size(), 100u);
+    EXPECT_EQ(riders->Size(), 20u);
+    std::size_t alive = 0;
+    for (const auto& s : sprites) alive += s.IsValid() ? 1 : 0;
+    EXPECT_EQ(alive, 120u) << "the sprites above each kind's first fill are freed";
+    // The next wave is served from what was kept.
+    Creature* next = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(orcs->IsLeased(next->AnimatedSprite));
+    EXPECT_EQ(orcs->Size(), 99u);
 }
 
 // A behaviour that counts its hooks and saves one byte.
