@@ -20,6 +20,8 @@ CreaturePool::CreaturePool() : Engine::Node("creature_pool") {}
 CreaturePool::~CreaturePool() { Clear(); }
 
 void CreaturePool::EnterTree() {
+    // The art of every kind the match can meet is drawn as the match starts.
+    Creature::PrepareSpriteArt();
     if (CreatureScene) return;
     const ErrorCode requested = Global::Resources().Stream(
         Creature::LayoutPath, [self = Engine::WeakRef<CreaturePool>(this)](const Engine::ResourcePtr& resource, ErrorCode err) {

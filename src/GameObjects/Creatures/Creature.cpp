@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
 #include "Engine/Canvas/Animation.h"
@@ -13,6 +14,7 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
+#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Physics/Shape2D.h"
 #include "Engine/Resources/Layout.h"
@@ -133,6 +135,18 @@ NodePool* Creature::GetSpritePool(const std::string& path) {
 }
 
 void Creature::ClearSpritePools() { SpritePools().clear(); }
+
+void Creature::PrepareSpriteArt() {
+    static std::set<std::string, std::less<>> drawn;
+    for (const CreatureData& row : CreatureDb::Rows()) {
+        const std::string& path = row.ResourcePath;
+        if (path.empty() || drawn.count(path) > 0) continue;
+        // A kind whose sprite is not there is left to its first use, which says what is missing.
+        if (!Engine::ResourceLoader::Get().Exists(path)) continue;
+        drawn.insert(path);
+        if (auto layout = Global::Resources().GetAs<Engine::Layout>(path)) (void)layout->Instantiate();
+    }
+}
 
 std::string_view Creature::GetSourceBaseCreatureKey(std::string_view source) {
     const std::size_t colon = source.find(':');
