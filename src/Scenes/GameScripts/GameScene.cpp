@@ -435,9 +435,9 @@ void GameScene::EnterTree() {
     SetPhysicsProcess(true);
     SetProcess(true);
     // Room for a crowded field, so the kill path does not grow its lists mid-run.
-    dead_creatures.reserve(1024);
-    _Fades.reserve(1024);
-    _PendingReleases.reserve(1024);
+    dead_creatures.reserve(KeptCorpseRoom);
+    _Fades.reserve(KeptCorpseRoom);
+    _PendingReleases.reserve(KeptCorpseRoom);
     _PendingGems.reserve(GemPool::MaxPoolSize);
     _FocusConnection = Engine::OS::Get().FocusChanged.Connect(this, &GameScene::_OnFocusChanged);
     Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
@@ -2391,6 +2391,22 @@ void GameScene::FlushEndOfFrame() {
             c->QueueFree();
     }
     _PendingReleases.clear();
+    // A mass kill grows the corpse lists far past their usual room; once the burst has faded
+    // they give the rest back.
+    if (_PendingReleases.capacity() > KeptCorpseRoom) {
+        std::vector<CreatureRef>().swap(_PendingReleases);
+        _PendingReleases.reserve(KeptCorpseRoom);
+    }
+    if (dead_creatures.capacity() > KeptCorpseRoom && dead_creatures.size() <= KeptCorpseRoom / 2) {
+        std::vector<Creature*> corpses;
+        corpses.reserve(KeptCorpseRoom);
+        corpses.assign(dead_creatures.begin(), dead_creatures.end());
+        dead_creatures.swap(corpses);
+        std::vector<CorpseFade> fades;
+        fades.reserve(KeptCorpseRoom);
+        for (CorpseFade& fade : _Fades) fades.push_back(std::move(fade));
+        _Fades.swap(fades);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -166,6 +166,8 @@ public:
     static constexpr int MaxDamageNumbersPerFrame = 4;
     // Corpse fading: the default, under load, and under heavy load (wait, fade).
     static constexpr double CorpseWaitSeconds = 4.0, CorpseFadeSeconds = 4.0;
+    // The room the corpse lists keep; what a mass kill grows above it is given back afterwards.
+    static constexpr std::size_t KeptCorpseRoom = 1024;
 
     GameScene();
     ~GameScene() override;

@@ -303,7 +303,7 @@ TEST_F(CreatureMatchTest, AKindsSpritePoolIsFilledOnFirstUseAndAnExhaustedPoolLe
 TEST_F(CreatureMatchTest, AfterAMassKillEachKindKeepsNoMoreIdleSpritesThanItsFirstFill) {
     Creature::ClearSpritePools();
     std::vector<CreatureRef> field;
-    for (int i = 0; i < 160; ++i)
+    for (int i = 0; i < 1100; ++i)
         field.emplace_back(Orc(Objective() - Engine::Vector2{400.0f + float(i % 40) * 5.0f, float(i / 40) * 30.0f}));
     for (int i = 0; i < 45; ++i)
         field.emplace_back(match->Spawn("orc_rider", CreatureType::Strong, Objective() - Engine::Vector2{300.0f, float(i) * 4.0f}));
@@ -311,7 +311,7 @@ TEST_F(CreatureMatchTest, AfterAMassKillEachKindKeepsNoMoreIdleSpritesThanItsFir
     NodePool* riders = Creature::GetSpritePool("Resources/Sprites/Creatures/orc_rider");
     ASSERT_NE(orcs, nullptr);
     ASSERT_NE(riders, nullptr);
-    EXPECT_EQ(orcs->Leased(), 160u);
+    EXPECT_EQ(orcs->Leased(), NodePool::MaxPoolSize) << "the last 100 have sprites of their own";
     EXPECT_EQ(riders->Leased(), 45u);
     std::vector<Engine::WeakRef<Engine::Node>> sprites;
     for (const CreatureRef& ref : field) {
@@ -330,6 +330,8 @@ TEST_F(CreatureMatchTest, AfterAMassKillEachKindKeepsNoMoreIdleSpritesThanItsFir
     std::size_t alive = 0;
     for (const auto& s : sprites) alive += s.IsValid() ? 1 : 0;
     EXPECT_EQ(alive, 120u) << "the sprites above each kind's first fill are freed";
+    // The corpse lists keep only their usual room once the corpses have left.
+    EXPECT_LE(scene->dead_creatures.capacity(), GameScene::KeptCorpseRoom);
     // The next wave is served from what was kept.
     Creature* next = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
     ASSERT_NE(next, nullptr);
