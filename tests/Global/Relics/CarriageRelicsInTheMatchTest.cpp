@@ -15,6 +15,7 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Projectiles/Types/Mine.h"
 #include "GameObjects/Projectiles/Types/SawProjectile.h"
+#include "GameObjects/Train/Carriages/Beam.h"
 #include "GameObjects/Train/Carriages/Cannon.h"
 #include "GameObjects/Train/Carriages/Grenade.h"
 #include "GameObjects/Train/Carriages/MineLayer.h"
@@ -441,6 +442,14 @@ TEST_F(CarriageRelicsInTheMatch, TheHandedOutCarriagesReadTheirRelics) {
     auto* saw = dynamic_cast<Saw*>(OnTrain("saw").at(0)->TopNode());
     ASSERT_NE(saw, nullptr);
     EXPECT_EQ(saw->_NumberOfBleedsToApply, 6);
+
+    ASSERT_TRUE(Bar().AddRelic("spinning_beams"));
+    auto* beam = dynamic_cast<Beam*>(OnTrain("beam").at(0)->TopNode());
+    ASSERT_NE(beam, nullptr);
+    EXPECT_TRUE(beam->SpinningMode());
+    EXPECT_EQ(beam->_SpinningBeams, 1);
+    ASSERT_TRUE(Bar().AddRelic("spinning_beams"));
+    EXPECT_EQ(beam->_SpinningBeams, 2) << "the second copy, the second beam";
 
     ASSERT_TRUE(Bar().AddRelic("mine_master"));
     ASSERT_TRUE(Bar().AddRelic("mine_master"));
