@@ -183,7 +183,8 @@ std::unique_ptr<CarriageInfo> CarriageInfo::Create() {
     return panel;
 }
 
-TrainCarriage* CarriageInfo::GetCarriage() const { return _Carriage.Get(); }
+// A carriage already queued for freeing (taken off the train this frame) counts as gone.
+TrainCarriage* CarriageInfo::GetCarriage() const { return _Carriage.IsUsable() ? _Carriage.Get() : nullptr; }
 
 void CarriageInfo::SetCarriage(TrainCarriage* carriage) { _Carriage = Engine::WeakRef<TrainCarriage>(carriage); }
 
