@@ -235,8 +235,9 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     arrow->SetPosition({playWidth - 220, 120});
     arrow->SetSize({200, 32});
     if (std::unique_ptr<CarriageInfo> info = CarriageInfo::Create()) {
+        // Beside the field at its right edge, clear of the damage meter and the pause help.
         info->SetName("carriage_info");
-        info->SetPosition({24, 120});
+        info->SetPosition({playWidth - CarriageInfo::MinSizeDefensive.x - 24, 110});
         ui->AddChild(std::move(info));
     }
     // The interface-button row at the top left: three sound switches, pause and the two speeds.

@@ -91,6 +91,13 @@ void AddGrid(Engine::Node& parent, const char* name, const auto& rows, int font)
     }
 }
 
+// A key glyph kept at its own height in its row.
+std::unique_ptr<HotkeyGlyph> MakeGlyph(const char* name, const char* action) {
+    auto glyph = std::make_unique<HotkeyGlyph>(name, action, 32.0f);
+    glyph->SetVSizeFlags(Engine::SizeShrinkCenter);
+    return glyph;
+}
+
 // Picture and name, the description, the two grids, the targeting row and the destroy row.
 std::unique_ptr<Engine::Node> BuildCarriageInfo() {
     const bool phone = PlatformAPI::IsUsingPhone();
@@ -113,14 +120,15 @@ std::unique_ptr<Engine::Node> BuildCarriageInfo() {
     description->SetAutowrap(true);
     description->SetFitContent(true);
     description->SetHSizeFlags(Engine::SizeExpandFill);
-    description->SetVSizeFlags(Engine::SizeExpandFill);
     description->AddThemeFontSizeOverride("normal_font_size", phone ? 24 : 18);
     description->SetMouseFilter(Engine::MouseFilter::Ignore);
     AddGrid(*column, "DefensiveGrid", DefensiveRows, font);
     AddGrid(*column, "EconomicGrid", EconomicRows, font);
+    // The figures stay under the description; the two rows of actions sit at the bottom.
+    column->AddNew<Engine::Control>("Spacer")->SetVSizeFlags(Engine::SizeExpandFill);
     auto* targeting = column->AddNew<Engine::HBoxContainer>("TargetingRow");
     targeting->AddThemeConstantOverride("separation", 10);
-    targeting->AddChild(std::make_unique<HotkeyGlyph>("TargetingHotkey", "change_targeting", 32.0f));
+    targeting->AddChild(MakeGlyph("TargetingHotkey", "change_targeting"));
     auto* options = targeting->AddNew<Engine::OptionButton>("TargetingOptions");
     options->SetHSizeFlags(Engine::SizeExpandFill);
     options->SetCustomMinimumSize({0, phone ? 56.0f : 44.0f});
@@ -129,7 +137,7 @@ std::unique_ptr<Engine::Node> BuildCarriageInfo() {
     for (int i = 0; i < CarriageInfo::TargetingItemCount; ++i) options->AddItem(ItemTexts[static_cast<std::size_t>(i)], i);
     auto* destroy = column->AddNew<Engine::HBoxContainer>("DestroyRow");
     destroy->AddThemeConstantOverride("separation", 10);
-    destroy->AddChild(std::make_unique<HotkeyGlyph>("DestroyHotkey", "destroy_carriage", 32.0f));
+    destroy->AddChild(MakeGlyph("DestroyHotkey", "destroy_carriage"));
     auto* button = destroy->AddNew<Engine::Button>("DestroyButton", "UI_DESTROY");
     button->SetHSizeFlags(Engine::SizeExpandFill);
     button->SetCustomMinimumSize({0, phone ? 56.0f : 44.0f});
@@ -308,7 +316,9 @@ void CarriageInfo::Update() {
     for (HotkeyGlyph* glyph : {TargetingHotkey, DestroyHotkey})
         if (glyph) {
             glyph->Refresh();
-            glyph->SetVisible(!touch);
+            // The glyph sizes itself to its key; the row lays it out by its minimum size.
+            glyph->SetCustomMinimumSize(glyph->GetSize());
+            glyph->SetVisible(!touch && glyph->GetSize().x > 0);
         }
     // 4. (The size shrinks back to the minimum when a weapon gives way to a money maker.)
     if (defensive) {

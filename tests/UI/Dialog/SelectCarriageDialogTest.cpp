@@ -132,6 +132,13 @@ TEST_F(SelectCarriageDialogTest, TheGridOffersThePassingKindsInCatalogueOrder) {
     dialog->Update({never, counting});
     EXPECT_EQ(asked, static_cast<int>(CatalogueKeys().size())) << "the second filter is never called";
     EXPECT_TRUE(dialog->GetKindKeys().empty());
+    dialog->Update();
+    dialog->SelectedCarriageKey = "sniper";
+    dialog->Clear();
+    EXPECT_TRUE(dialog->GetKindButtons().empty());
+    EXPECT_EQ(dialog->GetFirstButton(), nullptr);
+    EXPECT_EQ(dialog->SelectedCarriageKey, "");
+    EXPECT_EQ(dialog->SelectedCarriageLabel->GetText(), " ");
 }
 
 TEST_F(SelectCarriageDialogTest, KindButtonsWearTheirRaritysColours) {
@@ -271,7 +278,8 @@ TEST_F(SelectCarriageDialogTest, ACallbackWithoutArgumentsIsCalledOnce) {
 // ---- walking the grid as a player ----
 
 TEST_F(SelectCarriageDialogTest, KeysAndAPadMoveThroughTheGridAndPick) {
-    for (const bool pad : {false, true}) {
+    // The pad first, so that the keys leave the game on the keyboard's glyphs.
+    for (const bool pad : {true, false}) {
         SCOPED_TRACE(pad ? "controller" : "keyboard");
         Open();
         match->Step();

@@ -225,6 +225,14 @@ TEST_F(CarriageInfoTest, AFreedCarriageHidesThePanelAndAMismatchIsLoggedAndLeave
     EXPECT_EQ(log.Count("Carriage cannon TopNode != EconomicCarriage, but Type is Economic! Actual: "), 1);
     EXPECT_EQ(panel->Range.Value->GetText(), range);
     cannon->Type = CarriageType::Defensive;
+    // A money record with a weapon's type, and a list choice for a carriage that isn't a weapon.
+    TrainCarriage* investment = Add("investment");
+    investment->Type = CarriageType::Defensive;
+    Show(investment);
+    EXPECT_EQ(log.Count("Carriage investment TopNode != DefensiveCarriage, but Type is Defensive! Actual: "), 1);
+    panel->_OnTargetingItemSelected(2);
+    EXPECT_EQ(log.Count("Player was able to select targeting option but Carriage is not a defensive carriage! Carriage = "), 1);
+    investment->Type = CarriageType::Economic;
     ASSERT_TRUE(train->Remove(cannon));
     match->Step();
     EXPECT_EQ(panel->GetCarriage(), nullptr);

@@ -12,6 +12,7 @@
 #include "Engine/Canvas/CanvasRenderer.h"
 #include "Engine/Canvas/Image.h"
 #include "Engine/Canvas/Window.h"
+#include "Engine/Input/ControllerGlyphs.h"
 #include "Engine/OS/OSTestAccess.h"
 #include "Engine/OS/PlatformServices.h"
 #include "Engine/UI/Button.h"
@@ -62,6 +63,11 @@ TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatc
     Engine::PlatformServices::RegisterResourceFormats();
     if (GetParam().phone) Engine::OSTestAccess::SetName("Android");
     Game::IsDialogOpen = false;
+    // On the desktop the keyboard's glyphs, whatever the tests before left.
+    if (!GetParam().phone) {
+        Engine::ControllerGlyphs::Get().SetTouchMode(false);
+        Engine::ControllerGlyphs::Get().SetInputType(Engine::ControllerGlyphs::InputType::KeyboardMouse);
+    }
     Engine::Image panelShot, pickerShot;
     std::vector<Engine::Rect2> panelRects, pickerRects;
     {
@@ -88,6 +94,8 @@ TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatc
         panel->SetCarriage(nullptr);
         panel->Update();
 
+        // The picker is shown over a running field, as at the right-hand start.
+        Game::UnpauseGame();
         SelectCarriageDialog* picker = SelectCarriageDialog::Show({}, [](const std::string&) {});
         ASSERT_NE(picker, nullptr);
         match.Step(2);
@@ -101,7 +109,6 @@ TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatc
         for (const auto* rects : {&panelRects, &pickerRects})
             for (const Engine::Rect2& r : *rects) EXPECT_TRUE(Game::ScreenRect().Encloses(r)) << "on the screen";
         picker->Cancel();
-        Game::UnpauseGame();
     }
     Engine::OSTestAccess::Reset();
     ASSERT_FALSE(panelShot.IsEmpty());
