@@ -304,9 +304,11 @@ TEST_F(MergeRelicsInTheMatch, EachRefusalLogsItsSetsMessageAndLeavesEverythingAs
             EXPECT_EQ(Held(), relics);
             EXPECT_EQ(Carriages(), carriages);
             EXPECT_EQ(TrainDb::BanishedCarriages, banished);
-            // The deferred merge of the last ingredient would repeat the message: it goes with the relics.
+            // The last ingredient's merge waits for the end of the frame; relics that left the bar
+            // by then merge nothing.
             Bar().Clear();
             match->Step();
+            EXPECT_EQ(match->Log().Count("Failed to merge relics"), 1);
         }
     }
     EXPECT_TRUE(Notices().empty());
