@@ -17,6 +17,7 @@
 #include "Engine/UI/FlowContainer.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/MarginContainer.h"
+#include "Engine/UI/OptionButton.h"
 #include "Engine/UI/Panel.h"
 #include "Engine/UI/PanelContainer.h"
 #include "Engine/UI/StyleBoxFlat.h"
@@ -53,13 +54,12 @@ bool JustPressed(const Engine::InputEvent& event, const char* action) {
     return Engine::InputMap::Get().EventIsActionPressed(event, action, false, true);
 }
 
-// The panel the manager shows its carriage in: the game's own panel layout when it has one.
+// The panel the manager shows its carriage in, serving the manager (select-carriage mode).
 std::unique_ptr<CarriageInfo> MakeInfoPanel() {
-    constexpr const char* path = "UI/Components/CarriageInfo";
-    if (Engine::LayoutRegistry::Get().Has(path))
-        if (auto layout = Global::Resources().GetAs<Engine::Layout>(path))
-            if (auto panel = layout->InstantiateAs<CarriageInfo>()) return panel;
-    return std::make_unique<CarriageInfo>();
+    std::unique_ptr<CarriageInfo> panel = CarriageInfo::Create();
+    if (!panel) panel = std::make_unique<CarriageInfo>();
+    panel->SelectCarriageMode = true;
+    return panel;
 }
 
 // The title over the list, the list of carriages (the engine first) inside the swap frame, the
@@ -195,6 +195,9 @@ bool CarriageSelectorView::_BindLayout() {
         return false;
     }
     _TitleThemeColor = Title->GetThemeColor("font_color", "Label");
+    Info->Destroyed.Connect(this, &CarriageSelectorView::_OnInfoDestroyed);
+    Info->DestroyCanceled.Connect(this, &CarriageSelectorView::_OnInfoDestroyCanceled);
+    Info->TargetingPopupClosed.Connect(this, &CarriageSelectorView::_OnInfoTargetingPopupClosed);
     CloseButton->Pressed.Connect(this, &CarriageSelectorView::Close);
     CloseHitArea->Pressed.Connect(this, &CarriageSelectorView::Close);
     VisibilityChanged.Connect(this, &CarriageSelectorView::_OnVisibilityChanged);
@@ -457,18 +460,16 @@ void CarriageSelectorView::_OnDragEnd(CarriageButton* button) {
 // ---- the panel's reactions ----
 
 void CarriageSelectorView::_OnInfoDestroyed() {
-    CancelSwapMode();
+    // The prompt's Yes has sounded already.
+    CancelSwapMode(false);
     Refresh();
     Engine::WeakRef<CarriageSelectorView> self(this);
     _RefocusNextFrame([self]() -> CarriageButton* {
         CarriageSelectorView* v = self.Get();
         if (!v) return nullptr;
+        // With no carriage left the initial focus is the close button.
         const int last = static_cast<int>(v->_Buttons.size());
-        if (last == 0) {
-            if (v->CloseButton) v->CloseButton->GrabFocus();
-            return nullptr;
-        }
-        return v->ButtonAt(std::clamp(v->_LastIdxSelected, 1, last));
+        return last > 0 ? v->ButtonAt(std::clamp(v->_LastIdxSelected, 1, last)) : nullptr;
     });
 }
 
@@ -504,7 +505,10 @@ bool CarriageSelectorView::_PromptOpen() const {
 }
 
 bool CarriageSelectorView::_TakesInput() const {
-    return _Open && IsVisibleInTree() && !PlatformAPI::GetShouldIgnoreInputs() && !_PromptOpen();
+    // The panel's targeting list, while open, keeps the keys to itself.
+    const bool listOpen = Info && Info->TargetingOptions && Info->TargetingOptions->GetPopup() &&
+                          Info->TargetingOptions->GetPopup()->IsVisible();
+    return _Open && IsVisibleInTree() && !PlatformAPI::GetShouldIgnoreInputs() && !_PromptOpen() && !listOpen;
 }
 
 void CarriageSelectorView::Input(Engine::InputEvent& event) {
@@ -520,12 +524,15 @@ void CarriageSelectorView::Input(Engine::InputEvent& event) {
         Close();
         return;
     }
+    // The panel ignores its own keys while a dialog is open, and this is one: they come here.
     if (JustPressed(event, "destroy_carriage")) {
         event.SetHandled();
+        if (Info && Info->GetCarriage()) Info->_OnDestroyButtonPressed();
         return;
     }
     if (JustPressed(event, "change_targeting")) {
         event.SetHandled();
+        if (Info && Info->GetCarriage()) Info->ShowTargetingPopup();
         return;
     }
 }

@@ -36,7 +36,11 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/QuietFieldMatchTest.h"
 #include "UI/Components/CarriageButton.h"
+#include "UI/Dialog/YesNoPrompt.h"
 #include "UI/Game/CarriageInfo.h"
+#include "Engine/UI/OptionButton.h"
+#include "Engine/UI/PopupMenu.h"
+#include "GameObjects/Train/DefensiveCarriage.h"
 #include "UI/Game/CarriageSelectorView.h"
 
 namespace {
@@ -163,6 +167,12 @@ protected:
         return view && focus == view->CloseButton ? 0 : -1;
     }
     bool IsOpen() const { return CarriageSelectorView::Current() != nullptr; }
+    YesNoPrompt* OpenPrompt() const {
+        for (Engine::Node* child : Game::Instance()->MainCanvas->GetChildren())
+            if (auto* prompt = dynamic_cast<YesNoPrompt*>(child); prompt && prompt->IsVisible()) return prompt;
+        return nullptr;
+    }
+    bool PromptOpen() const { return OpenPrompt() != nullptr; }
     // A press of the carriage button at that index, after the focus moved to it.
     void Press(int index) {
         CarriageButton* b = view->ButtonAt(index);
@@ -206,8 +216,16 @@ TEST_P(TrainManagerSequences, PressesGiveTheOrderFocusSwapModeAndSounds) {
             Press(press);
         } else {
             ASSERT_LT(action, c.actions.size());
-            match->PressAction(c.actions[action++]);
-            match->Step();
+            const std::string name = c.actions[action++];
+            if (name == "yes") {
+                // The destroy question opens with No focused: one step left, then accept.
+                ASSERT_TRUE(PromptOpen());
+                match->PressAction("ui_left");
+                match->PressAction("ui_accept");
+            } else {
+                match->PressAction(name);
+            }
+            match->Step(2);
         }
     }
     match->Step(3); // the refocus after a rebuild and the sounds' return
@@ -238,6 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"CancelTwiceCloses", 5, {2, -1, -1}, {"ui_cancel", "ui_cancel"}, {"engine", "A", "B", "C", "D", "F"}, -1, false, {Change, Select, Cancel}},
         SequenceCase{"PauseClosesInSwapMode", 5, {2, -1}, {"pause_game"}, {"engine", "A", "B", "C", "D", "F"}, -1, false, {Change, Select}},
         // After a swap the next press starts a new one from the moved carriage's new place.
+        // Destroying the chosen last carriage focuses the new last one; the only one, Close.
+        SequenceCase{"DestroyTheLast", 5, {5, -1, -1}, {"destroy_carriage", "yes"}, {"engine", "A", "B", "C", "D"}, 4, false,
+                     {Change, Select, Change, Select}},
+        SequenceCase{"DestroyTheOnly", 1, {-1, -1}, {"destroy_carriage", "yes"}, {"engine"}, 0, false, {Change, Select}},
+        SequenceCase{"DestroyInTheMiddle", 4, {2, -1, -1}, {"destroy_carriage", "yes"}, {"engine", "A", "C", "D"}, 2, false,
+                     {Change, Select, Change, Select}},
+        // No (here "ui_cancel", which the question takes) keeps the train and the swap's source.
+        SequenceCase{"DestroyAnsweredNo", 3, {3, -1, -1}, {"destroy_carriage", "ui_cancel"}, {"engine", "A", "B", "C"}, 3, true,
+                     {Change, Select, Cancel}},
         SequenceCase{"TwoSwapsInARow", 3, {1, 3, 3, 2}, {}, {"engine", "C", "A", "B"}, 2, false,
                      {Select, Change, Select, Select, Change, Select}}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
@@ -409,6 +436,82 @@ TEST_F(TrainManagerTest, KeyboardAndControllerMoveAndSwap) {
         while (train->Count() > 1) train->Remove(train->Carriages.back());
         names.clear();
     }
+}
+
+TEST_F(TrainManagerTest, KeyboardAndControllerDestroyWithYesAndChangeTheTargeting) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "controller" : "keyboard");
+        // "destroy_carriage" has no controller button by default: a pad player reaches for the key.
+        const auto press = [&](const char* action) {
+            pad && std::string(action) != "destroy_carriage" ? match->PressJoypadAction(action) : match->PressAction(action);
+            match->Step(2);
+        };
+        BuildTrain(3);
+        Open();
+        press("ui_right");
+        ASSERT_EQ(FocusedIndex(), 2);
+        TrainCarriage* second = train->Carriages[2];
+        DefensiveCarriage* unit = second->DefCarriage();
+        ASSERT_NE(unit, nullptr);
+        // The targeting list, opened by its action while the manager holds the dialog flag.
+        press("change_targeting");
+        Engine::PopupMenu* list = view->Info->TargetingOptions->GetPopup();
+        ASSERT_TRUE(list->IsVisible());
+        press("ui_cancel"); // the list takes it; the manager stays
+        ASSERT_TRUE(IsOpen());
+        press("change_targeting");
+        ASSERT_TRUE(list->IsVisible());
+        const int before = view->Info->TargetingOptions->GetSelected();
+        ASSERT_GT(before, 0);
+        press("ui_up");
+        press("ui_accept");
+        EXPECT_FALSE(list->IsVisible());
+        EXPECT_EQ(unit->Targeting(), CarriageInfo::TargetingOfItem(before - 1));
+        EXPECT_EQ(FocusedIndex(), 2) << "back on the carriage after the list closed";
+        // The destroy question: No keeps it, Yes takes it off the train.
+        press("destroy_carriage");
+        ASSERT_TRUE(PromptOpen());
+        press("destroy_carriage"); // a second question never stacks on the first
+        press("ui_cancel");
+        EXPECT_FALSE(PromptOpen());
+        EXPECT_EQ(train->Count(), 4);
+        EXPECT_EQ(FocusedIndex(), 2);
+        EXPECT_TRUE(IsOpen());
+        press("destroy_carriage");
+        press("ui_left");
+        press("ui_accept");
+        EXPECT_EQ(Order(), (std::vector<std::string>{"engine", "A", "C"}));
+        EXPECT_EQ(view->Buttons().size(), 2u);
+        EXPECT_GE(FocusedIndex(), 1);
+        EXPECT_TRUE(Game::IsDialogOpen) << "the question put back the manager's flag";
+        press("ui_cancel");
+        EXPECT_FALSE(IsOpen());
+        EXPECT_FALSE(Game::IsDialogOpen);
+        while (train->Count() > 1) train->Remove(train->Carriages.back());
+        names.clear();
+    }
+}
+
+TEST_F(TrainManagerTest, TheMouseChoosesATargetingFromThePanelsList) {
+    BuildTrain(2);
+    Open();
+    DefensiveCarriage* unit = train->Carriages[1]->DefCarriage();
+    ASSERT_NE(unit, nullptr);
+    Engine::OptionButton* options = view->Info->TargetingOptions;
+    ASSERT_TRUE(options && options->IsVisibleInTree());
+    Click(Centre(options));
+    match->Step();
+    Engine::PopupMenu* list = options->GetPopup();
+    ASSERT_TRUE(list->IsVisible());
+    // The list's items lie one under another; the third is "Nearest".
+    const Engine::Rect2 r = list->GetList()->GetGlobalRect();
+    const float row = r.size.y / static_cast<float>(options->GetItemCount());
+    Click({r.position.x + r.size.x * 0.5f, r.position.y + row * 2.5f});
+    match->Step(3);
+    EXPECT_FALSE(list->IsVisible());
+    EXPECT_EQ(unit->Targeting(), TargetingType::Nearest);
+    EXPECT_TRUE(IsOpen());
+    EXPECT_FALSE(view->IsSwapMode());
 }
 
 TEST_F(TrainManagerTest, TwoMouseClicksSwapAndTheRightButtonCancels) {
