@@ -150,8 +150,9 @@ SelectCarriageDialog* SelectCarriageDialog::Open(const std::vector<Filter>& filt
         if (answer) answer(key);
         return nullptr;
     }
-    // Built once per process and instanced for every picker.
-    static const std::shared_ptr<Engine::Layout> layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
+    // Built once per process and instanced for every picker (tried again while it fails).
+    static std::shared_ptr<Engine::Layout> layout;
+    if (!layout) layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath);
     if (!parent)
         if (Game* game = Game::Instance()) parent = game->MainCanvas;
     std::unique_ptr<SelectCarriageDialog> dialog = layout ? layout->InstantiateAs<SelectCarriageDialog>() : nullptr;
