@@ -53,6 +53,12 @@
 #include "Global/Relics/TicketGoblinRelic.h"
 #include "Global/Relics/TreasureTroveRelic.h"
 #include "Global/Relics/TriumphantCallRelic.h"
+#include "Global/Relics/CannonNapalmRelic.h"
+#include "Global/Relics/MidasTouchRelic.h"
+#include "Global/Relics/MineMasterRelic.h"
+#include "Global/Relics/RustyBladesRelic.h"
+#include "Global/Relics/ShrapnelRelic.h"
+#include "Global/Relics/SpinningBeamsRelic.h"
 #include "Global/Relics/RelicManager.h"
 #include "UI/Components/RelicSelectorButton.h"
 #include "Util/TextUtil.h"
@@ -123,7 +129,7 @@ std::vector<Row> BuildRows() {
     return {
         // Common
         Is<SniperBoomRelic>(Stacks(Targets(Kind("sniper_boom", R::Common), {"sniper"}, true))),
-        Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true)),
+        Is<CannonNapalmRelic>(Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true))),
         Is<MiningEfficiencyRelic>(Kind("mining_efficiency", R::Common)),
         Is<BrokenSignalRelic>(Kind("broken_signal", R::Common)),
         MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter"),
@@ -155,12 +161,12 @@ std::vector<Row> BuildRows() {
         Is<FrenzyRelic>(Prompts(Kind("frenzy", R::Uncommon))),
         Is<DealDevilRelic>(Kind("deal_devil", R::Uncommon)),
         Is<PromotionRelic>(Prompts(Kind("promotion", R::Uncommon))),
-        Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic"),
-        Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"})),
+        Is<RustyBladesRelic>(Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic")),
+        Is<MineMasterRelic>(Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"}))),
         MergesInto(Targets(Kind("flamer", R::Uncommon), {"flamethrower"}), "flameturret"),
-        Targets(Kind("shrapnel", R::Uncommon), {"grenade"}),
+        Is<ShrapnelRelic>(Targets(Kind("shrapnel", R::Uncommon), {"grenade"})),
         Is<TicketExchangeRelic>(Stacks(Kind("ticket_exchange", R::Uncommon))),
-        Targets(Kind("midas_touch", R::Uncommon), {"midas"}),
+        Is<MidasTouchRelic>(Targets(Kind("midas_touch", R::Uncommon), {"midas"})),
         Is<FarmingRunRelic>(Kind("farming_run", R::Uncommon)),
         // Rare
         Is<DiamondWrenchRelic>(Kind("diamond_wrench", R::Rare)),
@@ -175,7 +181,7 @@ std::vector<Row> BuildRows() {
         Is<SweetenedDealRelic>(Kind("sweetened_deal", R::Rare)),
         Is<TriumphantCallRelic>(Kind("triumphant_call", R::Rare)),
         Is<HalfwayInRelic>(Kind("halfway_in", R::Rare)),
-        Stacks(Targets(Kind("spinning_beams", R::Rare), {"beam"}), 2),
+        Is<SpinningBeamsRelic>(Stacks(Targets(Kind("spinning_beams", R::Rare), {"beam"}), 2)),
         NotInShop(Targets(Kind("flameturret", R::Rare), {"flameturret"})),
         MergesInto(Targets(Kind("dual_wield", R::Rare), {"bounty_hunter"}), "mecha_hunter"),
         NotInShop(Targets(Kind("mecha_hunter", R::Rare), {"mecha_hunter"})),

@@ -56,18 +56,18 @@ constexpr std::array<const char*, CarriageInfo::TargetingItemCount> ItemTexts{
     TRKEY("TARGETING_FARTHEST"),       TRKEY("TARGETING_HIGHEST_HEALTH"),       TRKEY("TARGETING_LOWEST_HEALTH"),
     TRKEY("TARGETING_STRONGEST"),      TRKEY("TARGETING_LARGEST_CLUMP")};
 
-struct RowSpec {
+struct RowLayout {
     const char* name;
     const char* caption;
 };
-constexpr RowSpec DefensiveRows[] = {{"Kills", TRKEY("UI_KILLS_LABEL")},
+constexpr RowLayout DefensiveRows[] = {{"Kills", TRKEY("UI_KILLS_LABEL")},
                                      {"Damage", TRKEY("UI_DAMAGE_LABEL")},
                                      {"Range", TRKEY("UI_RANGE_LABEL")},
                                      {"AttackSpeed", TRKEY("UI_ATKSPD_LABEL")},
                                      {"Crit", TRKEY("UI_CRIT_LABEL")},
                                      {"AreaOfEffect", TRKEY("UI_AOE_LABEL")},
                                      {"DamageTaken", TRKEY("UI_DAMAGE_TAKEN_LABEL")}};
-constexpr RowSpec EconomicRows[] = {{"MoneyGenerated", TRKEY("UI_MONEY_GENERATED_LABEL")},
+constexpr RowLayout EconomicRows[] = {{"MoneyGenerated", TRKEY("UI_MONEY_GENERATED_LABEL")},
                                     {"MoneyPerMinute", TRKEY("UI_GOLD_PER_MINUTE_LABEL")},
                                     {"InvestmentCap", TRKEY("UI_INVESTMENT_CAP_LABEL")},
                                     {"InvestmentPercent", TRKEY("UI_INVESTMENT_PERCENT_LABEL")}};
@@ -79,7 +79,7 @@ void AddGrid(Engine::Node& parent, const char* name, const auto& rows, int font)
     grid->SetColumns(2);
     grid->AddThemeConstantOverride("h_separation", 16);
     grid->AddThemeConstantOverride("v_separation", 6);
-    for (const RowSpec& row : rows) {
+    for (const RowLayout& row : rows) {
         auto* caption = grid->AddNew<Engine::Label>(std::string(row.name) + "Caption", row.caption);
         caption->SetFontSize(font);
         caption->AddThemeColorOverride("font_color", Engine::Color::FromRgb(0xc9c58f));

@@ -1,7 +1,7 @@
 // The carriage panel beside a paused match and the carriage picker with its level line, as the
 // player sees them under a real window (a virtual display in CI), at the desktop size and at a
 // phone's. Compared with the stored references inside the two pieces only (the field behind
-// them changes in its own issues). Set CLATTERMOOR_UPDATE_REFERENCES=1 to write them again.
+// them is drawn by other parts of the game). Set CLATTERMOOR_UPDATE_REFERENCES=1 to write them again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
