@@ -683,22 +683,146 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     return false;
 }
 
+void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe& probe) const {
+    probe.kind = AreaProbe::Kind::None;
+    if (area.enabledShapes != 1) return;
+    const ConvexShape2D* w = nullptr;
+    for (const ShapeSlot& sh : area.shapes)
+        if (sh.used && !sh.disabled && sh.world.count > 0) {
+            w = &sh.world;
+            break;
+        }
+    if (!w) return;
+    // Far more than the rounding of the exact tests at coordinates of this size: a box that
+    // close to the rim is left to them.
+    const Rect2& b = w->bounds;
+    const float extent = std::max(std::max(std::fabs(b.position.x), std::fabs(b.position.y)),
+                                  std::max(std::fabs(b.position.x + b.size.x), std::fabs(b.position.y + b.size.y)));
+    if (!std::isfinite(extent)) return;
+    probe.margin = 1e-3f + extent * 1e-5f;
+    probe.radius = w->radius;
+    probe.count = w->count;
+    for (int i = 0; i < w->count; ++i) probe.points[static_cast<std::size_t>(i)] = w->points[static_cast<std::size_t>(i)];
+    if (w->count >= 3) {
+        for (int i = 0; i < w->count; ++i) {
+            const float len = (w->points[static_cast<std::size_t>((i + 1) % w->count)] - w->points[static_cast<std::size_t>(i)]).Length();
+            if (!(len > 0.0f)) return; // a corner given twice: the exact tests handle it
+            probe.edgeLength[static_cast<std::size_t>(i)] = len;
+        }
+        probe.kind = AreaProbe::Kind::Polygon;
+    } else {
+        probe.kind = w->count == 1 ? AreaProbe::Kind::Circle : AreaProbe::Kind::Capsule;
+    }
+}
+
+int PhysicsWorld2D::AreaProbe::Classify(const Rect2& box) const {
+    const Vector2 lo = box.position, hi = box.position + box.size;
+    switch (kind) {
+        case Kind::Circle: {
+            const Vector2 c = points[0];
+            const float nx = std::clamp(c.x, lo.x, hi.x) - c.x, ny = std::clamp(c.y, lo.y, hi.y) - c.y;
+            const float out = radius + margin;
+            if (nx * nx + ny * ny >= out * out) return -1;
+            const float fx = std::max(c.x - lo.x, hi.x - c.x), fy = std::max(c.y - lo.y, hi.y - c.y);
+            const float in = radius - margin;
+            return in > 0.0f && fx * fx + fy * fy < in * in ? 1 : 0;
+        }
+        case Kind::Capsule: {
+            const float in = radius - margin;
+            if (in <= 0.0f) return 0;
+            const Vector2 a = points[0], ab = points[1] - points[0];
+            const float l2 = ab.LengthSquared();
+            const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+            for (const Vector2& p : corners) {
+                const float t = l2 > 0.0f ? std::clamp((p - a).Dot(ab) / l2, 0.0f, 1.0f) : 0.0f;
+                if (p.DistanceSquaredTo(a + ab * t) >= in * in) return 0;
+            }
+            return 1;
+        }
+        case Kind::Polygon: {
+            // Inside every edge's line by the margin: inside. Beyond one edge's line by the
+            // radius and the margin: outside.
+            const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+            bool inside = true;
+            for (int i = 0; i < count; ++i) {
+                const Vector2 a = points[static_cast<std::size_t>(i)];
+                const Vector2 e = points[static_cast<std::size_t>((i + 1) % count)] - a;
+                float least = e.Cross(corners[0] - a), most = least;
+                for (int k = 1; k < 4; ++k) {
+                    const float v = e.Cross(corners[k] - a);
+                    least = std::min(least, v);
+                    most = std::max(most, v);
+                }
+                const float len = edgeLength[static_cast<std::size_t>(i)];
+                if (most <= -(radius + margin) * len) return -1;
+                if (least <= margin * len) inside = false;
+            }
+            return inside ? 1 : 0;
+        }
+        case Kind::None: break;
+    }
+    return 0;
+}
+
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    // Each area's overlaps come out in creation order. Most of them went on from the last step,
+    // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
+    // ones are sorted and merged in.
+    auto last = _Pairs.begin();
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
+        while (last != _Pairs.end() && last->areaSerial < a.serial) ++last;
+        auto lastEnd = last;
+        while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
         GatherCandidates(a.bounds, true, true, a.mask);
-        _Scratch.clear();
-        for (std::uint32_t c : _Candidates)
-            if (c != ai && PairOverlaps(a, *_Slots[c])) _Scratch.push_back(c);
-        SortBySerial(_Scratch);
-        for (std::uint32_t c : _Scratch) {
-            out.push_back({a.serial, _Slots[c]->serial, ai, c});
-            _Slots[c]->pairedAt = _PairSearch;
+        const std::uint64_t before = ++_NextMark, still = ++_NextMark;
+        for (auto it = last; it != lastEnd; ++it) {
+            Slot& o = *_Slots[it->other];
+            if (o.serial == it->otherSerial) o.mark = before;
         }
-        if (!_Scratch.empty()) _Slots[ai]->pairedAt = _PairSearch;
+        MakeProbe(a, _Probe);
+        _Scratch.clear();
+        std::size_t kept = 0;
+        for (std::uint32_t c : _Candidates) {
+            if (c == ai) continue;
+            Slot& o = *_Slots[c];
+            if (!Detects(a, o)) continue;
+            int verdict = 0;
+            if (_Probe.kind != AreaProbe::Kind::None) {
+                Rect2 box = o.bounds;
+                if (o.kind == PhysicsObjectKind::KinematicBody && o.stepMotion != Vector2{})
+                    box = box.Merge(Rect2(box.position - o.stepMotion, box.size));
+                verdict = _Probe.Classify(box);
+            }
+            if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;
+            if (o.mark == before) {
+                o.mark = still;
+                ++kept;
+            } else {
+                _Scratch.push_back(c);
+            }
+        }
+        SortBySerial(_Scratch);
+        const std::size_t first = out.size();
+        auto fresh = _Scratch.begin();
+        const auto emit = [&](std::uint32_t c) {
+            Slot& o = *_Slots[c];
+            out.push_back({a.serial, o.serial, ai, c});
+            o.pairedAt = _PairSearch;
+        };
+        if (kept > 0)
+            for (auto it = last; it != lastEnd; ++it) {
+                const Slot& o = *_Slots[it->other];
+                if (o.mark != still || o.serial != it->otherSerial) continue;
+                while (fresh != _Scratch.end() && _Slots[*fresh]->serial < o.serial) emit(*fresh++);
+                emit(it->other);
+            }
+        while (fresh != _Scratch.end()) emit(*fresh++);
+        if (out.size() > first) _Slots[ai]->pairedAt = _PairSearch;
+        last = lastEnd;
     }
 }
 
