@@ -683,85 +683,15 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     return false;
 }
 
-void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe& probe) const {
-    probe.kind = AreaProbe::Kind::None;
-    if (area.enabledShapes != 1) return;
+void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
     const ConvexShape2D* w = nullptr;
-    for (const ShapeSlot& sh : area.shapes)
-        if (sh.used && !sh.disabled && sh.world.count > 0) {
-            w = &sh.world;
-            break;
-        }
-    if (!w) return;
-    // Far more than the rounding of the exact tests at coordinates of this size: a box that
-    // close to the rim is left to them.
-    const Rect2& b = w->bounds;
-    const float extent = std::max(std::max(std::fabs(b.position.x), std::fabs(b.position.y)),
-                                  std::max(std::fabs(b.position.x + b.size.x), std::fabs(b.position.y + b.size.y)));
-    if (!std::isfinite(extent)) return;
-    probe.margin = 1e-3f + extent * 1e-5f;
-    probe.radius = w->radius;
-    probe.count = w->count;
-    for (int i = 0; i < w->count; ++i) probe.points[static_cast<std::size_t>(i)] = w->points[static_cast<std::size_t>(i)];
-    if (w->count >= 3) {
-        for (int i = 0; i < w->count; ++i) {
-            const float len = (w->points[static_cast<std::size_t>((i + 1) % w->count)] - w->points[static_cast<std::size_t>(i)]).Length();
-            if (!(len > 0.0f)) return; // a corner given twice: the exact tests handle it
-            probe.edgeLength[static_cast<std::size_t>(i)] = len;
-        }
-        probe.kind = AreaProbe::Kind::Polygon;
-    } else {
-        probe.kind = w->count == 1 ? AreaProbe::Kind::Circle : AreaProbe::Kind::Capsule;
-    }
-}
-
-int PhysicsWorld2D::AreaProbe::Classify(const Rect2& box) const {
-    const Vector2 lo = box.position, hi = box.position + box.size;
-    switch (kind) {
-        case Kind::Circle: {
-            const Vector2 c = points[0];
-            const float nx = std::clamp(c.x, lo.x, hi.x) - c.x, ny = std::clamp(c.y, lo.y, hi.y) - c.y;
-            const float out = radius + margin;
-            if (nx * nx + ny * ny >= out * out) return -1;
-            const float fx = std::max(c.x - lo.x, hi.x - c.x), fy = std::max(c.y - lo.y, hi.y - c.y);
-            const float in = radius - margin;
-            return in > 0.0f && fx * fx + fy * fy < in * in ? 1 : 0;
-        }
-        case Kind::Capsule: {
-            const float in = radius - margin;
-            if (in <= 0.0f) return 0;
-            const Vector2 a = points[0], ab = points[1] - points[0];
-            const float l2 = ab.LengthSquared();
-            const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-            for (const Vector2& p : corners) {
-                const float t = l2 > 0.0f ? std::clamp((p - a).Dot(ab) / l2, 0.0f, 1.0f) : 0.0f;
-                if (p.DistanceSquaredTo(a + ab * t) >= in * in) return 0;
+    if (area.enabledShapes == 1)
+        for (const ShapeSlot& sh : area.shapes)
+            if (sh.used && !sh.disabled && sh.world.count > 0) {
+                w = &sh.world;
+                break;
             }
-            return 1;
-        }
-        case Kind::Polygon: {
-            // Inside every edge's line by the margin: inside. Beyond one edge's line by the
-            // radius and the margin: outside.
-            const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-            bool inside = true;
-            for (int i = 0; i < count; ++i) {
-                const Vector2 a = points[static_cast<std::size_t>(i)];
-                const Vector2 e = points[static_cast<std::size_t>((i + 1) % count)] - a;
-                float least = e.Cross(corners[0] - a), most = least;
-                for (int k = 1; k < 4; ++k) {
-                    const float v = e.Cross(corners[k] - a);
-                    least = std::min(least, v);
-                    most = std::max(most, v);
-                }
-                const float len = edgeLength[static_cast<std::size_t>(i)];
-                if (most <= -(radius + margin) * len) return -1;
-                if (least <= margin * len) inside = false;
-            }
-            return inside ? 1 : 0;
-        }
-        case Kind::None: break;
-    }
-    return 0;
+    probe.Make(w);
 }
 
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
@@ -791,10 +721,14 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
             Slot& o = *_Slots[c];
             if (!Detects(a, o)) continue;
             int verdict = 0;
-            if (_Probe.kind != AreaProbe::Kind::None) {
-                Rect2 box = o.bounds;
-                if (o.kind == PhysicsObjectKind::KinematicBody && o.stepMotion != Vector2{})
-                    box = box.Merge(Rect2(box.position - o.stepMotion, box.size));
+            if (_Probe.IsReady()) {
+                Rect2 box = o.bounds; // with where it came from this step
+                if (o.kind == PhysicsObjectKind::KinematicBody) {
+                    box.position.x -= std::max(0.0f, o.stepMotion.x);
+                    box.position.y -= std::max(0.0f, o.stepMotion.y);
+                    box.size.x += std::fabs(o.stepMotion.x);
+                    box.size.y += std::fabs(o.stepMotion.y);
+                }
                 verdict = _Probe.Classify(box);
             }
             if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;

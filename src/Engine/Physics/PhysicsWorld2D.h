@@ -23,6 +23,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Physics/AreaProbe2D.h"
 #include "Engine/Physics/BroadPhase2D.h"
 #include "Engine/Physics/Geometry2D.h"
 #include "Engine/Physics/PhysicsTypes2D.h"
@@ -152,8 +153,6 @@ private:
         bool inGrid = false;
         std::uint16_t grid = 0; // index in _Grids while inGrid
         std::uint64_t serial = 0;
-        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
-        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         // What motions and the pair search read of every object they meet, together.
         std::uint32_t layer = 1, mask = 1;
         int enabledShapes = 0;
@@ -163,6 +162,8 @@ private:
         Transform2D xform;
         std::vector<ShapeSlot> shapes;
         std::vector<std::uint64_t> exceptions; // serials
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
+        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
         bool hasOwner = false;
@@ -215,19 +216,8 @@ private:
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
     bool PairOverlaps(const Slot& area, const Slot& other) const;
-    // An area's one shape, made ready to sort out, from a box alone, the bodies wholly inside it
-    // (they overlap) and those wholly outside (they do not): a wide area over a crowd then tests
-    // only the bodies on its rim.
-    struct AreaProbe {
-        enum class Kind : std::uint8_t { None, Circle, Capsule, Polygon } kind = Kind::None;
-        float radius = 0.0f, margin = 0.0f;
-        int count = 0;
-        std::array<Vector2, Shape2D::MaxPolygonPoints> points{};
-        std::array<float, Shape2D::MaxPolygonPoints> edgeLength{};
-        // 1 inside, -1 outside, 0 undecided (the exact test decides).
-        int Classify(const Rect2& box) const;
-    };
-    void MakeProbe(const Slot& area, AreaProbe& probe) const;
+    // The probe of the area's one enabled shape (none for an area of several).
+    void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     void FindPairs(std::vector<Pair>& out);
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     void Deliver(const Pair& p, bool entered, bool departing = false);
@@ -272,7 +262,7 @@ private:
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::uint64_t _NextMark = 0;
-    AreaProbe _Probe;
+    AreaProbe2D _Probe;
     // A motion's separations from what it may meet, as its push-out found them.
     struct SepEntry {
         std::uint32_t scratch; // index in _Scratch
