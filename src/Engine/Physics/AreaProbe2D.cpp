@@ -22,9 +22,13 @@ void AreaProbe2D::Make(const ConvexShape2D* shape) {
     for (int i = 0; i < w->count; ++i) _Points[static_cast<std::size_t>(i)] = w->points[static_cast<std::size_t>(i)];
     if (w->count >= 3) {
         for (int i = 0; i < w->count; ++i) {
-            const float len = (w->points[static_cast<std::size_t>((i + 1) % w->count)] - w->points[static_cast<std::size_t>(i)]).Length();
+            const Vector2 a = w->points[static_cast<std::size_t>(i)];
+            const Vector2 e = w->points[static_cast<std::size_t>((i + 1) % w->count)] - a;
+            const float len = e.Length();
             if (!(len > 0.0f)) return; // a corner given twice: the exact tests handle it
-            _EdgeLength[static_cast<std::size_t>(i)] = len;
+            const Vector2 inward{-e.y / len, e.x / len}; // the polygon winds counter-clockwise
+            _Normals[static_cast<std::size_t>(i)] = inward;
+            _Offsets[static_cast<std::size_t>(i)] = inward.Dot(a);
         }
         _Kind = Kind::Polygon;
     } else {
@@ -71,21 +75,18 @@ int AreaProbe2D::Classify(const Rect2& box) const {
         }
         case Kind::Polygon: {
             // Inside every edge's line by the margin: inside. Beyond one edge's line by the
-            // radius and the margin: outside.
-            const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+            // radius and the margin: outside. The box's nearest and farthest corners from an
+            // edge's line lie half its size, weighed by the normal, either side of its centre.
+            const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+            const float hx = (hi.x - lo.x) * 0.5f, hy = (hi.y - lo.y) * 0.5f;
+            const float beyond = -(_Radius + _Margin);
             bool inside = true;
             for (int i = 0; i < _Count; ++i) {
-                const Vector2 a = _Points[static_cast<std::size_t>(i)];
-                const Vector2 e = _Points[static_cast<std::size_t>((i + 1) % _Count)] - a;
-                float least = e.Cross(corners[0] - a), most = least;
-                for (int k = 1; k < 4; ++k) {
-                    const float v = e.Cross(corners[k] - a);
-                    least = std::min(least, v);
-                    most = std::max(most, v);
-                }
-                const float len = _EdgeLength[static_cast<std::size_t>(i)];
-                if (most <= -(_Radius + _Margin) * len) return -1;
-                if (least <= _Margin * len) inside = false;
+                const Vector2 n = _Normals[static_cast<std::size_t>(i)];
+                const float centre = n.x * cx + n.y * cy - _Offsets[static_cast<std::size_t>(i)];
+                const float half = std::fabs(n.x) * hx + std::fabs(n.y) * hy;
+                if (centre + half <= beyond) return -1;
+                if (centre - half <= _Margin) inside = false;
             }
             return inside ? 1 : 0;
         }

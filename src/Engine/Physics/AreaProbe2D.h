@@ -25,7 +25,9 @@ private:
     float _Radius = 0.0f, _Margin = 0.0f;
     int _Count = 0;
     std::array<Vector2, Shape2D::MaxPolygonPoints> _Points{};
-    std::array<float, Shape2D::MaxPolygonPoints> _EdgeLength{};
+    // A polygon's edges: inward unit normals and their lines' offsets along them.
+    std::array<Vector2, Shape2D::MaxPolygonPoints> _Normals{};
+    std::array<float, Shape2D::MaxPolygonPoints> _Offsets{};
 };
 
 } // namespace Engine
