@@ -294,7 +294,8 @@ TEST_F(WorkerPoolConcurrency, TheTreeWaitsForRunningTasksAndDropsTheirReports) {
     handleReady.count_down();
     tree.reset();
     EXPECT_EQ(finished.load(), 2) << "the tree went while a task still ran";
-    EXPECT_EQ(pool.GetRunningCount(), 0u);
+    // No running count is read here: a freed thread may be discarding the cancelled queued
+    // task at this very moment, which counts as running for that instant.
     pool.Wait(queued);
     EXPECT_FALSE(queuedRan.load()) << "a task that had not started ran after the run loop ended";
     Engine::Deferred::FlushDeferred();
