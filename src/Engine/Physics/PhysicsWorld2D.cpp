@@ -713,7 +713,9 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
             Slot& o = *_Slots[it->other];
             if (o.serial == it->otherSerial) o.mark = before;
         }
-        MakeProbe(a, _Probe);
+        // A handful of candidates (a mine, a gem) cost less to test than to probe for.
+        if (_Candidates.size() >= 16) MakeProbe(a, _Probe);
+        else _Probe.Make(nullptr);
         _Scratch.clear();
         std::size_t kept = 0;
         for (std::uint32_t c : _Candidates) {
