@@ -38,21 +38,6 @@ struct WindowCase {
 std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 class CarriagePanelsScreenshot : public ::testing::TestWithParam<WindowCase> {};
 
-Engine::Image Shoot(MatchHarness& match, Engine::Window& window, int frames) {
-    Engine::CanvasRenderer renderer(window);
-    renderer.SetClearColor(ReferencePicture::GameClearColor);
-    Engine::Image shot;
-    for (int i = 0; i < frames; ++i) {
-        match.Step();
-        if (i + 2 < frames) continue;
-        renderer.Draw(match.Tree().GetRoot());
-        if (i + 1 == frames) {
-            EXPECT_TRUE(window.Device().ReadPixels(shot));
-        }
-        window.Present();
-    }
-    return shot;
-}
 } // namespace
 
 TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatchTheReferences) {
@@ -88,7 +73,7 @@ TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatc
         panel->SetCarriage(cannon);
         panel->Show();
         panel->Update();
-        panelShot = Shoot(match, window, 20);
+        panelShot = ReferencePicture::ShootMatch(match, window, 20);
         panelRects = {panel->GetGlobalRect()};
         EXPECT_TRUE(panel->IsVisible());
         panel->SetCarriage(nullptr);
@@ -104,7 +89,7 @@ TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatc
         // A phone's tap chooses and names the kind; elsewhere the focus does.
         if (GetParam().phone) focused->Pressed.Emit();
         else focused->GrabFocus();
-        pickerShot = Shoot(match, window, 20);
+        pickerShot = ReferencePicture::ShootMatch(match, window, 20);
         pickerRects = {picker->GetNode<Engine::Control>("Center/Window")->GetGlobalRect()};
         for (const auto* rects : {&panelRects, &pickerRects})
             for (const Engine::Rect2& r : *rects) EXPECT_TRUE(Game::ScreenRect().Encloses(r)) << "on the screen";

@@ -42,21 +42,6 @@ const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI
 
 class TrainManagerScreenshot : public ::testing::TestWithParam<ScreenCase> {};
 
-Engine::Image Shoot(MatchHarness& match, Engine::Window& window, int frames) {
-    Engine::CanvasRenderer renderer(window);
-    renderer.SetClearColor(ReferencePicture::GameClearColor);
-    Engine::Image shot;
-    for (int i = 0; i < frames; ++i) {
-        match.Step();
-        if (i + 2 < frames) continue;
-        renderer.Draw(match.Tree().GetRoot());
-        if (i + 1 == frames) {
-            EXPECT_TRUE(window.Device().ReadPixels(shot));
-        }
-        window.Present();
-    }
-    return shot;
-}
 } // namespace
 
 TEST_P(TrainManagerScreenshot, TheManagerInSwapModeMatchesTheReference) {
@@ -99,7 +84,7 @@ TEST_P(TrainManagerScreenshot, TheManagerInSwapModeMatchesTheReference) {
             view->ButtonAt(5)->GrabFocus(); // the focus wanders on while the source stays marked
         }
         ASSERT_TRUE(view->IsSwapMode());
-        shot = Shoot(match, window, 20);
+        shot = ReferencePicture::ShootMatch(match, window, 20);
         const Engine::Control* left = view->Title->GetParentControl();
         rects = {left->GetGlobalRect()};
         for (const Engine::Rect2& r : rects) EXPECT_TRUE(Game::ScreenRect().Encloses(r)) << "on the screen";
