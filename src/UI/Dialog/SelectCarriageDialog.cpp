@@ -34,6 +34,7 @@
 #include "Global/Platform/PlatformAPI.h"
 #include "Global/Sounds.h"
 #include "UI/Components/RollResultButton.h"
+#include "UI/Components/TouchHitArea.h"
 #include "Util/FastNumberFormat.h"
 #include "Util/TextUtil.h"
 
@@ -48,17 +49,6 @@ int g_ShowCount = 0;
 
 const std::string Column = "Center/Window/Column/";
 
-Engine::Control* AddHitArea(Engine::Button& button, float grow) {
-    auto* area = button.AddNew<Engine::Control>("HitArea");
-    area->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    area->SetOffset(Engine::SideLeft, -grow);
-    area->SetOffset(Engine::SideTop, -grow);
-    area->SetOffset(Engine::SideRight, grow);
-    area->SetOffset(Engine::SideBottom, grow);
-    area->SetMouseFilter(Engine::MouseFilter::Stop);
-    area->Hide();
-    return area;
-}
 
 // A dimmed screen, and in its middle the title, the scrolling grid of kinds, the focus line
 // and the bar with Cancel and OK.
@@ -101,7 +91,7 @@ std::unique_ptr<Engine::Node> BuildSelectCarriageDialog() {
         button->SetCustomMinimumSize(phone ? Engine::Vector2{300, 90} : Engine::Vector2{240, 64});
         button->AddThemeFontSizeOverride("font_size", phone ? 36 : 28);
         button->SetFocusMode(Engine::FocusMode::All);
-        AddHitArea(*button, phone ? 28.0f : 16.0f);
+        TouchHitArea::AddTo(*button, phone ? 28.0f : 16.0f);
     }
     return dialog;
 }

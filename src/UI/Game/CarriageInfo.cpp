@@ -35,6 +35,7 @@
 #include "Global/Log.h"
 #include "Global/Platform/PlatformAPI.h"
 #include "UI/Components/HotkeyGlyph.h"
+#include "UI/Components/TouchHitArea.h"
 #include "UI/Dialog/YesNoPrompt.h"
 #include "Util/FastNumberFormat.h"
 #include "Util/NumberFormat.h"
@@ -144,15 +145,7 @@ std::unique_ptr<Engine::Node> BuildCarriageInfo() {
     button->AddThemeFontSizeOverride("font_size", font);
     button->AddThemeColorOverride("font_color", Engine::Color::FromRgb(0xff8a80));
     button->SetFocusMode(Engine::FocusMode::All);
-    auto* area = button->AddNew<Engine::Control>("HitArea");
-    area->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    const float grow = phone ? 24.0f : 12.0f;
-    area->SetOffset(Engine::SideLeft, -grow);
-    area->SetOffset(Engine::SideTop, -grow);
-    area->SetOffset(Engine::SideRight, grow);
-    area->SetOffset(Engine::SideBottom, grow);
-    area->SetMouseFilter(Engine::MouseFilter::Stop);
-    area->Hide();
+    TouchHitArea::AddTo(*button, phone ? 24.0f : 12.0f);
     return panel;
 }
 CLATTERMOOR_REGISTER_LAYOUT(CarriageInfo::LayoutPath, BuildCarriageInfo);
