@@ -298,8 +298,8 @@ TEST_F(CarriagesScreenTest, OpacityIsStoredOnFocusLossClampedAndFoundInTheSettin
         Action("ui_cancel");
         Frame();
     }
-    // a kind whose effects take no opacity has no slider to focus
-    screen->ShowCarriage("disc");
+    // a kind whose effects take no opacity (a money carriage) has no slider to focus
+    screen->ShowCarriage("income");
     Frame();
     ASSERT_NE(Popup(), nullptr);
     EXPECT_FALSE(Popup()->OpacityRow->IsVisible());

@@ -1,9 +1,14 @@
 // The unit layouts of the beam, laser, chain-lightning, disc and coil carriages.
+//   Beam: the long beam "BeamProj" and the two spinning beams "SpinningBeam1" and
+//     "SpinningBeam2" (the second facing the other way), all from the beam layout and reaching
+//     out along the unit's +x; the long beam's closing reaches the unit, so does every
+//     spinning beam's entry report.
 //   Laser: a "Muzzle" (where the beam leaves, in the unit's frame: the unit faces +x once it
 //     turns to its target) holding the two-point lines "LaserBeam" and its wider "LaserBeamGlow"
 //     (both 0 wide until firing widens them), the emitters "MuzzleParticles", "ImpactParticles"
 //     (laid at the beam's end) and "BeamParticles" (a box along the beam); and the hum player
 //     "LaserSFX". The emitters draw just above the creatures, the lines among them.
+//   Disc: its plain top "Sprite"; the discs are made by the unit once it is in a game.
 //   Chainlit: its turning top "Sprite", playing from the start, and "DischargeGameTimer", the
 //     one-second window in which its static strikes are counted.
 #include <memory>
@@ -14,7 +19,10 @@
 #include "Engine/Canvas/Line2D.h"
 #include "Engine/Canvas/Node2D.h"
 #include "Engine/Resources/Layout.h"
+#include "GameObjects/Projectiles/Types/BeamProjectile.h"
+#include "GameObjects/Train/Carriages/Beam.h"
 #include "GameObjects/Train/Carriages/Chainlit.h"
+#include "GameObjects/Train/Carriages/Disc.h"
 #include "GameObjects/Train/Carriages/Laser.h"
 #include "Global/Global.h"
 #include "Global/InGameSFXPlayer.h"
@@ -39,6 +47,30 @@ Engine::CpuParticles2D* AddEmitter(Engine::Node* under, const char* name, Engine
     params.scaleMax = 3.0f;
     params.color = color;
     return emitter;
+}
+
+BeamProjectile* AddBeam(Engine::Node* under, const char* name) {
+    const std::shared_ptr<Engine::Layout> layout = Engine::LayoutRegistry::Get().Make(BeamProjectile::LayoutPath);
+    std::unique_ptr<BeamProjectile> beam = layout ? layout->InstantiateAs<BeamProjectile>() : nullptr;
+    if (!beam) return nullptr;
+    beam->SetName(name);
+    return static_cast<BeamProjectile*>(under->AddChild(std::move(beam)));
+}
+
+std::unique_ptr<Engine::Node> BuildBeam() {
+    auto unit = std::make_unique<Beam>();
+    unit->AddNew<Engine::Node2D>("Sprite");
+    if (BeamProjectile* main = AddBeam(unit.get(), "BeamProj")) main->BeamEnded.Connect(unit.get(), &Beam::_OnBeamEnded);
+    for (const char* name : {"SpinningBeam1", "SpinningBeam2"}) {
+        BeamProjectile* spinning = AddBeam(unit.get(), name);
+        if (!spinning) continue;
+        spinning->SpinningBeamMode = true;
+        spinning->SetMonitoring(false);
+        spinning->Hit.Connect(unit.get(), &Beam::_OnSpinningBeamHit);
+    }
+    if (auto* second = dynamic_cast<Engine::Node2D*>(unit->FindChild("SpinningBeam2", false)))
+        second->SetRotation(3.14159265f);
+    return unit;
 }
 
 std::unique_ptr<Engine::Node> BuildLaser() {
@@ -80,8 +112,14 @@ std::unique_ptr<Engine::Node> BuildChainlit() {
 
 [[maybe_unused]] const bool Registered = [] {
     auto& layouts = Engine::LayoutRegistry::Get();
+    layouts.Register("GameObjects/Train/Carriages/Beam", BuildBeam);
     layouts.Register("GameObjects/Train/Carriages/Laser", BuildLaser);
     layouts.Register("GameObjects/Train/Carriages/Chainlit", BuildChainlit);
+    layouts.Register("GameObjects/Train/Carriages/Disc", [] {
+        auto unit = std::make_unique<Disc>();
+        unit->AddNew<Engine::Node2D>("Sprite");
+        return unit;
+    });
     return true;
 }();
 

@@ -12,7 +12,7 @@
 namespace {
 
 const char* const PlainWeaponKinds[] = {
-    "Disc", "Beam", "ElectricCoil",
+    "ElectricCoil",
 };
 
 [[maybe_unused]] const bool Registered = [] {
