@@ -41,7 +41,7 @@ namespace {
 
 // Kinds whose unit is still the plain stand-in. Each entry must really be one (the test says
 // so when a kind lands), so the list cannot outlive the work it waits for.
-const std::set<std::string> KnownMissingKinds = {"beam", "disc", "electric_coil"};
+const std::set<std::string> KnownMissingKinds = {"electric_coil"};
 
 std::string ClassName(const Engine::Object& object) {
     const char* mangled = typeid(object).name();
