@@ -37,6 +37,7 @@
 #include "Pools/Pools.h"
 #include "GameObjects/Train/Train.h"
 #include "GameObjects/Train/TrainCarriage.h"
+#include "Game.h"
 #include "Global/Cheats.h"
 #include "Global/Log.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -129,7 +130,7 @@ struct LateGameField {
     // half second), the gems collected replaced far off the engine.
     void KeepObjectsInFlight() {
         const bool refire_all = ++frames % RefireEvery == 0;
-        const Engine::Vector2 objective = GameScene::GetObjectivePosition();
+        const Engine::Rect2 screen = Game::ScreenRect();
         for (std::size_t i = 0; i < shots.size(); ++i) {
             const bool bullet = i < Bullets;
             ProjectileBase*& shot = shots[i];
@@ -142,11 +143,14 @@ struct LateGameField {
                 scene->AddChild(shot);
                 leases[i] = shot->Expired.Connect([] {});
             }
-            // Lines from one side of the crowd to the other, alternating direction.
-            const float y = -400.0f + float(i % 750) * (800.0f / 750.0f);
+            // Lines across the screen through the crowd, alternating direction; a bullet leaves
+            // play at the screen's edge, so each starts just inside it.
+            const float t = float(i % 750) / 750.0f;
             const bool right = (i / 750) % 2 == 0;
-            const Engine::Vector2 start = objective + Engine::Vector2{right ? -900.0f : 900.0f, y};
-            const Engine::Vector2 aim = objective + Engine::Vector2{right ? 900.0f : -900.0f, -y};
+            const float left_x = screen.position.x + 20.0f, right_x = screen.position.x + screen.size.x - 20.0f;
+            const float top = screen.position.y + 20.0f, height = screen.size.y - 40.0f;
+            const Engine::Vector2 start{right ? left_x : right_x, top + t * height};
+            const Engine::Vector2 aim{right ? right_x : left_x, top + (1.0f - t) * height};
             if (bullet)
                 static_cast<MachineGunProjectile*>(shot)->Fire(start, nullptr, aim, 1 << 30);
             else
