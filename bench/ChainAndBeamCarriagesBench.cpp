@@ -1,3 +1,7 @@
+// One main tick of a star-10 beam carriage holding 1,000 creatures in its beam: the copy of its
+// list, a damage roll, the hit and a damage number for each (goal 0.5 ms a tick). Between ticks
+// (untimed) one frame runs, so the damage-number budget and the beam's list are as in a match.
+//
 // One static-discharge pulse of a chain-lightning carriage with 300 creatures in its range: the
 // radius query, the cooldown bookkeeping and 300 one-creature strikes with their objects, stuns
 // and damage (goal 1 ms a pulse). Between pulses (untimed) the creatures' cooldowns are run out
@@ -14,6 +18,8 @@
 
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/ChainlitProjectile.h"
+#include "GameObjects/Projectiles/Types/BeamProjectile.h"
+#include "GameObjects/Train/Carriages/Beam.h"
 #include "GameObjects/Train/Carriages/Chainlit.h"
 #include "GameObjects/Train/TrainCarriage.h"
 #include "Global/Log.h"
@@ -26,6 +32,8 @@ namespace {
 
 constexpr int InRange = 300;
 constexpr int Pulses = 60;
+constexpr int InBeam = 1000;
+constexpr int BeamTicks = 60;
 
 double Worst(const std::vector<double>& runs) { return runs.empty() ? 0.0 : *std::max_element(runs.begin(), runs.end()); }
 
@@ -83,5 +91,54 @@ void BM_StaticDischargePulse(benchmark::State& state) {
     state.counters["worst_pulse_us"] = pulses.back();
 }
 BENCHMARK(BM_StaticDischargePulse)->Unit(benchmark::kMicrosecond)->Iterations(Pulses)->Repetitions(3)->ComputeStatistics("worst", Worst);
+
+void BM_BeamMainTick(benchmark::State& state) {
+    auto match = std::make_unique<MatchHarness>();
+    match->StartQuietField();
+    match->SetFps(60.0);
+    Log::Enabled = false;
+    const Engine::Vector2 origin{3000.0f, 3000.0f};
+    auto* unit = dynamic_cast<Beam*>(match->PlaceWeapon("beam", 10, origin));
+    if (!unit) {
+        state.SkipWithError("the beam carriage could not be placed");
+        Log::Enabled = true;
+        return;
+    }
+    // Its own firing would tick too: here only the timed ticks strike.
+    unit->SetProcess(false);
+    match->Step();
+    // Ahead of the carriage, well inside a star-10 beam (about 8,800 wide and 133,000 long).
+    std::mt19937 random(64);
+    std::uniform_real_distribution<float> along(200.0f, 2200.0f);
+    std::uniform_real_distribution<float> across(-1500.0f, 1500.0f);
+    for (int i = 0; i < InBeam; ++i)
+        match->PlaceCreature(origin + Engine::Vector2{along(random), across(random)}, CreatureType::Weak, 1e15);
+    match->Step(5);
+    BeamProjectile* beam = unit->BeamProj();
+    if (!beam || beam->CreaturesInHitBox.size() < static_cast<std::size_t>(InBeam)) {
+        state.SkipWithError("the beam does not hold every creature");
+        Log::Enabled = true;
+        return;
+    }
+    std::vector<double> ticks;
+    ticks.reserve(BeamTicks);
+    std::size_t fewest = beam->CreaturesInHitBox.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        match->Step();
+        fewest = std::min(fewest, beam->CreaturesInHitBox.size());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        unit->DealTickDamage();
+        ticks.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    Log::Enabled = true;
+    if (fewest < static_cast<std::size_t>(InBeam)) state.SkipWithError("a tick held fewer creatures than were placed");
+    if (ticks.empty()) return;
+    std::sort(ticks.begin(), ticks.end());
+    state.counters["median_tick_us"] = ticks[ticks.size() / 2];
+    state.counters["worst_tick_us"] = ticks.back();
+}
+BENCHMARK(BM_BeamMainTick)->Unit(benchmark::kMicrosecond)->Iterations(BeamTicks)->Repetitions(3)->ComputeStatistics("worst", Worst);
 
 } // namespace

@@ -29,8 +29,12 @@ std::unique_ptr<Engine::Node> BuildLightning() {
     line->SetWidth(3.0f);
     line->SetDefaultColor(Engine::Color(0.72f, 0.86f, 1.0f, 1.0f));
     line->Player = line->AddNew<Engine::AnimationPlayer>("AnimationPlayer");
-    line->Player->AddAnimation(Lightning::FadeAnimation, Fade(1.0f));
-    line->Player->AddAnimation(Lightning::FadeStartLowAnimation, Fade(Lightning::LowStartAlpha));
+    // The fades are the same for every line and players only read them: built once and shared,
+    // so that a strike (made anew each time) does not build two animations per line.
+    static const Engine::AnimationPtr fade = Fade(1.0f);
+    static const Engine::AnimationPtr fade_start_low = Fade(Lightning::LowStartAlpha);
+    line->Player->AddAnimation(Lightning::FadeAnimation, fade);
+    line->Player->AddAnimation(Lightning::FadeStartLowAnimation, fade_start_low);
     return line;
 }
 CLATTERMOOR_REGISTER_LAYOUT(Lightning::LayoutPath, BuildLightning);

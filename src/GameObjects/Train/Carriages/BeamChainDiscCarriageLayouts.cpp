@@ -8,7 +8,7 @@
 //     (both 0 wide until firing widens them), the emitters "MuzzleParticles", "ImpactParticles"
 //     (laid at the beam's end) and "BeamParticles" (a box along the beam); and the hum player
 //     "LaserSFX". The emitters draw just above the creatures, the lines among them.
-//   Disc: its plain top "Sprite"; the discs are made by the unit once it is in a game.
+//   Disc, ElectricCoil: a plain top "Sprite"; the discs are made by the unit once it is in a game.
 //   Chainlit: its turning top "Sprite", playing from the start, and "DischargeGameTimer", the
 //     one-second window in which its static strikes are counted.
 #include <memory>
@@ -23,6 +23,7 @@
 #include "GameObjects/Train/Carriages/Beam.h"
 #include "GameObjects/Train/Carriages/Chainlit.h"
 #include "GameObjects/Train/Carriages/Disc.h"
+#include "GameObjects/Train/Carriages/ElectricCoil.h"
 #include "GameObjects/Train/Carriages/Laser.h"
 #include "Global/Global.h"
 #include "Global/InGameSFXPlayer.h"
@@ -47,6 +48,13 @@ Engine::CpuParticles2D* AddEmitter(Engine::Node* under, const char* name, Engine
     params.scaleMax = 3.0f;
     params.color = color;
     return emitter;
+}
+
+template <class Unit>
+std::unique_ptr<Engine::Node> WithTop() {
+    auto unit = std::make_unique<Unit>();
+    unit->template AddNew<Engine::Node2D>("Sprite");
+    return unit;
 }
 
 BeamProjectile* AddBeam(Engine::Node* under, const char* name) {
@@ -115,11 +123,8 @@ std::unique_ptr<Engine::Node> BuildChainlit() {
     layouts.Register("GameObjects/Train/Carriages/Beam", BuildBeam);
     layouts.Register("GameObjects/Train/Carriages/Laser", BuildLaser);
     layouts.Register("GameObjects/Train/Carriages/Chainlit", BuildChainlit);
-    layouts.Register("GameObjects/Train/Carriages/Disc", [] {
-        auto unit = std::make_unique<Disc>();
-        unit->AddNew<Engine::Node2D>("Sprite");
-        return unit;
-    });
+    layouts.Register("GameObjects/Train/Carriages/Disc", WithTop<Disc>);
+    layouts.Register("GameObjects/Train/Carriages/ElectricCoil", WithTop<ElectricCoil>);
     return true;
 }();
 
