@@ -39,10 +39,6 @@
 
 namespace {
 
-// Kinds whose unit is still the plain stand-in. Each entry must really be one (the test says
-// so when a kind lands), so the list cannot outlive the work it waits for.
-const std::set<std::string> KnownMissingKinds = {"electric_coil"};
-
 std::string ClassName(const Engine::Object& object) {
     const char* mangled = typeid(object).name();
     int status = 0;
@@ -68,19 +64,15 @@ TEST_F(CarriageRosterTest, EveryKeyBuildsAUnitOfItsOwnKind) {
         ASSERT_TRUE(carriage);
         const CarriageUnit* unit = carriage->TopNode();
         ASSERT_NE(unit, nullptr);
-        // A kind's class is named after its key ("mine_layer" is a MineLayer); the stand-in is
-        // the weapon base itself.
+        // A kind's class is named after its key ("mine_layer" is a MineLayer); a plain stand-in
+        // would be the weapon base itself.
         const std::string name = ClassName(*unit);
-        if (KnownMissingKinds.count(row.Key)) {
-            EXPECT_EQ(name, "DefensiveCarriage") << "this kind is built now: take it off the known-missing list";
-            continue;
-        }
         EXPECT_EQ(name, TrainDb::ToPascalCase(row.Key));
         EXPECT_EQ(unit->GetName(), TrainDb::ToPascalCase(row.Key));
         EXPECT_EQ(row.Type == CarriageType::Defensive, carriage->DefCarriage() != nullptr);
         classes.insert(name);
     }
-    EXPECT_EQ(classes.size() + KnownMissingKinds.size(), TrainDb::Carriages().size()) << "no two keys share a class";
+    EXPECT_EQ(classes.size(), TrainDb::Carriages().size()) << "no two keys share a class";
 }
 
 TEST_F(CarriageRosterTest, EveryPathTheCataloguePreloadsResolves) {
@@ -285,10 +277,7 @@ TEST(RosterRunTest, EveryKindDoesItsWorkAndASecondRunEndsAlike) {
     const std::set<std::string> harmless = {"curse", "gravity", "pulsing", "income", "investment"};
     for (const CarriageOutcome& o : first.carriages) {
         SCOPED_TRACE(o.key);
-        // A stand-in fires nothing.
-        if (KnownMissingKinds.count(o.key)) {
-            EXPECT_FALSE(o.dealt_damage);
-        } else if (!harmless.count(o.key)) {
+        if (!harmless.count(o.key)) {
             EXPECT_TRUE(o.dealt_damage) << "a damaging kind dealt no damage";
         }
         const bool money = std::find(TrainDb::GetGoldGeneratingCarriageKeys().begin(), TrainDb::GetGoldGeneratingCarriageKeys().end(),
