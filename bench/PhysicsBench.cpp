@@ -464,9 +464,85 @@ void BM_PhysicsNodes(benchmark::State& state) {
     state.counters["ticks/frame"] =
         double(scene.tree.GetPhysicsFrameCount() - ticksBefore) / double(std::max<std::size_t>(1, scene.tally.steps));
 }
+// ---------------------------------------------------------------- wide areas over a packed crowd
+
+// The late game's star-10 field carriages as the collision world sees them: 2,000 creatures
+// packed round the objective (within 700 units, moving a step each tick), under 40 wide areas
+// that turn and drift every tick: eight slime pits 674 units across, eight flame cones at their
+// cap (600 units long), eight gravity fields 510 across, eight beams of 1,000 units and eight
+// sonic waves 400 across. Nearly all of the frame is the areas' pair search and its reports.
+struct WideAreaScene {
+    PhysicsWorld2D world{64.0f};
+    std::mt19937 rng{77};
+    std::vector<PhysicsObjectId> creatures, areas;
+    std::vector<Vector2> creatureAt;
+    std::vector<float> areaTurn;
+    std::size_t events = 0, steps = 0;
+    int tick = 0;
+
+    WideAreaScene() {
+        std::uniform_real_distribution<float> a(-Pi, Pi), u(0.0f, 1.0f), size(8.0f, 24.0f);
+        for (int i = 0; i < Creatures; ++i) {
+            const auto c = world.CreateObject(PhysicsObjectKind::KinematicBody);
+            world.AddShape(c, Shape2D::Circle(size(rng)));
+            world.SetCollisionLayer(c, CreatureLayer);
+            world.SetCollisionMask(c, ObjectiveLayer);
+            creatureAt.push_back(Vector2::FromAngle(a(rng)) * (60.0f + 640.0f * std::sqrt(u(rng))));
+            world.SetTransform(c, At(creatureAt.back()));
+            creatures.push_back(c);
+        }
+        const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+        for (int i = 0; i < Carriages; ++i) {
+            const auto area = world.CreateObject(PhysicsObjectKind::Area);
+            switch (i % 5) {
+            case 0: world.AddShape(area, Shape2D::Circle(337)); break;
+            case 1: world.AddShape(area, Shape2D::ConvexPolygon(cone), Transform2D::FromParts({}, 0, {20, 20})); break;
+            case 2: world.AddShape(area, Shape2D::Circle(255)); break;
+            case 3: world.AddShape(area, Shape2D::Rectangle({1000, 40}), At({500, 0})); break;
+            default: world.AddShape(area, Shape2D::Circle(200)); break;
+            }
+            world.SetCollisionLayer(area, CarriageLayer);
+            world.SetCollisionMask(area, CreatureLayer);
+            world.SetOverlapHandler(area, [this](const AreaOverlapEvent&) { ++events; });
+            areas.push_back(area);
+            areaTurn.push_back(a(rng));
+        }
+    }
+    void Step() {
+        world.BeginStep();
+        ++tick;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            // On the track (600 units out), aimed into the crowd, sweeping to and fro.
+            const float along = areaTurn[i] + 0.004f * float(tick);
+            const Vector2 at = Vector2::FromAngle(along) * (i % 5 == 1 || i % 5 == 3 ? TrackRadius : 0.5f * TrackRadius);
+            world.SetTransform(areas[i], At(at, along + Pi + 0.6f * std::sin(0.05f * float(tick) + float(i))));
+        }
+        for (std::size_t i = 0; i < creatures.size(); ++i) {
+            // Milling round the objective: a small step along a slowly turning heading.
+            const Vector2 step = Vector2::FromAngle(float(i) * 0.7f + 0.02f * float(tick)) * (CreatureSpeed * Tick);
+            world.MoveAndCollide(creatures[i], step);
+        }
+        world.EndStep();
+        ++steps;
+    }
+    [[gnu::noinline]] void Frame() {
+        const FrameMark mark;
+        Step();
+    }
+};
+
+void BM_PhysicsWideAreasOverACrowd(benchmark::State& state) {
+    WideAreaScene scene;
+    for (int i = 0; i < 30; ++i) scene.Step(); // settled: the pairs made, the grid grown
+    scene.events = scene.steps = 0;
+    for (auto _ : state) scene.Frame();
+    state.counters["pairs"] = double(scene.world.GetOverlapPairCount());
+    state.counters["events/step"] = double(scene.events) / double(std::max<std::size_t>(1, scene.steps));
+}
 } // namespace
 
 // speed: the game speed (the tree's time scale).
 BENCHMARK(BM_PhysicsDirect)->ArgName("speed")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsNodes)->ArgName("speed")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsDirect_CreaturesCollideWithEachOther)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsWideAreasOverACrowd)->Unit(benchmark::kMicrosecond);

@@ -5,12 +5,14 @@
 
 #include <SDL.h>
 
+#include "Engine/Canvas/CanvasRenderer.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/UI/Gui.h"
 #include "Game.h"
 #include "Global/Global.h"
 #include "Global/Loader.h"
+#include "Support/MatchHarness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +110,22 @@ void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference
                                   << " differ from " << reference << "; this frame is in "
                                   << (std::filesystem::temp_directory_path() / actual_name).string();
     }
+}
+
+Engine::Image ShootMatch(MatchHarness& match, Engine::Window& window, int frames) {
+    Engine::CanvasRenderer renderer(window);
+    renderer.SetClearColor(GameClearColor);
+    Engine::Image shot;
+    for (int i = 0; i < frames; ++i) {
+        match.Step();
+        if (i + 2 < frames) continue;
+        renderer.Draw(match.Tree().GetRoot());
+        if (i + 1 == frames) {
+            EXPECT_TRUE(window.Device().ReadPixels(shot));
+        }
+        window.Present();
+    }
+    return shot;
 }
 
 } // namespace ReferencePicture

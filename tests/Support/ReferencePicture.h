@@ -10,6 +10,8 @@
 #include "Engine/Canvas/Window.h"
 #include "Engine/Core/SceneTree.h"
 
+class MatchHarness;
+
 namespace ReferencePicture {
 
 // A hidden test window (design size = size unless given), opened quietly. When a display is
@@ -38,5 +40,9 @@ void ExpectMatches(const Engine::Image& shot, const std::string& reference, cons
 // changes in its own issues) may change freely.
 void ExpectMatchesInside(const Engine::Image& shot, const std::string& reference, const std::vector<Engine::Rect2>& rects,
                          const std::string& actual_name);
+
+// Steps the match `frames` times, drawing its tree into the window for the last two, and returns
+// the last frame drawn (read back before it is presented).
+Engine::Image ShootMatch(MatchHarness& match, Engine::Window& window, int frames);
 
 } // namespace ReferencePicture

@@ -683,22 +683,82 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     return false;
 }
 
+void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
+    const ConvexShape2D* w = nullptr;
+    if (area.enabledShapes == 1)
+        for (const ShapeSlot& sh : area.shapes)
+            if (sh.used && !sh.disabled && sh.world.count > 0) {
+                w = &sh.world;
+                break;
+            }
+    probe.Make(w);
+}
+
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    // Each area's overlaps come out in creation order. Most of them went on from the last step,
+    // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
+    // ones are sorted and merged in.
+    auto last = _Pairs.begin();
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
+        while (last != _Pairs.end() && last->areaSerial < a.serial) ++last;
+        auto lastEnd = last;
+        while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
         GatherCandidates(a.bounds, true, true, a.mask);
-        _Scratch.clear();
-        for (std::uint32_t c : _Candidates)
-            if (c != ai && PairOverlaps(a, *_Slots[c])) _Scratch.push_back(c);
-        SortBySerial(_Scratch);
-        for (std::uint32_t c : _Scratch) {
-            out.push_back({a.serial, _Slots[c]->serial, ai, c});
-            _Slots[c]->pairedAt = _PairSearch;
+        const std::uint64_t before = ++_NextMark, still = ++_NextMark;
+        for (auto it = last; it != lastEnd; ++it) {
+            Slot& o = *_Slots[it->other];
+            if (o.serial == it->otherSerial) o.mark = before;
         }
-        if (!_Scratch.empty()) _Slots[ai]->pairedAt = _PairSearch;
+        // A handful of candidates (a mine, a gem) cost less to test than to probe for.
+        if (_Candidates.size() >= 16) MakeProbe(a, _Probe);
+        else _Probe.Make(nullptr);
+        _Scratch.clear();
+        std::size_t kept = 0;
+        for (std::uint32_t c : _Candidates) {
+            if (c == ai) continue;
+            Slot& o = *_Slots[c];
+            if (!Detects(a, o)) continue;
+            int verdict = 0;
+            if (_Probe.IsReady()) {
+                Rect2 box = o.bounds; // with where it came from this step
+                if (o.kind == PhysicsObjectKind::KinematicBody) {
+                    box.position.x -= std::max(0.0f, o.stepMotion.x);
+                    box.position.y -= std::max(0.0f, o.stepMotion.y);
+                    box.size.x += std::fabs(o.stepMotion.x);
+                    box.size.y += std::fabs(o.stepMotion.y);
+                }
+                verdict = _Probe.Classify(box);
+            }
+            if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;
+            if (o.mark == before) {
+                o.mark = still;
+                ++kept;
+            } else {
+                _Scratch.push_back(c);
+            }
+        }
+        SortBySerial(_Scratch);
+        const std::size_t first = out.size();
+        auto fresh = _Scratch.begin();
+        const auto emit = [&](std::uint32_t c) {
+            Slot& o = *_Slots[c];
+            out.push_back({a.serial, o.serial, ai, c});
+            o.pairedAt = _PairSearch;
+        };
+        if (kept > 0)
+            for (auto it = last; it != lastEnd; ++it) {
+                const Slot& o = *_Slots[it->other];
+                if (o.mark != still || o.serial != it->otherSerial) continue;
+                while (fresh != _Scratch.end() && _Slots[*fresh]->serial < o.serial) emit(*fresh++);
+                emit(it->other);
+            }
+        while (fresh != _Scratch.end()) emit(*fresh++);
+        if (out.size() > first) _Slots[ai]->pairedAt = _PairSearch;
+        last = lastEnd;
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Physics/AreaProbe2D.h"
 #include "Engine/Physics/BroadPhase2D.h"
 #include "Engine/Physics/Geometry2D.h"
 #include "Engine/Physics/PhysicsTypes2D.h"
@@ -161,6 +162,8 @@ private:
         Transform2D xform;
         std::vector<ShapeSlot> shapes;
         std::vector<std::uint64_t> exceptions; // serials
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
+        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
         bool hasOwner = false;
@@ -172,7 +175,6 @@ private:
         std::shared_ptr<PickHandler> pickHandler;
         bool dirty = false; // changed during an EndStep handler
         bool departed = false; // its exits were reported: no event names it any more
-        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
     };
     struct Pair {
         std::uint64_t areaSerial, otherSerial;
@@ -214,6 +216,8 @@ private:
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
     bool PairOverlaps(const Slot& area, const Slot& other) const;
+    // The probe of the area's one enabled shape (none for an area of several).
+    void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     void FindPairs(std::vector<Pair>& out);
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     void Deliver(const Pair& p, bool entered, bool departing = false);
@@ -257,6 +261,8 @@ private:
     std::uint64_t _PairSearch = 0;
     std::vector<DeferredOp> _Deferred;
     std::vector<std::uint32_t> _Scratch, _Candidates;
+    std::uint64_t _NextMark = 0;
+    AreaProbe2D _Probe;
     // A motion's separations from what it may meet, as its push-out found them.
     struct SepEntry {
         std::uint32_t scratch; // index in _Scratch

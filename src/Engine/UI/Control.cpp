@@ -64,6 +64,21 @@ std::array<float, 4> PresetAnchors(LayoutPreset p) {
     }
     return {0, 0, 0, 0};
 }
+
+// The controls in a tree, in the order they entered it, share one connection to the locale
+// change: a crowd of labels coming and going (health bars, combat texts) costs a slot each here
+// instead of a search through the signal's receivers whenever one leaves. A control that
+// leaves leaves a hole, closed up once holes make half of the list.
+struct LocaleListeners {
+    std::vector<Control*> controls;
+    std::size_t holes = 0;
+    int emitting = 0;
+    Connection connection;
+};
+LocaleListeners& Listeners() {
+    static LocaleListeners* listeners = new LocaleListeners; // outlives every control, even static ones
+    return *listeners;
+}
 } // namespace
 
 Control::Control(std::string name) : CanvasItem(name.empty() ? "Control" : std::move(name)) {
@@ -76,7 +91,45 @@ Control::Control(std::string name) : CanvasItem(name.empty() ? "Control" : std::
     });
 }
 
-Control::~Control() = default;
+Control::~Control() { StopListeningToLocale(); }
+
+void Control::ListenToLocale() {
+    if (_LocaleListener != NotListening) return;
+    LocaleListeners& l = Listeners();
+    if (!l.connection.IsConnected())
+        l.connection = TranslationServer::Get().LocaleChanged.Connect([](std::string) { LocaleChangedForAll(); });
+    _LocaleListener = l.controls.size();
+    l.controls.push_back(this);
+}
+
+void Control::StopListeningToLocale() {
+    if (_LocaleListener == NotListening) return;
+    LocaleListeners& l = Listeners();
+    l.controls[_LocaleListener] = nullptr;
+    _LocaleListener = NotListening;
+    if (++l.holes < 64 || l.holes * 2 < l.controls.size() || l.emitting > 0) return;
+    std::size_t kept = 0;
+    for (Control* c : l.controls)
+        if (c) {
+            c->_LocaleListener = kept;
+            l.controls[kept++] = c;
+        }
+    l.controls.resize(kept);
+    l.holes = 0;
+}
+
+void Control::LocaleChangedForAll() {
+    LocaleListeners& l = Listeners();
+    ++l.emitting;
+    // Those that enter the tree meanwhile are told at the next change; those that leave (or
+    // are freed) meanwhile are not told.
+    for (std::size_t i = 0, n = l.controls.size(); i < n; ++i)
+        if (Control* c = l.controls[i]) {
+            c->OnLocaleChanged();
+            c->QueueRedraw();
+        }
+    --l.emitting;
+}
 
 Gui* Control::GetGui() const { return GetTree() ? &Gui::Of(*GetTree()) : nullptr; }
 
@@ -567,11 +620,7 @@ std::string Control::Translated(const std::string& text) const {
 void Control::OnTreeEntered() {
     Gui& gui = Gui::Of(*GetTree());
     (void)gui;
-    if (!_LocaleConnection.IsConnected())
-        _LocaleConnection = TranslationServer::Get().LocaleChanged.Connect(this, [this](std::string) {
-            OnLocaleChanged();
-            QueueRedraw();
-        });
+    ListenToLocale();
     OnEnterTree();
     if (auto* c = dynamic_cast<Container*>(GetParent()); c && !IsTopLevel()) c->UpdateMinimumSize();
     else UpdateRectFromAnchors();
@@ -579,7 +628,7 @@ void Control::OnTreeEntered() {
 
 void Control::OnTreeExiting() {
     if (Gui* g = Gui::Find(GetTree())) g->ControlExiting(this);
-    _LocaleConnection.Disconnect();
+    StopListeningToLocale();
     NotifyParentContainer();
     OnExitTree();
 }

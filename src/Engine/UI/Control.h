@@ -263,7 +263,12 @@ private:
     const char* _ThemeFallbackType = nullptr;
     struct Overrides;
     std::unique_ptr<Overrides> _Overrides;
-    Connection _LocaleConnection;
+    // Where it stands among the controls that follow locale changes (while in a tree).
+    static constexpr std::size_t NotListening = static_cast<std::size_t>(-1);
+    std::size_t _LocaleListener = NotListening;
+    void ListenToLocale();
+    void StopListeningToLocale();
+    static void LocaleChangedForAll();
 };
 
 } // namespace Engine

@@ -1,6 +1,14 @@
 #include "Global/Relics/CannonNapalmRelic.h"
 
-CannonNapalmRelic::CannonNapalmRelic() : Relic(Key) {}
+#include "Engine/Translation/TranslationServer.h"
+#include "Util/NumberFormat.h"
+
+CannonNapalmRelic::CannonNapalmRelic() : Relic(Key) {
+    Rarity = RelicRarity::Common;
+    IsUnique = false;
+    HeroRelic = true;
+    CarriagesTargeted = {CannonKey};
+}
 
 double CannonNapalmRelic::GetAreaOfEffect() {
     return OwnedValue(Key, 0.0, [](const Relic& relic) { return GetAreaOfEffect(relic.Count); });
@@ -9,3 +17,17 @@ double CannonNapalmRelic::GetAreaOfEffect() {
 double CannonNapalmRelic::GetDamagePerTick() {
     return OwnedValue(Key, 0.0, [](const Relic& relic) { return GetDamagePerTick(relic.Count); });
 }
+
+void CannonNapalmRelic::OnAcquired() { AddCarriageToTrain(CannonKey, CannonStarLevel); }
+
+std::string CannonNapalmRelic::DescribeAt(std::int64_t count, bool preview) const {
+    return Engine::TrFormat(DescriptionKey(Key),
+                            {{"aoe", CountedValue(count, preview, [](std::int64_t n) {
+                                  return NumberFormat::FormatNumberWithSeparators(GetAreaOfEffect(n), false);
+                              })},
+                             {"percent_damage", CountedValue(count, preview, [](std::int64_t n) {
+                                  return NumberFormat::FormatPercent(GetDamagePerTick(n));
+                              })}});
+}
+
+std::string CannonNapalmRelic::GainTextAt(std::int64_t) const { return CreateGainOneText(CannonKey, CannonStarLevel, 1); }

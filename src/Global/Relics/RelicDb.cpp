@@ -53,6 +53,23 @@
 #include "Global/Relics/TicketGoblinRelic.h"
 #include "Global/Relics/TreasureTroveRelic.h"
 #include "Global/Relics/TriumphantCallRelic.h"
+#include "Global/Relics/CannonNapalmRelic.h"
+#include "Global/Relics/MidasTouchRelic.h"
+#include "Global/Relics/MineMasterRelic.h"
+#include "Global/Relics/RustyBladesRelic.h"
+#include "Global/Relics/ShrapnelRelic.h"
+#include "Global/Relics/SpinningBeamsRelic.h"
+#include "Global/Relics/ChargedDiscsRelic.h"
+#include "Global/Relics/CombustionRelic.h"
+#include "Global/Relics/DualWieldRelic.h"
+#include "Global/Relics/ElectricCoilRelic.h"
+#include "Global/Relics/FlamerRelic.h"
+#include "Global/Relics/FlameturretRelic.h"
+#include "Global/Relics/MechaHunterRelic.h"
+#include "Global/Relics/PenetratingBulletsRelic.h"
+#include "Global/Relics/SerratedRoundsRelic.h"
+#include "Global/Relics/StaticDischargeRelic.h"
+#include "Global/Relics/TurretOffenseRelic.h"
 #include "Global/Relics/RelicManager.h"
 #include "UI/Components/RelicSelectorButton.h"
 #include "Util/TextUtil.h"
@@ -123,16 +140,16 @@ std::vector<Row> BuildRows() {
     return {
         // Common
         Is<SniperBoomRelic>(Stacks(Targets(Kind("sniper_boom", R::Common), {"sniper"}, true))),
-        Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true)),
+        Is<CannonNapalmRelic>(Stacks(Targets(Kind("cannon_napalm", R::Common), {"cannon"}, true))),
         Is<MiningEfficiencyRelic>(Kind("mining_efficiency", R::Common)),
         Is<BrokenSignalRelic>(Kind("broken_signal", R::Common)),
-        MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter"),
-        MergesInto(Targets(Kind("penetrating_bullets", R::Common), {"machine_gun", "shotgun", "bounty_hunter"}), "mecha_hunter"),
+        Is<SerratedRoundsRelic>(MergesInto(Targets(Kind("serrated_rounds", R::Common), {"machine_gun"}, true), "mecha_hunter")),
+        Is<PenetratingBulletsRelic>(MergesInto(Targets(Kind("penetrating_bullets", R::Common), {"machine_gun", "shotgun", "bounty_hunter"}), "mecha_hunter")),
         Is<AssassinRelic>(Kind("assassin", R::Common)),
         Is<LaserSightRelic>(Stacks(Kind("laser_sight", R::Common))),
         Is<TreasureTroveRelic>(Stacks(Kind("treasure_trove", R::Common))),
         Is<GemSupportRelic>(Targets(Kind("gem_support", R::Common), {"income"}, true)),
-        Stacks(MergesInto(Targets(Kind("turret_offense", R::Common), {"turret"}, true), "flameturret")),
+        Is<TurretOffenseRelic>(Stacks(MergesInto(Targets(Kind("turret_offense", R::Common), {"turret"}, true), "flameturret"))),
         Is<RelicStackingRelic>(Stacks(Kind("relic_stacking", R::Common))),
         Is<TemporalBufferRelic>(Stacks(Kind("temporal_buffer", R::Common), 5)),
         Is<SlowHitRelic>(Kind("slow_hit", R::Common)),
@@ -145,8 +162,8 @@ std::vector<Row> BuildRows() {
         Is<ThornsRelic>(Stacks(Kind("thorns", R::Common))),
         Is<MoonlightingRelic>(Stacks(Kind("moonlighting", R::Common), 10)),
         Is<TicketGoblinRelic>(Kind("ticket_goblin", R::Common)),
-        MergesInto(Targets(Kind("charged_discs", R::Common), {"disc"}, true), "electric_coil"),
-        MergesInto(Targets(Kind("combustion", R::Common), {"turret", "flamethrower"}, true), "flameturret"),
+        Is<ChargedDiscsRelic>(MergesInto(Targets(Kind("charged_discs", R::Common), {"disc"}, true), "electric_coil")),
+        Is<CombustionRelic>(MergesInto(Targets(Kind("combustion", R::Common), {"turret", "flamethrower"}, true), "flameturret")),
         // Uncommon
         Is<ElementalistFireRelic>(MergesInto(Targets(Kind("elementalist_fire", R::Uncommon), {"elementalist"}), "fire_and_ice")),
         Is<ElementalistIceRelic>(MergesInto(Targets(Kind("elementalist_ice", R::Uncommon), {"elementalist"}), "fire_and_ice")),
@@ -155,12 +172,12 @@ std::vector<Row> BuildRows() {
         Is<FrenzyRelic>(Prompts(Kind("frenzy", R::Uncommon))),
         Is<DealDevilRelic>(Kind("deal_devil", R::Uncommon)),
         Is<PromotionRelic>(Prompts(Kind("promotion", R::Uncommon))),
-        Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic"),
-        Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"})),
-        MergesInto(Targets(Kind("flamer", R::Uncommon), {"flamethrower"}), "flameturret"),
-        Targets(Kind("shrapnel", R::Uncommon), {"grenade"}),
+        Is<RustyBladesRelic>(Named(Stacks(Targets(Kind("sharpened_blades", R::Uncommon), {"saw"}), 5), "RustyBladesRelic")),
+        Is<MineMasterRelic>(Stacks(Targets(Kind("mine_master", R::Uncommon), {"mine_layer"}))),
+        Is<FlamerRelic>(MergesInto(Targets(Kind("flamer", R::Uncommon), {"flamethrower"}), "flameturret")),
+        Is<ShrapnelRelic>(Targets(Kind("shrapnel", R::Uncommon), {"grenade"})),
         Is<TicketExchangeRelic>(Stacks(Kind("ticket_exchange", R::Uncommon))),
-        Targets(Kind("midas_touch", R::Uncommon), {"midas"}),
+        Is<MidasTouchRelic>(Targets(Kind("midas_touch", R::Uncommon), {"midas"})),
         Is<FarmingRunRelic>(Kind("farming_run", R::Uncommon)),
         // Rare
         Is<DiamondWrenchRelic>(Kind("diamond_wrench", R::Rare)),
@@ -175,12 +192,12 @@ std::vector<Row> BuildRows() {
         Is<SweetenedDealRelic>(Kind("sweetened_deal", R::Rare)),
         Is<TriumphantCallRelic>(Kind("triumphant_call", R::Rare)),
         Is<HalfwayInRelic>(Kind("halfway_in", R::Rare)),
-        Stacks(Targets(Kind("spinning_beams", R::Rare), {"beam"}), 2),
-        NotInShop(Targets(Kind("flameturret", R::Rare), {"flameturret"})),
-        MergesInto(Targets(Kind("dual_wield", R::Rare), {"bounty_hunter"}), "mecha_hunter"),
-        NotInShop(Targets(Kind("mecha_hunter", R::Rare), {"mecha_hunter"})),
-        MergesInto(Targets(Kind("static_discharge", R::Rare), {"chainlit"}, true), "electric_coil"),
-        NotInShop(Targets(Kind("electric_coil", R::Rare), {"electric_coil"})),
+        Is<SpinningBeamsRelic>(Stacks(Targets(Kind("spinning_beams", R::Rare), {"beam"}), 2)),
+        Is<FlameturretRelic>(NotInShop(Targets(Kind("flameturret", R::Rare), {"flameturret"}))),
+        Is<DualWieldRelic>(MergesInto(Targets(Kind("dual_wield", R::Rare), {"bounty_hunter"}), "mecha_hunter")),
+        Is<MechaHunterRelic>(NotInShop(Targets(Kind("mecha_hunter", R::Rare), {"mecha_hunter"}))),
+        Is<StaticDischargeRelic>(MergesInto(Targets(Kind("static_discharge", R::Rare), {"chainlit"}, true), "electric_coil")),
+        Is<ElectricCoilRelic>(NotInShop(Targets(Kind("electric_coil", R::Rare), {"electric_coil"}))),
         // Starting
         Is<CogWheelRelic>(NotInShop(Kind("cog_wheel", R::Starting))),
         Is<LuckyCharmRelic>(NotInShop(Kind("lucky_charm", R::Starting))),

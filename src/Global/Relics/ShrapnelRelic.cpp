@@ -1,15 +1,38 @@
 #include "Global/Relics/ShrapnelRelic.h"
 
-ShrapnelRelic::ShrapnelRelic() : Relic(Key) {}
+#include "Engine/Translation/TranslationServer.h"
+#include "Util/NumberFormat.h"
 
-std::int64_t ShrapnelRelic::Bleeds() {
-    return OwnedValue(Key, std::int64_t{0}, [](const Relic& relic) { return Bleeds(relic.Count); });
+ShrapnelRelic::ShrapnelRelic() : Relic(Key) {
+    Rarity = RelicRarity::Uncommon;
+    CarriagesTargeted = {GrenadeKey};
+    _Compute();
 }
 
-std::int64_t ShrapnelRelic::Burns() {
-    return OwnedValue(Key, std::int64_t{0}, [](const Relic& relic) { return Burns(relic.Count); });
+void ShrapnelRelic::_Compute() {
+    Bleeds = GetBleedStacks(Count);
+    Burns = GetBurningStacks(Count);
+    AreaOfEffectIncrease = GetAreaOfEffectIncrease(Count);
 }
 
-double ShrapnelRelic::AreaOfEffectIncrease() {
-    return OwnedValue(Key, 0.0, [](const Relic& relic) { return AreaOfEffectIncrease(relic.Count); });
+void ShrapnelRelic::OnAcquired() {
+    UpgradeOrAddCarriage(GrenadeKey);
+    _Compute();
 }
+
+Engine::ErrorCode ShrapnelRelic::LoadState(Engine::BinaryReader& file) {
+    const Engine::ErrorCode code = Relic::LoadState(file);
+    if (code == Engine::ErrorCode::Ok) _Compute();
+    return code;
+}
+
+std::string ShrapnelRelic::DescribeAt(std::int64_t count, bool preview) const {
+    return Engine::TrFormat(
+        DescriptionKey(Key),
+        {{"burns", CountedValue(count, preview, [](std::int64_t n) { return NumberFormat::Format(static_cast<double>(GetBurningStacks(n))); })},
+         {"bleeds", CountedValue(count, preview, [](std::int64_t n) { return NumberFormat::Format(static_cast<double>(GetBleedStacks(n))); })},
+         {"aoe", CountedValue(count, preview, [](std::int64_t n) { return NumberFormat::Format(GetAreaOfEffectIncrease(n)); })},
+         {"carriage_name", GetCarriageDisplayNameWithRarityColor(GrenadeKey)}});
+}
+
+std::string ShrapnelRelic::GainTextAt(std::int64_t) const { return CreateUpgradeOrGainOneText(GrenadeKey); }

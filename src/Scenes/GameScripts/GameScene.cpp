@@ -235,9 +235,12 @@ std::unique_ptr<Engine::Node> BuildGameScene() {
     auto* arrow = ui->AddNew<Engine::Label>("start_here", "START HERE >");
     arrow->SetPosition({playWidth - 220, 120});
     arrow->SetSize({200, 32});
-    auto* info = AddPart<CarriageInfo>(ui, "carriage_info");
-    info->SetPosition({24, 640});
-    info->SetSize({360, 236});
+    if (std::unique_ptr<CarriageInfo> info = CarriageInfo::Create()) {
+        // Beside the field at its right edge, clear of the damage meter and the pause help.
+        info->SetName("carriage_info");
+        info->SetPosition({playWidth - CarriageInfo::MinSizeDefensive.x - 24, 110});
+        ui->AddChild(std::move(info));
+    }
     // The interface-button row at the top left: three sound switches, pause and the two speeds.
     auto* row = ui->AddNew<Engine::Control>("trans_buttons_container");
     row->SetPosition({12, 12});

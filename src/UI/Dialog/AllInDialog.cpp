@@ -45,6 +45,7 @@
 #include "Global/SeenFile.h"
 #include "Global/Sounds.h"
 #include "Global/UISFXPlayer.h"
+#include "UI/Components/TouchHitArea.h"
 #include "UI/Dialog/HowItWorksDialog.h"
 #include "UI/Dialog/SelectCarriageDialog.h"
 #include "Util/AllIn/AllInResultCollector.h"
@@ -116,17 +117,6 @@ Engine::Button* AddButton(Engine::Node& parent, const std::string& name, const s
     return button;
 }
 
-// A touch area over a button, larger than it on every side.
-void AddHitArea(Engine::Button& button, float grow) {
-    auto* area = button.AddNew<Engine::Control>("HitArea");
-    area->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    area->SetOffset(Engine::SideLeft, -grow);
-    area->SetOffset(Engine::SideTop, -grow);
-    area->SetOffset(Engine::SideRight, grow);
-    area->SetOffset(Engine::SideBottom, grow);
-    area->SetMouseFilter(Engine::MouseFilter::Stop);
-    area->Hide();
-}
 
 UISFXPlayer* AddSound(Engine::Node& parent, const std::string& name, const char* path) {
     auto* sound = parent.AddNew<UISFXPlayer>(name);
@@ -251,7 +241,7 @@ std::unique_ptr<Engine::Node> BuildAllInDialog() {
     for (const std::string& path : {Body + "Left/SelectedCarriage", FigureColumn + "LevelRow/DowngradeButton",
                                    FigureColumn + "LevelRow/UpgradeButton", Column + "Buttons/CancelButton",
                                    Column + "Buttons/GoButton"})
-        if (auto* button = dialog->GetNode<Engine::Button>(path)) AddHitArea(*button, phone ? 24.0f : 14.0f);
+        if (auto* button = dialog->GetNode<Engine::Button>(path)) TouchHitArea::AddTo(*button, phone ? 24.0f : 14.0f);
 
     AddSound(*dialog, "OpenSFX", Sounds::AllInOpen);
     AddSound(*dialog, "GoldTickSFX", Sounds::ScoreTick);

@@ -34,22 +34,12 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "UI/Components/DragScroller.h"
 #include "UI/Components/RelicSelectorButton.h"
+#include "UI/Components/TouchHitArea.h"
 #include "UI/Dialog/SelectCarriageDialog.h"
 
 namespace {
 const std::string Column = "SlidingPanel/Center/Window/Column/";
 
-// A hit area over a button, larger than it on every side, for fingers.
-Engine::Control* AddHitArea(Engine::Button& button, float grow) {
-    auto* area = button.AddNew<Engine::Control>("HitArea");
-    area->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
-    area->SetOffset(Engine::SideLeft, -grow);
-    area->SetOffset(Engine::SideTop, -grow);
-    area->SetOffset(Engine::SideRight, grow);
-    area->SetOffset(Engine::SideBottom, grow);
-    area->SetMouseFilter(Engine::MouseFilter::Stop);
-    return area;
-}
 
 // The title, the row of five options, the description, the auto-open box and the row of
 // Skip (with its compensation), Reroll and Select, on a panel that slides in from above.
@@ -96,7 +86,7 @@ std::unique_ptr<Engine::Node> BuildRelicSelectionDialog() {
         button->SetCustomMinimumSize(size);
         button->AddThemeFontSizeOverride("font_size", phone ? 38 : 28);
         button->SetFocusMode(Engine::FocusMode::All);
-        AddHitArea(*button, phone ? 28.0f : 16.0f)->Hide();
+        TouchHitArea::AddTo(*button, phone ? 28.0f : 16.0f);
     }
     // The compensation sits at the bottom of the Skip button, under its word.
     auto* gain = bar->GetNode<Engine::Button>("Skip")->AddNew<Engine::Label>("Compensation");

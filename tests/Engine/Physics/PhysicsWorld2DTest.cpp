@@ -2,6 +2,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -521,4 +522,222 @@ TEST(WorldDeterminism, ASeededRunRepeatsExactly) {
     const std::string first = run();
     EXPECT_GT(first.size(), 2000u);
     EXPECT_EQ(run(), first);
+}
+
+// Wide areas (pits hundreds of units across, long cones and beams) and narrow ones over a packed,
+// moving crowd, with bodies made and destroyed between steps and switches thrown: every step's
+// entered and exited reports, in order, are those of testing every area against every object.
+TEST(WorldAgainstBruteForce, WideAndNarrowAreasOverAPackedCrowd) {
+    PhysicsWorld2D world{64.0f};
+    std::mt19937 rng(2027);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto chance = [&](float p) { return uniform(0.0f, 1.0f) < p; };
+
+    struct Obj {
+        PhysicsObjectId id;
+        PhysicsObjectKind kind;
+        Transform2D xform;
+        std::vector<Shape2D> shapes;
+        std::vector<Transform2D> locals;
+        std::vector<bool> disabled;
+        std::vector<ConvexShape2D> world; // as the world computes them
+        std::uint32_t layer = 1, mask = 1;
+        bool monitoring = true, monitorable = true;
+        Vector2 motion; // swept this step
+        bool alive = true;
+    };
+    std::vector<Obj> objs; // in creation order
+    const auto reshape = [](Obj& o) {
+        for (std::size_t i = 0; i < o.shapes.size(); ++i) o.shapes[i].ToWorld(o.xform * o.locals[i], o.world[i]);
+    };
+    const auto place = [&](Obj& o, const Transform2D& xf) {
+        o.xform = xf;
+        o.motion = {};
+        world.SetTransform(o.id, xf);
+        reshape(o);
+    };
+    const auto make = [&](PhysicsObjectKind kind, std::vector<Shape2D> shapes, const Transform2D& xf, std::uint32_t layer,
+                          std::uint32_t mask) -> Obj& {
+        Obj o;
+        o.kind = kind;
+        o.id = world.CreateObject(kind);
+        o.shapes = std::move(shapes);
+        for (std::size_t i = 0; i < o.shapes.size(); ++i) {
+            const Transform2D local = i == 0 ? Transform2D{} : At({uniform(-20, 20), uniform(-20, 20)}, uniform(-3, 3));
+            const bool off = i > 0 && chance(0.5f);
+            world.AddShape(o.id, o.shapes[i], local, off);
+            o.locals.push_back(local);
+            o.disabled.push_back(off);
+        }
+        o.world.resize(o.shapes.size());
+        o.layer = layer;
+        o.mask = mask;
+        world.SetCollisionLayer(o.id, layer);
+        world.SetCollisionMask(o.id, mask);
+        objs.push_back(std::move(o));
+        place(objs.back(), xf);
+        return objs.back();
+    };
+    const auto crowdShape = [&]() {
+        const int kind = static_cast<int>(uniform(0, 3));
+        if (kind == 0) return Shape2D::Circle(uniform(6, 24));
+        if (kind == 1) return Shape2D::Rectangle({uniform(10, 40), uniform(10, 40)});
+        return Shape2D::Capsule(uniform(5, 12), uniform(24, 48));
+    };
+    const auto crowdAt = [&]() { return At({uniform(-450, 450), uniform(-450, 450)}, uniform(-3.2f, 3.2f)); };
+    const auto makeBody = [&]() {
+        std::vector<Shape2D> shapes{crowdShape()};
+        if (chance(0.15f)) shapes.push_back(crowdShape());
+        make(PhysicsObjectKind::KinematicBody, shapes, crowdAt(), chance(0.2f) ? 2u : 1u, 0u);
+    };
+
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    const Vector2 wedge[] = {{-20, -10}, {25, -30}, {40, 0}, {25, 30}, {-20, 10}};
+    const auto wide = [&](int k) -> std::pair<Shape2D, Vector2> {
+        switch (k % 6) {
+        case 0: return {Shape2D::Circle(uniform(250, 340)), {1, 1}}; // a pit
+        case 1: return {Shape2D::ConvexPolygon(cone), {20, 20}}; // a flame cone at its cap
+        case 2: return {Shape2D::Rectangle({1000, 40}), {1, 1}}; // a beam
+        case 3: return {Shape2D::Capsule(40, 420), {1, 1}};
+        case 4: return {Shape2D::ConvexPolygon(wedge), {8, 8}};
+        default: return {Shape2D::Circle(20), {1, 1}}; // a narrow one
+        }
+    };
+    for (int k = 0; k < 18; ++k) {
+        auto [shape, scale] = wide(k);
+        const std::uint32_t mask = k % 4 == 3 ? 1u | 2u | 4u : (k % 4 == 2 ? 2u : 1u);
+        make(PhysicsObjectKind::Area, {shape}, Transform2D::FromParts({uniform(-300, 300), uniform(-300, 300)}, uniform(-3, 3), scale),
+             k % 5 == 4 ? 4u : 8u, mask);
+    }
+    for (int i = 0; i < 900; ++i) makeBody();
+    // A few small areas in the crowd that the others may detect.
+    for (int i = 0; i < 30; ++i) make(PhysicsObjectKind::Area, {Shape2D::Circle(uniform(5, 30))}, crowdAt(), 4u, 0u);
+
+    std::map<std::uint32_t, std::size_t> order; // slot -> position in `objs` (creation order)
+    const auto name = [&](PhysicsObjectId id) { return std::to_string(order.at(id.index)); };
+    std::vector<std::string> log;
+    for (Obj& o : objs)
+        if (o.kind == PhysicsObjectKind::Area)
+            world.SetOverlapHandler(o.id, [&](const AreaOverlapEvent& e) {
+                log.push_back(std::string(e.entered ? "+" : "-") + name(e.area) + ":" + name(e.other));
+            });
+    const auto reindex = [&] {
+        order.clear();
+        for (std::size_t i = 0; i < objs.size(); ++i)
+            if (objs[i].alive) order[objs[i].id.index] = i;
+    };
+    reindex();
+
+    const auto overlaps = [](const Obj& a, const Obj& o) {
+        if (!a.monitoring || !(a.mask & o.layer) || (o.kind == PhysicsObjectKind::Area && !o.monitorable)) return false;
+        for (std::size_t i = 0; i < o.shapes.size(); ++i) {
+            if (o.disabled[i] || o.world[i].count == 0) continue;
+            for (std::size_t j = 0; j < a.shapes.size(); ++j) {
+                if (a.disabled[j]) continue;
+                if (o.motion == Vector2{} ? Geometry2D::Overlaps(o.world[i], a.world[j])
+                                          : [&] {
+                                                ConvexShape2D start = o.world[i];
+                                                start.Translate(-o.motion);
+                                                return Geometry2D::SweepOverlaps(start, o.motion, a.world[j]);
+                                            }())
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::set<std::pair<std::size_t, std::size_t>> before;
+    const auto expected = [&] {
+        std::set<std::pair<std::size_t, std::size_t>> now;
+        for (std::size_t a = 0; a < objs.size(); ++a) {
+            if (!objs[a].alive || objs[a].kind != PhysicsObjectKind::Area) continue;
+            for (std::size_t o = 0; o < objs.size(); ++o)
+                if (o != a && objs[o].alive && overlaps(objs[a], objs[o])) now.insert({a, o});
+        }
+        std::vector<std::string> out;
+        for (const auto& p : before)
+            if (!now.count(p)) out.push_back("-" + std::to_string(p.first) + ":" + std::to_string(p.second));
+        for (const auto& p : now)
+            if (!before.count(p)) out.push_back("+" + std::to_string(p.first) + ":" + std::to_string(p.second));
+        before = std::move(now);
+        return out;
+    };
+
+    std::size_t reports = 0, widest = 0;
+    for (int step = 0; step < 40; ++step) {
+        // Between steps: a few leave (reporting their exits at once) and new ones come.
+        for (int k = 0; k < 12; ++k) {
+            const std::size_t i = static_cast<std::size_t>(uniform(18, static_cast<float>(objs.size()) - 0.5f));
+            if (!objs[i].alive || objs[i].kind == PhysicsObjectKind::Area) continue;
+            std::vector<std::string> exits;
+            for (auto it = before.begin(); it != before.end();)
+                if (it->second == i) {
+                    exits.push_back("-" + std::to_string(it->first) + ":" + std::to_string(i));
+                    it = before.erase(it);
+                } else {
+                    ++it;
+                }
+            log.clear();
+            world.DestroyObject(objs[i].id);
+            objs[i].alive = false;
+            ASSERT_EQ(log, exits) << "destroying " << i << " before step " << step;
+        }
+        for (int k = 0; k < 12; ++k) makeBody();
+        reindex();
+        // Switches.
+        for (int k = 0; k < 4; ++k) {
+            Obj& o = objs[static_cast<std::size_t>(uniform(0, static_cast<float>(objs.size()) - 0.5f))];
+            if (!o.alive) continue;
+            const int what = static_cast<int>(uniform(0, 4));
+            if (what == 0 && o.kind == PhysicsObjectKind::Area) world.SetMonitoring(o.id, o.monitoring = !o.monitoring);
+            else if (what == 1 && o.kind == PhysicsObjectKind::Area) world.SetMonitorable(o.id, o.monitorable = !o.monitorable);
+            else if (what == 2) world.SetCollisionLayer(o.id, o.layer = (o.layer == 1u ? 2u : (o.layer == 2u ? 1u : o.layer)));
+            else if (o.shapes.size() > 1) {
+                o.disabled[1] = !o.disabled[1];
+                world.SetShapeDisabled(o.id, 1, o.disabled[1]);
+                reshape(o);
+            }
+        }
+
+        log.clear();
+        world.BeginStep();
+        for (std::size_t i = 0; i < objs.size(); ++i) {
+            Obj& o = objs[i];
+            if (!o.alive) continue;
+            if (o.kind == PhysicsObjectKind::Area) {
+                if (i < 18) {
+                    // The wide ones sweep across the crowd, turning, the cones growing and shrinking.
+                    const float grow = (i % 6 == 1 || i % 6 == 4) ? uniform(0.9f, 1.1f) : 1.0f;
+                    const float turn = uniform(-0.2f, 0.2f);
+                    Transform2D xf = o.xform;
+                    xf.x = xf.x.Rotated(turn) * grow;
+                    xf.y = xf.y.Rotated(turn) * grow;
+                    xf.origin = o.xform.origin + Vector2{uniform(-40, 40), uniform(-40, 40)};
+                    place(o, xf);
+                }
+                continue;
+            }
+            if (chance(0.5f)) {
+                const Vector2 motion{uniform(-9, 9), uniform(-9, 9)};
+                world.MoveAndCollide(o.id, motion);
+                o.xform.origin += motion;
+                for (ConvexShape2D& w : o.world) w.Translate(motion);
+                o.motion = motion;
+            } else if (chance(0.05f)) {
+                place(o, crowdAt());
+            }
+        }
+        world.EndStep();
+        const std::vector<std::string> want = expected();
+        ASSERT_EQ(log, want) << "step " << step;
+        reports += want.size();
+        for (Obj& o : objs) o.motion = {};
+        std::vector<PhysicsObjectId> bodies;
+        for (const Obj& o : objs)
+            if (o.alive && o.kind == PhysicsObjectKind::Area) {
+                world.GetOverlappingBodies(o.id, bodies);
+                widest = std::max(widest, bodies.size());
+            }
+    }
+    EXPECT_GT(reports, 2000u);
+    EXPECT_GT(widest, 250u); // the wide areas did lie over much of the crowd
 }

@@ -3,6 +3,11 @@
 // deferred focus, re-translation on a locale change, and tooltips after their delay.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "UiTestSupport.h"
 #include "Engine/Canvas/CanvasLayer.h"
 #include "Engine/Input/InputEventJoypadButton.h"
@@ -256,6 +261,55 @@ TEST_F(GridOfButtons, ClicksFocusExceptInTouchModeAndDeferredGrabWaitsForTheFram
     EXPECT_EQ(Focused(), 6);
     b[6]->Hide();
     EXPECT_EQ(Focused(), -1) << "hiding the focused control releases the focus";
+}
+
+namespace {
+// A control that notes each locale change it is told of; one may free or add others then.
+struct LocaleNote : Control {
+    LocaleNote(std::string name, std::vector<std::string>& log) : Control(std::move(name)), log(log) {}
+    std::vector<std::string>& log;
+    std::function<void()> onChange;
+    void OnLocaleChanged() override {
+        log.push_back(GetName());
+        if (onChange) onChange();
+    }
+};
+} // namespace
+
+// Hundreds of controls come and go (the crowd's labels); every change of locale still reaches
+// exactly those in the tree, in the order they entered it, including one that left and came back
+// (now last); one freed while the others are told is not told, and one added meanwhile is told
+// from the next change on.
+TEST_F(UiFixture, LocaleChangesReachTheControlsInTheTreeInTheOrderTheyEntered) {
+    TranslationServer& ts = TranslationServer::Get();
+    const std::string before = ts.GetLocale();
+    ts.AddText("de_DE", "UI_TOOLKIT_TEST_NOTE", "Notiz");
+    ts.SetLocale("en_US");
+    std::vector<std::string> log;
+    std::vector<LocaleNote*> notes;
+    for (int i = 0; i < 300; ++i) notes.push_back(tree.GetRoot()->AddNew<LocaleNote>("n" + std::to_string(i), log));
+    std::vector<std::unique_ptr<Node>> away;
+    for (int i = 0; i < 300; ++i)
+        if (i % 5 != 0) notes[i]->Free();
+    away.push_back(tree.GetRoot()->RemoveChild(notes[0])); // out of the tree, alive
+    tree.GetRoot()->AddChild(std::move(away.back()));      // back in: now the last to enter
+    away.clear();
+    notes[10]->onChange = [&] {
+        notes[15]->Free();
+        tree.GetRoot()->AddNew<LocaleNote>("late", log);
+        notes[10]->onChange = nullptr;
+    };
+    ts.SetLocale("de_DE");
+    std::vector<std::string> want;
+    for (int i = 5; i < 300; i += 5)
+        if (i != 15) want.push_back("n" + std::to_string(i));
+    want.push_back("n0");
+    EXPECT_EQ(log, want);
+    log.clear();
+    ts.SetLocale("en_US");
+    want.push_back("late");
+    EXPECT_EQ(log, want);
+    ts.SetLocale(before);
 }
 
 TEST_F(UiFixture, TextsThatAreKeysFollowTheLocale) {

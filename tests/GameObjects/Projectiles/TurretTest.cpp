@@ -11,6 +11,9 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Random.h"
 #include "Game.h"
+#include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
+#include "Global/Global.h"
 #include "GameObjects/Projectiles/Types/FlameturretProjectile.h"
 #include "GameObjects/Projectiles/Types/MissileProjectile.h"
 #include "GameObjects/Projectiles/Types/TurretProjectile.h"
@@ -60,6 +63,10 @@ protected:
     }
     void TakeRelic(const char* key, int copies) {
         for (int i = 0; i < copies; ++i) ASSERT_TRUE(scene->relic_manager->AddRelic(key));
+        // Turret offense hands out an engineer of its own; these tests watch only the test carriage.
+        if (Train* train = Global::Player())
+            for (std::size_t i = train->Carriages.size(); i-- > 1;)
+                if (train->Carriages[i]->Key == "turret") train->Remove(train->Carriages[i]);
     }
 
     Engine::Vector2 objective{};

@@ -50,8 +50,8 @@ TEST(FieldObjectRelics, SharpenedBladesValuesByCount) {
     for (const Case c : {Case{0, 3, 2.0, 1}, Case{1, 3, 2.0, 1}, Case{2, 6, 1.0, 2}, Case{3, 9, 0.5, 3},
                          Case{5, 15, 0.5, 5}}) {
         SCOPED_TRACE(c.count);
-        EXPECT_EQ(RustyBladesRelic::NumberOfBleedsApplied(c.count), c.bleeds);
-        EXPECT_DOUBLE_EQ(RustyBladesRelic::ThrowIntervalSeconds(c.count), c.interval);
-        EXPECT_EQ(RustyBladesRelic::BladesPerThrow(c.count), c.blades);
+        EXPECT_EQ(RustyBladesRelic::GetNumberOfBleedsApplied(c.count), c.bleeds);
+        EXPECT_DOUBLE_EQ(RustyBladesRelic::GetBladeAttackSpeedSeconds(c.count), c.interval);
+        EXPECT_EQ(RustyBladesRelic::GetNumberOfBladesFired(c.count), c.blades);
     }
 }

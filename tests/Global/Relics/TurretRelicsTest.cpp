@@ -15,7 +15,7 @@ TEST(TurretRelicValues, NeutralWithoutAMatch) {
     EXPECT_EQ(TurretOffenseRelic::GetAreaOfEffect(), 0.0);
     EXPECT_EQ(TurretOffenseRelic::GetIncreasedDamagePercentTaken(), 0.0);
     EXPECT_EQ(CombustionRelic::GetBonusDamagePercent(), 0.0);
-    EXPECT_EQ(MineMasterRelic::NumberOfExplosions(), 0);
+    EXPECT_EQ(MineMasterRelic::HeldNumberOfExplosions(), 0);
 }
 
 class TurretRelics : public QuietFieldMatchTest {};
@@ -45,7 +45,7 @@ TEST_F(TurretRelics, ValuesByHeldStacks) {
         EXPECT_NEAR(TurretOffenseRelic::GetIncreasedDamagePercentTaken(), c.bonus, 1e-12);
         EXPECT_NEAR(TurretOffenseRelic::GetAreaOfEffect(), c.area, 1e-9);
         EXPECT_EQ(CombustionRelic::GetBonusDamagePercent(), c.combustion);
-        EXPECT_EQ(MineMasterRelic::NumberOfExplosions(), c.extra_explosions);
+        EXPECT_EQ(MineMasterRelic::HeldNumberOfExplosions(), c.extra_explosions);
     }
 }
 

@@ -42,6 +42,9 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "Global/Sounds.h"
+#include "Engine/Canvas/CanvasLayer.h"
+#include "Engine/UI/Button.h"
+#include "UI/Dialog/SelectCarriageDialog.h"
 #include "UI/Game/CarriageInfo.h"
 #include "UI/Game/InGameSideBarUI.h"
 #include "Util/GameSave/GameSaveFile.h"
@@ -269,6 +272,23 @@ TEST(GameScene, TheRightHandRelicStartsWithAPickedStarFourCarriage) {
         ASSERT_TRUE(GameVars::FreeRolls.is_equal_to(LargeNumber::from_int(1)));
         match.StartRun();
         EXPECT_TRUE(GameVars::FreeRolls.is_equal_to(LargeNumber::zero()));
+        // The picker stands over the match, without Cancel and without the level line.
+        SelectCarriageDialog* picker = nullptr;
+        for (Engine::Node* child : Game::Instance()->MainCanvas->GetChildren())
+            if (auto* open = dynamic_cast<SelectCarriageDialog*>(child); open && !open->IsQueuedForDeletion()) picker = open;
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(Game::IsDialogOpen);
+        EXPECT_FALSE(picker->ShowLevelInfo);
+        EXPECT_FALSE(picker->GetCanCancel());
+        if (anything) {
+            ASSERT_NE(picker->FindKindButton(key), nullptr);
+            picker->FindKindButton(key)->Pressed.Emit();
+        } else {
+            // Nothing on offer: Cancel is there all the same, and the run begins without a carriage.
+            EXPECT_TRUE(picker->GetKindKeys().empty());
+            EXPECT_TRUE(picker->CancelButton->IsVisible());
+            picker->Cancel();
+        }
         EXPECT_FALSE(Game::IsDialogOpen);
         EXPECT_FALSE(scene->side_bar->_FirstTimeFlag) << "the first chest press keeps 1x speed";
         match.Step();

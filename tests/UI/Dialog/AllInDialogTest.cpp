@@ -22,6 +22,7 @@
 #include "Engine/Input/InputEventMouseButton.h"
 #include "Engine/Input/InputEventScreenTouch.h"
 #include "Engine/Translation/TranslationServer.h"
+#include "Engine/Canvas/CanvasLayer.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/RichTextLabel.h"
 #include "Game.h"
@@ -541,12 +542,19 @@ TEST_F(AllInDialogTest, ThePickerOffersTheTrainsKindsThatAreNotBanished) {
     ASSERT_TRUE(TrainDb::Banish("beam"));
     AllInDialog* d = Open();
     ASSERT_NE(d, nullptr);
-    d->_OnSelectedCarriagePressed(); // the picker takes the first kind its filter passes
-    match->Step();
-    ASSERT_EQ(d->GetState(), State::Calculating);
+    d->_OnSelectedCarriagePressed();
+    // The picker offers the train's kinds that are not banished, in catalogue order.
+    SelectCarriageDialog* picker = nullptr;
+    for (Engine::Node* child : Game::Instance()->MainCanvas->GetChildren())
+        if (auto* open = dynamic_cast<SelectCarriageDialog*>(child); open && !open->IsQueuedForDeletion()) picker = open;
+    ASSERT_NE(picker, nullptr);
     std::vector<std::string> offered;
     for (const TrainDb::CarriageRow& row : TrainDb::Carriages())
         if (row.Key == "cannon" || row.Key == "bazooka") offered.push_back(row.Key);
+    EXPECT_EQ(picker->GetKindKeys(), offered);
+    picker->FindKindButton(offered.front())->Pressed.Emit();
+    match->Step();
+    ASSERT_EQ(d->GetState(), State::Calculating);
     EXPECT_EQ(d->SelectedCarriageKey, offered.front());
     EXPECT_EQ(d->StartingLevel, 1);
 }

@@ -33,21 +33,6 @@ const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI
 
 class NewEscMenuDialogScreenshot : public ::testing::TestWithParam<ScreenCase> {};
 
-Engine::Image Shoot(MatchHarness& match, Engine::Window& window, int frames) {
-    Engine::CanvasRenderer renderer(window);
-    renderer.SetClearColor(ReferencePicture::GameClearColor);
-    Engine::Image shot;
-    for (int i = 0; i < frames; ++i) {
-        match.Step();
-        if (i + 2 < frames) continue;
-        renderer.Draw(match.Tree().GetRoot());
-        if (i + 1 == frames) {
-            EXPECT_TRUE(window.Device().ReadPixels(shot));
-        }
-        window.Present();
-    }
-    return shot;
-}
 } // namespace
 
 TEST_P(NewEscMenuDialogScreenshot, TheMenuAndTheCashOutQuestionMatchTheReferences) {
@@ -79,7 +64,7 @@ TEST_P(NewEscMenuDialogScreenshot, TheMenuAndTheCashOutQuestionMatchTheReference
         scene->stats.TicketsEarned = 1234;
         NewEscMenuDialog* menu = NewEscMenuDialog::Show();
         ASSERT_NE(menu, nullptr);
-        menuShot = Shoot(match, window, 20);
+        menuShot = ReferencePicture::ShootMatch(match, window, 20);
         auto* panel = menu->GetNode<Engine::Control>("Center/Panel");
         ASSERT_NE(panel, nullptr);
         menuRects = {panel->GetGlobalRect()};
@@ -92,7 +77,7 @@ TEST_P(NewEscMenuDialogScreenshot, TheMenuAndTheCashOutQuestionMatchTheReference
         match.Step();
         ConfirmCashOutPrompt* prompt = ConfirmCashOutPrompt::Current();
         ASSERT_NE(prompt, nullptr);
-        promptShot = Shoot(match, window, 20);
+        promptShot = ReferencePicture::ShootMatch(match, window, 20);
         auto* question = prompt->GetNode<Engine::Control>("Center/Panel");
         ASSERT_NE(question, nullptr);
         promptRects = {question->GetGlobalRect()};

@@ -38,21 +38,6 @@ struct WindowCase {
 std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
 class DPSMeterScreenshot : public ::testing::TestWithParam<WindowCase> {};
 
-Engine::Image Shoot(MatchHarness& match, Engine::Window& window, int frames) {
-    Engine::CanvasRenderer renderer(window);
-    renderer.SetClearColor(ReferencePicture::GameClearColor);
-    Engine::Image shot;
-    for (int i = 0; i < frames; ++i) {
-        match.Step();
-        if (i + 2 < frames) continue;
-        renderer.Draw(match.Tree().GetRoot());
-        if (i + 1 == frames) {
-            EXPECT_TRUE(window.Device().ReadPixels(shot));
-        }
-        window.Present();
-    }
-    return shot;
-}
 } // namespace
 
 TEST_P(DPSMeterScreenshot, TheOpenMeterWithAReportButtonAndTheViewerMatchTheReferences) {
@@ -95,13 +80,13 @@ TEST_P(DPSMeterScreenshot, TheOpenMeterWithAReportButtonAndTheViewerMatchTheRefe
         report->ReportDamageInflicted(15000.0, "<bleed>");
         DamageReportViewerButton* button = DamageReportViewerButton::Create(report);
         ASSERT_NE(button, nullptr);
-        meterShot = Shoot(match, window, 40);
+        meterShot = ReferencePicture::ShootMatch(match, window, 40);
         EXPECT_EQ(meter->Rows().size(), 5u);
         meterRects = {meter->GetGlobalRect(), button->GetGlobalRect()};
         button->OpenReport();
         DamageReportViewer* viewer = DamageReportViewer::Instance();
         ASSERT_NE(viewer, nullptr);
-        viewerShot = Shoot(match, window, 30);
+        viewerShot = ReferencePicture::ShootMatch(match, window, 30);
         EXPECT_EQ(viewer->Entries().size(), 3u);
         viewerRects = {viewer->GetGlobalRect()};
         for (const auto* rects : {&meterRects, &viewerRects})

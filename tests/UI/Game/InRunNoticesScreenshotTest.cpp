@@ -44,21 +44,6 @@ struct Window {
 };
 
 // Steps the match `frames` frames and draws the last two into the window; the last one's picture.
-Engine::Image Shoot(MatchHarness& match, Engine::Window& window, int frames) {
-    Engine::CanvasRenderer renderer(window);
-    renderer.SetClearColor(ReferencePicture::GameClearColor);
-    Engine::Image shot;
-    for (int i = 0; i < frames; ++i) {
-        match.Step();
-        if (i + 2 < frames) continue;
-        renderer.Draw(match.Tree().GetRoot());
-        if (i + 1 == frames) {
-            EXPECT_TRUE(window.Device().ReadPixels(shot));
-        }
-        window.Present();
-    }
-    return shot;
-}
 } // namespace
 
 TEST(InRunNoticesScreenshot, ThePausedMatchWithTheNoticesMatchesTheReference) {
@@ -83,14 +68,14 @@ TEST(InRunNoticesScreenshot, ThePausedMatchWithTheNoticesMatchesTheReference) {
         ASSERT_TRUE(bubble && banner && boss);
         CreatureTooltip* tooltip = CreatureTooltip::Attach(boss);
         ASSERT_NE(tooltip, nullptr);
-        hints = Shoot(match, w.window, 60);
+        hints = ReferencePicture::ShootMatch(match, w.window, 60);
         hintRects = {bubble->GetGlobalRect(), bubble->Arrow->GetGlobalRect(), banner->GetGlobalRect(), tooltip->GetGlobalRect()};
         // Later, alone: a merge notice at the bottom of the screen.
         bubble->Close();
         NoticeTest::RealSeconds(match, 6.5);
         CarriagesMergedNotification* notice = CarriagesMergedNotification::Show("turret", "flamethrower", "flameturret");
         ASSERT_NE(notice, nullptr);
-        merge = Shoot(match, w.window, 30);
+        merge = ReferencePicture::ShootMatch(match, w.window, 30);
         mergeRects = {notice->GetGlobalRect()};
         for (const auto* rects : {&hintRects, &mergeRects})
             for (const Engine::Rect2& r : *rects) EXPECT_TRUE(Game::ScreenRect().Encloses(r)) << "on the screen";
@@ -120,7 +105,7 @@ TEST(InRunNoticesScreenshot, ThePhonesMoreInfoPanelMatchesTheReference) {
         bar->_OnTopPanelPressed();
         MoreInfoPopup* popup = bar->GetMoreInfoPopup();
         ASSERT_NE(popup, nullptr);
-        shot = Shoot(match, w.window, 40);
+        shot = ReferencePicture::ShootMatch(match, w.window, 40);
         rects = {popup->GetGlobalRect()};
     }
     Engine::OSTestAccess::Reset();

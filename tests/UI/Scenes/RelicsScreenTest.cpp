@@ -115,15 +115,15 @@ TEST_F(RelicsScreenTest, UnlockedButUnseenIsASilhouetteNamedUnknownWithItsHint) 
     const std::string color = TextUtil::ColorToHex(RelicDb::GetRelicRarityColor(key));
     EXPECT_EQ(RelicsScreen::DescribeCell(*cell), "[color=" + color + "]???[/color]\n\n" + Engine::Tr("RELIC_HINT_CANNON_NAPALM"));
 
-    // seen: the picture itself, the name, the description and its (empty) gain text
+    // seen: the picture itself, the name, the description and its gain text (the star-2 cannon)
     Global::Seen().MarkRelicAsSeen(key);
     cell->Update();
     EXPECT_TRUE(cell->IsUnlockedAndSeen());
     EXPECT_FALSE(IsSilhouette(cell));
     const Relic* relic = RelicDb::GetTemplate(key);
     EXPECT_EQ(cell->GetDisplayName(), relic->DisplayName());
-    ASSERT_EQ(relic->GetGainText(), "");
-    EXPECT_EQ(cell->GetFormattedDescription(), relic->GetFormattedDescription() + "\n\n");
+    ASSERT_NE(relic->GetGainText().find(Relic::GetCarriageDisplayNameWithRarityColor("cannon")), std::string::npos);
+    EXPECT_EQ(cell->GetFormattedDescription(), relic->GetFormattedDescription() + "\n\n" + relic->GetGainText());
     EXPECT_EQ(cell->GetFormattedDescription(false), relic->GetFormattedDescription());
 }
 

@@ -68,8 +68,13 @@ void Earthbreaker::UpdateColumnCreationQueue(double delta) {
 }
 
 bool Earthbreaker::IsOnHitCooldown(const Creature* creature) const {
+    // By the id the handle was taken with: a creature's id is its life's own, so an entry of a
+    // creature that has since gone never matches the one asked about, and no handle needs opening
+    // (a dense crowd holds hundreds of entries and every column asks for every creature it meets).
+    if (!creature || creature->Id < 0) return false;
+    const std::int64_t id = creature->Id;
     return std::any_of(HitCooldowns.begin(), HitCooldowns.end(),
-                       [creature](const std::pair<CreatureRef, double>& entry) { return entry.first.Get() == creature; });
+                       [id](const std::pair<CreatureRef, double>& entry) { return entry.first.Id() == id; });
 }
 
 void Earthbreaker::Fire(Creature* target) {

@@ -40,7 +40,7 @@ void Grenade::OnRelicsChanged() {
     RelicManager* relics = Global::Relics();
     _ShrapnelRelic = relics ? relics->GetRelicByKey(ShrapnelRelic::Key) : nullptr;
     const Relic* held = _ShrapnelRelic.Get();
-    const double increase = held ? ShrapnelRelic::AreaOfEffectIncrease(held->Count) : 0.0;
+    const double increase = held ? ShrapnelRelic::GetAreaOfEffectIncrease(held->Count) : 0.0;
     // The star table's multiplier here, where the star scaling uses n (see the header).
     SetAreaOfEffect((_base_stats.AreaOfEffect.value_or(0.0) + increase) * (1.0 + AreaOfEffectScaling * GetDefaultMultiplier(StarLevel)));
 }
@@ -90,8 +90,8 @@ void Grenade::OnGrenadeImpact(Engine::Vector2 point) {
     const std::vector<Creature*> found = InflictAreaOfEffectDamage(point);
     const Relic* held = _ShrapnelRelic.Get();
     if (!held) return;
-    const std::int64_t bleeds = ShrapnelRelic::Bleeds(held->Count);
-    const std::int64_t burns = ShrapnelRelic::Burns(held->Count);
+    const std::int64_t bleeds = ShrapnelRelic::GetBleedStacks(held->Count);
+    const std::int64_t burns = ShrapnelRelic::GetBurningStacks(held->Count);
     // Handles first: a creature killed by the blast may already be on its way back to the pool.
     const std::vector<CreatureRef> struck(found.begin(), found.end());
     for (const CreatureRef& ref : struck) {

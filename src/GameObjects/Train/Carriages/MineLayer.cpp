@@ -64,7 +64,7 @@ void MineLayer::LayMine(Creature* creature) {
     if (!mine) return;
     ++LiveMines;
     mine->SetScale(MineScaling);
-    if (MineMasterHeld) mine->number_of_explosions = 1 + static_cast<int>(MineMasterRelic::NumberOfExplosions());
+    if (MineMasterHeld) mine->number_of_explosions = 1 + static_cast<int>(MineMasterRelic::HeldNumberOfExplosions());
     mine->Explode.Connect(this, [this](Creature* struck) { OnMineExploded(struck); });
     mine->Expired.Connect(this, &MineLayer::LowerLiveCount, Engine::ConnectOneShot);
     const Mine::Placer placer{GetGlobalPosition(), StarLevel(), MinRange(), MaxRange(), EffectOpacity};

@@ -33,7 +33,7 @@ void Saw::ApplyStarLevelScaling(std::int64_t star_level) {
 
 void Saw::OnRelicsChanged() {
     const std::int64_t held = RustyBladesRelic::HeldCount();
-    _NumberOfBleedsToApply = held > 0 ? RustyBladesRelic::NumberOfBleedsApplied(held) : 0;
+    _NumberOfBleedsToApply = held > 0 ? RustyBladesRelic::GetNumberOfBleedsApplied(held) : 0;
 }
 
 void Saw::Process(double delta) {
@@ -78,5 +78,5 @@ void Saw::HandleRustyBladesSawHit(Creature* creature, const RustyBladesRelic& re
     const CreatureRef held(creature);
     OnProjectileHitHandler(creature);
     Creature* after = held.Get();
-    if (after && after->Health > 0.0) after->ApplyBleed(relic.NumberOfBleedsApplied());
+    if (after && after->Health > 0.0) after->ApplyBleed(RustyBladesRelic::GetNumberOfBleedsApplied(relic.Count));
 }

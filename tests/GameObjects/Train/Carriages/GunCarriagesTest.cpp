@@ -16,6 +16,8 @@
 #include "GameObjects/Train/Carriages/MachineGun.h"
 #include "GameObjects/Train/Carriages/Shotgun.h"
 #include "GameObjects/Train/Carriages/Sniper.h"
+#include "GameObjects/Train/Train.h"
+#include "GameObjects/Train/TrainCarriage.h"
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
 #include "Global/Relics/RelicManager.h"
@@ -198,6 +200,11 @@ TEST_F(GunCarriagesTest, AStackCountChangeReportedOnlyByRelicsChangedIsReadByThe
 
 TEST_F(GunCarriagesTest, ABleedKillCountsForTheMachineGunAndBossTicksAreReportedUnderItsKey) {
     ASSERT_TRUE(scene->relic_manager->AddRelic("serrated_rounds"));
+    // The relic hands out a machine gun of its own, which would shoot the boss too.
+    Train* train = Global::Player();
+    ASSERT_NE(train, nullptr);
+    for (std::size_t i = train->Carriages.size(); i-- > 1;)
+        if (train->Carriages[i]->Key == "machine_gun") train->Remove(train->Carriages[i]);
     // Near the objective: a bullet leaving the screen goes at once.
     const Engine::Vector2 here = GameScene::GetObjectivePosition() + Engine::Vector2{-300.0f, -150.0f};
     auto* gun = Place<MachineGun>("machine_gun", 1, here);
