@@ -36,13 +36,19 @@ CLATTERMOOR_REGISTER_LAYOUT(MoreInfoPopup::LayoutPath, BuildPopup);
 void SetFontSize(Engine::Label& label, int size) { label.SetFontSize(size); }
 void SetFontSize(Engine::RichTextLabel& label, int size) { label.AddThemeFontSizeOverride("normal_font_size", size); }
 
+// The panel shows only on phones, where the screen is drawn at under half size: its texts and
+// its close button are sized for that.
+constexpr int FontSize = 30;
+constexpr float RowHeight = 42.0f;
+constexpr float CloseHeight = 64.0f;
+
 template <class T>
 T* AddRow(Engine::GridContainer& grid, const char* caption, const char* name) {
     auto* label = grid.AddNew<Engine::Label>(std::string(name) + "Caption", caption);
-    label->SetFontSize(18);
+    label->SetFontSize(FontSize);
     label->SetHSizeFlags(Engine::SizeExpandFill);
     auto* value = grid.AddNew<T>(name);
-    SetFontSize(*value, 18);
+    SetFontSize(*value, FontSize);
     value->SetHSizeFlags(Engine::SizeExpandFill);
     return value;
 }
@@ -51,7 +57,7 @@ T* AddRow(Engine::GridContainer& grid, const char* caption, const char* name) {
 MoreInfoPopup::MoreInfoPopup() : Engine::Control("MoreInfoPopup") {
     // Its slides and live values run in real time, also while the match is paused.
     SetProcessMode(Engine::ProcessMode::Always);
-    SetSize({Width, 168});
+    SetSize({Width, 10 + 4 * RowHeight + 12 + CloseHeight + 10});
     SetDrawCallback([this](Engine::Painter& p) {
         p.DrawRect({{0, 0}, GetSize()}, Engine::Color(0.1f, 0.11f, 0.15f, 0.95f));
         p.DrawRect({{0, 0}, GetSize()}, Engine::Color(0.35f, 0.37f, 0.45f, 1.0f), false, 2.0f);
@@ -59,7 +65,8 @@ MoreInfoPopup::MoreInfoPopup() : Engine::Control("MoreInfoPopup") {
     auto* grid = AddNew<Engine::GridContainer>("Grid");
     grid->SetColumns(2);
     grid->SetPosition({12, 10});
-    grid->SetSize({Width - 24, 112});
+    grid->SetSize({Width - 24, 4 * RowHeight});
+    grid->AddThemeConstantOverride("h_separation", 16);
     Score = AddRow<Engine::Label>(*grid, "UI_STATS_SCORE", "Score");
     Kills = AddRow<Engine::Label>(*grid, "UI_STATS_KILLS", "Kills");
     NumCarriages = AddRow<Engine::RichTextLabel>(*grid, "UI_STATS_CARRIAGES", "NumCarriages");
@@ -67,8 +74,9 @@ MoreInfoPopup::MoreInfoPopup() : Engine::Control("MoreInfoPopup") {
     for (Engine::Label* value : {Score, Kills, EnemyBonus}) value->SetAutoTranslate(false);
     NumCarriages->SetFitContent(true);
     CloseButton = AddNew<Engine::Button>("CloseButton", "UI_BUTTON_CLOSE");
-    CloseButton->SetPosition({12, 126});
-    CloseButton->SetSize({Width - 24, 34});
+    CloseButton->SetPosition({12, 10 + 4 * RowHeight + 12});
+    CloseButton->SetSize({Width - 24, CloseHeight});
+    CloseButton->AddThemeFontSizeOverride("font_size", FontSize);
     CloseButton->Pressed.Connect(this, [this] { OnCloseButtonPressed(); });
     LiveUpdateTimer = AddNew<Engine::Timer>("LiveUpdateTimer");
     LiveUpdateTimer->SetWaitTime(LiveUpdateSeconds);

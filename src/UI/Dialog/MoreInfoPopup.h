@@ -22,7 +22,7 @@ class InGameSideBarUI;
 class MoreInfoPopup : public Engine::Control {
 public:
     static constexpr const char* LayoutPath = "UI/Dialog/MoreInfoPopup";
-    static constexpr float Width = 270.0f;
+    static constexpr float Width = 430.0f;
     static constexpr double SlideTweenTimeSeconds = 0.33;
     static constexpr double LiveUpdateSeconds = 0.5;
     // The gap between the slid-out panel and the side bar.

@@ -70,6 +70,25 @@ constexpr Engine::Color EdgeColor{0.35f, 0.37f, 0.45f, 1.0f};
 constexpr Engine::Color ButtonColor{0.19f, 0.2f, 0.26f, 1.0f};
 constexpr Engine::Color CoinGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
+// The phone layout. A phone draws the whole screen at under half size, so its texts and targets
+// are about twice the desktop's; a text too long for its box shrinks, never below SmallestFont.
+namespace Phone {
+constexpr int GoldFont = 40;
+constexpr int ValueFont = 34;
+constexpr int CaptionFont = 26;
+constexpr int ButtonFont = 34;
+constexpr int SmallestFont = InGameSideBarUI::PhoneSmallestFont;
+constexpr float EscButtonHeight = 72.0f;
+// Key caps and pad pictures: a key cap's text is about half its height.
+constexpr float GlyphHeight = 46.0f;
+constexpr float RowsTop = 146.0f;
+constexpr float CaptionHeight = 36.0f;
+constexpr float RowHeight = 84.0f;
+constexpr float RowGap = 4.0f;
+constexpr float ChestHeight = 178.0f;
+constexpr float UpgradeHeight = 100.0f;
+} // namespace Phone
+
 // The dimmed and disabled label looks, added to the game's theme once.
 void EnsureLabelVariations() {
     const Engine::ThemePtr& theme = Engine::Theme::Default();
@@ -118,11 +137,43 @@ T* AddStat(Engine::Control& parent, const char* caption, const char* name, int s
     return value;
 }
 
+// On phones a label's text is set in the largest font, down to a floor, that keeps it inside
+// the label's box: long figures (scientific gold, a big scaling) shrink instead of spilling out.
+constexpr const char* FitMax = "fit_font_max";
+constexpr const char* FitMin = "fit_font_min";
+
+void FitToBox(Engine::Control& label, int largest, int smallest) {
+    label.SetMeta(FitMax, Engine::Variant(static_cast<double>(largest)));
+    label.SetMeta(FitMin, Engine::Variant(static_cast<double>(smallest)));
+}
+
+void Fit(Engine::Label* label) {
+    if (!label || !label->HasMeta(FitMax)) return;
+    const int largest = static_cast<int>(Engine::VariantToDouble(label->GetMeta(FitMax), 20));
+    const int smallest = static_cast<int>(Engine::VariantToDouble(label->GetMeta(FitMin), 20));
+    int size = largest;
+    label->SetFontSize(size);
+    while (size > smallest && label->GetTextSize().x > label->GetSize().x) label->SetFontSize(--size);
+}
+
+void Fit(Engine::RichTextLabel* label) {
+    if (!label || !label->HasMeta(FitMax)) return;
+    const int largest = static_cast<int>(Engine::VariantToDouble(label->GetMeta(FitMax), 20));
+    const int smallest = static_cast<int>(Engine::VariantToDouble(label->GetMeta(FitMin), 20));
+    int size = largest;
+    SetRichFontSize(*label, size);
+    while (size > smallest && label->MeasureNaturalWidth() > label->GetSize().x) SetRichFontSize(*label, --size);
+}
+
 void SetValue(Engine::Label* label, const std::string& text) {
-    if (label) label->SetText(text);
+    if (!label) return;
+    label->SetText(text);
+    Fit(label);
 }
 void SetValue(Engine::RichTextLabel* label, const std::string& text) {
-    if (label) label->SetText("[right]" + text + "[/right]");
+    if (!label) return;
+    label->SetText("[right]" + text + "[/right]");
+    Fit(label);
 }
 
 bool IsPress(const Engine::InputEvent& event) {
@@ -132,6 +183,15 @@ bool IsPress(const Engine::InputEvent& event) {
 }
 
 double Lerp(double from, double to, double t) { return from + (to - from) * t; }
+
+// Fits every label under the node that asks for it (the fonts are known once it is in the tree).
+void FitAll(Engine::Node& node) {
+    for (Engine::Node* child : node.GetChildren()) {
+        if (auto* label = dynamic_cast<Engine::Label*>(child)) Fit(label);
+        else if (auto* rich = dynamic_cast<Engine::RichTextLabel*>(child)) Fit(rich);
+        FitAll(*child);
+    }
+}
 } // namespace
 
 InGameSideBarUI::InGameSideBarUI() : Engine::Control("InGameSideBarUI") {
@@ -146,6 +206,8 @@ InGameSideBarUI::InGameSideBarUI() : Engine::Control("InGameSideBarUI") {
         p.DrawLine({1, 0}, {1, GetSize().y}, EdgeColor, 2.0f);
     });
     (void)GetGoldCapText();
+    // Phones get their own layout, fixed when the bar is built.
+    _Phone = PlatformAPI::IsUsingPhone();
     _Build();
 }
 
@@ -176,18 +238,28 @@ void InGameSideBarUI::_Build() {
     gold_coin->SetTexture(Picture(CoinTexture));
     gold_coin->SetIgnoreTextureSize(true);
     gold_coin->SetStretchMode(Engine::TextureRect::StretchMode::KeepAspectCentered);
-    gold_coin->SetPosition({Margin, 14});
-    gold_coin->SetSize({28, 28});
     gold_coin->SetMouseFilter(Engine::MouseFilter::Ignore);
-    gold_label = AddRich(*top_panel, "Gold", 28);
-    gold_label->SetPosition({Margin + 36, 12});
+    if (_Phone) {
+        // The gold on a row of its own, the pause-menu button under it across the bar.
+        gold_coin->SetPosition({Margin, 12});
+        gold_coin->SetSize({44, 44});
+        gold_label = AddRich(*top_panel, "Gold", Phone::GoldFont);
+        gold_label->SetPosition({Margin + 52, 8});
+        gold_label->SetSize({Inner - 52, 52});
+        FitToBox(*gold_label, Phone::GoldFont, Phone::SmallestFont);
+    } else {
+        gold_coin->SetPosition({Margin, 14});
+        gold_coin->SetSize({28, 28});
+        gold_label = AddRich(*top_panel, "Gold", 28);
+        gold_label->SetPosition({Margin + 36, 12});
+    }
 
     esc_menu_button = top_panel->AddNew<Engine::Button>("EscMenuButton");
     esc_menu_button->SetPosition({Width - Margin - 38, 10});
     esc_menu_button->SetSize({38, 38});
     esc_menu_button->SetFocusMode(Engine::FocusMode::None);
     esc_menu_button->Pressed.Connect(this, &InGameSideBarUI::_OnEscMenuButtonPressed);
-    esc_menu_glyph = esc_menu_button->AddNew<HotkeyGlyph>("Glyph", "open_pause_menu", 24.0f);
+    esc_menu_glyph = esc_menu_button->AddNew<HotkeyGlyph>("Glyph", "open_pause_menu", _Phone ? Phone::GlyphHeight : 24.0f);
     _PlaceEscMenuButton();
 
     desktop_grid = top_panel->AddNew<Engine::GridContainer>("DesktopGrid");
@@ -210,25 +282,63 @@ void InGameSideBarUI::_Build() {
     miners_value->SetMouseFilter(Engine::MouseFilter::Pass);
 
     compact_rows = top_panel->AddNew<Engine::VBoxContainer>("CompactRows");
-    compact_rows->SetPosition({Margin, 56});
-    compact_rows->SetSize({Inner, 112});
     compact_rows->SetMouseFilter(Engine::MouseFilter::Pass);
-    compact_rows->AddThemeConstantOverride("separation", 2);
-    const auto row = [this](const char* name) {
-        auto* r = compact_rows->AddNew<Engine::HBoxContainer>(name);
-        r->SetMouseFilter(Engine::MouseFilter::Pass);
-        return r;
-    };
-    compact_gem_value = AddStat<Engine::RichTextLabel>(*row("GemRow"), "UI_STATS_GEM_VALUE", "GemValue", 20);
-    compact_miners_value = AddStat<Engine::Label>(*row("MinersRow"), "UI_STATS_MINERS", "Miners", 20);
-    compact_scaling_value = AddStat<Engine::Label>(*row("ScalingRow"), "UI_STATS_ENEMY_SCALING", "Scaling", 20);
-    compact_gpm_value = AddStat<Engine::Label>(*row("GoldPerMinuteRow"), "UI_STATS_GOLD", "GoldPerMinute", 20);
+    if (_Phone) {
+        // Each figure under its caption, both across the bar, so that both can be large.
+        compact_rows->SetPosition({Margin, Phone::RowsTop});
+        compact_rows->SetSize({Inner, 4 * Phone::RowHeight + 3 * Phone::RowGap});
+        compact_rows->AddThemeConstantOverride("separation", static_cast<int>(Phone::RowGap));
+        const auto stacked = [this]<class T>(const char* rowName, const char* caption, const char* name, T*) {
+            auto* r = compact_rows->AddNew<Engine::Control>(rowName);
+            r->SetMouseFilter(Engine::MouseFilter::Pass);
+            r->SetCustomMinimumSize({Inner, Phone::RowHeight});
+            Engine::Label* c = AddLabel(*r, (std::string(name) + "Caption").c_str(), caption, Phone::CaptionFont);
+            c->SetThemeTypeVariation(LabelDim);
+            c->SetClipText(true);
+            c->SetPosition({0, 0});
+            c->SetSize({Inner, Phone::CaptionHeight});
+            FitToBox(*c, Phone::CaptionFont, Phone::SmallestFont);
+            T* value = nullptr;
+            if constexpr (std::is_same_v<T, Engine::RichTextLabel>) {
+                value = AddRich(*r, name, Phone::ValueFont);
+            } else {
+                value = AddLabel(*r, name, "", Phone::ValueFont);
+                value->SetAutoTranslate(false);
+                value->SetHorizontalAlignment(Engine::HorizontalAlignment::Right);
+                value->SetClipText(true);
+            }
+            value->SetPosition({0, Phone::CaptionHeight});
+            value->SetSize({Inner, Phone::RowHeight - Phone::CaptionHeight});
+            FitToBox(*value, Phone::ValueFont, Phone::SmallestFont);
+            return value;
+        };
+        compact_gem_value = stacked("GemRow", "UI_STATS_GEM_VALUE", "GemValue", static_cast<Engine::RichTextLabel*>(nullptr));
+        compact_miners_value = stacked("MinersRow", "UI_STATS_MINERS", "Miners", static_cast<Engine::Label*>(nullptr));
+        compact_scaling_value = stacked("ScalingRow", "UI_STATS_ENEMY_SCALING", "Scaling", static_cast<Engine::Label*>(nullptr));
+        compact_gpm_value = stacked("GoldPerMinuteRow", "UI_STATS_GOLD", "GoldPerMinute", static_cast<Engine::Label*>(nullptr));
+        top_panel->SetSize({Width, Phone::RowsTop + compact_rows->GetSize().y + 8});
+    } else {
+        compact_rows->SetPosition({Margin, 56});
+        compact_rows->SetSize({Inner, 112});
+        compact_rows->AddThemeConstantOverride("separation", 2);
+        const auto row = [this](const char* name) {
+            auto* r = compact_rows->AddNew<Engine::HBoxContainer>(name);
+            r->SetMouseFilter(Engine::MouseFilter::Pass);
+            return r;
+        };
+        compact_gem_value = AddStat<Engine::RichTextLabel>(*row("GemRow"), "UI_STATS_GEM_VALUE", "GemValue", 20);
+        compact_miners_value = AddStat<Engine::Label>(*row("MinersRow"), "UI_STATS_MINERS", "Miners", 20);
+        compact_scaling_value = AddStat<Engine::Label>(*row("ScalingRow"), "UI_STATS_ENEMY_SCALING", "Scaling", 20);
+        compact_gpm_value = AddStat<Engine::Label>(*row("GoldPerMinuteRow"), "UI_STATS_GOLD", "GoldPerMinute", 20);
+    }
     compact_miners_value->SetMouseFilter(Engine::MouseFilter::Pass);
     for (Engine::Label* miners : {miners_value, compact_miners_value})
         miners->MouseEntered.Connect(this, [this] { _UpdateMinersTooltip(); });
 
     // The buttons stand at the bottom: the chest above the upgrades.
-    const float upgradeHeight = 46.0f, chestHeight = 100.0f, gap = 8.0f;
+    const float upgradeHeight = _Phone ? Phone::UpgradeHeight : 46.0f;
+    const float chestHeight = _Phone ? Phone::ChestHeight : 100.0f;
+    const float gap = _Phone ? 12.0f : 8.0f;
     const float upgradeTop = height - Margin - upgradeHeight;
     const float chestTop = upgradeTop - gap - chestHeight;
 
@@ -248,27 +358,43 @@ void InGameSideBarUI::_Build() {
     chest_icon = chest_button->AddNew<Engine::TextureRect>("Icon");
     chest_icon->SetIgnoreTextureSize(true);
     chest_icon->SetStretchMode(Engine::TextureRect::StretchMode::KeepAspectCentered);
-    chest_icon->SetPosition({10, 10});
-    chest_icon->SetSize({56, 56});
     chest_icon->SetMouseFilter(Engine::MouseFilter::Ignore);
-    chest_caption = AddLabel(*chest_button, "Caption", "UI_OPEN_CHEST", 22);
-    chest_caption->SetPosition({74, 12});
-    chest_caption->SetSize({Inner - 84, 28});
+    chest_caption = AddLabel(*chest_button, "Caption", "UI_OPEN_CHEST", _Phone ? Phone::ButtonFont : 22);
     chest_caption->SetClipText(true);
     chest_coin = chest_button->AddNew<Engine::TextureRect>("Coin");
     chest_coin->SetTexture(Picture(CoinTexture));
     chest_coin->SetIgnoreTextureSize(true);
     chest_coin->SetStretchMode(Engine::TextureRect::StretchMode::KeepAspectCentered);
-    chest_coin->SetPosition({74, 46});
-    chest_coin->SetSize({20, 20});
     chest_coin->SetMouseFilter(Engine::MouseFilter::Ignore);
-    chest_cost = AddLabel(*chest_button, "Cost", "", 20);
+    chest_cost = AddLabel(*chest_button, "Cost", "", _Phone ? Phone::ValueFont : 20);
     chest_cost->SetAutoTranslate(false);
-    chest_cost->SetPosition({98, 42});
-    chest_cost->SetSize({Inner - 108, 28});
     chest_cost->SetClipText(true);
-    chest_hotkey = chest_button->AddNew<HotkeyGlyph>("Hotkey", "open_chest", 24.0f);
-    chest_hotkey->SetPosition({10, chestHeight - 30});
+    chest_hotkey = chest_button->AddNew<HotkeyGlyph>("Hotkey", "open_chest", _Phone ? Phone::GlyphHeight : 24.0f);
+    if (_Phone) {
+        // Caption across the top, the chest in the middle, the cost across the bottom.
+        chest_caption->SetPosition({8, 6});
+        chest_caption->SetSize({Inner - 16, 48});
+        chest_caption->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+        FitToBox(*chest_caption, Phone::ButtonFont, Phone::SmallestFont);
+        chest_icon->SetPosition({(Inner - 64) / 2, 56});
+        chest_icon->SetSize({64, 64});
+        chest_hotkey->SetPosition({10, 56 + (64 - Phone::GlyphHeight) / 2});
+        chest_coin->SetPosition({10, 132});
+        chest_coin->SetSize({30, 30});
+        chest_cost->SetPosition({46, 124});
+        chest_cost->SetSize({Inner - 54, 48});
+        FitToBox(*chest_cost, Phone::ValueFont, Phone::SmallestFont);
+    } else {
+        chest_icon->SetPosition({10, 10});
+        chest_icon->SetSize({56, 56});
+        chest_caption->SetPosition({74, 12});
+        chest_caption->SetSize({Inner - 84, 28});
+        chest_coin->SetPosition({74, 46});
+        chest_coin->SetSize({20, 20});
+        chest_cost->SetPosition({98, 42});
+        chest_cost->SetSize({Inner - 108, 28});
+        chest_hotkey->SetPosition({10, chestHeight - 30});
+    }
 
     upgrade_button = AddNew<Engine::Button>("UpgradeButton");
     upgrade_button->SetPosition({Margin, upgradeTop});
@@ -276,12 +402,19 @@ void InGameSideBarUI::_Build() {
     upgrade_button->SetFocusMode(Engine::FocusMode::None);
     upgrade_button->SetDefaultCursorShape(Engine::CursorShape::PointingHand);
     upgrade_button->Pressed.Connect(this, &InGameSideBarUI::_on_upgrade_button_pressed);
-    upgrade_caption = AddLabel(*upgrade_button, "Caption", "UI_UPGRADES", 22);
-    upgrade_caption->SetPosition({44, 0});
-    upgrade_caption->SetSize({Inner - 54, upgradeHeight});
+    upgrade_caption = AddLabel(*upgrade_button, "Caption", "UI_UPGRADES", _Phone ? Phone::ButtonFont : 22);
+    const float captionLeft = _Phone ? 16 + Phone::GlyphHeight : 44.0f;
+    upgrade_caption->SetPosition({captionLeft, 0});
+    upgrade_caption->SetSize({Inner - captionLeft - 10, upgradeHeight});
     upgrade_caption->SetVerticalAlignment(Engine::VerticalAlignment::Center);
-    upgrade_hotkey = upgrade_button->AddNew<HotkeyGlyph>("Hotkey", "open_upgrades", 24.0f);
-    upgrade_hotkey->SetPosition({10, (upgradeHeight - 24) / 2});
+    if (_Phone) {
+        upgrade_caption->SetClipText(true);
+        upgrade_caption->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+        FitToBox(*upgrade_caption, Phone::ButtonFont, Phone::SmallestFont);
+    }
+    const float upgradeGlyph = _Phone ? Phone::GlyphHeight : 24.0f;
+    upgrade_hotkey = upgrade_button->AddNew<HotkeyGlyph>("Hotkey", "open_upgrades", upgradeGlyph);
+    upgrade_hotkey->SetPosition({10, (upgradeHeight - upgradeGlyph) / 2});
 
     gold_per_minute_timer = AddNew<GameTimer>("GoldPerMinuteTimer");
     gold_per_minute_timer->wait_time = GoldPerMinuteDisplaySeconds;
@@ -294,6 +427,7 @@ void InGameSideBarUI::_Build() {
     _ChestEnabled = true;
     _SetChestEnabled(false);
     gold_label->SetText(NumberFormat::FormatLargeNumber(GameVars::GoldCount));
+    Fit(gold_label);
 }
 
 void InGameSideBarUI::EnterTree() {
@@ -337,8 +471,8 @@ void InGameSideBarUI::_SetUp() {
             _UpdateHotkeyVisibility();
             _RefreshGlyphs();
         });
-    _Phone = PlatformAPI::IsUsingPhone();
     _ChooseLayout();
+    if (_Phone) FitAll(*this);
     _OnCarriageCountChanged();
     _UpdateGoldPerMinute();
     _UpdateMinersTooltip();
@@ -396,8 +530,10 @@ void InGameSideBarUI::_FlushGold() {
 }
 
 void InGameSideBarUI::RefreshGoldDisplay() {
-    if (gold_label)
+    if (gold_label) {
         gold_label->SetText(GameVars::IsGoldMaxValue ? GetGoldCapText() : NumberFormat::FormatLargeNumber(GameVars::GoldCount));
+        Fit(gold_label);
+    }
     _UpdateRollCostUI();
     _GoldDirty = false;
 }
@@ -410,11 +546,13 @@ void InGameSideBarUI::_SetNextRollCost(const LargeNumber& price) {
     if (GameVars::FreeRolls.is_greater_than(LargeNumber::zero())) {
         _NextRollCost = LargeNumber();
         chest_cost->SetText(Engine::Tr("UI_FREE") + " (" + FastNumberFormat::format_large_number(GameVars::FreeRolls, 3) + ")");
+        Fit(chest_cost);
         chest_cost->SetThemeTypeVariation("");
         return;
     }
     _NextRollCost = price;
     chest_cost->SetText(NumberFormat::FormatLargeNumber(price));
+    Fit(chest_cost);
     chest_cost->SetThemeTypeVariation(GameVars::GoldCount.is_less_than(price) ? LabelDim : "");
 }
 
@@ -741,6 +879,13 @@ void InGameSideBarUI::_UpdateHotkeyVisibility() {
     const bool touch = Engine::ControllerGlyphs::Get().IsTouchMode();
     chest_hotkey->SetVisible(!touch);
     upgrade_hotkey->SetVisible(!touch);
+    if (_Phone) {
+        // The caption takes the whole button when there is no key cap beside it.
+        const float left = touch ? 10.0f : 16.0f + Phone::GlyphHeight;
+        upgrade_caption->SetPosition({left, 0});
+        upgrade_caption->SetSize({Inner - left - 10, upgrade_button->GetSize().y});
+        Fit(upgrade_caption);
+    }
 }
 
 void InGameSideBarUI::_RefreshGlyphs() {
@@ -750,6 +895,13 @@ void InGameSideBarUI::_RefreshGlyphs() {
 
 // The pause-menu button as wide as its key cap needs, at the right edge; the gold takes the rest.
 void InGameSideBarUI::_PlaceEscMenuButton() {
+    if (_Phone) {
+        // Across the bar under the gold: a target a thumb finds.
+        esc_menu_button->SetPosition({Margin, 64});
+        esc_menu_button->SetSize({Inner, Phone::EscButtonHeight});
+        esc_menu_glyph->SetPosition({(Inner - esc_menu_glyph->GetSize().x) / 2, (Phone::EscButtonHeight - esc_menu_glyph->GetSize().y) / 2});
+        return;
+    }
     const float width = std::max(38.0f, esc_menu_glyph->GetSize().x + 14.0f);
     esc_menu_button->SetPosition({Width - Margin - width, 10});
     esc_menu_button->SetSize({width, 38});

@@ -46,6 +46,9 @@ public:
     static constexpr double GlowSeconds = 2.0;
     // The gold-per-minute figure is rewritten this often, in real time.
     static constexpr double GoldPerMinuteDisplaySeconds = 1.0;
+    // On phones no text of the bar is drawn smaller than this (canvas pixels): a long figure
+    // shrinks to fit its box, down to this size.
+    static constexpr int PhoneSmallestFont = 24;
 
     static constexpr const char* ChestClosedTexture = "Resources/Sprites/UI/ChestClosed.png";
     static constexpr const char* ChestAjarTexture = "Resources/Sprites/UI/ChestAjar.png";

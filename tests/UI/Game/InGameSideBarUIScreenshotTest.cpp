@@ -1,6 +1,7 @@
 // The side bar under a real window (a virtual display in CI), in a run a few seconds in with
 // gold, kills and a long train (its count in the warning colour), in both stats layouts, at the desktop size and at a phone's,
-// compared with stored references inside the bar (the match beside it changes on its own).
+// compared with stored references inside the bar (the match beside it changes on its own); and
+// the phone's own layout on a phone.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include "Engine/Canvas/Window.h"
 #include "Engine/Core/SceneTree.h"
 #include "Engine/OS/OS.h"
+#include "Engine/OS/OSTestAccess.h"
 #include "Engine/OS/PlatformServices.h"
 #include "Engine/OS/RecordingOSSink.h"
 #include "Game.h"
@@ -36,6 +38,8 @@ struct BarCase {
     const char* name;
     Engine::Vector2i window;
     bool compact;
+    // The platform a phone's (else the desktop's layout in a phone-sized window).
+    bool phone = false;
 };
 std::string CaseName(const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; }
 class SideBarScreenshot : public ::testing::TestWithParam<BarCase> {};
@@ -54,6 +58,7 @@ TEST_P(SideBarScreenshot, TheBarMatchesTheReference) {
     if (ReferencePicture::OpenHiddenWindow(window, "Clattermoor", c.window) != Engine::ErrorCode::Ok)
         GTEST_SKIP() << "no display to open a window on";
     Engine::OS::Get().SetSink(std::make_unique<Engine::RecordingOSSink>());
+    if (c.phone) Engine::OSTestAccess::SetName("Android");
     Engine::PlatformServices::RegisterResourceFormats();
     Sounds::SetSink([](const Sounds::Stream&, bool, const std::string&) {});
     Rand::SetFixedSeed(5);
@@ -102,6 +107,7 @@ TEST_P(SideBarScreenshot, TheBarMatchesTheReference) {
         }
     }
     Rand::SetFixedSeed(0);
+    if (c.phone) Engine::OSTestAccess::Reset();
     NewRollDialog::MakeCarriage = nullptr;
     Sounds::SetSink(nullptr);
     Engine::OS::Get().SetSink(nullptr);
@@ -114,5 +120,6 @@ TEST_P(SideBarScreenshot, TheBarMatchesTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SideBarScreenshot,
                          ::testing::Values(BarCase{"desktop_grid", {1680, 900}, false}, BarCase{"desktop_compact", {1680, 900}, true},
-                                           BarCase{"phone_grid", {844, 390}, false}, BarCase{"phone_compact", {844, 390}, true}),
+                                           BarCase{"phone_grid", {844, 390}, false}, BarCase{"phone_compact", {844, 390}, true},
+                                           BarCase{"phone", {844, 390}, true, true}),
                          CaseName);

@@ -23,6 +23,7 @@
 #include "UI/Dialog/UpgradeDialog.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
+#include "Util/FastNumberFormat.h"
 #include "Util/NumberFormat.h"
 #include "GameObjects/Items/PowerUps.h"
 #include <algorithm>
@@ -628,6 +629,122 @@ TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame
     EXPECT_EQ(match.Scene()->GetTrain()->CarriageCount(), carriages + 1);
     HeadlessChests(false);
 }
+
+// Every text the bar shows on a phone, at its longest, stays inside its box in a font a player
+// can read at the phone's scale, and its buttons are large enough to tap.
+struct LongValues {
+    const char* name;
+    bool scientific;
+};
+class SideBarPhoneLayout : public SideBarPhone, public ::testing::WithParamInterface<LongValues> {};
+
+// The bar's shown texts: every visible label under it with its box and font size.
+struct ShownText {
+    std::string name, text;
+    Engine::Rect2 box;
+    Engine::Vector2 size;
+    int font = 0;
+};
+void CollectTexts(const Engine::Node& node, std::vector<ShownText>& out) {
+    for (const Engine::Node* child : node.GetChildren()) {
+        const auto* control = dynamic_cast<const Engine::Control*>(child);
+        if (control && !control->IsVisibleInTree()) continue;
+        if (const auto* label = dynamic_cast<const Engine::Label*>(child)) {
+            if (!label->GetDisplayedText().empty())
+                out.push_back({label->GetName(), label->GetDisplayedText(), label->GetGlobalRect(), label->GetTextSize(),
+                               label->GetThemeFontSize()});
+        } else if (const auto* rich = dynamic_cast<const Engine::RichTextLabel*>(child)) {
+            out.push_back({rich->GetName(), rich->GetText(), rich->GetGlobalRect(),
+                           {rich->MeasureNaturalWidth(), rich->GetContentHeight()}, rich->GetThemeFontSize("normal_font_size")});
+        }
+        CollectTexts(*child, out);
+    }
+}
+
+TEST_P(SideBarPhoneLayout, LongFiguresStayInsideTheirBoxesInAReadableFont) {
+    FastNumberFormat::set_use_scientific_notation(GetParam().scientific);
+    MatchHarness match(Quiet(true));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_TRUE(bar->IsPhone());
+    EndlessModeRunner* director = match.Scene()->GetDirector();
+    ASSERT_NE(director, nullptr);
+
+    // The longest of each figure: gold and gold per minute near the last suffix, a late run's
+    // enemy scaling, a boosted gem value, and free rolls in the thousands.
+    const LargeNumber huge = LargeNumber::from_string("999999999999999999999999999999999999999999999999999");
+    bar->AddGoldLargeNumber(huge);
+    match.Step();
+    bar->_UpdateGoldPerMinute();
+    director->Scaling = 125.0;
+    GameVars::GemValue = huge;
+    PowerUps::GemValueBonusPercent = 1.0;
+    GameVars::CalculateTotalGemValue();
+    GameVars::Miners = huge;
+    GameVars::FreeRolls = LargeNumber::from_int(12345);
+    bar->RefreshGoldDisplay();
+    bar->RefreshStats();
+    // A phone with a keyboard: the hotkeys' key caps show too.
+    Engine::ControllerGlyphs::Get().SetTouchMode(false);
+    match.Scene()->StartRequested.Emit();
+    ASSERT_TRUE(bar->chest_hotkey->IsVisible());
+
+    const auto check = [&](const char* moment, const Engine::Control& panel, std::size_t least) {
+        std::vector<ShownText> texts;
+        CollectTexts(panel, texts);
+        ASSERT_GE(texts.size(), least) << moment;
+        const Engine::Rect2 barRect = panel.GetGlobalRect();
+        for (const ShownText& t : texts) {
+            SCOPED_TRACE(std::string(moment) + ": " + t.name + " \"" + t.text + "\"");
+            EXPECT_GE(t.font, InGameSideBarUI::PhoneSmallestFont);
+            EXPECT_LE(t.size.x, t.box.size.x + 0.5f) << "wider than its box";
+            EXPECT_LE(t.size.y, t.box.size.y + 0.5f) << "taller than its box";
+            EXPECT_GE(t.box.position.x, barRect.position.x);
+            EXPECT_LE(t.box.position.x + t.box.size.x, barRect.position.x + barRect.size.x + 0.5f) << "outside the panel";
+            EXPECT_GE(t.box.position.y, barRect.position.y);
+            EXPECT_LE(t.box.position.y + t.box.size.y, barRect.position.y + barRect.size.y + 0.5f) << "outside the panel";
+        }
+    };
+    // The gold, four captions and figures, the chest's caption and cost, the upgrades.
+    check("free rolls", *bar, 12);
+    // The gold at its cap, and a price in place of the free rolls.
+    GameVars::FreeRolls = LargeNumber();
+    GameVars::GoldRequiredToOpenChest = huge;
+    GameVars::IsGoldMaxValue = true;
+    bar->RefreshGoldDisplay();
+    check("at the gold cap", *bar, 12);
+    // The phone's statistics panel beside the bar, with a long kill count.
+    GameVars::CreaturesKilled = 123456789;
+    GameVars::SetScore(huge);
+    bar->_OnTopPanelPressed();
+    ASSERT_NE(bar->GetMoreInfoPopup(), nullptr);
+    match.Step(30);
+    bar->GetMoreInfoPopup()->Update();
+    check("statistics panel", *bar->GetMoreInfoPopup(), 8);
+    GameVars::IsGoldMaxValue = false;
+    PowerUps::GemValueBonusPercent = 0.0;
+    FastNumberFormat::set_use_scientific_notation(false);
+    Engine::ControllerGlyphs::Get().Reset();
+
+    // Targets a thumb can hit: at the phone's scale (under half) still about 40 points high.
+    EXPECT_GE(bar->chest_button->GetSize().y, 150.0f);
+    EXPECT_GE(bar->upgrade_button->GetSize().y, 90.0f);
+    EXPECT_GE(bar->esc_menu_button->GetSize().y, 64.0f);
+    EXPECT_GE(bar->esc_menu_button->GetSize().x, 64.0f);
+    EXPECT_EQ(bar->GetSize().x, InGameSideBarUI::Width) << "the playable area keeps its size";
+    // Nothing overlaps: the figures end above the chest, the chest above the upgrades.
+    const Engine::Rect2 rows = bar->compact_rows->GetGlobalRect();
+    EXPECT_LE(rows.position.y + rows.size.y, bar->chest_button->GetGlobalRect().position.y);
+    EXPECT_LE(bar->chest_button->GetGlobalRect().position.y + bar->chest_button->GetSize().y,
+              bar->upgrade_button->GetGlobalRect().position.y);
+    EXPECT_LE(bar->upgrade_button->GetGlobalRect().position.y + bar->upgrade_button->GetSize().y,
+              bar->GetGlobalRect().position.y + bar->GetSize().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SideBarPhoneLayout,
+                         ::testing::Values(LongValues{"short", false}, LongValues{"scientific", true}),
+                         [](const ::testing::TestParamInfo<LongValues>& info) { return std::string(info.param.name); });
 
 } // namespace
 
