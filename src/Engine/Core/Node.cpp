@@ -200,11 +200,8 @@ Node* Node::AddChild(Node* child, int index) {
         MarkChildIndicesStale(std::size_t(index));
     }
     if (_Tree) {
-        // An appended child's subtree is merged into the process lists; anything else rebuilds them.
-        if (append)
-            _Tree->NoteEntered(child);
-        else
-            _Tree->MarkProcessListsDirty();
+        // The child's subtree is merged into the process lists where its place says.
+        _Tree->NoteEntered(child);
         child->PropagateEnterTree(_Tree);
         ChildEnteredTree.Emit(child);
         WeakRef<Node> ref(child);
@@ -267,13 +264,29 @@ void Node::MoveChild(Node* child, int toIndex) {
         EngineLog::Error("Node", "MoveChild: not a child of '" + _Name + "'");
         return;
     }
-    _Children.erase(it);
-    if (toIndex < 0 || toIndex >= static_cast<int>(_Children.size()))
-        _Children.push_back(child);
+    const std::size_t from = static_cast<std::size_t>(it - _Children.begin());
+    const std::size_t last = _Children.size() - 1;
+    const std::size_t to = toIndex < 0 || toIndex > static_cast<int>(last) ? last : std::size_t(toIndex);
+    if (to == from) return; // already there (a list sorted again in the same order)
+    if (to > from)
+        std::rotate(it, it + 1, _Children.begin() + std::ptrdiff_t(to) + 1);
     else
-        _Children.insert(_Children.begin() + toIndex, child);
-    MarkChildIndicesStale(0);
-    if (_Tree) _Tree->MarkProcessListsDirty();
+        std::rotate(_Children.begin() + std::ptrdiff_t(to), it, it + 1);
+    MarkChildIndicesStale(std::min(from, to));
+    // Its subtree leaves the process lists and comes back at its new place.
+    // (Each entry of the subtree is made stale, to go as a departed one's does.)
+    if (_Tree && !_Tree->_ListsDirty) {
+        std::vector<Node*> stack{child};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            _Tree->NoteDeparted(n);
+            ++n->_EnterSerial;
+            for (Node* c : n->_Children)
+                if (c) stack.push_back(c); // (holes skipped)
+        }
+        _Tree->NoteEntered(child);
+    }
 }
 
 bool Node::Reparent(Node* newParent, int index) {
@@ -440,7 +453,13 @@ void Node::SetPhysicsProcess(bool enabled) {
 void Node::SetProcessPriority(int priority) {
     if (_ProcessPriority == priority) return;
     _ProcessPriority = priority;
-    if (_Tree) _Tree->MarkProcessListsDirty();
+    // Its entries go as a departed node's do, and it alone comes back at its new place.
+    if (_Tree && !_Tree->_ListsDirty) {
+        _Tree->NoteDeparted(this);
+        ++_EnterSerial;
+        _Tree->NoteProcessingChanged(this, false); // (each list it runs in merges it in)
+        _Tree->NoteProcessingChanged(this, true);
+    }
 }
 
 ProcessMode Node::GetEffectiveProcessMode() const {

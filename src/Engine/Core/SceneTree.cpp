@@ -158,9 +158,16 @@ void SceneTree::RebuildProcessLists() {
     _Entered.clear();
 }
 
+// What waits in _Entered: roots of subtrees to merge in whole (serial WholeSubtree), and nodes to
+// merge in on their own, their children staying as they are listed (serial SingleNode).
+namespace {
+constexpr std::uint32_t WholeSubtree = 0;
+constexpr std::uint32_t SingleNode = 1;
+} // namespace
+
 void SceneTree::NoteEntered(Node* root) {
     if (_ListsDirty) return; // the next pass walks the whole tree anyway
-    _Entered.push_back({root, root->GetLife()});
+    _Entered.push_back({root, root->GetLife(), WholeSubtree});
 }
 
 namespace {
@@ -171,16 +178,19 @@ int Depth(const Node* n) {
 }
 } // namespace
 
-// Merges the subtrees that entered since the last pass into the lists: each new entry goes where
-// the walk of the whole tree would have put it (after every entry of its priority that comes
-// before its subtree in tree order), all of them in one pass over the lists.
+// Merges the subtrees that entered (or moved) since the last pass, and the single nodes that
+// turned processing on or changed priority, into the lists: each new entry goes where the walk of
+// the whole tree would have put it (after every entry of its priority that comes before its node
+// in tree order), all of them in one pass over the lists.
 void SceneTree::MergeEnteredIntoProcessLists() {
     // Roots still in this tree, each once, and none inside another's subtree.
     static thread_local std::vector<Node*> roots;
     static thread_local std::vector<Node*> sortedRoots;
+    static thread_local std::vector<Node*> singles;
     roots.clear();
+    singles.clear();
     for (const Entry& e : _Entered)
-        if (e.life->alive && e.node->_Tree == this) roots.push_back(e.node);
+        if (e.life->alive && e.node->_Tree == this) (e.serial == SingleNode ? singles : roots).push_back(e.node);
     _Entered.clear();
     sortedRoots.assign(roots.begin(), roots.end());
     std::sort(sortedRoots.begin(), sortedRoots.end());
@@ -192,7 +202,22 @@ void SceneTree::MergeEnteredIntoProcessLists() {
     });
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    // Single nodes come in on their own unless a subtree brings them (their entries are looked
+    // for per list below: one may be listed in one list and due in the other).
+    const std::size_t subtrees = roots.size();
+    for (Node* n : singles) {
+        bool brought = false;
+        for (const Node* p = n; p && !brought; p = p->_Parent)
+            brought = std::binary_search(sortedRoots.begin(), sortedRoots.end(), p);
+        if (!brought) roots.push_back(n);
+    }
+    std::sort(roots.begin() + std::ptrdiff_t(subtrees), roots.end());
+    roots.erase(std::unique(roots.begin() + std::ptrdiff_t(subtrees), roots.end()), roots.end());
     if (roots.empty()) return;
+    // Whether a root brings its subtree, by node (sorted, as the roots are reordered below).
+    static thread_local std::vector<Node*> wholeSubtrees;
+    wholeSubtrees.assign(roots.begin(), roots.begin() + std::ptrdiff_t(subtrees));
+    std::sort(wholeSubtrees.begin(), wholeSubtrees.end());
     std::sort(roots.begin(), roots.end(), [](const Node* a, const Node* b) { return TreeOrderBefore(a, b); });
 
     struct Incoming {
@@ -211,13 +236,16 @@ void SceneTree::MergeEnteredIntoProcessLists() {
             int targetPriority = 0;
             std::size_t target = 0;
             const int rootDepth = Depth(root);
+            const bool whole = std::binary_search(wholeSubtrees.begin(), wholeSubtrees.end(), root);
+            if (!whole && HasEntry(list, physics ? root->_PhysicsSlot : root->_ProcessSlot, root)) continue;
             stack.clear();
             stack.push_back(root);
             while (!stack.empty()) {
                 Node* n = stack.back();
                 stack.pop_back();
-                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
-                    if (*it) stack.push_back(*it); // (holes skipped)
+                if (whole)
+                    for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+                        if (*it) stack.push_back(*it); // (holes skipped)
                 if (!(physics ? n->_PhysicsEnabled : n->_ProcessEnabled)) continue;
                 const int priority = n->_ProcessPriority;
                 if (!haveTarget || priority != targetPriority) {
@@ -308,7 +336,9 @@ void SceneTree::RefreshProcessLists() {
 }
 
 bool SceneTree::HasEntry(const std::vector<Entry>& list, std::uint32_t slot, const Node* node) const {
-    return slot < list.size() && list[slot].node == node && list[slot].serial == node->_EnterSerial;
+    // (The life token tells a node from an earlier one freed at the same address.)
+    return slot < list.size() && list[slot].node == node && list[slot].serial == node->_EnterSerial &&
+           list[slot].life == node->GetLife();
 }
 
 void SceneTree::NoteDeparted(const Node* node) {
@@ -338,15 +368,9 @@ void SceneTree::NoteProcessingChanged(Node* node, bool physics) {
         return;
     }
     if (listed) return; // switched back on before its entry went
-    // A merge adds the node to every list whose flag it has on, and its whole subtree with it:
-    // it is exact only for a node without children that the other list does not hold already.
-    const bool otherEnabled = physics ? node->_ProcessEnabled : node->_PhysicsEnabled;
-    const bool otherListed = physics ? HasEntry(_ProcessList, node->_ProcessSlot, node)
-                                     : HasEntry(_PhysicsList, node->_PhysicsSlot, node);
-    if (node->_Children.empty() && !(otherEnabled && otherListed))
-        NoteEntered(node);
-    else
-        _ListsDirty = true;
+    // The node alone: its children keep their entries, and a list that holds it already is
+    // left as it is.
+    if (!_ListsDirty) _Entered.push_back({node, node->GetLife(), SingleNode});
 }
 
 // Drops the entries from `from` on whose node left or switched this processing off (an entry

@@ -252,11 +252,18 @@ void PhysicsWorld2D::RefreshShapes(Slot& s) {
     }
 }
 
+namespace {
+// An object's box over its whole step: where it stands now and where this step's motion began.
+template <class Slot>
+Rect2 SweptBounds(const Slot& s) {
+    return s.stepMotion == Vector2{} ? s.bounds : s.bounds.Merge(Rect2(s.bounds.position - s.stepMotion, s.bounds.size));
+}
+} // namespace
+
 void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (s.alive && s.enabledShapes > 0) {
-        Rect2 b = s.bounds;
-        if (s.stepMotion != Vector2{}) b = b.Merge(Rect2(b.position - s.stepMotion, b.size));
+        const Rect2 b = SweptBounds(s);
         const bool area = s.kind == PhysicsObjectKind::Area;
         if (s.inGrid && (_Grids[s.grid].layer != s.layer)) {
             _Grids[s.grid].grid->Remove(index); // its layer changed: another grid
@@ -277,9 +284,7 @@ void PhysicsWorld2D::RefreshGrid(std::uint32_t index) {
         RefreshGrid(index);
         return;
     }
-    Rect2 b = s.bounds;
-    if (s.stepMotion != Vector2{}) b = b.Merge(Rect2(b.position - s.stepMotion, b.size));
-    _Grids[s.grid].grid->Place(index, b);
+    _Grids[s.grid].grid->Place(index, SweptBounds(s));
 }
 
 void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) {
@@ -724,14 +729,8 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
             if (!Detects(a, o)) continue;
             int verdict = 0;
             if (_Probe.IsReady()) {
-                Rect2 box = o.bounds; // with where it came from this step
-                if (o.kind == PhysicsObjectKind::KinematicBody) {
-                    box.position.x -= std::max(0.0f, o.stepMotion.x);
-                    box.position.y -= std::max(0.0f, o.stepMotion.y);
-                    box.size.x += std::fabs(o.stepMotion.x);
-                    box.size.y += std::fabs(o.stepMotion.y);
-                }
-                verdict = _Probe.Classify(box);
+                // A moving body with where it came from this step.
+                verdict = _Probe.Classify(o.kind == PhysicsObjectKind::KinematicBody ? SweptBounds(o) : o.bounds);
             }
             if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;
             if (o.mark == before) {

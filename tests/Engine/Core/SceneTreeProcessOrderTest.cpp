@@ -303,3 +303,104 @@ TEST(SceneTreeProcessOrder, ChildrenTakenOutOneByOneKeepTheListExact) {
     for (Node* n : away) parent->AddChild(n);
     for (Node* n : pool) n->SetPooled(false);
 }
+
+// Random edits of a live tree, a few between frames: subtrees appended and put in at an index,
+// children moved among their siblings, priorities changed, processing switched on and off on
+// parents and on leaves, nodes taken out (kept for later), freed, freed at the end of the frame,
+// deleted while attached, and taken-out subtrees added back. After every frame the order in which
+// the nodes ran is that of a walk of the whole tree, stably sorted by priority.
+TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
+    for (const std::uint64_t seed : {11u, 23u, 57u, 101u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<std::string> log, physicsLog;
+        SceneTree tree;
+        RandomGenerator rng(seed);
+        int made = 0;
+        const auto pick = [&](std::int64_t n) { return std::size_t(rng.RandiRange(0, n - 1)); };
+        const auto priority = [&] { return int(rng.RandiRange(-2, 2)) * 5; };
+        const auto fresh = [&] {
+            auto n = std::make_unique<Recorded>("N" + std::to_string(made++), log, physicsLog);
+            n->SetProcess(rng.Randf() < 0.6);
+            n->SetPhysicsProcess(rng.Randf() < 0.6);
+            if (rng.Randf() < 0.5) n->SetProcessPriority(priority());
+            return n;
+        };
+        // Every node in the tree but the root, in tree order, but for those due to be freed.
+        const auto inTree = [&] {
+            std::vector<Node*> out, stack{tree.GetRoot()};
+            while (!stack.empty()) {
+                Node* n = stack.back();
+                stack.pop_back();
+                if (n->IsQueuedForDeletion()) continue;
+                if (n != tree.GetRoot()) out.push_back(n);
+                const auto& c = n->GetChildren();
+                for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
+            }
+            return out;
+        };
+        std::vector<std::unique_ptr<Node>> away; // subtrees taken out, to come back
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Node*> nodes = inTree();
+            Node* parent = nodes.empty() || rng.Randf() < 0.2 ? tree.GetRoot() : nodes[pick(std::int64_t(nodes.size()))];
+            parent->AddChild(fresh());
+        }
+        for (int frame = 0; frame < 150; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const int edits = int(rng.RandiRange(1, 4));
+            for (int e = 0; e < edits; ++e) {
+                std::vector<Node*> nodes = inTree();
+                if (nodes.size() < 10) {
+                    tree.GetRoot()->AddChild(fresh());
+                    continue;
+                }
+                Node* n = nodes[pick(std::int64_t(nodes.size()))];
+                Node* parent = n->GetParent();
+                const int siblings = int(parent->GetChildCount());
+                switch (rng.RandiRange(0, 10)) {
+                    case 0: { // a subtree of two appended
+                        auto top = fresh();
+                        top->AddChild(fresh());
+                        n->AddChild(std::move(top));
+                        break;
+                    }
+                    case 1: n->AddChild(fresh(), int(rng.RandiRange(0, std::int64_t(n->GetChildCount())))); break;
+                    case 2: parent->MoveChild(n, int(rng.RandiRange(-1, siblings - 1))); break;
+                    case 3: parent->MoveChild(n, n->GetIndex()); break; // to where it is
+                    case 4: n->SetProcessPriority(priority()); break;
+                    case 5: { // a parent switched on and off, sometimes back on before the frame
+                        Node* p = parent == tree.GetRoot() ? n : parent;
+                        p->SetProcess(!p->IsProcessing());
+                        if (rng.Randf() < 0.3) p->SetPhysicsProcess(!p->IsPhysicsProcessing());
+                        if (rng.Randf() < 0.2) p->SetProcess(!p->IsProcessing());
+                        break;
+                    }
+                    case 6: n->SetPhysicsProcess(!n->IsPhysicsProcessing()); break;
+                    case 7: away.push_back(parent->RemoveChild(n)); break;
+                    case 8:
+                        if (rng.Randf() < 0.5)
+                            n->Free();
+                        else
+                            n->QueueFree();
+                        break;
+                    case 9: delete n; break; // deleted while attached
+                    default:
+                        if (!away.empty()) {
+                            const std::size_t k = pick(std::int64_t(away.size()));
+                            Node* back = away[k].release();
+                            away.erase(away.begin() + std::ptrdiff_t(k));
+                            n->AddChild(back, rng.Randf() < 0.5 ? -1 : 0);
+                        }
+                        break;
+                }
+            }
+            // (Taken before the frame: the nodes queued for freeing still run in it.)
+            const std::vector<std::string> wantPhysics = ExpectedOrder(tree.GetRoot(), true);
+            const std::vector<std::string> want = ExpectedOrder(tree.GetRoot(), false);
+            log.clear();
+            physicsLog.clear();
+            tree.Step(1.0 / 60);
+            ASSERT_EQ(physicsLog, wantPhysics);
+            ASSERT_EQ(log, want);
+        }
+    }
+}

@@ -22,6 +22,7 @@
 #include "Global/Relics/ShrapnelRelic.h"
 #include "Global/Relics/SpinningBeamsRelic.h"
 #include "Support/HeldRelics.h"
+#include "Support/TestTexts.h"
 #include "Util/NumberFormat.h"
 
 namespace {
@@ -128,22 +129,6 @@ TEST(CarriageRelicValues, EachKeyBuildsItsOwnKind) {
 
 std::string G(const std::string& value) { return "[color=green]" + value + "[/color]"; }
 std::string P(const std::string& now, const std::string& next) { return G(now + " >> " + next); }
-
-// Puts test texts in place and the game's texts back afterwards.
-class TestTexts {
-public:
-    void Set(const std::string& key, const std::string& text) {
-        Engine::TranslationServer& server = Engine::TranslationServer::Get();
-        if (!_Saved.count(key)) _Saved[key] = server.HasTextIn("en_US", key) ? server.Translate(key) : std::string();
-        server.AddText("en_US", key, text);
-    }
-    ~TestTexts() {
-        for (const auto& [key, text] : _Saved) Engine::TranslationServer::Get().AddText("en_US", key, text.empty() ? key : text);
-    }
-
-private:
-    std::map<std::string, std::string> _Saved;
-};
 
 TEST(CarriageRelicTexts, EachDescriptionFillsItsPlaceholders) {
     NumberFormat::SetLocale("en_US");

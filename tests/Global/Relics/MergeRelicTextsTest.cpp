@@ -18,6 +18,7 @@
 #include "Global/Relics/PenetratingBulletsRelic.h"
 #include "Global/Relics/RelicDb.h"
 #include "Global/Relics/TurretOffenseRelic.h"
+#include "Support/TestTexts.h"
 #include "Util/NumberFormat.h"
 
 namespace {
@@ -33,22 +34,6 @@ const std::vector<std::string>& MergeKeys() {
                                                   "elementalist_ice", "fire_and_ice"};
     return keys;
 }
-
-// Puts test texts in place and the game's texts back afterwards.
-class TestTexts {
-public:
-    void Set(const std::string& key, const std::string& text) {
-        Engine::TranslationServer& server = Engine::TranslationServer::Get();
-        if (!_Saved.count(key)) _Saved[key] = server.HasTextIn("en_US", key) ? server.Translate(key) : std::string();
-        server.AddText("en_US", key, text);
-    }
-    ~TestTexts() {
-        for (const auto& [key, text] : _Saved) Engine::TranslationServer::Get().AddText("en_US", key, text.empty() ? key : text);
-    }
-
-private:
-    std::map<std::string, std::string> _Saved;
-};
 
 // The profile's answer for one carriage kind, put back afterwards.
 class UnlockOverride {

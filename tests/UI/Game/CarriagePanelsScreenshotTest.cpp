@@ -24,19 +24,14 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "Support/ReferencePicture.h"
+#include "Support/ScreenCase.h"
 #include "UI/Dialog/SelectCarriageDialog.h"
 #include "UI/Game/CarriageInfo.h"
 
 namespace {
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-struct WindowCase {
-    const char* name;
-    Engine::Vector2i window;
-    bool phone;
-};
-std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
-class CarriagePanelsScreenshot : public ::testing::TestWithParam<WindowCase> {};
+class CarriagePanelsScreenshot : public ::testing::TestWithParam<ScreenCase> {};
 
 } // namespace
 
@@ -106,5 +101,4 @@ TEST_P(CarriagePanelsScreenshot, ThePanelInTheMatchAndThePickerWithLevelInfoMatc
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CarriagePanelsScreenshot,
-                         ::testing::Values(WindowCase{"desktop", {1680, 900}, false}, WindowCase{"phone", {844, 390}, true}),
-                         CaseName);
+                         DesktopAndPhoneCases(), ScreenCaseName);

@@ -333,10 +333,11 @@ TEST_P(TrainManagerOpening, PausesAtSpeedOneWhileOpenAndPutsBackWhatItFound) {
     EXPECT_EQ(match->Tree().GetTimeScale(), c.speed);
     EXPECT_EQ(Game::IsDialogOpen, c.dialog_open);
     EXPECT_EQ(toggles, c.paused ? 0 : 2) << "the pause is put back only when it differs";
+    view->Close(); // a second close before the view goes does nothing: nothing runs twice
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(finished, 1);
     match->Step();
     EXPECT_EQ(CarriageSelectorView::Current(), nullptr);
-    view->Close(); // a second close does nothing (the view is gone by now, nothing runs twice)
-    EXPECT_EQ(finished, 1);
     Game::IsDialogOpen = false;
 }
 

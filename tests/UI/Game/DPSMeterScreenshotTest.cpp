@@ -22,6 +22,7 @@
 #include "Scenes/GameScripts/GameScene.h"
 #include "Support/MatchHarness.h"
 #include "Support/ReferencePicture.h"
+#include "Support/ScreenCase.h"
 #include "UI/Components/DamageReportViewerButton.h"
 #include "UI/Dialog/DamageReportViewer.h"
 #include "UI/Game/DPSMeter.h"
@@ -30,13 +31,7 @@
 namespace {
 const std::string ReferenceDir = std::string(CLATTERMOOR_TEST_SOURCE_DIR) + "/UI/reference/";
 
-struct WindowCase {
-    const char* name;
-    Engine::Vector2i window;
-    bool phone;
-};
-std::string CaseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
-class DPSMeterScreenshot : public ::testing::TestWithParam<WindowCase> {};
+class DPSMeterScreenshot : public ::testing::TestWithParam<ScreenCase> {};
 
 } // namespace
 
@@ -105,5 +100,4 @@ TEST_P(DPSMeterScreenshot, TheOpenMeterWithAReportButtonAndTheViewerMatchTheRefe
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DPSMeterScreenshot,
-                         ::testing::Values(WindowCase{"desktop", {1680, 900}, false}, WindowCase{"phone", {844, 390}, true}),
-                         CaseName);
+                         DesktopAndPhoneCases(), ScreenCaseName);
