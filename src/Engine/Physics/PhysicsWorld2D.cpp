@@ -60,6 +60,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     } else {
         index = static_cast<std::uint32_t>(_Slots.size());
         _Slots.push_back(std::make_unique<Slot>());
+        _Packed.emplace_back();
     }
     Slot& s = *_Slots[index];
     const std::uint32_t generation = s.generation;
@@ -74,6 +75,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     s.kind = kind;
     s.alive = true;
     s.serial = _NextSerial++;
+    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area};
     if (owner) {
         s.owner = owner;
         s.ownerLife = owner->GetLife();
@@ -147,7 +149,7 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (s.departed) return;
     s.departed = true;
-    if (s.pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
+    if (_Packed[index].pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
     // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
     // not reached yet, plus the exits it has not reached yet.
     // The list keeps its storage between departures (a departure inside a handler of this one
@@ -439,7 +441,8 @@ void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
 
 void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
     if (v.size() < 2) return;
-    std::sort(v.begin(), v.end(), [this](std::uint32_t a, std::uint32_t b) { return _Slots[a]->serial < _Slots[b]->serial; });
+    const Packed* packed = _Packed.data();
+    std::sort(v.begin(), v.end(), [packed](std::uint32_t a, std::uint32_t b) { return packed[a].serial < packed[b].serial; });
 }
 
 bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
@@ -702,61 +705,84 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    Packed* packed = _Packed.data();
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
     // ones are sorted and merged in.
     auto last = _Pairs.begin();
+    const float wide = 2.0f * _CellSize;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         while (last != _Pairs.end() && last->areaSerial < a.serial) ++last;
         auto lastEnd = last;
         while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
-        GatherCandidates(a.bounds, true, true, a.mask);
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
         for (auto it = last; it != lastEnd; ++it) {
-            Slot& o = *_Slots[it->other];
+            Packed& o = packed[it->other];
             if (o.serial == it->otherSerial) o.mark = before;
         }
-        // A handful of candidates (a mine, a gem) cost less to test than to probe for.
-        if (_Candidates.size() >= 16) MakeProbe(a, _Probe);
-        else _Probe.Make(nullptr);
         _Scratch.clear();
         std::size_t kept = 0;
-        for (std::uint32_t c : _Candidates) {
-            if (c == ai) continue;
-            Slot& o = *_Slots[c];
-            if (!Detects(a, o)) continue;
-            int verdict = 0;
-            if (_Probe.IsReady()) {
-                // A moving body with where it came from this step.
-                verdict = _Probe.Classify(o.kind == PhysicsObjectKind::KinematicBody ? SweptBounds(o) : o.bounds);
-            }
-            if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;
+        const auto take = [&](std::uint32_t c) {
+            Packed& o = packed[c];
             if (o.mark == before) {
                 o.mark = still;
                 ++kept;
             } else {
                 _Scratch.push_back(c);
             }
+        };
+        // The grids' boxes of the objects are their boxes over the step (or a little more):
+        // whatever the probe settles from them holds for the objects.
+        if (a.bounds.size.x > wide || a.bounds.size.y > wide) MakeProbe(a, _Probe);
+        else _Probe.Make(nullptr);
+        if (_Probe.IsReady()) {
+            // A wide area (a pit, a cone, a beam): the grids sort the crowd by its cells.
+            _Candidates.clear();
+            _Rim.clear();
+            for (const GridRef& g : _BodyGrids)
+                if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
+            const std::size_t bodiesInside = _Candidates.size();
+            for (const GridRef& g : _AreaGrids)
+                if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
+            // Every object of a body grid whose layer the mask holds is detected; areas must
+            // also be monitorable.
+            for (std::size_t k = 0; k < _Candidates.size(); ++k) {
+                const std::uint32_t c = _Candidates[k];
+                if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
+                take(c);
+            }
+            for (std::uint32_t c : _Rim) {
+                if (c == ai) continue;
+                const Slot& o = *_Slots[c];
+                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+            }
+        } else {
+            GatherCandidates(a.bounds, true, true, a.mask);
+            for (std::uint32_t c : _Candidates) {
+                if (c == ai) continue;
+                const Slot& o = *_Slots[c];
+                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+            }
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
         auto fresh = _Scratch.begin();
         const auto emit = [&](std::uint32_t c) {
-            Slot& o = *_Slots[c];
+            Packed& o = packed[c];
             out.push_back({a.serial, o.serial, ai, c});
             o.pairedAt = _PairSearch;
         };
         if (kept > 0)
             for (auto it = last; it != lastEnd; ++it) {
-                const Slot& o = *_Slots[it->other];
+                const Packed& o = packed[it->other];
                 if (o.mark != still || o.serial != it->otherSerial) continue;
-                while (fresh != _Scratch.end() && _Slots[*fresh]->serial < o.serial) emit(*fresh++);
+                while (fresh != _Scratch.end() && packed[*fresh].serial < o.serial) emit(*fresh++);
                 emit(it->other);
             }
         while (fresh != _Scratch.end()) emit(*fresh++);
-        if (out.size() > first) _Slots[ai]->pairedAt = _PairSearch;
+        if (out.size() > first) packed[ai].pairedAt = _PairSearch;
         last = lastEnd;
     }
 }

@@ -162,8 +162,6 @@ private:
         Transform2D xform;
         std::vector<ShapeSlot> shapes;
         std::vector<std::uint64_t> exceptions; // serials
-        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
-        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
         bool hasOwner = false;
@@ -248,6 +246,16 @@ private:
     };
     std::vector<GridRef> _BodyGrids, _AreaGrids;
     std::vector<std::unique_ptr<Slot>> _Slots;
+    // What the pair search and the sorts read and write of every object they meet, packed by
+    // slot: a wide area over a crowd touches these and not the crowd's slots.
+    struct Packed {
+        std::uint64_t serial = 0; // of the slot's current object
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
+        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
+        bool area = false;
+    };
+    std::vector<Packed> _Packed;
+    std::vector<std::uint32_t> _Rim;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
