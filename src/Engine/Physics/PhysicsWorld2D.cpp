@@ -47,9 +47,9 @@ const PhysicsWorld2D::Slot* PhysicsWorld2D::Get(PhysicsObjectId id) const {
 }
 
 Object* PhysicsWorld2D::LiveOwner(const Slot& s) const {
-    if (!s.hasOwner) return nullptr;
-    const auto life = s.ownerLife.lock();
-    return (life && life->alive) ? s.owner : nullptr;
+    // (No lock: the world is stepped on one thread, and an unexpired life is still there.)
+    if (!s.hasOwner || s.ownerLife.expired()) return nullptr;
+    return s.life->alive ? s.owner : nullptr;
 }
 
 PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* owner, bool ownerDestroysIt) {
@@ -79,6 +79,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     if (owner) {
         s.owner = owner;
         s.ownerLife = owner->GetLife();
+        s.life = owner->GetLife().get();
         s.hasOwner = true;
         if (!ownerDestroysIt) _WatchedOwners.push_back({index, generation});
     }
@@ -141,7 +142,9 @@ void PhysicsWorld2D::ReleaseSlot(std::uint32_t index) {
     s.exceptions.clear();
     s.owner = nullptr;
     s.ownerLife.reset();
+    s.life = nullptr;
     s.hasOwner = false;
+    _Packed[index].excepts = false;
     _FreeSlots.push_back(index);
 }
 
@@ -214,6 +217,7 @@ void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
     if (Slot* s = Get(id)) {
         s->owner = nullptr;
         s->ownerLife.reset();
+        s->life = nullptr;
         s->hasOwner = false;
     }
 }
@@ -427,16 +431,22 @@ void PhysicsWorld2D::AddCollisionException(PhysicsObjectId id, PhysicsObjectId o
     if (!s || !o || id == other) return;
     if (std::find(s->exceptions.begin(), s->exceptions.end(), o->serial) == s->exceptions.end())
         s->exceptions.push_back(o->serial);
+    _Packed[id.index].excepts = true;
 }
 
 void PhysicsWorld2D::RemoveCollisionException(PhysicsObjectId id, PhysicsObjectId other) {
     Slot* s = Get(id);
     const Slot* o = Get(other);
-    if (s && o) std::erase(s->exceptions, o->serial);
+    if (!s || !o) return;
+    std::erase(s->exceptions, o->serial);
+    _Packed[id.index].excepts = !s->exceptions.empty();
 }
 
 void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
-    if (Slot* s = Get(id)) s->exceptions.clear();
+    if (Slot* s = Get(id)) {
+        s->exceptions.clear();
+        _Packed[id.index].excepts = false;
+    }
 }
 
 void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
@@ -459,12 +469,16 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
         GatherCandidates(sweep, true, false, self->mask);
         _Scratch.clear();
+        // Every object of a body grid whose layer the mask holds may stop it, but for exceptions.
+        const Packed* packed = _Packed.data();
+        const bool mine = !self->exceptions.empty();
         for (std::uint32_t c : _Candidates) {
             if (c == id.index) continue;
-            const Slot& o = *_Slots[c];
-            if (!o.alive || o.kind == PhysicsObjectKind::Area || o.enabledShapes == 0 || !(self->mask & o.layer)) continue;
-            if (std::find(self->exceptions.begin(), self->exceptions.end(), o.serial) != self->exceptions.end()) continue;
-            if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            if (mine && std::find(self->exceptions.begin(), self->exceptions.end(), packed[c].serial) != self->exceptions.end()) continue;
+            if (packed[c].excepts) {
+                const Slot& o = *_Slots[c];
+                if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            }
             _Scratch.push_back(c);
         }
         if (_Scratch.size() > 1) SortBySerial(_Scratch);
@@ -550,7 +564,6 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     found = true;
                     best = hit.fraction;
                     result.collider = IdOf(c);
-                    result.colliderOwner = LiveOwner(o);
                     result.colliderShape = static_cast<int>(ti);
                     result.localShape = static_cast<int>(mi);
                     result.position = hit.pointOnB;
@@ -560,6 +573,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         }
     }
 
+    if (found) result.colliderOwner = LiveOwner(*_Slots[result.collider.index]);
     const Vector2 travel = recover + (found ? motion * best : motion);
     result.travel = travel;
     result.remainder = found ? motion * (1.0f - best) : Vector2{};
@@ -638,24 +652,18 @@ void PhysicsWorld2D::SetOverlapHandler(PhysicsObjectId id, OverlapHandler handle
 
 void PhysicsWorld2D::GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
     out.clear();
-    const Slot* a = Get(area);
-    if (!a) return;
-    const Pair key{a->serial, 0, 0, 0};
-    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
-        const Slot& o = *_Slots[it->other];
-        if (o.alive && o.kind != PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
-    }
+    VisitOverlaps(area, [&out](PhysicsObjectId id, bool isArea) {
+        if (!isArea) out.push_back(id);
+        return true;
+    });
 }
 
 void PhysicsWorld2D::GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
     out.clear();
-    const Slot* a = Get(area);
-    if (!a) return;
-    const Pair key{a->serial, 0, 0, 0};
-    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
-        const Slot& o = *_Slots[it->other];
-        if (o.alive && o.kind == PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
-    }
+    VisitOverlaps(area, [&out](PhysicsObjectId id, bool isArea) {
+        if (isArea) out.push_back(id);
+        return true;
+    });
 }
 
 bool PhysicsWorld2D::OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const {
