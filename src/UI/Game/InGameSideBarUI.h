@@ -155,6 +155,8 @@ public:
     Engine::Label* upgrade_caption = nullptr;
     HotkeyGlyph* upgrade_hotkey = nullptr;
     HotkeyGlyph* esc_menu_glyph = nullptr;
+    // Shown in the glyph's place when the screen is touched: a finger has no Escape key.
+    Engine::Label* esc_menu_caption = nullptr;
     GameTimer* gold_per_minute_timer = nullptr;
 
     // The glow's current outline (colour and thickness; 0 while the button is disabled).

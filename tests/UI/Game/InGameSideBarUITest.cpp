@@ -563,6 +563,16 @@ TEST_F(SideBarTest, TouchModeHidesTheHotkeysAtTheStartOfARun) {
     match.Scene()->StartRequested.Emit();
     EXPECT_FALSE(bar->chest_hotkey->IsVisible());
     EXPECT_FALSE(bar->upgrade_hotkey->IsVisible());
+    // The pause-menu button has only its key cap to show: under a finger it says what it opens.
+    EXPECT_FALSE(bar->esc_menu_glyph->IsVisible());
+    ASSERT_TRUE(bar->esc_menu_caption->IsVisible());
+    EXPECT_EQ(bar->esc_menu_caption->GetDisplayedText(), "Menu");
+    EXPECT_LE(bar->esc_menu_caption->GetTextSize().x, bar->esc_menu_button->GetSize().x) << "the caption fits its button";
+    EXPECT_LE(bar->esc_menu_button->GetPosition().x + bar->esc_menu_button->GetSize().x, InGameSideBarUI::Width);
+    Engine::ControllerGlyphs::Get().SetTouchMode(false);
+    match.Scene()->StartRequested.Emit();
+    EXPECT_TRUE(bar->esc_menu_glyph->IsVisible());
+    EXPECT_FALSE(bar->esc_menu_caption->IsVisible());
     Engine::ControllerGlyphs::Get().Reset();
 }
 
