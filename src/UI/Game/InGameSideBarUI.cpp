@@ -264,6 +264,7 @@ void InGameSideBarUI::_Build() {
     esc_menu_caption->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
     esc_menu_caption->SetVerticalAlignment(Engine::VerticalAlignment::Center);
     esc_menu_caption->SetFontSize(_Phone ? Phone::ButtonFont : 18);
+    if (_Phone) FitToBox(*esc_menu_caption, Phone::ButtonFont, Phone::SmallestFont);
     esc_menu_caption->SetMouseFilter(Engine::MouseFilter::Ignore);
     esc_menu_caption->Hide();
     _PlaceEscMenuButton();
@@ -933,6 +934,11 @@ void InGameSideBarUI::Process(double delta) {
     if (!_Paused && !Game::IsPaused()) _GoldTracker.UpdateGameTime(delta);
     if (_GoldDirty) _FlushGold();
     if (_StatsDirty) RefreshStats();
+    if (_RefitDirty) {
+        _RefitDirty = false;
+        if (_Phone) FitAll(*this);
+        _UpdateHotkeyVisibility();
+    }
 }
 
 void InGameSideBarUI::SaveState(Engine::BinaryWriter& file) const { (void)file; }

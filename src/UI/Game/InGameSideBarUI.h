@@ -177,6 +177,9 @@ public:
 protected:
     void EnterTree() override;
     void Process(double delta) override;
+    // Texts of another length in the new language: the phone's fitted fonts and the pause-menu
+    // button's width are worked out again once every label has its new text.
+    void OnLocaleChanged() override { _RefitDirty = true; }
 
 private:
     void _Build();
@@ -202,6 +205,7 @@ private:
     GoldTracker _GoldTracker;
     bool _GoldDirty = false;
     bool _StatsDirty = false;
+    bool _RefitDirty = false;
     bool _Paused = false;
     bool _GoldAchievementMaxed = false;
     bool _MouseOverChest = false;

@@ -611,6 +611,32 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
     EXPECT_NE(bar->GetMoreInfoPopup(), nullptr) << "and opens again";
 }
 
+TEST_F(SideBarPhone, ANewLanguageFitsTheCaptionsAgain) {
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_TRUE(bar->IsPhone());
+    Engine::ControllerGlyphs::Get().SetTouchMode(true);
+    match.Scene()->StartRequested.Emit();
+    match.Step();
+    const int before = bar->chest_caption->GetThemeFontSize();
+    Engine::TranslationServer& tr = Engine::TranslationServer::Get();
+    const std::string locale = tr.GetLocale();
+    tr.AddText("xx_XX", "UI_OPEN_CHEST", "Open treasure");
+    tr.AddText("xx_XX", "UI_SIDEBAR_MENU", "Options menu");
+    tr.SetLocale("xx_XX");
+    match.Step();
+    for (Engine::Label* caption : {bar->chest_caption, bar->esc_menu_caption}) {
+        EXPECT_LE(caption->GetTextSize().x, caption->GetSize().x) << caption->GetDisplayedText() << " fits its box again";
+    }
+    EXPECT_LT(bar->chest_caption->GetThemeFontSize(), before);
+    tr.SetLocale(locale);
+    match.Step();
+    EXPECT_EQ(bar->chest_caption->GetThemeFontSize(), before) << "back to its own size";
+    Engine::ControllerGlyphs::Get().Reset();
+}
+
 TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame) {
     HeadlessChests(true);
     MatchHarness match(Quiet(false));
