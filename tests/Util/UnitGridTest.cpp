@@ -540,6 +540,7 @@ TEST(UnitGrid, TheClumpTableKeepsNoMemoryForATooTightCrowdAndGivesBackWhatAThinn
 }
 
 } // namespace
+
 // Every query of a grid with nothing in it: never filled, and emptied again by removals (its
 // bounds then come from cells that have emptied).
 TEST(UnitGrid, EveryQueryOfAnEmptyGridFindsNothing) {
