@@ -347,7 +347,6 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
     };
     static thread_local std::vector<Incoming> incoming;
     static thread_local std::vector<Node*> stack;
-    static thread_local std::vector<ListEntry> tail;
     incoming.clear();
     const bool physics = list.physics;
     for (std::size_t k = 0; k < roots.size(); ++k) {
@@ -385,62 +384,40 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
         if (a.priority != b.priority) return a.priority < b.priority;
         return a.rank < b.rank;
     });
+    // One pass from the first place on, the entries in place (so the places stay true as it
+    // goes): an arrival waits in line before the entry at its place, and every entry met while
+    // the line is not empty joins its end and gives its place to the line's front. A hole ends
+    // the move: what follows stays put. So a node switched off and on again takes back its own
+    // hole, and an arrival costs the entries up to the next hole, not the rest of the list.
     std::vector<ListEntry>& entries = list.entries;
-    // From the first place on: an arrival takes a hole at its place or a little before it (the
-    // entries between move down one; a node switched off and on again takes back its own), so
-    // what follows stays put. (Nothing at or after a place moves, so the later places hold.)
-    constexpr std::size_t Reach = 64;
-    // (An arrival put in the hole at its place pushes the next of the same place after it.)
-    std::size_t k = 0, floor = 0;
-    for (; k < incoming.size(); ++k) {
-        const std::size_t t = incoming[k].target = std::max(incoming[k].target, floor);
-        if (t < entries.size() && !entries[t].node) {
-            entries[t] = incoming[k].entry;
-            Place(list, t);
-            --list.holes;
-            floor = t + 1;
+    static thread_local std::vector<ListEntry> line;
+    line.clear();
+    std::size_t front = 0, k = 0, i = incoming.front().target;
+    for (;;) {
+        while (k < incoming.size() && incoming[k].target == i) line.push_back(incoming[k++].entry);
+        if (front == line.size()) {
+            line.clear();
+            front = 0;
+            if (k == incoming.size()) break;
+            i = incoming[k].target;
             continue;
         }
-        if (list.holes == 0 || t == 0 || entries.size() - t <= Reach) break;
-        std::size_t h = t;
-        const std::size_t lowest = t > Reach ? t - Reach : 0;
-        while (h > lowest && entries[h - 1].node) --h;
-        if (h == lowest && (h == 0 || entries[h - 1].node)) break;
-        --h; // the hole
-        for (std::size_t i = h; i + 1 < t; ++i) {
-            entries[i] = entries[i + 1];
-            Place(list, i);
-        }
-        entries[t - 1] = incoming[k].entry;
-        Place(list, t - 1);
-        --list.holes;
-    }
-    if (k == incoming.size()) {
-        incoming.clear();
-        return;
-    }
-    // The rest in one pass over the list from the first of them, closing the holes passed.
-    const std::size_t first = incoming[k].target;
-    tail.assign(entries.begin() + std::ptrdiff_t(first), entries.end());
-    entries.resize(first);
-    std::size_t source = 0;
-    const auto copyUpTo = [&](std::size_t end) {
-        for (; source + first < end; ++source) {
-            if (!tail[source].node) {
-                --list.holes;
-                continue;
+        if (i == entries.size()) { // the rest go at the end
+            for (; front < line.size(); ++front) {
+                entries.push_back(line[front]);
+                Place(list, entries.size() - 1);
             }
-            entries.push_back(tail[source]);
-            Place(list, entries.size() - 1);
+            break;
         }
-    };
-    for (; k < incoming.size(); ++k) {
-        copyUpTo(incoming[k].target);
-        entries.push_back(incoming[k].entry);
-        Place(list, entries.size() - 1);
+        if (entries[i].node)
+            line.push_back(entries[i]);
+        else
+            --list.holes;
+        entries[i] = line[front++];
+        Place(list, i);
+        ++i;
     }
-    copyUpTo(first + tail.size());
-    tail.clear();
+    line.clear();
     incoming.clear();
 }
 
