@@ -66,27 +66,43 @@ void Area2D::SetPickPriority(int priority) {
 
 std::vector<CollisionObject2D*> Area2D::GetOverlappingBodies() const {
     std::vector<CollisionObject2D*> out;
-    PhysicsWorld2D* world = GetWorld();
-    if (!world) return out;
-    std::vector<PhysicsObjectId> ids;
-    world->GetOverlappingBodies(GetPhysicsId(), ids);
-    for (PhysicsObjectId id : ids)
-        if (CollisionObject2D* o = FromId(*world, id)) out.push_back(o);
+    GetOverlappingBodies(out);
     return out;
+}
+
+void Area2D::GetOverlappingBodies(std::vector<CollisionObject2D*>& out) const {
+    out.clear();
+    PhysicsWorld2D* world = GetWorld();
+    if (!world) return;
+    world->VisitOverlaps(GetPhysicsId(), [&](PhysicsObjectId id, bool isArea) {
+        if (!isArea)
+            if (CollisionObject2D* o = FromId(*world, id)) out.push_back(o);
+        return true;
+    });
 }
 
 std::vector<Area2D*> Area2D::GetOverlappingAreas() const {
     std::vector<Area2D*> out;
     PhysicsWorld2D* world = GetWorld();
     if (!world) return out;
-    std::vector<PhysicsObjectId> ids;
-    world->GetOverlappingAreas(GetPhysicsId(), ids);
-    for (PhysicsObjectId id : ids)
-        if (auto* a = dynamic_cast<Area2D*>(FromId(*world, id))) out.push_back(a);
+    world->VisitOverlaps(GetPhysicsId(), [&](PhysicsObjectId id, bool isArea) {
+        if (isArea)
+            if (auto* a = dynamic_cast<Area2D*>(FromId(*world, id))) out.push_back(a);
+        return true;
+    });
     return out;
 }
 
-bool Area2D::HasOverlappingBodies() const { return !GetOverlappingBodies().empty(); }
+bool Area2D::HasOverlappingBodies() const {
+    PhysicsWorld2D* world = GetWorld();
+    bool found = false;
+    if (world)
+        world->VisitOverlaps(GetPhysicsId(), [&](PhysicsObjectId id, bool isArea) {
+            found = !isArea && FromId(*world, id) != nullptr;
+            return !found;
+        });
+    return found;
+}
 
 bool Area2D::OverlapsBody(const CollisionObject2D* body) const {
     PhysicsWorld2D* world = GetWorld();

@@ -47,9 +47,9 @@ const PhysicsWorld2D::Slot* PhysicsWorld2D::Get(PhysicsObjectId id) const {
 }
 
 Object* PhysicsWorld2D::LiveOwner(const Slot& s) const {
-    if (!s.hasOwner) return nullptr;
-    const auto life = s.ownerLife.lock();
-    return (life && life->alive) ? s.owner : nullptr;
+    // (No lock: the world is stepped on one thread, and an unexpired life is still there.)
+    if (!s.hasOwner || s.ownerLife.expired()) return nullptr;
+    return s.life->alive ? s.owner : nullptr;
 }
 
 PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* owner, bool ownerDestroysIt) {
@@ -60,6 +60,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     } else {
         index = static_cast<std::uint32_t>(_Slots.size());
         _Slots.push_back(std::make_unique<Slot>());
+        _Packed.emplace_back();
     }
     Slot& s = *_Slots[index];
     const std::uint32_t generation = s.generation;
@@ -74,9 +75,11 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     s.kind = kind;
     s.alive = true;
     s.serial = _NextSerial++;
+    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area};
     if (owner) {
         s.owner = owner;
         s.ownerLife = owner->GetLife();
+        s.life = owner->GetLife().get();
         s.hasOwner = true;
         if (!ownerDestroysIt) _WatchedOwners.push_back({index, generation});
     }
@@ -139,7 +142,9 @@ void PhysicsWorld2D::ReleaseSlot(std::uint32_t index) {
     s.exceptions.clear();
     s.owner = nullptr;
     s.ownerLife.reset();
+    s.life = nullptr;
     s.hasOwner = false;
+    _Packed[index].excepts = false;
     _FreeSlots.push_back(index);
 }
 
@@ -147,7 +152,7 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (s.departed) return;
     s.departed = true;
-    if (s.pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
+    if (_Packed[index].pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
     // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
     // not reached yet, plus the exits it has not reached yet.
     // The list keeps its storage between departures (a departure inside a handler of this one
@@ -212,6 +217,7 @@ void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
     if (Slot* s = Get(id)) {
         s->owner = nullptr;
         s->ownerLife.reset();
+        s->life = nullptr;
         s->hasOwner = false;
     }
 }
@@ -425,21 +431,28 @@ void PhysicsWorld2D::AddCollisionException(PhysicsObjectId id, PhysicsObjectId o
     if (!s || !o || id == other) return;
     if (std::find(s->exceptions.begin(), s->exceptions.end(), o->serial) == s->exceptions.end())
         s->exceptions.push_back(o->serial);
+    _Packed[id.index].excepts = true;
 }
 
 void PhysicsWorld2D::RemoveCollisionException(PhysicsObjectId id, PhysicsObjectId other) {
     Slot* s = Get(id);
     const Slot* o = Get(other);
-    if (s && o) std::erase(s->exceptions, o->serial);
+    if (!s || !o) return;
+    std::erase(s->exceptions, o->serial);
+    _Packed[id.index].excepts = !s->exceptions.empty();
 }
 
 void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
-    if (Slot* s = Get(id)) s->exceptions.clear();
+    if (Slot* s = Get(id)) {
+        s->exceptions.clear();
+        _Packed[id.index].excepts = false;
+    }
 }
 
 void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
     if (v.size() < 2) return;
-    std::sort(v.begin(), v.end(), [this](std::uint32_t a, std::uint32_t b) { return _Slots[a]->serial < _Slots[b]->serial; });
+    const Packed* packed = _Packed.data();
+    std::sort(v.begin(), v.end(), [packed](std::uint32_t a, std::uint32_t b) { return packed[a].serial < packed[b].serial; });
 }
 
 bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
@@ -456,12 +469,16 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
         GatherCandidates(sweep, true, false, self->mask);
         _Scratch.clear();
+        // Every object of a body grid whose layer the mask holds may stop it, but for exceptions.
+        const Packed* packed = _Packed.data();
+        const bool mine = !self->exceptions.empty();
         for (std::uint32_t c : _Candidates) {
             if (c == id.index) continue;
-            const Slot& o = *_Slots[c];
-            if (!o.alive || o.kind == PhysicsObjectKind::Area || o.enabledShapes == 0 || !(self->mask & o.layer)) continue;
-            if (std::find(self->exceptions.begin(), self->exceptions.end(), o.serial) != self->exceptions.end()) continue;
-            if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            if (mine && std::find(self->exceptions.begin(), self->exceptions.end(), packed[c].serial) != self->exceptions.end()) continue;
+            if (packed[c].excepts) {
+                const Slot& o = *_Slots[c];
+                if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            }
             _Scratch.push_back(c);
         }
         if (_Scratch.size() > 1) SortBySerial(_Scratch);
@@ -547,7 +564,6 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     found = true;
                     best = hit.fraction;
                     result.collider = IdOf(c);
-                    result.colliderOwner = LiveOwner(o);
                     result.colliderShape = static_cast<int>(ti);
                     result.localShape = static_cast<int>(mi);
                     result.position = hit.pointOnB;
@@ -557,6 +573,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         }
     }
 
+    if (found) result.colliderOwner = LiveOwner(*_Slots[result.collider.index]);
     const Vector2 travel = recover + (found ? motion * best : motion);
     result.travel = travel;
     result.remainder = found ? motion * (1.0f - best) : Vector2{};
@@ -635,24 +652,18 @@ void PhysicsWorld2D::SetOverlapHandler(PhysicsObjectId id, OverlapHandler handle
 
 void PhysicsWorld2D::GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
     out.clear();
-    const Slot* a = Get(area);
-    if (!a) return;
-    const Pair key{a->serial, 0, 0, 0};
-    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
-        const Slot& o = *_Slots[it->other];
-        if (o.alive && o.kind != PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
-    }
+    VisitOverlaps(area, [&out](PhysicsObjectId id, bool isArea) {
+        if (!isArea) out.push_back(id);
+        return true;
+    });
 }
 
 void PhysicsWorld2D::GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
     out.clear();
-    const Slot* a = Get(area);
-    if (!a) return;
-    const Pair key{a->serial, 0, 0, 0};
-    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
-        const Slot& o = *_Slots[it->other];
-        if (o.alive && o.kind == PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
-    }
+    VisitOverlaps(area, [&out](PhysicsObjectId id, bool isArea) {
+        if (isArea) out.push_back(id);
+        return true;
+    });
 }
 
 bool PhysicsWorld2D::OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const {
@@ -702,61 +713,84 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    Packed* packed = _Packed.data();
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
     // ones are sorted and merged in.
     auto last = _Pairs.begin();
+    const float wide = 2.0f * _CellSize;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         while (last != _Pairs.end() && last->areaSerial < a.serial) ++last;
         auto lastEnd = last;
         while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
-        GatherCandidates(a.bounds, true, true, a.mask);
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
         for (auto it = last; it != lastEnd; ++it) {
-            Slot& o = *_Slots[it->other];
+            Packed& o = packed[it->other];
             if (o.serial == it->otherSerial) o.mark = before;
         }
-        // A handful of candidates (a mine, a gem) cost less to test than to probe for.
-        if (_Candidates.size() >= 16) MakeProbe(a, _Probe);
-        else _Probe.Make(nullptr);
         _Scratch.clear();
         std::size_t kept = 0;
-        for (std::uint32_t c : _Candidates) {
-            if (c == ai) continue;
-            Slot& o = *_Slots[c];
-            if (!Detects(a, o)) continue;
-            int verdict = 0;
-            if (_Probe.IsReady()) {
-                // A moving body with where it came from this step.
-                verdict = _Probe.Classify(o.kind == PhysicsObjectKind::KinematicBody ? SweptBounds(o) : o.bounds);
-            }
-            if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;
+        const auto take = [&](std::uint32_t c) {
+            Packed& o = packed[c];
             if (o.mark == before) {
                 o.mark = still;
                 ++kept;
             } else {
                 _Scratch.push_back(c);
             }
+        };
+        // The grids' boxes of the objects are their boxes over the step (or a little more):
+        // whatever the probe settles from them holds for the objects.
+        if (a.bounds.size.x > wide || a.bounds.size.y > wide) MakeProbe(a, _Probe);
+        else _Probe.Make(nullptr);
+        if (_Probe.IsReady()) {
+            // A wide area (a pit, a cone, a beam): the grids sort the crowd by its cells.
+            _Candidates.clear();
+            _Rim.clear();
+            for (const GridRef& g : _BodyGrids)
+                if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
+            const std::size_t bodiesInside = _Candidates.size();
+            for (const GridRef& g : _AreaGrids)
+                if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
+            // Every object of a body grid whose layer the mask holds is detected; areas must
+            // also be monitorable.
+            for (std::size_t k = 0; k < _Candidates.size(); ++k) {
+                const std::uint32_t c = _Candidates[k];
+                if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
+                take(c);
+            }
+            for (std::uint32_t c : _Rim) {
+                if (c == ai) continue;
+                const Slot& o = *_Slots[c];
+                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+            }
+        } else {
+            GatherCandidates(a.bounds, true, true, a.mask);
+            for (std::uint32_t c : _Candidates) {
+                if (c == ai) continue;
+                const Slot& o = *_Slots[c];
+                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+            }
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
         auto fresh = _Scratch.begin();
         const auto emit = [&](std::uint32_t c) {
-            Slot& o = *_Slots[c];
+            Packed& o = packed[c];
             out.push_back({a.serial, o.serial, ai, c});
             o.pairedAt = _PairSearch;
         };
         if (kept > 0)
             for (auto it = last; it != lastEnd; ++it) {
-                const Slot& o = *_Slots[it->other];
+                const Packed& o = packed[it->other];
                 if (o.mark != still || o.serial != it->otherSerial) continue;
-                while (fresh != _Scratch.end() && _Slots[*fresh]->serial < o.serial) emit(*fresh++);
+                while (fresh != _Scratch.end() && packed[*fresh].serial < o.serial) emit(*fresh++);
                 emit(it->other);
             }
         while (fresh != _Scratch.end()) emit(*fresh++);
-        if (out.size() > first) _Slots[ai]->pairedAt = _PairSearch;
+        if (out.size() > first) packed[ai].pairedAt = _PairSearch;
         last = lastEnd;
     }
 }

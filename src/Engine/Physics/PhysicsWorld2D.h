@@ -16,6 +16,7 @@
 // the step, so a fast body never skips a thin area.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -103,6 +104,10 @@ public:
     void SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler);
     // As of the last EndStep, in creation order.
     void GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
+    // The same without a copy: `visit(id, isArea)` for each object overlapping the area, in
+    // creation order, until it returns false.
+    template <class Visit>
+    void VisitOverlaps(PhysicsObjectId area, Visit&& visit) const;
     void GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
     bool OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const;
     std::size_t GetOverlapPairCount() const { return _Pairs.size(); }
@@ -162,10 +167,9 @@ private:
         Transform2D xform;
         std::vector<ShapeSlot> shapes;
         std::vector<std::uint64_t> exceptions; // serials
-        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
-        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
+        const ObjectLife* life = nullptr; // what ownerLife names, read only while it has not expired
         bool hasOwner = false;
         bool monitoring = true, monitorable = true, pickable = false;
         int pickPriority = 0;
@@ -248,6 +252,17 @@ private:
     };
     std::vector<GridRef> _BodyGrids, _AreaGrids;
     std::vector<std::unique_ptr<Slot>> _Slots;
+    // What the pair search and the sorts read and write of every object they meet, packed by
+    // slot: a wide area over a crowd touches these and not the crowd's slots.
+    struct Packed {
+        std::uint64_t serial = 0; // of the slot's current object
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
+        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
+        bool area = false;
+        bool excepts = false; // keeps collision exceptions
+    };
+    std::vector<Packed> _Packed;
+    std::vector<std::uint32_t> _Rim;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
@@ -279,5 +294,16 @@ private:
     bool _Flushing = false;
     bool _PickingEnabled = true;
 };
+
+template <class Visit>
+void PhysicsWorld2D::VisitOverlaps(PhysicsObjectId area, Visit&& visit) const {
+    const Slot* a = Get(area);
+    if (!a) return;
+    const Pair key{a->serial, 0, 0, 0};
+    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
+        const Slot& o = *_Slots[it->other];
+        if (o.alive && !visit(IdOf(it->other), o.kind == PhysicsObjectKind::Area)) return;
+    }
+}
 
 } // namespace Engine
