@@ -1,15 +1,15 @@
 // The match's spatial hash of creature ids. The nearest search walks square rings of cells outward
 // from its reference point, the farthest walks each row of cells from the range's edge inward;
 // both stop as soon as no remaining cell can beat the best unit found. The clump search bounds
-// the counts of whole blocks of candidates at once, from coarse blocks down to single units, and
-// counts exactly only the candidates whose bound can still beat the best count.
+// every candidate's count from a table of neighbour counts by distance, kept across frames while
+// the crowd drifts a little, and counts exactly only the candidates whose bound can still beat the
+// best count: from the table's neighbour lists, testing just the pairs the drift leaves in doubt.
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -100,6 +100,9 @@ void UnitGrid::Initialize(double cellSize) {
     _Dense.clear();
     _DenseX = _DenseY = _DenseW = _DenseH = 0;
     _SubValid = false;
+    _NeighbourValid = false;
+    _ClumpRadiusSeen = 0.0;
+    _Entered.clear();
     _Units.Clear();
     _UnitCount = 0;
     _RoomFor = 0;
@@ -181,6 +184,7 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
     data.xs.reserve(16);
     data.ys.reserve(16);
     data.ids.reserve(16);
+    data.rows.reserve(16);
     _CellIndex.Insert(Key(c.x, c.y), index);
     const long long dx = (long long)c.x - _DenseX, dy = (long long)c.y - _DenseY;
     if (dx >= 0 && dy >= 0 && dx < _DenseW && dy < _DenseH)
@@ -190,13 +194,14 @@ std::uint32_t UnitGrid::FindOrCreateCell(Cell c) {
     return index;
 }
 
-void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c) {
+void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t row) {
     const std::uint32_t ci = FindOrCreateCell(c);
     CellData& cell = _Cells[ci];
     const std::uint64_t value = (std::uint64_t(ci) << 32) | std::uint32_t(cell.Size());
     cell.xs.push_back(p.x);
     cell.ys.push_back(p.y);
     cell.ids.push_back(id);
+    cell.rows.push_back(row);
     _SubValid = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
@@ -221,11 +226,13 @@ void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
         cell.xs[slot] = cell.xs[last];
         cell.ys[slot] = cell.ys[last];
         cell.ids[slot] = cell.ids[last];
+        cell.rows[slot] = cell.rows[last];
         *_Units.Find(cell.ids[slot]) = (std::uint64_t(cellIndex) << 32) | slot;
     }
     cell.xs.pop_back();
     cell.ys.pop_back();
     cell.ids.pop_back();
+    cell.rows.pop_back();
     _SubValid = false;
     if (cell.Empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
@@ -244,7 +251,7 @@ UnitGrid::Cell UnitGrid::AddUnit(std::int64_t id, Engine::Vector2 position) {
     if (const std::uint64_t* v = _Units.Find(id))
         return UpdateUnitPosition(_Cells[*v >> 32].coords, id, position);
     const Cell c = CellOf(position);
-    Place(id, position, c);
+    Place(id, position, c, NoRow);
     ++_UnitCount;
     _RoomFor = std::max(_RoomFor, _UnitCount);
     _UnitsMapFor = std::max(_UnitsMapFor, _UnitCount);
@@ -269,8 +276,9 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
         _SubValid = false;
         return target;
     }
+    const std::uint32_t row = data.rows[slot];
     Unlink(ci, slot);
-    Place(id, position, target);
+    Place(id, position, target, row);
     return target;
 }
 
@@ -328,6 +336,7 @@ void UnitGrid::GiveBackRoom() {
         FitRoom(c.xs, 16);
         FitRoom(c.ys, 16);
         FitRoom(c.ids, 16);
+        FitRoom(c.rows, 16);
     }
     if (_UnitsMapFor > 2 * std::max(_UnitCount, KeptRoom)) {
         IdIndexMap fresh;
@@ -339,22 +348,51 @@ void UnitGrid::GiveBackRoom() {
         _UnitsMapFor = _UnitCount;
     }
     // The searches' lists were sized for the old crowd: the next searches build them anew.
-    _SubValid = false;
+    _SubValid = _SubTableValid = false;
+    _NeighbourValid = false;
     Release(_ScratchIds);
+    Release(_ScratchCells);
+    Release(_Gathered);
     Release(_SubKeys);
-    Release(_SubStart);
     Release(_SubXs);
     Release(_SubYs);
-    Release(_SubIds);
-    Release(_ClumpHeap);
+    Release(_GatherStart);
+    Release(_SlotOfGathered);
+    Release(_NeighbourCounts);
+    Release(_ScratchClump);
+    Release(_Pairs);
+    Release(_PairStart);
+    Release(_AdjStart);
+    Release(_AdjCursor);
+    Release(_Adj);
+    Release(_RowSnapX);
+    Release(_RowSnapY);
+    Release(_RowX);
+    Release(_RowY);
+    Release(_RowDrift);
+    Release(_RowId);
+    Release(_RowSeen);
+    Release(_Entered);
+    Release(_GroupStart);
+    Release(_GroupRows);
+    Release(_GroupCoords);
+    Release(_GroupMax);
+    Release(_GroupAt);
+    Release(_ScratchGroups);
     _RoomFor = _UnitCount;
 }
 
 std::size_t UnitGrid::ReservedBytes() const {
     std::size_t total = Bytes(_Cells) + Bytes(_Dense) + MapBytes(_Cells.size()) + MapBytes(_UnitsMapFor);
-    for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids);
-    total += Bytes(_ScratchIds) + Bytes(_SubKeys) + Bytes(_SubStart) + Bytes(_SubXs) + Bytes(_SubYs) +
-             Bytes(_SubIds) + Bytes(_ChordCells) + Bytes(_ClumpHeap);
+    for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids) + Bytes(c.rows);
+    total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
+             Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
+             Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
+             Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_AdjStart) + Bytes(_AdjCursor) + Bytes(_Adj) +
+             Bytes(_ScratchClump) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
+             Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
+             Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
+             Bytes(_ScratchGroups);
     return total;
 }
 
@@ -710,10 +748,10 @@ int CeilIndex(double v, int lo, int hi) {
 }
 } // namespace
 
-
 // The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
-// (finer ones tighten the bounds, coarser ones make fewer rows to count), row-major. Built by the
-// first clump search after a change, so all the searches of a frame share one build.
+// (finer ones tighten the bounds, coarser ones make fewer rows to count; a twelfth measured best),
+// row-major (its summed-area table is built only when a radius needs it). Built by the first clump search after a
+// change, so all the searches of a frame share one build.
 void UnitGrid::BuildSubGrid() const {
     RefreshBounds();
     const double x0 = _MinX * _CellSize - _Slack, x1 = (_MaxX + 1) * _CellSize + _Slack;
@@ -728,44 +766,240 @@ void UnitGrid::BuildSubGrid() const {
     _SubSlack = std::max(_Slack, h * 1e-6);
     _SubW = W;
     _SubH = H;
-    // A counting sort: per sub-cell its count (one place on), summed into first places; placing
-    // the units then moves each first place on by one, so a final shift restores them.
     _SubStart.assign(std::size_t(W) * H + 1, 0);
     _SubKeys.clear();
-    for (const CellData& c : _Cells)
+    _Gathered.clear();
+    _GatherStart.resize(_Cells.size());
+    // The neighbour table's rows learn where their units are now and how far they drifted.
+    const bool table = _NeighbourValid && _NeighbourUsable;
+    ++_Refresh;
+    double drift = 0.0;
+    std::size_t seen = 0;
+    _Entered.clear();
+    for (const CellData& c : _Cells) {
+        _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
         for (std::size_t u = 0; u < c.Size(); ++u) {
-            const auto key = std::uint32_t(FloorIndex((c.ys[u] - y0) * inv, 0, H - 1) * W +
-                                           FloorIndex((c.xs[u] - x0) * inv, 0, W - 1));
+            const float ex = c.xs[u], ey = c.ys[u];
+            if (table) {
+                const std::uint32_t row = c.rows[u];
+                if (row == NoRow) {
+                    _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
+                } else {
+                    // Rounded up, and the largest taken from the rounded values: no row drifts
+                    // further than the crowd's bound says.
+                    const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
+                    drift = std::max(drift, double(d));
+                    _RowX[row] = ex;
+                    _RowY[row] = ey;
+                    _RowDrift[row] = d;
+                    _RowSeen[row] = _Refresh;
+                    ++seen;
+                }
+            }
+            const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
+                                           FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys.push_back(key);
+            _Gathered.push_back({ex, ey});
             ++_SubStart[key + 1];
         }
+    }
     for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
-    const std::size_t n = _SubKeys.size();
+    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
     // Three values of padding: the counting loop reads whole groups of four.
-    _SubXs.resize(n + 3);
-    _SubYs.resize(n + 3);
-    _SubIds.resize(n);
-    std::size_t g = 0;
-    for (const CellData& c : _Cells)
-        for (std::size_t u = 0; u < c.Size(); ++u) {
-            const std::uint32_t at = _SubStart[_SubKeys[g++]]++;
-            _SubXs[at] = c.xs[u];
-            _SubYs[at] = c.ys[u];
-            _SubIds[at] = c.ids[u];
-        }
-    for (std::size_t k = _SubStart.size() - 1; k > 0; --k) _SubStart[k] = _SubStart[k - 1];
-    _SubStart[0] = 0;
+    _SubXs.resize(_Gathered.size() + 3);
+    _SubYs.resize(_Gathered.size() + 3);
+    _SlotOfGathered.resize(_Gathered.size());
+    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
+        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
+        _SlotOfGathered[n] = at;
+        _SubXs[at] = _Gathered[n].x;
+        _SubYs[at] = _Gathered[n].y;
+    }
+    if (table) {
+        _Drift = drift;
+        _Left = _RowId.size() - seen;
+    } else if (_NeighbourValid) {
+        _NeighbourValid = false; // built but unusable: tried again after each change, as before
+    }
     _SubValid = true;
+    _SubTableValid = false;
+}
+
+// The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
+void UnitGrid::BuildSubTable() const {
+    const int W = _SubW, H = _SubH;
+    const std::size_t stride = std::size_t(W) + 1;
+    _SubTable.assign(stride * (std::size_t(H) + 1), 0);
+    for (int j = 0; j < H; ++j) {
+        std::uint32_t row = 0;
+        for (int i = 0; i < W; ++i) {
+            const std::size_t k = std::size_t(j) * W + i;
+            row += _SubStart[k + 1] - _SubStart[k];
+            _SubTable[(j + 1) * stride + i + 1] = _SubTable[j * stride + i + 1] + row;
+        }
+    }
+    _SubTableValid = true;
+}
+
+// For every unit, how many units (itself included) lie within each distance band of the
+// neighbour table. Each pair is measured once, in single precision; a pair's band may be off by
+// a hair at a band edge, which the bounds read off the table allow for.
+void UnitGrid::BuildNeighbourTable() const {
+    _NeighbourValid = true;
+    const std::size_t n = _Gathered.size();
+    _NeighbourUsable = n <= std::numeric_limits<std::uint16_t>::max();
+    if (!_NeighbourUsable) return;
+    // A little beyond the largest radius asked, so that radii a hair larger still find it, and
+    // beyond that the drift the table allows on either side of a pair.
+    _NeighbourReach = std::min(NeighbourLimit(), _ClumpRadiusSeen * 1.02 + _CellSize / 64.0 + 2.0 * DriftLimit());
+    const double w = _NeighbourReach / NeighbourBands;
+    const float invW = float(1.0 / w);
+    const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
+    const double h = _SubStep, inv = 1.0 / h, slack = _SubSlack, reachR = _NeighbourReach;
+    const int W = _SubW, H = _SubH;
+    const int rows = CeilIndex((reachR + slack) * inv, 0, 1 << 20) + 1;
+    _NeighbourChord.resize(std::size_t(rows) + 1);
+    for (int k = 0; k <= rows; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _NeighbourChord[k] = dy * dy > reachR * reachR
+                                 ? -1
+                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    _NeighbourCounts.assign(n * NeighbourBands, 0);
+    // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
+    std::size_t pairs = 0;
+    bool crowded = false; // too many pairs to list: the search goes without the table
+    _PairStart.resize(n + 1);
+    std::uint16_t* counts = _NeighbourCounts.data();
+    const float* xs = _SubXs.data();
+    const float* ys = _SubYs.data();
+    const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+        const float ax = xs[a], ay = ys[a];
+        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
+        if (from >= to || crowded) return;
+        if (pairs + (to - from) > PairLimit) {
+            crowded = true;
+            return;
+        }
+        if (_Pairs.size() < pairs + (to - from))
+            _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
+        std::uint32_t* out = _Pairs.data() + pairs;
+        for (std::uint32_t b = from; b < to; ++b) {
+            const float dx = xs[b] - ax, dy = ys[b] - ay;
+            const float d = dx * dx + dy * dy;
+            if (!(d < limitSq)) continue;
+            const auto band = static_cast<std::uint32_t>(std::sqrt(d) * invW);
+            if (band >= std::uint32_t(NeighbourBands)) continue;
+            ++mine[band];
+            ++counts[std::size_t(b) * NeighbourBands + band];
+            *out++ = (b << 8) | band;
+        }
+        pairs = std::size_t(out - _Pairs.data());
+    };
+    for (int jc = 0; jc < H; ++jc)
+        for (int ic = 0; ic < W; ++ic) {
+            const std::size_t k = std::size_t(jc) * W + ic;
+            for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
+                _PairStart[a] = std::uint32_t(pairs);
+                ++counts[std::size_t(a) * NeighbourBands]; // itself
+                // Later units of its own row, then every row below: each pair once.
+                const int half0 = _NeighbourChord[0];
+                pairRun(a, a + 1, _SubStart[std::size_t(jc) * W + std::min(W - 1, ic + half0) + 1]);
+                for (int j = jc + 1, jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
+                    const int half = _NeighbourChord[std::size_t(j - jc)];
+                    if (half < 0) break;
+                    const std::size_t row = std::size_t(j) * W;
+                    pairRun(a, _SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1]);
+                }
+            }
+        }
+    if (crowded) {
+        _NeighbourUsable = false;
+        return;
+    }
+    for (std::size_t a = 0; a < n; ++a) {
+        std::uint16_t* mine = counts + a * NeighbourBands;
+        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
+    }
+
+    // Each row's neighbours, nearest band first: the first cum[band] - 1 of them lie in the
+    // bands up to that one.
+    _AdjStart.resize(n + 1);
+    _AdjCursor.resize(n * NeighbourBands);
+    std::uint32_t total = 0;
+    for (std::size_t a = 0; a < n; ++a) {
+        _AdjStart[a] = total;
+        const std::uint16_t* mine = counts + a * NeighbourBands;
+        std::uint32_t* cursor = _AdjCursor.data() + a * NeighbourBands;
+        cursor[0] = total;
+        for (int band = 1; band < NeighbourBands; ++band) cursor[band] = total + mine[band - 1] - 1u;
+        total += mine[NeighbourBands - 1] - 1u;
+    }
+    _AdjStart[n] = total;
+    _Adj.resize(total);
+    _PairStart[n] = std::uint32_t(pairs);
+    std::uint32_t* cursors = _AdjCursor.data();
+    for (std::uint32_t a = 0; a < n; ++a)
+        for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
+            const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
+            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
+            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+        }
+
+    // Rows where the units stand now, no drift yet; the groups are today's cells.
+    _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));
+    _RowSnapY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n));
+    _RowX = _RowSnapX;
+    _RowY = _RowSnapY;
+    _RowDrift.assign(n, 0.0f);
+    _RowSeen.assign(n, _Refresh);
+    _RowId.resize(n);
+    _Drift = 0.0;
+    _Left = 0;
+    _Entered.clear();
+    _GroupStart.clear();
+    _GroupRows.clear();
+    _GroupCoords.clear();
+    _GroupMax.clear();
+    for (std::size_t ci = 0; ci < _Cells.size(); ++ci) {
+        const CellData& c = _Cells[ci];
+        if (c.Empty()) continue;
+        _GroupStart.push_back(std::uint32_t(_GroupRows.size()));
+        _GroupCoords.push_back(c.coords);
+        std::uint16_t most[NeighbourBands] = {};
+        for (std::size_t u = 0; u < c.Size(); ++u) {
+            const std::uint32_t row = _SlotOfGathered[_GatherStart[ci] + u];
+            c.rows[u] = row;
+            _RowId[row] = c.ids[u];
+            _GroupRows.push_back(row);
+            const std::uint16_t* mine = counts + std::size_t(row) * NeighbourBands;
+            for (int band = 0; band < NeighbourBands; ++band) most[band] = std::max(most[band], mine[band]);
+        }
+        _GroupMax.insert(_GroupMax.end(), most, most + NeighbourBands);
+    }
+    _GroupStart.push_back(std::uint32_t(_GroupRows.size()));
+    _GroupX0 = _MinX;
+    _GroupY0 = _MinY;
+    const long long gw = (long long)_MaxX - _MinX + 1, gh = (long long)_MaxY - _MinY + 1;
+    if (gw * gh <= DenseCellLimit) {
+        _GroupW = int(gw);
+        _GroupH = int(gh);
+        _GroupAt.assign(std::size_t(gw * gh), 0);
+        for (std::size_t g = 0; g < _GroupCoords.size(); ++g)
+            _GroupAt[std::size_t(_GroupCoords[g].y - _GroupY0) * _GroupW + std::size_t(_GroupCoords[g].x - _GroupX0)] =
+                std::uint32_t(g + 1);
+    } else { // a far outlier: the groups are walked one by one
+        _GroupW = _GroupH = 0;
+        _GroupAt.clear();
+    }
 }
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,
 // through the finer grid: per row of sub-cells, the units under the circle's chord lie side by
-// side and are tested in one pass. Before that, blocks of sub-cells are bounded whole: every unit
-// within the radius of any point of a block lies, row by row, in a run of sub-cells as wide as the
-// block and the circle's chord together, so two reads of the running counts per row bound the
-// count of every candidate of the block. Blocks are opened highest bound first (a cell's worth,
-// then a ninth of that, then single sub-cells, then their units), so a strong clump is met early
-// and every block whose bound falls below it is never opened.
+// side and are tested in one pass. Radii within the neighbour table's reach are bounded from the
+// table. Larger ones take candidates from the fullest cells first, so a high count is found
+// early; a candidate is counted only when bounds read off the summed-area table (the square
+// around its circle, then five stacked boxes) say it could still beat the best.
 std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRange, double maxRange,
                                         double radius) const {
     Ring ring;
@@ -795,18 +1029,16 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     if (!_SubValid) BuildSubGrid();
     const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
     const int W = _SubW, H = _SubH;
-    const std::uint32_t* start = _SubStart.data();
 
     // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
     // row: any unit of a row within the radius lies in that run of sub-cells around the
-    // candidate's column.
+    // candidate's column, so a candidate's count is one branch-free pass per row.
     const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
     _ChordCells.resize(std::size_t(reach) + 1);
     for (int k = 0; k <= reach; ++k) {
         const double dy = std::max(0.0, (k - 1) * h - slack);
         _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
-    const int* chord = _ChordCells.data();
     // Distances are first compared in single precision, which runs several units per step; the
     // rare unit within rounding of the radius is decided by the double test every query uses.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
@@ -828,84 +1060,188 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
         std::size_t n = 0;
         for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
-            const int half = chord[std::abs(j - jc)];
+            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
             if (half < 0) continue;
             const std::size_t row = std::size_t(j) * W;
-            n += countRun(start[row + std::max(0, ic - half)], start[row + std::min(W - 1, ic + half) + 1], cx, cy);
+            n += countRun(_SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1], cx,
+                          cy);
         }
         return n;
-    };
-    // The sub-cells [ia, ib] x [ja, jb] (within the grid): how many units they hold, and a bound
-    // of the count around any point in them (the runs every candidate of theirs counts, joined).
-    const auto unitsIn = [&](int ia, int ja, int ib, int jb) {
-        std::uint32_t n = 0;
-        for (int j = ja; j <= jb; ++j) n += start[std::size_t(j) * W + ib + 1] - start[std::size_t(j) * W + ia];
-        return n;
-    };
-    const auto boundOf = [&](int ia, int ja, int ib, int jb) {
-        std::uint32_t n = 0;
-        for (int j = std::max(0, ja - reach), jEnd = std::min(H - 1, jb + reach); j <= jEnd; ++j) {
-            const int half = chord[std::max({0, ja - j, j - jb})];
-            if (half < 0) continue;
-            const std::size_t row = std::size_t(j) * W;
-            n += start[row + std::min(W - 1, ib + half) + 1] - start[row + std::max(0, ia - half)];
-        }
-        return n;
-    };
-    // Whether the sub-cells' square (widened a hair) may hold a unit of the ring.
-    const auto mayHoldRing = [&](int ia, int ja, int ib, int jb) {
-        const double x0 = rx0 + ia * h - slack, x1 = rx0 + (ib + 1) * h + slack;
-        const double y0 = ry0 + ja * h - slack, y1 = ry0 + (jb + 1) * h + slack;
-        const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
-        const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
-        return nx * nx + ny * ny <= ring.maxSq && fx * fx + fy * fy >= ring.minSq;
     };
 
-    constexpr int Sizes[] = {12, 4, 1}; // sub-cells a side, coarsest first; each divides the one before
-    constexpr int Finest = int(std::size(Sizes)) - 1;
-    std::int64_t best = -1;
-    std::uint32_t bestCount = 0;
-    // Equal bounds open the finer block first: its units are counted sooner.
-    const auto lower = [](const ClumpBlock& a, const ClumpBlock& b) {
-        return a.bound != b.bound ? a.bound < b.bound : a.level < b.level;
+    const std::size_t stride = std::size_t(W) + 1;
+    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
+        if (ia > ib || ja > jb) return 0;
+        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
+               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
     };
-    _ClumpHeap.clear();
-    const auto offer = [&](int level, int i, int j) {
-        const int s = Sizes[level];
-        const int ia = i * s, ja = j * s;
-        if (ia >= W || ja >= H) return;
-        const int ib = std::min(W - 1, ia + s - 1), jb = std::min(H - 1, ja + s - 1);
-        if (!mayHoldRing(ia, ja, ib, jb) || unitsIn(ia, ja, ib, jb) == 0) return;
-        const std::uint32_t bound = boundOf(ia, ja, ib, jb);
-        if (best >= 0 && bound < bestCount) return;
-        _ClumpHeap.push_back({bound, level, i, j});
-        std::push_heap(_ClumpHeap.begin(), _ClumpHeap.end(), lower);
+
+    // Per candidate, the square around the circle and then five stacked boxes (a central band of
+    // full width, narrower bands above and below) bound its count from above; a candidate is
+    // counted only when the bounds say it may beat the best so far.
+    const double band0 = radius * 0.5, band1 = radius * 0.8;
+    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
+    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
+    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
+    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
+    const auto upperBound = [&](double cx, double cy) {
+        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
+        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
+        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
+        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
+        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
+        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
+        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
+               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
-    {
-        const double far = std::sqrt(ring.maxSq) + slack;
-        const int ia = FloorIndex((px - far - rx0) * inv, 0, W - 1), ib = FloorIndex((px + far - rx0) * inv, 0, W - 1);
-        const int ja = FloorIndex((py - far - ry0) * inv, 0, H - 1), jb = FloorIndex((py + far - ry0) * inv, 0, H - 1);
-        for (int j = ja / Sizes[0]; j <= jb / Sizes[0]; ++j)
-            for (int i = ia / Sizes[0]; i <= ib / Sizes[0]; ++i) offer(0, i, j);
+    // With the neighbour table, every candidate's count is known to within one band and the
+    // drift since the table was built: only the candidates whose upper bound reaches the best
+    // lower bound are counted, highest bound first.
+    if (radius < NeighbourLimit() * 0.95) {
+        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
+        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
+        // So do a crowd that drifted too far from where the table measured it, and many units
+        // entering or leaving.
+        const double slack = 0.01 * _NeighbourReach / NeighbourBands;
+        if (!_NeighbourValid ||
+            (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
+                                  _Entered.size() > EnteredLimit || _Left > LeftLimit)))
+            BuildNeighbourTable();
     }
-    while (!_ClumpHeap.empty()) {
-        std::pop_heap(_ClumpHeap.begin(), _ClumpHeap.end(), lower);
-        const ClumpBlock block = _ClumpHeap.back();
-        _ClumpHeap.pop_back();
-        if (best >= 0 && block.bound < bestCount) break; // every block left is bounded lower still
-        if (block.level < Finest) {
-            const int ratio = Sizes[block.level] / Sizes[block.level + 1];
-            for (int j = block.j * ratio, jEnd = j + ratio; j < jEnd; ++j)
-                for (int i = block.i * ratio, iEnd = i + ratio; i < iEnd; ++i) offer(block.level + 1, i, j);
-            continue;
+    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
+    if (_NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach) {
+        const double invW = 1.0 / bandWidth, drift = _Drift;
+        const auto entered = static_cast<std::uint32_t>(_Entered.size());
+        const auto left = static_cast<std::uint32_t>(_Left);
+        // A pair within the radius now lay within radius + both drifts when measured; a pair
+        // measured within radius - both drifts lies within the radius now, unless one has left.
+        const auto bandAbove = [&](double r) { return std::min(NeighbourBands - 1, static_cast<int>((r + bandSlack) * invW)); };
+        const auto bandBelow = [&](double r) { // -1 or less: no band
+            const double q = (r - bandSlack) * invW;
+            return q < 1.0 ? -1 : static_cast<int>(q) - 1;
+        };
+        // The groups that may hold a unit of the ring, each with a bound for all its units.
+        _ScratchGroups.clear();
+        const int groupBand = bandAbove(radius + 2.0 * drift);
+        const double groupSlack = drift + _Slack;
+        const auto visitGroup = [&](std::uint32_t g) {
+            const Cell c = _GroupCoords[g];
+            const double x0 = c.x * _CellSize - groupSlack, x1 = (c.x + 1) * _CellSize + groupSlack;
+            const double y0 = c.y * _CellSize - groupSlack, y1 = (c.y + 1) * _CellSize + groupSlack;
+            const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
+            const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
+            if (nx * nx + ny * ny > ring.maxSq || fx * fx + fy * fy < ring.minSq) return;
+            _ScratchGroups.emplace_back(_GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered, g);
+        };
+        if (_GroupW > 0) {
+            const double reachOut = std::sqrt(ring.maxSq) + groupSlack;
+            const int gx0 = ClampedCellCoord(px - reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
+            const int gx1 = ClampedCellCoord(px + reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
+            const int gy0 = ClampedCellCoord(py - reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
+            const int gy1 = ClampedCellCoord(py + reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
+            for (int y = gy0; y <= gy1; ++y)
+                for (int x = gx0; x <= gx1; ++x)
+                    if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
+                        visitGroup(at - 1);
+        } else {
+            for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
-        const std::size_t k = std::size_t(block.j) * W + block.i;
-        for (std::uint32_t u = start[k]; u < start[k + 1]; ++u) {
-            const std::int64_t id = _SubIds[u];
-            if (best >= 0 && (block.bound < bestCount || (block.bound == bestCount && id > best))) continue;
-            const float ex = _SubXs[u], ey = _SubYs[u];
+        std::uint32_t atLeast = 0; // the answer's count
+        _ScratchClump.clear();
+        const auto takeGroup = [&](std::uint32_t g) {
+            for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
+                const std::uint32_t row = _GroupRows[k];
+                if (_RowSeen[row] != _Refresh) continue; // it left the grid
+                const float ex = _RowX[row], ey = _RowY[row];
+                if (!inRing(ex, ey)) continue;
+                // Rounded up once, so that the bound and the count read the same bands.
+                const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
+                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+                const std::uint32_t upper = mine[bandAbove(radius + d)] + entered;
+                if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                    atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
+                if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
+            }
+        };
+        // The most promising groups first set a high bar; the groups below it are skipped whole.
+        std::sort(_ScratchGroups.begin(), _ScratchGroups.end(), std::greater<>());
+        for (const auto& [upper, g] : _ScratchGroups) {
+            if (upper < atLeast) break;
+            takeGroup(g);
+        }
+        // Units that entered since the build have no bound: each is counted.
+        for (const ClumpCandidate& e : _Entered)
+            if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
+        std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
+            return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
+        });
+        // A row's count: the neighbours of the bands surely within the radius, and an exact test of
+        // those of the bands the drift leaves open (and of the units that entered since).
+        const auto tableCount = [&](const ClumpCandidate& cand) {
+            const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
+            const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
+            const std::uint32_t base = _AdjStart[cand.row];
+            const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
+            std::size_t count = lo >= 0 ? mine[lo] : 1;
+            if (left > 0)
+                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
+            for (std::uint32_t k = from; k < to; ++k) {
+                const std::uint32_t v = _Adj[k];
+                count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+            }
+            for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
+            return count;
+        };
+        std::int64_t best = -1;
+        std::size_t bestCount = 0;
+        for (const ClumpCandidate& cand : _ScratchClump) {
+            if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
+            if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
+            const std::size_t count = cand.row == NoRow ? exactCount(cand.x, cand.y) : tableCount(cand);
+            if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
+                best = cand.id;
+                bestCount = count;
+            }
+        }
+        return best;
+    }
+
+    // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
+    _ScratchCells.clear();
+    ForEachCell(win, [&](const CellData& c) {
+        if (CellMayHoldRing(c, px, py, ring))
+            _ScratchCells.emplace_back(c.Size(), static_cast<std::uint32_t>(&c - _Cells.data()));
+    });
+    if (_ScratchCells.empty()) return -1;
+    std::sort(_ScratchCells.begin(), _ScratchCells.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    if (!_SubTableValid) BuildSubTable();
+    // Fullest cells first: the first counts are high and the bounds cut the rest short.
+    std::int64_t best = -1;
+    std::size_t bestCount = 0;
+    const auto beaten = [&](std::size_t bound, std::int64_t id) {
+        return best >= 0 && (bound < bestCount || (bound == bestCount && id > best));
+    };
+    for (const auto& [size, index] : _ScratchCells) {
+        // Every unit within the radius of any point of the cell: a bound for all its candidates.
+        const CellData& cell = _Cells[index];
+        const double x0 = cell.coords.x * _CellSize, y0 = cell.coords.y * _CellSize;
+        if (best >= 0 && boxCount(colOf(x0 - radius - 2 * slack), rowOf(y0 - radius - 2 * slack),
+                                  colOf(x0 + _CellSize + radius + 2 * slack),
+                                  rowOf(y0 + _CellSize + radius + 2 * slack)) < bestCount)
+            continue;
+        for (std::size_t u = 0; u < cell.Size(); ++u) {
+            const float ex = cell.xs[u], ey = cell.ys[u];
+            const std::int64_t id = cell.ids[u];
             if (!inRing(ex, ey)) continue;
-            const auto count = std::uint32_t(exactCount(ex, ey));
+            const double cx = ex, cy = ey;
+            if (beaten(boxCount(colOf(cx - radius - slack), rowOf(cy - radius - slack), colOf(cx + radius + slack),
+                                rowOf(cy + radius + slack)),
+                       id))
+                continue;
+            if (beaten(upperBound(cx, cy), id)) continue;
+            const std::size_t count = exactCount(ex, ey);
             if (best < 0 || count > bestCount || (count == bestCount && id < best)) {
                 best = id;
                 bestCount = count;

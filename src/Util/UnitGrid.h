@@ -73,6 +73,9 @@ private:
         std::vector<float> xs;
         std::vector<float> ys;
         std::vector<std::int64_t> ids;
+        // Each unit's row in the clump search's neighbour table (NoRow: entered after the table
+        // was built); it travels with the unit from cell to cell.
+        mutable std::vector<std::uint32_t> rows;
         std::size_t Size() const { return ids.size(); }
         bool Empty() const { return ids.empty(); }
     };
@@ -97,7 +100,8 @@ private:
     const CellData* FindCell(int cx, int cy) const;
     std::uint32_t FindOrCreateCell(Cell c);
     void CoverWithDenseWindow(Cell c);
-    void Place(std::int64_t id, Engine::Vector2 p, Cell c);
+    static constexpr std::uint32_t NoRow = 0xffffffffu;
+    void Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t row);
     void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
     void RefreshBounds() const;
     // Once the crowd has fallen to half of what the grid last made room for (a mass kill), the
@@ -133,6 +137,20 @@ private:
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;
+    void BuildNeighbourTable() const;
+    void BuildSubTable() const;
+    // The neighbour table covers distances up to the largest clump radius asked so far (at most
+    // two cells), in this many bands.
+    static constexpr int NeighbourBands = 64;
+    double NeighbourLimit() const { return 2.0 * _CellSize; }
+    // How far the units may have drifted from where the table measured them before it is built
+    // anew, and how many units may have entered or left since.
+    double DriftLimit() const { return _CellSize / 24.0; }
+    static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
+    // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
+    // costs 8 bytes kept between frames (its build record and its two 16-bit neighbour entries), so
+    // the lists never hold more than 4 MB.
+    static constexpr std::size_t PairLimit = std::size_t(1) << 19;
 
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
@@ -155,23 +173,62 @@ private:
     mutable bool _BoundsDirty = false;
     // Scratch of the queries, reused so that a query allocates nothing but its result.
     mutable std::vector<std::int64_t> _ScratchIds;
-    // The clump search's finer grid, valid until the next change of the grid: every unit grouped
-    // by sub-cell, row-major, with each sub-cell's first unit (a running count, so that the units
-    // of any run of sub-cells along a row are two reads away). Its room follows the crowd and the
-    // area it covers; nothing of it is kept per pair of units.
+    mutable std::vector<std::pair<std::size_t, std::uint32_t>> _ScratchCells;
+    struct Point {
+        float x;
+        float y;
+    };
+    // The clump search's finer grid, valid until the next change of the grid.
     mutable bool _SubValid = false;
     mutable double _SubX0 = 0.0, _SubY0 = 0.0, _SubStep = 16.0, _SubSlack = 0.0;
     mutable int _SubW = 0, _SubH = 0;
-    mutable std::vector<std::uint32_t> _SubKeys;  // per unit in cell order, its sub-cell (while building)
+    mutable std::vector<Point> _Gathered;         // every unit, in cell order
+    mutable std::vector<std::uint32_t> _SubKeys;  // their sub-cells
     mutable std::vector<std::uint32_t> _SubStart; // first unit of each sub-cell, row-major, and the total
+    mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
-    mutable std::vector<std::int64_t> _SubIds;
-    mutable std::vector<int> _ChordCells;
-    // The clump search's open blocks of sub-cells, highest bound first.
-    struct ClumpBlock {
-        std::uint32_t bound;
-        int level; // index into the block sizes: the larger, the finer
-        int i, j;  // the block's place in blocks of its size
+    mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
+    mutable bool _SubTableValid = false;
+    mutable std::vector<std::uint32_t> _GatherStart;    // per cell, its first unit in _Gathered
+    mutable std::vector<std::uint32_t> _SlotOfGathered; // per gathered unit, its place in _SubXs
+    // Per row (a unit, numbered in _SubXs order when built), how many units lay within each band
+    // of distance, cumulated: bounds of the count within any radius up to the reach. Kept while the
+    // crowd moves (the bounds widen by the drift) and built anew by the clump search once the
+    // drift, the arrivals or the departures pass their limits, or a radius passes the reach.
+    mutable bool _NeighbourValid = false, _NeighbourUsable = false;
+    mutable double _NeighbourReach = 0.0; // of the table built
+    mutable double _ClumpRadiusSeen = 0.0;
+    mutable std::vector<std::uint16_t> _NeighbourCounts;
+    mutable std::vector<int> _NeighbourChord;
+    struct ClumpCandidate {
+        std::uint32_t upper;
+        float x, y;
+        std::int64_t id;
+        std::uint32_t row; // NoRow for a unit that entered after the table's build
+        float drift;       // its own drift and the crowd's bound, together
     };
-    mutable std::vector<ClumpBlock> _ClumpHeap;
+    mutable std::vector<std::uint32_t> _Pairs, _PairStart; // scratch of the table's build
+    mutable std::vector<std::uint32_t> _AdjStart, _AdjCursor;
+    mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
+    mutable std::vector<ClumpCandidate> _ScratchClump;
+    mutable std::vector<int> _ChordCells;
+    // The table between builds: per row, where the unit was measured, where it is now, how far it
+    // has drifted, its id and the refresh it was last seen in (an older one: it left the grid).
+    // Refreshed with the finer grid; the units that entered since have no row.
+    mutable std::vector<float> _RowSnapX, _RowSnapY, _RowX, _RowY, _RowDrift;
+    mutable std::vector<std::int64_t> _RowId;
+    mutable std::vector<std::uint32_t> _RowSeen;
+    mutable std::uint32_t _Refresh = 0;
+    mutable double _Drift = 0.0; // the largest drift of a row
+    mutable std::size_t _Left = 0;
+    mutable std::vector<ClumpCandidate> _Entered;
+    // The rows grouped by the cell they were measured in, with each group's largest count per
+    // band: one bound for a whole group of candidates. Found through a plain array over the
+    // cells of the build.
+    mutable std::vector<std::uint32_t> _GroupStart, _GroupRows;
+    mutable std::vector<Cell> _GroupCoords;
+    mutable std::vector<std::uint16_t> _GroupMax;
+    mutable std::vector<std::uint32_t> _GroupAt; // index + 1, 0 = none
+    mutable int _GroupX0 = 0, _GroupY0 = 0, _GroupW = 0, _GroupH = 0;
+    mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> _ScratchGroups;
 };

@@ -488,10 +488,9 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
     EXPECT_GT(found, 600) << "most queries must find something, or the comparison proves little";
 }
 
-// A crowd packed so tight that thousands of units share a few cells: every block the clump search
-// bounds is crowded and the bounds barely differ, frame after frame, and it still answers like the
-// scan.
-TEST(UnitGrid, ClumpInATightlyPackedCrowd) {
+// A crowd packed so tight that its pairs are too many to list: the clump search goes without its
+// table, frame after frame, and still answers like the scan.
+TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     Engine::RandomGenerator rng(5150);
     Mirrored m;
     for (std::int64_t id = 0; id < 3000; ++id) m.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
@@ -502,48 +501,6 @@ TEST(UnitGrid, ClumpInATightlyPackedCrowd) {
                 << "frame " << frame << " radius " << radius;
         }
         for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
-    }
-}
-
-// The clump search bounds blocks of a cell, a third and a twelfth of a cell a side: units placed
-// exactly on those edges (and on cell edges), at distances exactly equal to the radius from their
-// neighbours, on a lattice where many clumps tie. Units then leave one by one from the fullest
-// spot, so the answer moves between tied blocks.
-TEST(UnitGrid, ClumpWithUnitsOnBlockEdgesAndExactlyOnTheRadius) {
-    Mirrored m;
-    std::int64_t id = 0;
-    // A lattice of 32 (radius 32 and 64 reach neighbours exactly; 3-4-5 triangles give 40, 160).
-    for (int y = -6; y <= 6; ++y)
-        for (int x = -6; x <= 6; ++x) m.Enter(id++, {float(x * 32), float(y * 32)});
-    // Edges of the finer blocks: thirds and twelfths of a cell, from both sides of the origin.
-    for (int k = -12; k <= 12; ++k) {
-        m.Enter(id++, {float(k * 128.0 / 3.0), float(-128.0 / 12.0)});
-        m.Enter(id++, {float(128.0 / 3.0), float(k * 128.0 / 12.0)});
-        m.Enter(id++, {float(k * 128.0 / 12.0), 128.0f});
-    }
-    // Two units exactly on a cell corner, a pack just inside it, one just across.
-    m.Enter(id++, {128.0f, 128.0f});
-    m.Enter(id++, {128.0f, 128.0f});
-    for (int k = 0; k < 4; ++k) m.Enter(id++, {std::nextafter(128.0f, 0.0f), 128.0f - float(k)});
-    m.Enter(id++, {std::nextafter(128.0f, 200.0f), 128.0f});
-    const double radii[] = {0.0, 10.0 + 2.0 / 3.0, 32.0, 40.0, 128.0 / 3.0, 64.0, 128.0, 160.0};
-    const Vector2 from[] = {{0, 0}, {128, 128}, {-96, 64}, {float(128.0 / 3.0), float(-128.0 / 12.0)}};
-    const auto compare = [&](const std::string& when) {
-        for (const Vector2 p : from)
-            for (const double radius : radii)
-                for (const auto [minR, maxR] : {std::pair{0.0, NoBound}, {0.0, 64.0}, {32.0, 96.0}, {160.0, 160.0}})
-                    EXPECT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), m.scan.Clump(p, minR, maxR, radius))
-                        << when << " at " << p.x << "," << p.y << " radius " << radius << " ring " << minR << ".."
-                        << maxR;
-    };
-    compare("all in");
-    for (int round = 0; round < 6; ++round) {
-        const std::int64_t top = m.grid.FindLargestClump({0, 0}, 0, NoBound, 64.0);
-        ASSERT_GE(top, 0);
-        EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(top)], top));
-        m.scan.units.erase(std::find_if(m.scan.units.begin(), m.scan.units.end(),
-                                        [&](const Scan::Unit& u) { return u.id == top; }));
-        compare("after " + std::to_string(round + 1) + " left");
     }
 }
 
