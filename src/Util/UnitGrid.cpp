@@ -105,6 +105,7 @@ void UnitGrid::Initialize(double cellSize) {
     _Entered.clear();
     _Units.Clear();
     _UnitCount = 0;
+    _RoomFor = 0;
     _MinX = _MinY = 0;
     _MaxX = _MaxY = -1;
     _BoundsDirty = false;
@@ -252,6 +253,8 @@ UnitGrid::Cell UnitGrid::AddUnit(std::int64_t id, Engine::Vector2 position) {
     const Cell c = CellOf(position);
     Place(id, position, c, NoRow);
     ++_UnitCount;
+    _RoomFor = std::max(_RoomFor, _UnitCount);
+    _UnitsMapFor = std::max(_UnitsMapFor, _UnitCount);
     return c;
 }
 
@@ -287,6 +290,7 @@ bool UnitGrid::RemoveUnit(Cell cell, std::int64_t id) {
     Unlink(ci, static_cast<std::uint32_t>(*v));
     _Units.Erase(id);
     --_UnitCount;
+    if (_RoomFor > KeptRoom && _UnitCount * 2 < _RoomFor) GiveBackRoom();
     return true;
 }
 
@@ -296,6 +300,100 @@ void UnitGrid::RemoveFromAllCells(std::int64_t id) {
     Unlink(static_cast<std::uint32_t>(*v >> 32), static_cast<std::uint32_t>(*v));
     _Units.Erase(id);
     --_UnitCount;
+    if (_RoomFor > KeptRoom && _UnitCount * 2 < _RoomFor) GiveBackRoom();
+}
+
+namespace {
+template <class T>
+void Release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+// Keeps at most twice what a list holds (or its usual room), so a refill does not reallocate
+// at once.
+template <class T>
+void FitRoom(std::vector<T>& v, std::size_t usual) {
+    const std::size_t keep = std::max(v.size(), usual);
+    if (v.capacity() <= 2 * keep) return;
+    std::vector<T> fitted;
+    fitted.reserve(keep);
+    fitted.assign(v.begin(), v.end());
+    v.swap(fitted);
+}
+template <class T>
+std::size_t Bytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+// The id maps' tables: doubled from 64 slots of 16 bytes until at most half full.
+std::size_t MapBytes(std::size_t most) {
+    std::size_t slots = 64;
+    while (slots < 2 * most) slots *= 2;
+    return slots * 16;
+}
+} // namespace
+
+void UnitGrid::GiveBackRoom() {
+    for (CellData& c : _Cells) {
+        FitRoom(c.xs, 16);
+        FitRoom(c.ys, 16);
+        FitRoom(c.ids, 16);
+        FitRoom(c.rows, 16);
+    }
+    if (_UnitsMapFor > 2 * std::max(_UnitCount, KeptRoom)) {
+        IdIndexMap fresh;
+        fresh.Reserve(_UnitCount);
+        for (std::size_t ci = 0; ci < _Cells.size(); ++ci)
+            for (std::size_t slot = 0; slot < _Cells[ci].Size(); ++slot)
+                fresh.Insert(_Cells[ci].ids[slot], (std::uint64_t(ci) << 32) | slot);
+        _Units = std::move(fresh);
+        _UnitsMapFor = _UnitCount;
+    }
+    // The searches' lists were sized for the old crowd: the next searches build them anew.
+    _SubValid = _SubTableValid = false;
+    _NeighbourValid = false;
+    Release(_ScratchIds);
+    Release(_ScratchCells);
+    Release(_Gathered);
+    Release(_SubKeys);
+    Release(_SubXs);
+    Release(_SubYs);
+    Release(_GatherStart);
+    Release(_SlotOfGathered);
+    Release(_NeighbourCounts);
+    Release(_ScratchClump);
+    Release(_Pairs);
+    Release(_PairStart);
+    Release(_AdjStart);
+    Release(_AdjCursor);
+    Release(_Adj);
+    Release(_RowSnapX);
+    Release(_RowSnapY);
+    Release(_RowX);
+    Release(_RowY);
+    Release(_RowDrift);
+    Release(_RowId);
+    Release(_RowSeen);
+    Release(_Entered);
+    Release(_GroupStart);
+    Release(_GroupRows);
+    Release(_GroupCoords);
+    Release(_GroupMax);
+    Release(_GroupAt);
+    Release(_ScratchGroups);
+    _RoomFor = _UnitCount;
+}
+
+std::size_t UnitGrid::ReservedBytes() const {
+    std::size_t total = Bytes(_Cells) + Bytes(_Dense) + MapBytes(_Cells.size()) + MapBytes(_UnitsMapFor);
+    for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids) + Bytes(c.rows);
+    total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
+             Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
+             Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
+             Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_AdjStart) + Bytes(_AdjCursor) + Bytes(_Adj) +
+             Bytes(_ScratchClump) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
+             Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
+             Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
+             Bytes(_ScratchGroups);
+    return total;
 }
 
 bool UnitGrid::HasUnit(std::int64_t id) const { return _Units.Find(id) != nullptr; }

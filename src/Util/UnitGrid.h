@@ -59,6 +59,9 @@ public:
     std::int64_t FindLargestClump(Engine::Vector2 position, double minRange, double maxRange, double radius) const;
 
     std::size_t GetUnitCount() const { return _UnitCount; }
+    // Bytes the grid holds for its units, its cells and its searches' working lists (the id map's
+    // table estimated from its fill rule): what a long match watches for growth.
+    std::size_t ReservedBytes() const;
     bool HasUnit(std::int64_t id) const;
     double GetCellSize() const { return _CellSize; }
 
@@ -101,6 +104,10 @@ private:
     void Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t row);
     void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
     void RefreshBounds() const;
+    // Once the crowd has fallen to half of what the grid last made room for (a mass kill), the
+    // cells, the id map and the searches' lists give back what lies well above the live crowd;
+    // the searches' lists are then built anew at the live size.
+    void GiveBackRoom();
     Box BoxAround(double x, double y, double reach) const;
     // Squared distance bounds from a point to a cell's square, widened a hair so that a unit on a
     // cell edge is never pruned by rounding.
@@ -156,6 +163,10 @@ private:
     int _DenseX = 0, _DenseY = 0, _DenseW = 0, _DenseH = 0;
     IdIndexMap _Units;             // id -> (cell index << 32) | slot in that cell
     std::size_t _UnitCount = 0;
+    std::size_t _RoomFor = 0;      // the most units held since the room was last given back
+    std::size_t _UnitsMapFor = 0;  // the most units the id map has held since it was built
+    // A crowd this small keeps whatever room it has: giving back would only churn.
+    static constexpr std::size_t KeptRoom = 256;
 
     // Bounds of the non-empty cells, refreshed lazily after a cell on the border empties.
     mutable int _MinX = 0, _MinY = 0, _MaxX = -1, _MaxY = -1;
