@@ -568,15 +568,6 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                                             (at.size.y + b.size.y) * 0.5f * std::abs(across.y);
                         if (gap - reach > margin * 1.001f + 1e-4f) continue;
                     }
-                    // Boxes farther apart than the motion and the margin together: the shapes
-                    // inside them cannot meet on the way, so the exact cast is not needed.
-                    if (!known) {
-                        const Rect2& b = theirs.world.bounds;
-                        const float dx = std::max({0.0f, b.position.x - (at.position.x + at.size.x), at.position.x - (b.position.x + b.size.x)});
-                        const float dy = std::max({0.0f, b.position.y - (at.position.y + at.size.y), at.position.y - (b.position.y + b.size.y)});
-                        const float reach = motionLength + margin * 1.001f + 1e-4f;
-                        if (dx * dx + dy * dy > reach * reach) continue;
-                    }
                     Geometry2D::CastHit hit;
                     const ConvexShape2D& start = placed(mine);
                     const bool cast = known ? Geometry2D::CastFrom(start, motion, theirs.world, margin, *known, hit)
