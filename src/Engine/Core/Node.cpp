@@ -72,6 +72,18 @@ Node::Node(std::string name) : _Name(std::move(name)) {
     if (_Name.empty()) _Name = "Node";
 }
 
+template <class F>
+void Node::ForEachInSubtree(Node* root, F&& visit) {
+    std::vector<Node*> stack{root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        visit(n);
+        for (Node* c : n->_Children)
+            if (c) stack.push_back(c); // (holes skipped)
+    }
+}
+
 Node::~Node() {
     _Freeing = true;
     // A node deleted with its entries still in a tree's lists (deleted while attached, or gone
@@ -92,16 +104,10 @@ Node::~Node() {
         child->RefreshEffectiveMode();
         // A pooled child of a node deleted while attached is cut off from the tree without
         // leaving it: the passes no longer reach it, as a walk of the tree would not.
-        if (_Tree) {
-            std::vector<Node*> stack{child};
-            while (!stack.empty()) {
-                Node* n = stack.back();
-                stack.pop_back();
+        if (_Tree)
+            ForEachInSubtree(child, [](Node* n) {
                 if (n->_ListedIn) n->_ListedIn->DropEntries(n);
-                for (Node* c : n->_Children)
-                    if (c) stack.push_back(c); // (holes skipped)
-            }
-        }
+            });
     }
     if (_Parent && !_Parent->_Freeing) {
         // Deleted while still attached (not through Free): unlink quietly.
@@ -292,14 +298,7 @@ void Node::MoveChild(Node* child, int toIndex) {
     MarkChildIndicesStale(std::min(from, to));
     // Its subtree leaves the process lists before the next pass and comes back at its new place.
     if (_Tree && !_Tree->_ListsDirty) {
-        std::vector<Node*> stack{child};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            _Tree->NoteRelisted(n);
-            for (Node* c : n->_Children)
-                if (c) stack.push_back(c); // (holes skipped)
-        }
+        ForEachInSubtree(child, [tree = _Tree](Node* n) { tree->NoteRelisted(n); });
         _Tree->NoteEntered(child);
     }
 }
@@ -482,8 +481,7 @@ void Node::SetProcessMode(ProcessMode mode) {
 
 void Node::RefreshEffectiveMode() {
     // Down the subtree while the resolved mode changes; a child with a mode of its own stops it.
-    std::vector<Node*>* stack = nullptr;
-    std::vector<Node*> local;
+    std::vector<Node*> stack;
     Node* n = this;
     for (;;) {
         ProcessMode m = n->_ProcessMode;
@@ -492,14 +490,11 @@ void Node::RefreshEffectiveMode() {
             n->_EffectiveMode = m;
             if (n->_ListedIn) n->_ListedIn->UpdateEntryMode(n);
             for (Node* c : n->_Children)
-                if (c && c->_ProcessMode == ProcessMode::Inherit) {
-                    if (!stack) stack = &local;
-                    stack->push_back(c);
-                }
+                if (c && c->_ProcessMode == ProcessMode::Inherit) stack.push_back(c);
         }
-        if (!stack || stack->empty()) return;
-        n = stack->back();
-        stack->pop_back();
+        if (stack.empty()) return;
+        n = stack.back();
+        stack.pop_back();
     }
 }
 

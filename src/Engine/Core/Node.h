@@ -42,6 +42,9 @@ class Node : public Object {
     // linked and unlinked (the passes read it for every node).
     ProcessMode _EffectiveMode = ProcessMode::Pausable;
     void RefreshEffectiveMode();
+    // Every node of the subtree under `root`, root included, in no set order (holes skipped).
+    template <class F>
+    static void ForEachInSubtree(Node* root, F&& visit);
 
 public:
     explicit Node(std::string name = {});
