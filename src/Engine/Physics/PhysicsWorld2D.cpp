@@ -765,6 +765,11 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 _Scratch.push_back(c);
             }
         };
+        const auto testAndTake = [&](std::uint32_t c) {
+            if (c == ai) return;
+            const Slot& o = *_Slots[c];
+            if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+        };
         // The grids' boxes of the objects are their boxes over the step (or a little more):
         // whatever the probe settles from them holds for the objects.
         if (a.bounds.size.x > wide || a.bounds.size.y > wide) MakeProbe(a, _Probe);
@@ -785,18 +790,10 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
                 take(c);
             }
-            for (std::uint32_t c : _Rim) {
-                if (c == ai) continue;
-                const Slot& o = *_Slots[c];
-                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
-            }
+            for (std::uint32_t c : _Rim) testAndTake(c);
         } else {
             GatherCandidates(a.bounds, true, true, a.mask);
-            for (std::uint32_t c : _Candidates) {
-                if (c == ai) continue;
-                const Slot& o = *_Slots[c];
-                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
-            }
+            for (std::uint32_t c : _Candidates) testAndTake(c);
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
