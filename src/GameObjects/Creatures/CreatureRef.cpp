@@ -4,8 +4,9 @@
 
 CreatureRef::CreatureRef(Creature* creature) : _Creature(creature), _Id(creature ? creature->Id : -1) {
     if (!creature) return;
-    _Life = creature->GetLife();
-    _LifeState = creature->GetLife().get();
+    const std::shared_ptr<Engine::ObjectLife>& life = creature->GetLife();
+    _Life = life;
+    _LifeState = life.get();
 }
 
 Creature* CreatureRef::Get() const {
