@@ -72,8 +72,23 @@ Node::Node(std::string name) : _Name(std::move(name)) {
     if (_Name.empty()) _Name = "Node";
 }
 
+template <class F>
+void Node::ForEachInSubtree(Node* root, F&& visit) {
+    std::vector<Node*> stack{root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        visit(n);
+        for (Node* c : n->_Children)
+            if (c) stack.push_back(c); // (holes skipped)
+    }
+}
+
 Node::~Node() {
     _Freeing = true;
+    // A node deleted with its entries still in a tree's lists (deleted while attached, or gone
+    // before the lists next saw it leave) takes them with it.
+    if (_ListedIn) _ListedIn->DropEntries(this);
     // Children: owned ones die with us, pooled ones are detached for their pool.
     std::vector<Node*> children;
     children.swap(_Children);
@@ -82,7 +97,17 @@ Node::~Node() {
     for (Node* child : children) {
         if (!child) continue; // (a hole left by a child taken out)
         child->_Parent = nullptr;
-        if (!child->_Pooled) delete child;
+        if (!child->_Pooled) {
+            delete child;
+            continue;
+        }
+        child->RefreshEffectiveMode();
+        // A pooled child of a node deleted while attached is cut off from the tree without
+        // leaving it: the passes no longer reach it, as a walk of the tree would not.
+        if (_Tree)
+            ForEachInSubtree(child, [](Node* n) {
+                if (n->_ListedIn) n->_ListedIn->DropEntries(n);
+            });
     }
     if (_Parent && !_Parent->_Freeing) {
         // Deleted while still attached (not through Free): unlink quietly.
@@ -90,8 +115,6 @@ Node::~Node() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         _Parent->MarkChildIndicesStale(0);
         _Parent->UnindexChildName(this);
-        ++_ModeEpoch;
-        if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
     }
 }
 
@@ -195,7 +218,7 @@ Node* Node::AddChild(Node* child, int index) {
     // A name still free is kept as it is (no copy: a pooled node coming back allocates nothing).
     if (ChildNameTaken(child->_Name, child)) child->_Name = UniqueChildName(child->_Name, child);
     child->_Parent = this;
-    ++_ModeEpoch;
+    child->RefreshEffectiveMode();
     IndexChildName(child);
     if (index >= 0 && _ChildHoles) CloseChildHoles(); // an index counts the children, not the holes
     const bool append = index < 0 || index >= static_cast<int>(_Children.size());
@@ -247,7 +270,7 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
     if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
     UnindexChildName(child);
     child->_Parent = nullptr;
-    ++_ModeEpoch;
+    child->RefreshEffectiveMode();
 }
 
 std::unique_ptr<Node> Node::RemoveChild(Node* child) {
@@ -283,18 +306,9 @@ void Node::MoveChild(Node* child, int toIndex) {
     else
         std::rotate(_Children.begin() + std::ptrdiff_t(to), it, it + 1);
     MarkChildIndicesStale(std::min(from, to));
-    // Its subtree leaves the process lists and comes back at its new place.
-    // (Each entry of the subtree is made stale, to go as a departed one's does.)
+    // Its subtree leaves the process lists before the next pass and comes back at its new place.
     if (_Tree && !_Tree->_ListsDirty) {
-        std::vector<Node*> stack{child};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            _Tree->NoteDeparted(n);
-            ++n->_EnterSerial;
-            for (Node* c : n->_Children)
-                if (c) stack.push_back(c); // (holes skipped)
-        }
+        ForEachInSubtree(child, [tree = _Tree](Node* n) { tree->NoteRelisted(n); });
         _Tree->NoteEntered(child);
     }
 }
@@ -411,7 +425,6 @@ void Node::CloseChildHoles() const {
 
 void Node::PropagateEnterTree(SceneTree* tree) {
     _Tree = tree;
-    ++_EnterSerial;
     EnterTree();
     TreeEntered.Emit();
     // Children may be added or removed by the handlers: walk over a snapshot.
@@ -463,24 +476,41 @@ void Node::SetPhysicsProcess(bool enabled) {
 void Node::SetProcessPriority(int priority) {
     if (_ProcessPriority == priority) return;
     _ProcessPriority = priority;
-    // Its entries go as a departed node's do, and it alone comes back at its new place.
+    // Its entries go before the next pass, and it alone comes back at its new place.
     if (_Tree && !_Tree->_ListsDirty) {
-        _Tree->NoteDeparted(this);
-        ++_EnterSerial;
-        _Tree->NoteProcessingChanged(this, false); // (each list it runs in merges it in)
-        _Tree->NoteProcessingChanged(this, true);
+        _Tree->NoteRelisted(this);
+        _Tree->NoteArrivedAlone(this);
     }
 }
 
-ProcessMode Node::GetEffectiveProcessMode() const {
-    for (const Node* n = this; n; n = n->_Parent)
-        if (n->_ProcessMode != ProcessMode::Inherit) return n->_ProcessMode;
-    return ProcessMode::Pausable;
+void Node::SetProcessMode(ProcessMode mode) {
+    if (_ProcessMode == mode) return;
+    _ProcessMode = mode;
+    RefreshEffectiveMode();
+}
+
+void Node::RefreshEffectiveMode() {
+    // Down the subtree while the resolved mode changes; a child with a mode of its own stops it.
+    std::vector<Node*> stack;
+    Node* n = this;
+    for (;;) {
+        ProcessMode m = n->_ProcessMode;
+        if (m == ProcessMode::Inherit) m = n->_Parent ? n->_Parent->_EffectiveMode : ProcessMode::Pausable;
+        if (m != n->_EffectiveMode) {
+            n->_EffectiveMode = m;
+            if (n->_ListedIn) n->_ListedIn->UpdateEntryMode(n);
+            for (Node* c : n->_Children)
+                if (c && c->_ProcessMode == ProcessMode::Inherit) stack.push_back(c);
+        }
+        if (stack.empty()) return;
+        n = stack.back();
+        stack.pop_back();
+    }
 }
 
 bool Node::CanProcess() const {
     if (!_Tree) return false;
-    switch (GetEffectiveProcessMode()) {
+    switch (_EffectiveMode) {
         case ProcessMode::Always: return true;
         case ProcessMode::Disabled: return false;
         case ProcessMode::WhenPaused: return _Tree->IsPaused();

@@ -38,12 +38,13 @@ class Node : public Object {
     ProcessMode _ProcessMode = ProcessMode::Inherit;
     bool _ProcessEnabled = false;
     bool _PhysicsEnabled = false;
-    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
-    // the node left from one made after it came back.
-    std::uint32_t _EnterSerial = 0;
-    // Bumped whenever a process mode is set or a node is linked to or unlinked from a parent: a
-    // pass may keep a parent's effective mode while it stays the same.
-    static inline std::uint32_t _ModeEpoch = 0;
+    // The mode after resolving Inherit up the tree, kept current as modes are set and nodes are
+    // linked and unlinked (the passes read it for every node).
+    ProcessMode _EffectiveMode = ProcessMode::Pausable;
+    void RefreshEffectiveMode();
+    // Every node of the subtree under `root`, root included, in no set order (holes skipped).
+    template <class F>
+    static void ForEachInSubtree(Node* root, F&& visit);
 
 public:
     explicit Node(std::string name = {});
@@ -120,13 +121,10 @@ public:
     bool IsProcessingUnhandledInput() const { return _UnhandledInputEnabled; }
     void SetProcessPriority(int priority);
     int GetProcessPriority() const { return _ProcessPriority; }
-    void SetProcessMode(ProcessMode mode) {
-        _ProcessMode = mode;
-        ++_ModeEpoch;
-    }
+    void SetProcessMode(ProcessMode mode);
     ProcessMode GetProcessMode() const { return _ProcessMode; }
     // The mode after resolving Inherit up the tree (the root's Inherit means Pausable).
-    ProcessMode GetEffectiveProcessMode() const;
+    ProcessMode GetEffectiveProcessMode() const { return _EffectiveMode; }
     // Whether this node runs now, given the tree's pause state.
     bool CanProcess() const;
 
@@ -197,10 +195,11 @@ private:
     bool _ReadyDone = false;
     bool _Pooled = false;
     bool _Freeing = false;
-    // Where this node's entries stood in the tree's process lists when last placed (a hint,
-    // checked before use).
-    std::uint32_t _ProcessSlot = 0;
-    std::uint32_t _PhysicsSlot = 0;
+    // Where this node's entries stand in the process lists of _ListedIn (NoSlot: not listed).
+    static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
+    std::uint32_t _ProcessSlot = NoSlot;
+    std::uint32_t _PhysicsSlot = NoSlot;
+    SceneTree* _ListedIn = nullptr;
     // Position among the parent's children, renumbered on demand after the children changed
     // other than by an append (the process lists compare tree positions with it).
     mutable std::uint32_t _IndexInParent = 0;

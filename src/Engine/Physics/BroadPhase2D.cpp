@@ -160,16 +160,32 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     }
 }
 
+std::uint32_t BroadPhase2D::BeginQuery() {
+    if (!_Pending.empty()) Settle();
+    if (++_Stamp == 0) {
+        for (Hot& h : _Hot) h.stamp = 0;
+        _Stamp = 1;
+    }
+    return _Stamp;
+}
+
+bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const {
+    CellRange(b, x0, y0, x1, y1);
+    x0 = std::max(x0, _GridX);
+    y0 = std::max(y0, _GridY);
+    x1 = std::min(x1, _GridX + _GridW - 1);
+    y1 = std::min(y1, _GridY + _GridH - 1);
+    if (x0 > x1 || y0 > y1) return false;
+    const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
+    scanAll = cells > static_cast<long long>(_ActiveCount) + 16;
+    return true;
+}
+
 void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     // Nothing here near the box (a grid of a few objects, such as the objective, is asked by
     // every creature).
     if (!MayTouch(bounds)) return;
-    if (!_Pending.empty()) Settle();
-    if (++_Stamp == 0) { // wrapped: old stamps could match again
-        for (Hot& h : _Hot) h.stamp = 0;
-        _Stamp = 1;
-    }
-    const std::uint32_t stamp = _Stamp;
+    const std::uint32_t stamp = BeginQuery();
     auto visit = [&](std::uint32_t id) {
         Hot& h = _Hot[id];
         if (h.stamp == stamp) return;
@@ -178,15 +194,9 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     };
     for (std::uint32_t id : _Loose) visit(id);
     int x0, y0, x1, y1;
-    CellRange(bounds, x0, y0, x1, y1);
-    x0 = std::max(x0, _GridX);
-    y0 = std::max(y0, _GridY);
-    x1 = std::min(x1, _GridX + _GridW - 1);
-    y1 = std::min(y1, _GridY + _GridH - 1);
-    if (x0 > x1 || y0 > y1) return;
-    const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
-    if (cells > static_cast<long long>(_ActiveCount) + 16) {
-        // A query bigger than the crowd: looking at every proxy is cheaper than every cell.
+    bool scanAll = false;
+    if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
+    if (scanAll) {
         for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
             if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
         return;
@@ -199,12 +209,7 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
 void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                          std::vector<std::uint32_t>& rim) {
     if (!MayTouch(bounds)) return;
-    if (!_Pending.empty()) Settle();
-    if (++_Stamp == 0) {
-        for (Hot& h : _Hot) h.stamp = 0;
-        _Stamp = 1;
-    }
-    const std::uint32_t stamp = _Stamp;
+    const std::uint32_t stamp = BeginQuery();
     auto visit = [&](std::uint32_t id) {
         Hot& h = _Hot[id];
         if (h.stamp == stamp) return;
@@ -216,14 +221,9 @@ void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vec
     };
     for (std::uint32_t id : _Loose) visit(id);
     int x0, y0, x1, y1;
-    CellRange(bounds, x0, y0, x1, y1);
-    x0 = std::max(x0, _GridX);
-    y0 = std::max(y0, _GridY);
-    x1 = std::min(x1, _GridX + _GridW - 1);
-    y1 = std::min(y1, _GridY + _GridH - 1);
-    if (x0 > x1 || y0 > y1) return;
-    const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
-    if (cells > static_cast<long long>(_ActiveCount) + 16) {
+    bool scanAll = false;
+    if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
+    if (scanAll) {
         for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
             if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
         return;

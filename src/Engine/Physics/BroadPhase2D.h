@@ -91,6 +91,12 @@ private:
         x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
         y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
     }
+    // Starts a query: pending proxies settled, a fresh stamp taken (after a wrap every old
+    // stamp is cleared, or it could match again).
+    std::uint32_t BeginQuery();
+    // The cells of a query box that lie in the grid; false when there are none. A box over more
+    // cells than there are proxies is cheaper answered by a look at every proxy (`scanAll`).
+    bool GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const;
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
     }

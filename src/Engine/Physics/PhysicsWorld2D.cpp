@@ -99,6 +99,7 @@ void PhysicsWorld2D::DestroyObject(PhysicsObjectId id) {
             if (op.kind == DeferredOp::Kind::Destroy && op.id == id) return;
         // It gets nothing more from now on, even before it leaves.
         s->overlapHandler.reset();
+        s->overlapCallback = nullptr;
         s->pickHandler.reset();
         _Deferred.push_back({DeferredOp::Kind::Destroy, id, -1, false});
         return;
@@ -111,6 +112,7 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     if (!s.alive) return;
     s.alive = false;
     s.overlapHandler.reset();
+    s.overlapCallback = nullptr;
     s.pickHandler.reset();
     if (s.inGrid) {
         _Grids[s.grid].grid->Remove(index);
@@ -144,6 +146,7 @@ void PhysicsWorld2D::ReleaseSlot(std::uint32_t index) {
     s.ownerLife.reset();
     s.life = nullptr;
     s.hasOwner = false;
+    s.userData = nullptr;
     _Packed[index].excepts = false;
     _FreeSlots.push_back(index);
 }
@@ -219,7 +222,17 @@ void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
         s->ownerLife.reset();
         s->life = nullptr;
         s->hasOwner = false;
+        s->userData = nullptr;
     }
+}
+
+void PhysicsWorld2D::SetUserData(PhysicsObjectId id, void* data) {
+    if (Slot* s = Get(id)) s->userData = data;
+}
+
+void* PhysicsWorld2D::GetUserData(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s && (!s->hasOwner || LiveOwner(*s)) ? s->userData : nullptr;
 }
 
 void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) {
@@ -647,7 +660,18 @@ bool PhysicsWorld2D::IsMonitorable(PhysicsObjectId id) const {
 }
 
 void PhysicsWorld2D::SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler) {
-    if (Slot* s = Get(id)) s->overlapHandler = handler ? std::make_shared<OverlapHandler>(std::move(handler)) : nullptr;
+    if (Slot* s = Get(id)) {
+        s->overlapHandler = handler ? std::make_shared<OverlapHandler>(std::move(handler)) : nullptr;
+        s->overlapCallback = nullptr;
+    }
+}
+
+void PhysicsWorld2D::SetOverlapCallback(PhysicsObjectId id, OverlapCallback callback, void* context) {
+    if (Slot* s = Get(id)) {
+        s->overlapHandler.reset();
+        s->overlapCallback = callback;
+        s->overlapContext = callback ? context : nullptr;
+    }
 }
 
 void PhysicsWorld2D::GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
@@ -741,6 +765,11 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 _Scratch.push_back(c);
             }
         };
+        const auto testAndTake = [&](std::uint32_t c) {
+            if (c == ai) return;
+            const Slot& o = *_Slots[c];
+            if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+        };
         // The grids' boxes of the objects are their boxes over the step (or a little more):
         // whatever the probe settles from them holds for the objects.
         if (a.bounds.size.x > wide || a.bounds.size.y > wide) MakeProbe(a, _Probe);
@@ -761,18 +790,10 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
                 take(c);
             }
-            for (std::uint32_t c : _Rim) {
-                if (c == ai) continue;
-                const Slot& o = *_Slots[c];
-                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
-            }
+            for (std::uint32_t c : _Rim) testAndTake(c);
         } else {
             GatherCandidates(a.bounds, true, true, a.mask);
-            for (std::uint32_t c : _Candidates) {
-                if (c == ai) continue;
-                const Slot& o = *_Slots[c];
-                if (Detects(a, o) && PairOverlaps(a, o)) take(c);
-            }
+            for (std::uint32_t c : _Candidates) testAndTake(c);
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
@@ -797,16 +818,21 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
 
 void PhysicsWorld2D::Deliver(const Pair& p, bool entered, bool departing) {
     Slot& a = *_Slots[p.area];
-    if (!a.alive || a.departed || !a.overlapHandler) return;
+    if (!a.alive || a.departed || (!a.overlapCallback && !a.overlapHandler)) return;
     if (a.hasOwner && !LiveOwner(a)) return; // never into a freed receiver
     const Slot& o = *_Slots[p.other];
     if (o.departed && !departing) return; // its exits were reported when it left
     AreaOverlapEvent ev;
-    ev.area = IdOf(p.area);
-    ev.other = IdOf(p.other);
+    ev.area = {p.area, a.generation};
+    ev.other = {p.other, o.generation};
     ev.otherOwner = LiveOwner(o);
+    ev.otherUserData = ev.otherOwner || !o.hasOwner ? o.userData : nullptr;
     ev.otherIsArea = o.kind == PhysicsObjectKind::Area;
     ev.entered = entered;
+    if (a.overlapCallback) {
+        a.overlapCallback(a.overlapContext, ev);
+        return;
+    }
     const std::shared_ptr<OverlapHandler> handler = a.overlapHandler; // survives being replaced inside
     (*handler)(ev);
 }

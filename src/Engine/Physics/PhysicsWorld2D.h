@@ -35,6 +35,9 @@ namespace Engine {
 class PhysicsWorld2D {
 public:
     using OverlapHandler = std::function<void(const AreaOverlapEvent&)>;
+    // The cheap form for a receiver that outlives its object (the physics nodes): called with
+    // the context it was set with, nothing copied per report.
+    using OverlapCallback = void (*)(void* context, const AreaOverlapEvent&);
     using PickHandler = std::function<void(const PickEvent&)>;
     using PickFilter = std::function<bool(PhysicsObjectId)>;
     using PickOrder = std::function<int(PhysicsObjectId)>; // the draw order: higher is on top
@@ -58,6 +61,10 @@ public:
     Object* GetOwner(PhysicsObjectId id) const;
     // From now on results and events name no owner (it is being destroyed).
     void ClearOwner(PhysicsObjectId id);
+    // A pointer the owner's layer keeps with the object (the physics nodes: the node itself),
+    // handed back only while the owner exists (null once it is cleared or dead).
+    void SetUserData(PhysicsObjectId id, void* data);
+    void* GetUserData(PhysicsObjectId id) const;
     std::size_t GetObjectCount() const { return _LiveCount; }
 
     void SetTransform(PhysicsObjectId id, const Transform2D& xform);
@@ -102,6 +109,8 @@ public:
     bool IsMonitoring(PhysicsObjectId id) const;
     bool IsMonitorable(PhysicsObjectId id) const;
     void SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler);
+    // Replaces any handler; a null callback switches reports off.
+    void SetOverlapCallback(PhysicsObjectId id, OverlapCallback callback, void* context);
     // As of the last EndStep, in creation order.
     void GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
     // The same without a copy: `visit(id, isArea)` for each object overlapping the area, in
@@ -176,6 +185,9 @@ private:
         KinematicCollision2D slides[MaxSlideCollisions];
         int slideCount = 0;
         std::shared_ptr<OverlapHandler> overlapHandler;
+        OverlapCallback overlapCallback = nullptr;
+        void* overlapContext = nullptr;
+        void* userData = nullptr;
         std::shared_ptr<PickHandler> pickHandler;
         bool dirty = false; // changed during an EndStep handler
         bool departed = false; // its exits were reported: no event names it any more

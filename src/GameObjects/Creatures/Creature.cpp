@@ -186,7 +186,7 @@ void Creature::BuildParts() {
     _HealthBar->SetPosition({-HealthBarWidth / 2.0f, -34.0f});
     _HealthBar->SetSize({HealthBarWidth, HealthBarHeight});
     _HealthBar->SetZIndex(Global::Z_HealthBar - Global::Z_Units);
-    _HealthBar->SetVisible(false);
+    SetHealthBarShown(false);
 
     ImmTimers = AddNew<ImmuneTimers>("ImmuneTimers");
 
@@ -295,7 +295,7 @@ void Creature::ExitTree() {
     _Objective.Reset();
     ReadyToFight = false;
     ReleaseSprite();
-    if (_HealthBar) _HealthBar->SetVisible(false);
+    SetHealthBarShown(false);
     CustomBehavior.reset();
     if (SuperHealthBar) {
         SuperHealthBar->QueueFree();
@@ -503,7 +503,7 @@ void Creature::ResetForLease() {
     CustomBehavior.reset();
     ReleaseSprite();
     if (_AttackCooldownTimer) _AttackCooldownTimer->stop();
-    if (_HealthBar) _HealthBar->SetVisible(false);
+    SetHealthBarShown(false);
     SetPhysicsProcess(false);
     // Whoever listened to the last life's tree events is not told of this one.
     TreeEntered.DisconnectAll();
@@ -734,7 +734,7 @@ void Creature::SetMaxHealth(double maxHealth) {
     if (IsBoss() && _HealthBar) {
         _HealthBar->SetMax(maxHealth);
         _HealthBar->SetValue(maxHealth);
-        _HealthBar->SetVisible(true);
+        SetHealthBarShown(true);
         if (IsSuperBoss) {
             Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
                 Creature* c = self.Get();
@@ -762,7 +762,7 @@ void Creature::ShowHealthBar() {
     if (!_HealthBar) return;
     _HealthBar->SetMax(MaxHealth);
     _HealthBar->SetValue(Health);
-    _HealthBar->SetVisible(true);
+    SetHealthBarShown(true);
 }
 
 void Creature::BuildSuperBossBars() {
@@ -789,8 +789,14 @@ void Creature::BuildSuperBossBars() {
     AddChild(std::move(upper));
 }
 
+void Creature::SetHealthBarShown(bool shown) {
+    _HealthBarShown = shown && _HealthBar;
+    if (_HealthBar) _HealthBar->SetVisible(shown);
+}
+
 void Creature::RefreshHealthBars() {
-    if (!_HealthBar || !_HealthBar->IsVisible()) return;
+    // Every hit comes here; most creatures never show a bar, and their hits read no bar.
+    if (!_HealthBarShown) return;
     if (IsSuperBoss && SuperHealthBar) {
         const double half = MaxHealth / 2.0;
         if (Health > half) {
@@ -908,7 +914,7 @@ void Creature::ReportDeath() {
     } else {
         SetCollisionLayerValue(Collision::Creatures, false);
     }
-    if (_HealthBar && _HealthBar->IsVisible()) _HealthBar->SetVisible(false);
+    if (_HealthBarShown) SetHealthBarShown(false);
     if (SuperHealthBar) SuperHealthBar->SetVisible(false);
     if (CustomBehavior) CustomBehavior->BeforeKilled();
     if (scene && GetParent() == scene) {
@@ -1076,6 +1082,8 @@ void Creature::EndPush() {
 // Debuffs
 
 void Creature::RefreshDebuffValues() {
+    _HeldDebuffKinds = 0;
+    for (const Debuff* d : Debuffs) _HeldDebuffKinds |= DebuffKindBit(d->Type);
     IsDisabled = Debuff::IsAnyDisabling(Debuffs);
     _Gravity = Debuff::IsAnyGravity(Debuffs);
     SpeedReductionPercent = Debuff::GetTotalSpeedReductionPercent(Debuffs);
@@ -1097,6 +1105,7 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     if (owned) AddChild(std::move(owned));
     else AddChild(debuff);
     Debuffs.push_back(debuff);
+    _HeldDebuffKinds |= DebuffKindBit(debuff->Type);
     // 6. Bigger creatures wear bigger effects; a boss shakes them off sooner.
     const Engine::Vector2 scale = GetScale() * 0.8f;
     debuff->SetScale({std::clamp(scale.x, 1.0f, 2.0f), std::clamp(scale.y, 1.0f, 2.0f)});
@@ -1255,6 +1264,8 @@ bool Creature::HasDebuff(const Debuff* debuff) const {
 }
 
 bool Creature::HasDebuff(int kind) const {
+    // Asked for every creature a zap or a stun reaches: the held kinds answer without the list.
+    if (const std::uint32_t bit = DebuffKindBit(kind)) return (_HeldDebuffKinds & bit) != 0;
     return std::any_of(Debuffs.begin(), Debuffs.end(), [&](const Debuff* d) { return d->Type == kind; });
 }
 
@@ -1267,6 +1278,7 @@ void Creature::ClearDebuffs() {
     // Taken out first: nothing below may find a half-emptied list.
     std::vector<Debuff*> gone;
     gone.swap(Debuffs);
+    _HeldDebuffKinds = 0;
     for (Debuff* d : gone) {
         d->DetachFromCreature();
         d->Expired.DisconnectReceiver(this);

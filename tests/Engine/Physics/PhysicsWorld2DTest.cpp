@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -396,6 +398,35 @@ TEST_F(World, OwnerFreedWithoutLeavingIsDropped) {
     Step();
     EXPECT_EQ(owners, (std::vector<Object*>{owner0, nullptr})) << "the exit names no freed object";
     EXPECT_FALSE(world.IsAlive(body));
+}
+
+// The callback form: it replaces a handler, hands each report the other's user data while the
+// other's owner lives, and none once that owner is gone.
+TEST_F(World, OverlapCallbackCarriesUserDataOnlyWhileTheOwnerLives) {
+    auto owner = std::make_unique<Object>();
+    const auto area = Make("area", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
+    const auto body = world.CreateObject(PhysicsObjectKind::KinematicBody, owner.get());
+    world.AddShape(body, Shape2D::Circle(5));
+    int tag = 0;
+    world.SetUserData(body, &tag);
+    EXPECT_EQ(world.GetUserData(body), &tag);
+    struct Heard {
+        std::vector<std::pair<bool, void*>> events;
+    } heard;
+    world.SetOverlapCallback(
+        area, [](void* self, const AreaOverlapEvent& e) { static_cast<Heard*>(self)->events.push_back({e.entered, e.otherUserData}); },
+        &heard);
+    Step();
+    EXPECT_TRUE(log.empty()) << "the callback replaced the handler";
+    owner.reset();
+    EXPECT_EQ(world.GetUserData(body), nullptr);
+    Step();
+    EXPECT_EQ(heard.events, (std::vector<std::pair<bool, void*>>{{true, &tag}, {false, nullptr}}));
+    world.SetOverlapCallback(area, nullptr, nullptr);
+    const auto other = Make("other", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
+    Step();
+    EXPECT_EQ(heard.events.size(), 2u) << "a null callback hears nothing";
+    (void)other;
 }
 
 TEST_F(World, EventOrderIsExitsThenEntriesByCreation) {

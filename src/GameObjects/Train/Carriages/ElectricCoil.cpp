@@ -63,7 +63,8 @@ void ElectricCoil::CreateDiscs() {
 
 void ElectricCoil::OnZap(Creature* creature, DiscProjectile* disc) {
     if (!creature || !disc || !creature->IsAlive()) return;
-    const Engine::Vector2 at = creature->GetGlobalPosition();
+    // The creature keeps its map position with every move: no walk up the tree per zap.
+    const Engine::Vector2 at = creature->MapPosition();
     if ((at - disc->GetGlobalPosition()).LengthSquared() > disc->ElectricCoilRadiusSq()) return;
     disc->LightningStrike(at);
     const CreatureRef zapped(creature);
