@@ -896,6 +896,30 @@ void PhysicsWorld2D::EndStep() {
     _Flushing = false;
     _InStep = false;
     ReleaseZombies();
+    GiveBackIdleRoom();
+}
+
+void PhysicsWorld2D::GiveBackIdleRoom() {
+    _RoomPairs = std::max({_RoomPairs, _Pairs.size(), _NewPairs.size()});
+    _RoomLive = std::max(_RoomLive, _LiveCount);
+    if (++_RoomSteps < RoomWindow) return;
+    // A list keeps up to four times what it held (and a few kilobytes in any case), so a crowd
+    // that only comes and goes never reallocates; one above that comes down to twice it.
+    const auto fit = [](auto& list, std::size_t most) {
+        if (list.capacity() <= std::max<std::size_t>(4 * most, 1024)) return;
+        std::remove_reference_t<decltype(list)> smaller;
+        smaller.reserve(std::max(2 * most, list.size()));
+        smaller.assign(list.begin(), list.end());
+        list.swap(smaller);
+    };
+    // The pair lists hold the overlaps of one step or its changes; the others at most one entry
+    // per live object (what a search met, what moved, what changed).
+    for (std::vector<Pair>* list : {&_Pairs, &_NewPairs, &_Exits, &_Enters, &_DepartScratch}) fit(*list, _RoomPairs);
+    for (std::vector<std::uint32_t>* list : {&_Scratch, &_Candidates, &_Rim, &_Dirty, &_Moved}) fit(*list, _RoomLive);
+    fit(_Seps, _RoomLive);
+    _RoomSteps = 0;
+    _RoomPairs = _Pairs.size();
+    _RoomLive = _LiveCount;
 }
 
 // ---------------------------------------------------------------- queries
