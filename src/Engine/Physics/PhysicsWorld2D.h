@@ -309,11 +309,12 @@ private:
     bool _InStep = false;
     bool _Flushing = false;
     bool _PickingEnabled = true;
-    // What GiveBackIdleRoom watches: steps since it last looked, the most pairs and the most
-    // live objects seen at the end of a step since then.
+    // What GiveBackIdleRoom watches: steps since it last looked, and the most each pair list
+    // (the overlaps of this step and the last, the exits and entries reported, a departure's
+    // exits) and the live objects came to at the end of a step since then.
     static constexpr std::uint32_t RoomWindow = 600;
     std::uint32_t _RoomSteps = 0;
-    std::size_t _RoomPairs = 0, _RoomLive = 0;
+    std::size_t _RoomPairs[5] = {}, _RoomLive = 0;
 };
 
 template <class Visit>
