@@ -148,15 +148,9 @@ private:
     double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
-    // costs 8 bytes while the table is built (its build record and its two 16-bit neighbour
-    // entries), so the lists never hold more than 4 MB.
+    // costs 8 bytes kept between frames (its build record and its two 16-bit neighbour entries), so
+    // the lists never hold more than 4 MB.
     static constexpr std::size_t PairLimit = std::size_t(1) << 19;
-    // The table's build scratch (the pair list, the per-band cursors) is kept between builds up
-    // to these sizes (a late-game field of a few thousand units stays within them); a build on a
-    // bigger crowd gives its scratch back when it is done, and a crowd too dense for the table
-    // keeps no table memory at all.
-    static constexpr std::size_t PairKeep = std::size_t(1) << 16;
-    static constexpr std::size_t CursorKeep = std::size_t(1) << 17;
 
 public:
     // What the clump table holds on to now, in bytes (its build scratch included).

@@ -489,11 +489,13 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
 }
 
 // A crowd packed so tight that its pairs are too many to list: the clump search goes without its
-// table, frame after frame, and still answers like the scan.
+// table, frame after frame, still answers like the scan, and keeps no room for the table it
+// gave up on (the pair list it began and the counts would be megabytes held for nothing).
 TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     Engine::RandomGenerator rng(5150);
     Mirrored m;
     for (std::int64_t id = 0; id < 3000; ++id) m.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
+    const std::size_t unitsAlone = m.grid.ReservedBytes();
     for (int frame = 0; frame < 3; ++frame) {
         for (const double radius : {20.0, 45.0, 150.0}) {
             const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
@@ -502,6 +504,9 @@ TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
         }
         for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
     }
+    EXPECT_EQ(m.grid.FindLargestClump({45, 45}, 0.0, 40.0, 20.0), m.scan.Clump({45, 45}, 0.0, 40.0, 20.0));
+    // The units' own storage and the search's finer grid of them, a few words a unit.
+    EXPECT_LT(m.grid.ReservedBytes(), unitsAlone + m.scan.units.size() * 64);
 }
 
 namespace {
@@ -516,7 +521,8 @@ TEST(UnitGrid, TheClumpTableKeepsNoMemoryForATooTightCrowdAndGivesBackWhatAThinn
         for (std::int64_t id = 0; id < 3000; ++id) tight.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
         const Vector2 p{45, 45};
         EXPECT_EQ(tight.grid.FindLargestClump(p, 0.0, NoBound, 45.0), tight.scan.Clump(p, 0.0, NoBound, 45.0));
-        EXPECT_EQ(tight.grid.NeighbourTableBytes(), 0u);
+        // None of the table's lists, at most the row starts of the build it gave up (a word a unit).
+        EXPECT_LE(tight.grid.NeighbourTableBytes(), (3000u + 1) * sizeof(std::uint32_t));
     }
     Mirrored m;
     constexpr std::int64_t Crowd = 4000;
@@ -607,16 +613,13 @@ TEST(UnitGrid, FarthestInAThinFieldWithUnitsExactlyOnTheEdges) {
 TEST(UnitGrid, AMassKillGivesBackTheRoomOfTheCrowdThatDied) {
     Engine::RandomGenerator rng(3200);
     Mirrored m;
-    const auto spot = [&] { return Vector2{float(200 + rng.Randfn(0, 120)), float(-100 + rng.Randfn(0, 120))}; };
+    // Spread wide enough for the clump search to keep its table for all 5,000 (a crowd too
+    // tight for it keeps none, and so would have nothing to give back).
+    const auto spot = [&] { return Vector2{float(200 + rng.Randfn(0, 200)), float(-100 + rng.Randfn(0, 200))}; };
     for (std::int64_t id = 0; id < 5000; ++id) m.Enter(id, spot());
     m.grid.FindLargestClump({200, -100}, 0, 300, 60);
     m.grid.GetFarthestUnit({200, -100}, 0, 300);
-    // The clump table is left out of the crowd's room: its size follows how tightly a crowd
-    // packs, not how many it holds (this crowd is too tight for one and keeps none, the thinner
-    // survivors keep theirs), and what the table gives back is the clump table's own test.
-    const auto room = [](const UnitGrid& grid) { return grid.ReservedBytes() - grid.NeighbourTableBytes(); };
-    EXPECT_EQ(m.grid.NeighbourTableBytes(), 0u) << "too tight a crowd for the clump table";
-    const std::size_t crowded = room(m.grid);
+    const std::size_t crowded = m.grid.ReservedBytes();
 
     // 3,400 die in one frame; the survivors are the last 1,600 to have entered.
     for (std::int64_t id = 0; id < 3400; ++id) {
@@ -629,16 +632,15 @@ TEST(UnitGrid, AMassKillGivesBackTheRoomOfTheCrowdThatDied) {
     for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandfRange(-3, 3)), u.p.y + float(rng.RandfRange(-3, 3))});
     m.grid.FindLargestClump({200, -100}, 0, 300, 60);
     m.grid.GetFarthestUnit({200, -100}, 0, 300);
-    const std::size_t afterKill = room(m.grid);
+    const std::size_t afterKill = m.grid.ReservedBytes();
 
     Mirrored fresh;
     for (const Scan::Unit& u : m.scan.units) fresh.Enter(u.id, u.p);
     fresh.grid.FindLargestClump({200, -100}, 0, 300, 60);
     fresh.grid.GetFarthestUnit({200, -100}, 0, 300);
     const std::size_t survivorsOnly = fresh.grid.ReservedBytes();
-    // A third of the crowd is left; the id map keeps room for the half it was rebuilt at.
-    EXPECT_LT(afterKill, crowded * 3 / 5) << "crowded " << crowded;
-    EXPECT_LT(m.grid.ReservedBytes(), survivorsOnly * 2) << "a grid of the survivors alone keeps " << survivorsOnly;
+    EXPECT_LT(afterKill, crowded / 2) << "crowded " << crowded;
+    EXPECT_LT(afterKill, survivorsOnly * 2) << "a grid of the survivors alone keeps " << survivorsOnly;
 
     // The grid rebuilt its id map: every survivor is still found, moved and removed where it is.
     std::int64_t nextId = 5000;
