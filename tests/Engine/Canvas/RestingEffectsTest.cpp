@@ -119,6 +119,16 @@ TEST(RestingEffects, ASpriteRestsWhileNotPlayingAndWakesWhenPlayedOrChanged) {
         {135, true, [](AnimatedSprite2D& s) { s.Play("attack", 2.0f); }, 0},
         {140, false, nullptr, -1},
         {148, false, nullptr, 1},
+        // Playing an animation it does not have: rests until given one.
+        {150, true, [](AnimatedSprite2D& s) { s.Play("jump"); }, 1},
+        {155, true, [](AnimatedSprite2D& s) { s.SetAnimation("walk"); }, 0},
+        {160, true,
+         [](AnimatedSprite2D& s) {
+             s.SetSpriteFrames(nullptr);
+             s.Play("walk");
+         },
+         1},
+        {165, true, [](AnimatedSprite2D& s) { s.SetSpriteFrames(WalkAndAttack()); }, 0},
     };
     SceneTree tree;
     auto* director = tree.GetRoot()->AddNew<Director>();
@@ -137,7 +147,7 @@ TEST(RestingEffects, ASpriteRestsWhileNotPlayingAndWakesWhenPlayedOrChanged) {
             if (s->GetAnimation() == "attack" && replays[i]++ == 0) s->Play("attack");
         });
     }
-    RunScript<AnimatedSprite2D>(tree, *director, *sprite, *twin, steps, 150, [&](const auto& a, const auto& b) {
+    RunScript<AnimatedSprite2D>(tree, *director, *sprite, *twin, steps, 180, [&](const auto& a, const auto& b) {
         EXPECT_EQ(a.GetAnimation(), b.GetAnimation());
         EXPECT_EQ(a.GetFrame(), b.GetFrame());
         EXPECT_EQ(a.GetFrameProgress(), b.GetFrameProgress());
