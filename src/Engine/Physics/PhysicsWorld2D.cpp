@@ -75,7 +75,9 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     s.kind = kind;
     s.alive = true;
     s.serial = _NextSerial++;
-    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area};
+    const bool changed = _Packed[index].changed; // (a freed slot may still be on the list)
+    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area, false, changed};
+    Touch(index);
     if (owner) {
         s.owner = owner;
         s.ownerLife = owner->GetLife();
@@ -111,6 +113,7 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (!s.alive) return;
     s.alive = false;
+    Touch(index);
     s.overlapHandler.reset();
     s.overlapCallback = nullptr;
     s.pickHandler.reset();
@@ -155,6 +158,7 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (s.departed) return;
     s.departed = true;
+    Touch(index);
     if (_Packed[index].pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
     // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
     // not reached yet, plus the exits it has not reached yet.
@@ -258,6 +262,7 @@ void PhysicsWorld2D::ShapesMoved(Slot& s, std::uint32_t index) {
     RefreshShapes(s);
     RefreshGrid(index);
     MarkDirty(s, index);
+    Touch(index);
 }
 
 void PhysicsWorld2D::RefreshShapes(Slot& s) {
@@ -311,6 +316,7 @@ void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) 
         s->layer = layer;
         if (s->inGrid) RefreshGrid(id.index);
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -318,6 +324,7 @@ void PhysicsWorld2D::SetCollisionMask(PhysicsObjectId id, std::uint32_t mask) {
     if (Slot* s = Get(id)) {
         s->mask = mask;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -600,6 +607,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             self->stepMotion += travel;
         }
         RefreshGridAfterMove(*self, id.index);
+        Touch(id.index);
     }
     if (collision) *collision = result;
     return found;
@@ -639,6 +647,7 @@ void PhysicsWorld2D::SetMonitoring(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitoring = on;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -646,6 +655,7 @@ void PhysicsWorld2D::SetMonitorable(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitorable = on;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -734,10 +744,54 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
     probe.Make(w);
 }
 
+void PhysicsWorld2D::FindFreshPairs() {
+    _Fresh.clear();
+    const Packed* packed = _Packed.data();
+    // Only the grids holding unchanged areas that may detect something are searched.
+    bool any = false;
+    for (Grid& g : _Grids) g.steadyMasks = 0;
+    for (std::uint32_t ai : _Areas) {
+        const Slot& a = *_Slots[ai];
+        if (packed[ai].changed || !a.inGrid || !a.monitoring || a.mask == 0) continue;
+        _Grids[a.grid].steadyMasks |= a.mask;
+        any = true;
+    }
+    if (!any) return;
+    for (std::uint32_t c : _Searching) {
+        const Slot& o = *_Slots[c];
+        if (!o.alive || o.enabledShapes == 0 || (o.kind == PhysicsObjectKind::Area && !o.monitorable)) continue;
+        // Its box over the step holds every shape's sweep.
+        const Rect2 reach = SweptBounds(o);
+        _Candidates.clear();
+        for (const Grid& g : _Grids)
+            if (g.areas && (g.steadyMasks & o.layer) && g.grid->MayTouch(reach)) g.grid->Query(reach, _Candidates);
+        for (std::uint32_t ai : _Candidates) {
+            if (ai == c || packed[ai].changed) continue;
+            const Slot& a = *_Slots[ai];
+            if (Detects(a, o) && PairOverlaps(a, o)) _Fresh.push_back({a.serial, o.serial, ai, c});
+        }
+    }
+    std::sort(_Fresh.begin(), _Fresh.end());
+}
+
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    // What changed from here on (inside the handlers of this step's reports) waits for the next.
+    _Searching.swap(_Changed);
+    _Changed.clear();
+    if (_FullPairSearch)
+        for (std::uint32_t ai : _Areas)
+            if (!_Packed[ai].changed) {
+                _Packed[ai].changed = true;
+                _Searching.push_back(ai);
+            }
     Packed* packed = _Packed.data();
+    // An area that did not change keeps its pairs with the objects that did not change either
+    // (nothing the overlap depends on is different), and is tested only against the changed
+    // ones near it. The changed areas are searched whole.
+    FindFreshPairs();
+    auto fresh = _Fresh.cbegin();
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
     // ones are sorted and merged in.
@@ -749,6 +803,27 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         auto lastEnd = last;
         while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
+        if (!packed[ai].changed) {
+            while (fresh != _Fresh.cend() && fresh->areaSerial < a.serial) ++fresh;
+            const std::size_t first = out.size();
+            for (auto it = last; it != lastEnd; ++it) {
+                const Packed& o = packed[it->other];
+                if (o.changed || o.serial != it->otherSerial) continue;
+                for (; fresh != _Fresh.cend() && fresh->areaSerial == a.serial && fresh->otherSerial < it->otherSerial; ++fresh) {
+                    out.push_back(*fresh);
+                    packed[fresh->other].pairedAt = _PairSearch;
+                }
+                out.push_back(*it);
+                packed[it->other].pairedAt = _PairSearch;
+            }
+            for (; fresh != _Fresh.cend() && fresh->areaSerial == a.serial; ++fresh) {
+                out.push_back(*fresh);
+                packed[fresh->other].pairedAt = _PairSearch;
+            }
+            if (out.size() > first) packed[ai].pairedAt = _PairSearch;
+            last = lastEnd;
+            continue;
+        }
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
         for (auto it = last; it != lastEnd; ++it) {
             Packed& o = packed[it->other];
@@ -814,6 +889,8 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         if (out.size() > first) packed[ai].pairedAt = _PairSearch;
         last = lastEnd;
     }
+    for (std::uint32_t c : _Searching) packed[c].changed = false;
+    _Searching.clear();
 }
 
 void PhysicsWorld2D::Deliver(const Pair& p, bool entered, bool departing) {
@@ -891,7 +968,11 @@ void PhysicsWorld2D::EndStep() {
     _Dirty.clear();
 
     // The grid keeps the swept boxes until the next move: a little too big is still right.
-    for (std::uint32_t i : _Moved) _Slots[i]->stepMotion = {};
+    // (Its sweep is over: the next search looks at it where it stands.)
+    for (std::uint32_t i : _Moved) {
+        _Slots[i]->stepMotion = {};
+        Touch(i);
+    }
     _Moved.clear();
     _Flushing = false;
     _InStep = false;
