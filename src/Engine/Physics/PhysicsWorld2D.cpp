@@ -744,36 +744,6 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
     probe.Make(w);
 }
 
-void PhysicsWorld2D::FindFreshPairs() {
-    _Fresh.clear();
-    const Packed* packed = _Packed.data();
-    // Only the grids holding unchanged areas that may detect something are searched.
-    bool any = false;
-    for (Grid& g : _Grids) g.steadyMasks = 0;
-    for (std::uint32_t ai : _Areas) {
-        const Slot& a = *_Slots[ai];
-        if (packed[ai].changed || !a.inGrid || !a.monitoring || a.mask == 0) continue;
-        _Grids[a.grid].steadyMasks |= a.mask;
-        any = true;
-    }
-    if (!any) return;
-    for (std::uint32_t c : _Searching) {
-        const Slot& o = *_Slots[c];
-        if (!o.alive || o.enabledShapes == 0 || (o.kind == PhysicsObjectKind::Area && !o.monitorable)) continue;
-        // Its box over the step holds every shape's sweep.
-        const Rect2 reach = SweptBounds(o);
-        _Candidates.clear();
-        for (const Grid& g : _Grids)
-            if (g.areas && (g.steadyMasks & o.layer) && g.grid->MayTouch(reach)) g.grid->Query(reach, _Candidates);
-        for (std::uint32_t ai : _Candidates) {
-            if (ai == c || packed[ai].changed) continue;
-            const Slot& a = *_Slots[ai];
-            if (Detects(a, o) && PairOverlaps(a, o)) _Fresh.push_back({a.serial, o.serial, ai, c});
-        }
-    }
-    std::sort(_Fresh.begin(), _Fresh.end());
-}
-
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
@@ -787,11 +757,6 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 _Searching.push_back(ai);
             }
     Packed* packed = _Packed.data();
-    // An area that did not change keeps its pairs with the objects that did not change either
-    // (nothing the overlap depends on is different), and is tested only against the changed
-    // ones near it. The changed areas are searched whole.
-    FindFreshPairs();
-    auto fresh = _Fresh.cbegin();
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
     // ones are sorted and merged in.
@@ -803,27 +768,6 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         auto lastEnd = last;
         while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
-        if (!packed[ai].changed) {
-            while (fresh != _Fresh.cend() && fresh->areaSerial < a.serial) ++fresh;
-            const std::size_t first = out.size();
-            for (auto it = last; it != lastEnd; ++it) {
-                const Packed& o = packed[it->other];
-                if (o.changed || o.serial != it->otherSerial) continue;
-                for (; fresh != _Fresh.cend() && fresh->areaSerial == a.serial && fresh->otherSerial < it->otherSerial; ++fresh) {
-                    out.push_back(*fresh);
-                    packed[fresh->other].pairedAt = _PairSearch;
-                }
-                out.push_back(*it);
-                packed[it->other].pairedAt = _PairSearch;
-            }
-            for (; fresh != _Fresh.cend() && fresh->areaSerial == a.serial; ++fresh) {
-                out.push_back(*fresh);
-                packed[fresh->other].pairedAt = _PairSearch;
-            }
-            if (out.size() > first) packed[ai].pairedAt = _PairSearch;
-            last = lastEnd;
-            continue;
-        }
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
         for (auto it = last; it != lastEnd; ++it) {
             Packed& o = packed[it->other];
@@ -840,8 +784,16 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 _Scratch.push_back(c);
             }
         };
+        // An area that did not change keeps its pairs with the objects that did not change
+        // either (nothing their overlap depends on is different): only the changed ones near it
+        // are tested.
+        const bool steady = !packed[ai].changed;
         const auto testAndTake = [&](std::uint32_t c) {
             if (c == ai) return;
+            if (steady && !packed[c].changed) {
+                if (packed[c].mark == before) take(c);
+                return;
+            }
             const Slot& o = *_Slots[c];
             if (Detects(a, o) && PairOverlaps(a, o)) take(c);
         };

@@ -238,8 +238,6 @@ private:
     // The probe of the area's one enabled shape (none for an area of several).
     void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     void FindPairs(std::vector<Pair>& out);
-    // The pairs of the changed objects with the areas that did not change, into _Fresh.
-    void FindFreshPairs();
     // The pair search must look at the object again: it moved, changed shape, layer, mask or
     // switches, came or went.
     void Touch(std::uint32_t index) {
@@ -267,7 +265,6 @@ private:
         bool areas;
         std::uint32_t layer;
         std::unique_ptr<BroadPhase2D> grid;
-        std::uint32_t steadyMasks = 0; // of the unchanged areas in it, during a pair search
     };
     std::uint16_t GridIndex(bool areas, std::uint32_t layer);
     float _CellSize;
@@ -296,7 +293,6 @@ private:
     std::vector<std::uint32_t> _Areas; // alive areas by creation
     std::vector<PhysicsObjectId> _WatchedOwners; // objects whose owner may die first
     std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters, _DepartScratch;
-    std::vector<Pair> _Fresh; // a pair search's new pairs of unchanged areas, in pair order
     // Changed since the last pair search / being looked at by the one running.
     std::vector<std::uint32_t> _Changed, _Searching;
     bool _FullPairSearch = false;
