@@ -363,7 +363,6 @@ void UnitGrid::GiveBackRoom() {
     Release(_Pairs);
     Release(_PairStart);
     Release(_AdjStart);
-    Release(_AdjCursor);
     Release(_Adj);
     Release(_RowSnapX);
     Release(_RowSnapY);
@@ -388,7 +387,7 @@ std::size_t UnitGrid::ReservedBytes() const {
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
              Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
-             Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_AdjStart) + Bytes(_AdjCursor) + Bytes(_Adj) +
+             Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_AdjStart) + Bytes(_Adj) +
              Bytes(_ScratchClump) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
              Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
@@ -870,6 +869,9 @@ void UnitGrid::BuildNeighbourTable() const {
     std::size_t pairs = 0;
     bool crowded = false; // too many pairs to list: the search goes without the table
     _PairStart.resize(n + 1);
+    // The pair list is the build's alone, given back at its end; sized from the last build's count
+    // (each pair is two entries of the neighbour lists kept).
+    _Pairs.resize(std::min(PairLimit, _Adj.size() / 2 + _Adj.size() / 8 + 1024));
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
@@ -914,37 +916,43 @@ void UnitGrid::BuildNeighbourTable() const {
             }
         }
     if (crowded) {
+        // Too many pairs: the search counts without the table, which keeps no room meanwhile.
         _NeighbourUsable = false;
+        Release(_Pairs);
+        Release(_NeighbourCounts);
+        Release(_Adj);
         return;
     }
-    for (std::size_t a = 0; a < n; ++a) {
-        std::uint16_t* mine = counts + a * NeighbourBands;
-        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
-    }
-
     // Each row's neighbours, nearest band first: the first cum[band] - 1 of them lie in the
-    // bands up to that one.
+    // bands up to that one. Each band's count is first turned into where its stretch of the row
+    // starts and serves as the band's cursor while the row is filled in, so no cursors are kept;
+    // filled, it stands where the band ends, the cumulated count less one.
     _AdjStart.resize(n + 1);
-    _AdjCursor.resize(n * NeighbourBands);
     std::uint32_t total = 0;
     for (std::size_t a = 0; a < n; ++a) {
+        std::uint16_t* mine = counts + a * NeighbourBands;
+        std::uint16_t start = 0, run = std::uint16_t(mine[0] - 1u); // itself is no neighbour
+        mine[0] = 0;
+        for (int band = 1; band < NeighbourBands; ++band) {
+            start = std::uint16_t(start + run);
+            run = mine[band];
+            mine[band] = start;
+        }
         _AdjStart[a] = total;
-        const std::uint16_t* mine = counts + a * NeighbourBands;
-        std::uint32_t* cursor = _AdjCursor.data() + a * NeighbourBands;
-        cursor[0] = total;
-        for (int band = 1; band < NeighbourBands; ++band) cursor[band] = total + mine[band - 1] - 1u;
-        total += mine[NeighbourBands - 1] - 1u;
+        total += std::uint32_t(start) + run;
     }
     _AdjStart[n] = total;
+    if (_Adj.capacity() > 2 * std::size_t(total) + 1024) Release(_Adj); // sized to this crowd's pairs
     _Adj.resize(total);
     _PairStart[n] = std::uint32_t(pairs);
-    std::uint32_t* cursors = _AdjCursor.data();
     for (std::uint32_t a = 0; a < n; ++a)
         for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
             const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
-            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
-            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+            _Adj[_AdjStart[a] + counts[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
+            _Adj[_AdjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
         }
+    for (std::size_t k = 0; k < n * NeighbourBands; ++k) ++counts[k];
+    Release(_Pairs);
 
     // Rows where the units stand now, no drift yet; the groups are today's cells.
     _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));

@@ -489,11 +489,13 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
 }
 
 // A crowd packed so tight that its pairs are too many to list: the clump search goes without its
-// table, frame after frame, and still answers like the scan.
+// table, frame after frame, still answers like the scan, and keeps no room for the table it
+// gave up on (the pair list it began and the counts would be megabytes held for nothing).
 TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     Engine::RandomGenerator rng(5150);
     Mirrored m;
     for (std::int64_t id = 0; id < 3000; ++id) m.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
+    const std::size_t unitsAlone = m.grid.ReservedBytes();
     for (int frame = 0; frame < 3; ++frame) {
         for (const double radius : {20.0, 45.0, 150.0}) {
             const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
@@ -502,6 +504,9 @@ TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
         }
         for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
     }
+    EXPECT_EQ(m.grid.FindLargestClump({45, 45}, 0.0, 40.0, 20.0), m.scan.Clump({45, 45}, 0.0, 40.0, 20.0));
+    // The units' own storage and the search's finer grid of them, a few words a unit.
+    EXPECT_LT(m.grid.ReservedBytes(), unitsAlone + m.scan.units.size() * 64);
 }
 
 // Every query of a grid with nothing in it: never filled, and emptied again by removals (its
@@ -570,7 +575,9 @@ TEST(UnitGrid, FarthestInAThinFieldWithUnitsExactlyOnTheEdges) {
 TEST(UnitGrid, AMassKillGivesBackTheRoomOfTheCrowdThatDied) {
     Engine::RandomGenerator rng(3200);
     Mirrored m;
-    const auto spot = [&] { return Vector2{float(200 + rng.Randfn(0, 120)), float(-100 + rng.Randfn(0, 120))}; };
+    // Spread wide enough for the clump search to keep its table for all 5,000 (a crowd too
+    // tight for it keeps none, and so would have nothing to give back).
+    const auto spot = [&] { return Vector2{float(200 + rng.Randfn(0, 200)), float(-100 + rng.Randfn(0, 200))}; };
     for (std::int64_t id = 0; id < 5000; ++id) m.Enter(id, spot());
     m.grid.FindLargestClump({200, -100}, 0, 300, 60);
     m.grid.GetFarthestUnit({200, -100}, 0, 300);
