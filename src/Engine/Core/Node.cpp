@@ -1,6 +1,7 @@
 #include "Engine/Core/Node.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "Engine/Core/BlockPool.h"
 #include "Engine/Core/EngineLog.h"
@@ -120,14 +121,15 @@ Node::~Node() {
 
 void Node::SetName(std::string name) {
     if (name.empty() || name == _Name) return;
-    if (_Parent) {
-        std::string unique = _Parent->UniqueChildName(name, this);
-        _Parent->UnindexChildName(this);
-        _Name = std::move(unique);
-        _Parent->IndexChildName(this);
-    } else {
-        _Name = std::move(name);
+    std::uint32_t stem = 0;
+    if (_Parent && _Parent->ChildNameTaken(name, this)) {
+        stem = static_cast<std::uint32_t>(name.size());
+        _Parent->NumberName(name, stem, this);
     }
+    if (_Parent) _Parent->UnindexChildName(this);
+    _Name = std::move(name);
+    _NameStem = stem;
+    if (_Parent) _Parent->IndexChildName(this);
     Renamed.Emit();
 }
 
@@ -171,17 +173,20 @@ bool Node::ChildNameTaken(const std::string& name, const Node* except) const {
     return it != _ChildByName.end() && it->second != except;
 }
 
-std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
-    auto taken = [&](const std::string& n) { return ChildNameTaken(n, except); };
-    if (!taken(wanted)) return wanted;
-    // Numbered from 2 up; the counter per name keeps each new name one look-up away.
-    int& next = _NextSuffix[wanted];
+void Node::NumberName(std::string& name, std::size_t stem, const Node* except) const {
+    // Numbered from 2 up; the counter per stem keeps each new name one look-up away.
+    auto counter = _NextSuffix.find(std::string_view(name).substr(0, stem));
+    if (counter == _NextSuffix.end()) counter = _NextSuffix.emplace(name.substr(0, stem), 2).first;
+    int& next = counter->second;
     if (next < 2) next = 2;
+    char digits[16];
     for (;; ++next) {
-        std::string candidate = wanted + std::to_string(next);
-        if (!taken(candidate)) {
+        const char* end = std::to_chars(digits, digits + sizeof digits, next).ptr;
+        name.resize(stem);
+        name.append(digits, std::size_t(end - digits));
+        if (!ChildNameTaken(name, except)) {
             ++next;
-            return candidate;
+            return;
         }
     }
 }
@@ -216,7 +221,12 @@ Node* Node::AddChild(Node* child, int index) {
         return nullptr;
     }
     // A name still free is kept as it is (no copy: a pooled node coming back allocates nothing).
-    if (ChildNameTaken(child->_Name, child)) child->_Name = UniqueChildName(child->_Name, child);
+    // A taken one is numbered from the part of it that was given, in the child's own string.
+    if (ChildNameTaken(child->_Name, child)) {
+        const std::uint32_t stem = child->_NameStem ? child->_NameStem : static_cast<std::uint32_t>(child->_Name.size());
+        NumberName(child->_Name, stem, child);
+        child->_NameStem = stem;
+    }
     child->_Parent = this;
     child->RefreshEffectiveMode();
     IndexChildName(child);
@@ -465,6 +475,12 @@ void Node::SetProcess(bool enabled) {
     if (_ProcessEnabled == enabled) return;
     _ProcessEnabled = enabled;
     if (_Tree) _Tree->NoteProcessingChanged(this, false);
+}
+
+void Node::SetProcessIdle(bool idle) {
+    if (_ProcessIdle == idle) return;
+    _ProcessIdle = idle;
+    if (_ListedIn) _ListedIn->UpdateEntryIdle(this);
 }
 
 void Node::SetPhysicsProcess(bool enabled) {

@@ -162,7 +162,7 @@ void SceneTree::RebuildProcessLists() {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->_ProcessEnabled) _ProcessList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode});
+        if (n->_ProcessEnabled) _ProcessList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode, n->_ProcessIdle});
         if (n->_PhysicsEnabled) _PhysicsList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode});
         for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
             if (*it) stack.push_back(*it); // (holes skipped)
@@ -197,6 +197,10 @@ void SceneTree::UpdateEntryMode(Node* node) {
     for (ProcessList* list : {&_ProcessList, &_PhysicsList})
         if (const std::uint32_t slot = SlotOf(node, *list); slot != Node::NoSlot)
             list->entries[slot].mode = node->_EffectiveMode;
+}
+
+void SceneTree::UpdateEntryIdle(Node* node) {
+    if (node->_ProcessSlot != Node::NoSlot) _ProcessList.entries[node->_ProcessSlot].idle = node->_ProcessIdle;
 }
 
 void SceneTree::NoteDeparted(Node* node) { NoteRelisted(node); }
@@ -241,7 +245,10 @@ void SceneTree::ApplyRemovals() {
                 break;
         }
     }
+    const std::size_t used = _Removals.size();
     _Removals.clear();
+    // A burst (thousands of nodes leaving in one frame) keeps its room only until a quieter frame.
+    if (_Removals.capacity() > 4096 && used < _Removals.capacity() / 8) _Removals.shrink_to_fit();
 }
 
 // Closes every hole in one pass, keeping the order of the rest.
@@ -373,7 +380,7 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
                 targetPriority = priority;
                 haveTarget = true;
             }
-            incoming.push_back({target, priority, k, {n, priority, n->_EffectiveMode}});
+            incoming.push_back({target, priority, k, {n, priority, n->_EffectiveMode, !physics && n->_ProcessIdle}});
         }
     }
     if (incoming.empty()) return;
@@ -472,7 +479,9 @@ bool RunsIn(ProcessMode mode, bool paused) {
 } // namespace
 
 // The lists are only changed between passes, so handlers may add, remove or free nodes: a node
-// deleted leaves a hole at once, one that left or switched off is skipped by its own flags.
+// deleted leaves a hole at once, one that left or switched off is skipped by its own flags. A
+// resting node is skipped by its entry, which follows it at once: woken by a node before it in
+// the pass, it runs in the same pass.
 void SceneTree::RunPhysicsTick(double delta) {
     RefreshProcessLists();
     const std::vector<ListEntry>& entries = _PhysicsList.entries;
@@ -493,7 +502,7 @@ void SceneTree::RunProcess(double delta) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ListEntry& e = entries[i];
         Node* n = e.node;
-        if (!n || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_ProcessEnabled) continue;
+        if (!n || e.idle || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_ProcessEnabled) continue;
         n->Process(delta);
     }
 }

@@ -134,6 +134,7 @@ private:
         Node* node = nullptr;
         int priority = 0;                          // the node's priority when it was listed
         ProcessMode mode = ProcessMode::Pausable;  // the node's effective mode, kept current
+        bool idle = false;                         // the node rests (process list only), kept current
     };
     struct ProcessList {
         std::vector<ListEntry> entries;
@@ -167,6 +168,8 @@ private:
     void DropEntries(Node* node);
     // A node whose effective process mode changed: its entries follow.
     void UpdateEntryMode(Node* node);
+    // A node that started or stopped resting: its process entry follows.
+    void UpdateEntryIdle(Node* node);
     void NoteDeparted(Node* node);
     void NoteRelisted(Node* node);
     void NoteArrivedAlone(Node* node);

@@ -75,7 +75,9 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     s.kind = kind;
     s.alive = true;
     s.serial = _NextSerial++;
-    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area};
+    const bool changed = _Packed[index].changed; // (a freed slot may still be on the list)
+    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area, false, changed};
+    Touch(index);
     if (owner) {
         s.owner = owner;
         s.ownerLife = owner->GetLife();
@@ -111,6 +113,7 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (!s.alive) return;
     s.alive = false;
+    Touch(index);
     s.overlapHandler.reset();
     s.overlapCallback = nullptr;
     s.pickHandler.reset();
@@ -155,6 +158,7 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (s.departed) return;
     s.departed = true;
+    Touch(index);
     if (_Packed[index].pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
     // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
     // not reached yet, plus the exits it has not reached yet.
@@ -258,6 +262,7 @@ void PhysicsWorld2D::ShapesMoved(Slot& s, std::uint32_t index) {
     RefreshShapes(s);
     RefreshGrid(index);
     MarkDirty(s, index);
+    Touch(index);
 }
 
 void PhysicsWorld2D::RefreshShapes(Slot& s) {
@@ -311,6 +316,7 @@ void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) 
         s->layer = layer;
         if (s->inGrid) RefreshGrid(id.index);
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -318,6 +324,7 @@ void PhysicsWorld2D::SetCollisionMask(PhysicsObjectId id, std::uint32_t mask) {
     if (Slot* s = Get(id)) {
         s->mask = mask;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -600,6 +607,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             self->stepMotion += travel;
         }
         RefreshGridAfterMove(*self, id.index);
+        Touch(id.index);
     }
     if (collision) *collision = result;
     return found;
@@ -639,6 +647,7 @@ void PhysicsWorld2D::SetMonitoring(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitoring = on;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -646,6 +655,7 @@ void PhysicsWorld2D::SetMonitorable(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitorable = on;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -737,6 +747,15 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    // What changed from here on (inside the handlers of this step's reports) waits for the next.
+    _Searching.swap(_Changed);
+    _Changed.clear();
+    if (_FullPairSearch)
+        for (std::uint32_t ai : _Areas)
+            if (!_Packed[ai].changed) {
+                _Packed[ai].changed = true;
+                _Searching.push_back(ai);
+            }
     Packed* packed = _Packed.data();
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
@@ -765,8 +784,16 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 _Scratch.push_back(c);
             }
         };
+        // An area that did not change keeps its pairs with the objects that did not change
+        // either (nothing their overlap depends on is different): only the changed ones near it
+        // are tested.
+        const bool steady = !packed[ai].changed;
         const auto testAndTake = [&](std::uint32_t c) {
             if (c == ai) return;
+            if (steady && !packed[c].changed) {
+                if (packed[c].mark == before) take(c);
+                return;
+            }
             const Slot& o = *_Slots[c];
             if (Detects(a, o) && PairOverlaps(a, o)) take(c);
         };
@@ -814,6 +841,8 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         if (out.size() > first) packed[ai].pairedAt = _PairSearch;
         last = lastEnd;
     }
+    for (std::uint32_t c : _Searching) packed[c].changed = false;
+    _Searching.clear();
 }
 
 void PhysicsWorld2D::Deliver(const Pair& p, bool entered, bool departing) {
@@ -891,7 +920,11 @@ void PhysicsWorld2D::EndStep() {
     _Dirty.clear();
 
     // The grid keeps the swept boxes until the next move: a little too big is still right.
-    for (std::uint32_t i : _Moved) _Slots[i]->stepMotion = {};
+    // (Its sweep is over: the next search looks at it where it stands.)
+    for (std::uint32_t i : _Moved) {
+        _Slots[i]->stepMotion = {};
+        Touch(i);
+    }
     _Moved.clear();
     _Flushing = false;
     _InStep = false;

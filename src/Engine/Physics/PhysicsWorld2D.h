@@ -133,6 +133,9 @@ public:
     void BeginStep();
     void EndStep();
     bool IsInStep() const { return _InStep; }
+    // The pair search looks again only at what moved or changed since the last step; with this
+    // on, every area is searched whole every step instead (the same reports, for checks).
+    void SetFullPairSearch(bool on) { _FullPairSearch = on; }
 
     // ---- pointer picking (areas only) ----
     void SetInputPickable(PhysicsObjectId id, bool on);
@@ -235,6 +238,15 @@ private:
     // The probe of the area's one enabled shape (none for an area of several).
     void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     void FindPairs(std::vector<Pair>& out);
+    // The pair search must look at the object again: it moved, changed shape, layer, mask or
+    // switches, came or went.
+    void Touch(std::uint32_t index) {
+        Packed& p = _Packed[index];
+        if (!p.changed) {
+            p.changed = true;
+            _Changed.push_back(index);
+        }
+    }
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     void Deliver(const Pair& p, bool entered, bool departing = false);
     void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
@@ -276,6 +288,7 @@ private:
         std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         bool area = false;
         bool excepts = false; // keeps collision exceptions
+        bool changed = false; // in _Changed: the next pair search looks at it again
     };
     std::vector<Packed> _Packed;
     std::vector<std::uint32_t> _Rim;
@@ -284,6 +297,9 @@ private:
     std::vector<std::uint32_t> _Areas; // alive areas by creation
     std::vector<PhysicsObjectId> _WatchedOwners; // objects whose owner may die first
     std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters, _DepartScratch;
+    // Changed since the last pair search / being looked at by the one running.
+    std::vector<std::uint32_t> _Changed, _Searching;
+    bool _FullPairSearch = false;
     // Where Report stands, so that an object leaving inside a handler knows which of its
     // pairs the areas have heard of.
     enum class ReportPhase : std::uint8_t { None, Exits, Enters };

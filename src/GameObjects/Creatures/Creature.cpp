@@ -194,14 +194,13 @@ void Creature::BuildParts() {
     _ShieldContainer = shieldNode->AddNew<Engine::Control>("ShieldContainer");
     _ShieldContainer->SetFollowsLocale(false);
     _ShieldContainer->SetPosition({-5.0f * MaxShield, -44.0f});
-    for (int i = 1; i <= MaxShield; ++i) {
-        auto* pip = _ShieldContainer->AddNew<Engine::Control>("Pip" + std::to_string(i));
-        pip->SetFollowsLocale(false);
-        pip->SetPosition({10.0f * static_cast<float>(i - 1), 0.0f});
-        pip->SetSize({8.0f, 8.0f});
-        pip->SetDrawCallback([](Engine::Painter& p) { p.DrawRect({0, 0, 8, 8}, Engine::Color(0.55f, 0.8f, 1.0f, 1.0f)); });
-        pip->SetVisible(false);
-    }
+    _ShieldContainer->SetSize({10.0f * MaxShield, 8.0f});
+    // One pip per shield point, drawn by the row itself: a shield that changes on every hit then
+    // costs one redraw instead of a visibility change on each pip.
+    _ShieldContainer->SetDrawCallback([this](Engine::Painter& p) {
+        for (std::int64_t i = 0; i < _Shield; ++i)
+            p.DrawRect({10.0f * static_cast<float>(i), 0, 8, 8}, Engine::Color(0.55f, 0.8f, 1.0f, 1.0f));
+    });
     _ShieldContainer->SetVisible(false);
 }
 
@@ -213,14 +212,11 @@ void Creature::TransformChanged() {
 InfinitePowerSource* Creature::GetObjective() const { return _Objective.Get(); }
 
 void Creature::SetShield(std::int64_t shield) {
+    const std::int64_t before = _Shield;
     _Shield = shield < 0 ? 0 : shield > MaxShield ? MaxShield : shield;
     if (!_ShieldContainer) return;
     _ShieldContainer->SetVisible(_Shield > 0);
-    int i = 1;
-    for (Engine::Node* pip : _ShieldContainer->GetChildren()) {
-        if (auto* item = dynamic_cast<Engine::CanvasItem*>(pip)) item->SetVisible(_Shield >= i);
-        ++i;
-    }
+    if (_Shield != before) _ShieldContainer->QueueRedraw();
 }
 
 void Creature::SetState(CreatureState state) {

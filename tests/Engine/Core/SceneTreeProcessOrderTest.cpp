@@ -20,6 +20,7 @@ struct Recorded : Node {
         : Node(std::move(name)), _Log(log), _PhysicsLog(physicsLog) {}
     void Process(double) override { _Log.push_back(GetName()); }
     void PhysicsProcess(double) override { _PhysicsLog.push_back(GetName()); }
+    using Node::SetProcessIdle;
 
 private:
     std::vector<std::string>& _Log;
@@ -328,7 +329,7 @@ std::vector<std::string> RunnableOrder(const Node* root, bool physics, bool paus
     while (!stack.empty()) {
         const Node* n = stack.back();
         stack.pop_back();
-        if ((physics ? n->IsPhysicsProcessing() : n->IsProcessing()) && RunsNow(n, paused))
+        if ((physics ? n->IsPhysicsProcessing() : n->IsProcessing() && !n->IsProcessIdle()) && RunsNow(n, paused))
             all.emplace_back(n->GetProcessPriority(), n->GetName());
         const auto& c = n->GetChildren();
         for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
@@ -352,8 +353,8 @@ struct Meddler : Node {
 
 // Random edits of a live tree, a few between frames and some from inside the physics pass:
 // subtrees appended and put in at an index, children moved among their siblings, priorities
-// changed, processing switched on and off on parents and on leaves, process modes set and the
-// tree paused, nodes taken out (kept for later), freed, freed at the end of the frame, deleted
+// changed, processing switched on and off on parents and on leaves, nodes resting and woken,
+// process modes set and the tree paused, nodes taken out (kept for later), freed, freed at the end of the frame, deleted
 // while attached, and taken-out subtrees added back. Every pass runs the nodes that a walk of
 // the whole tree at its start gives, in its order; every node's kept mode is the walked one.
 TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
@@ -397,7 +398,7 @@ TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
             Node* n = nodes[pick(std::int64_t(nodes.size()))];
             Node* parent = n->GetParent();
             const int siblings = int(parent->GetChildCount());
-            switch (rng.RandiRange(0, 12)) {
+            switch (rng.RandiRange(0, 13)) {
                 case 0: { // a subtree of two appended
                     auto top = fresh();
                     top->AddChild(fresh());
@@ -430,6 +431,11 @@ TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
                                                             ProcessMode::Disabled};
                     n->SetProcessMode(modes[pick(5)]);
                     if (rng.Randf() < 0.15) tree.SetPaused(!tree.IsPaused());
+                    break;
+                }
+                case 11: { // resting or woken, on a node switched on or off
+                    auto* r = static_cast<Recorded*>(n);
+                    r->SetProcessIdle(!r->IsProcessIdle());
                     break;
                 }
                 default:
@@ -476,4 +482,72 @@ TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
         }
         tree.PhysicsTicked.Disconnect(afterPhysics);
     }
+}
+
+namespace {
+// Wakes or lays to rest other nodes from inside the process pass.
+struct Waker : Node {
+    Waker(std::string name, std::vector<std::string>& log) : Node(std::move(name)), _Log(log) { SetProcess(true); }
+    std::vector<std::pair<Recorded*, bool>> due;
+    void Process(double) override {
+        _Log.push_back(GetName());
+        for (auto [node, idle] : std::exchange(due, {})) node->SetProcessIdle(idle);
+    }
+
+private:
+    std::vector<std::string>& _Log;
+};
+} // namespace
+
+// A resting node stays switched on and in its place: the pass passes it by; woken by a node that
+// runs before it in the pass, it runs in that pass, and woken by one after it, from the next.
+// Rest survives leaving the tree, a priority change and the list being compacted around it.
+TEST(SceneTreeProcessOrder, ARestingNodeIsPassedByAndWokenInItsPlace) {
+    SceneTree tree;
+    std::vector<std::string> log, physicsLog;
+    auto* before = tree.GetRoot()->AddNew<Waker>("NBefore", log);
+    auto* resting = tree.GetRoot()->AddNew<Recorded>("NResting", log, physicsLog);
+    auto* after = tree.GetRoot()->AddNew<Waker>("NAfter", log);
+    resting->SetProcess(true);
+    resting->SetPhysicsProcess(true);
+    const auto frame = [&] {
+        log.clear();
+        physicsLog.clear();
+        tree.Step(1.0 / 60);
+        return log;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"NBefore", "NResting", "NAfter"}));
+    resting->SetProcessIdle(true);
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    EXPECT_TRUE(resting->IsProcessing());
+    EXPECT_EQ(physicsLog, Names{"NResting"}) << "resting is for the process pass only";
+    before->due = {{resting, false}};
+    EXPECT_EQ(frame(), (Names{"NBefore", "NResting", "NAfter"}));
+    // Laid to rest from before it, woken from after it: passed by in this pass, back in the next.
+    before->due = {{resting, true}};
+    after->due = {{resting, false}};
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    EXPECT_EQ(frame(), (Names{"NBefore", "NResting", "NAfter"}));
+
+    // Out of the tree and back, resting all along; then many siblings leave (the list is
+    // compacted) and its priority changes: it still rests until woken.
+    resting->SetProcessIdle(true);
+    std::unique_ptr<Node> out = tree.GetRoot()->RemoveChild(resting);
+    frame();
+    tree.GetRoot()->AddChild(std::move(out));
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    std::vector<Node*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        auto* n = tree.GetRoot()->AddNew<Recorded>("X" + std::to_string(i), log, physicsLog);
+        n->SetProcess(true);
+        crowd.push_back(n);
+    }
+    frame();
+    for (Node* n : crowd) n->Free();
+    resting->SetProcessPriority(-5);
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    after->due = {{resting, false}};
+    frame();
+    EXPECT_EQ(frame(), (Names{"NResting", "NBefore", "NAfter"}));
 }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <malloc.h>
-
 #include <map>
 #include <memory>
 #include <random>
@@ -828,4 +829,131 @@ TEST(WorldAgainstBruteForce, WideAndNarrowAreasOverAPackedCrowd) {
     }
     EXPECT_GT(reports, 2000u);
     EXPECT_GT(widest, 250u); // the wide areas did lie over much of the crowd
+}
+
+// The pair search looks again only at what changed since the last step. A seeded script of
+// still and moving areas and bodies, teleports, layer, mask and switch changes, size changes,
+// frees between steps, inside the step and inside entered handlers (and moves made there) must
+// give every step the same reports, in the same order, and the same overlaps as searching every
+// area whole; every exit names an object still in the world, and each area hears of an object
+// leaving exactly once for each time it heard of it entering.
+TEST(WorldIncrementalPairSearch, ReportsExactlyWhatSearchingEveryAreaWholeReports) {
+    const auto run = [](bool whole, std::uint32_t seed) {
+        PhysicsWorld2D world{64.0f};
+        world.SetFullPairSearch(whole);
+        std::mt19937 rng(seed);
+        const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        const auto chance = [&](float p) { return uniform(0.0f, 1.0f) < p; };
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(uniform(0.0f, static_cast<float>(n) - 0.01f)); };
+        std::vector<std::string> trace;
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> inside; // (area, other) -> entries less exits
+        std::map<std::uint32_t, std::string> names;
+        int made = 0;
+        std::vector<PhysicsObjectId> areas, bodies;
+        bool stepping = false;
+        const auto shape = [&]() {
+            const int k = static_cast<int>(uniform(0, 3));
+            if (k == 0) return Shape2D::Circle(uniform(4, 20));
+            if (k == 1) return Shape2D::Rectangle({uniform(8, 36), uniform(8, 36)});
+            return Shape2D::Capsule(uniform(4, 10), uniform(20, 40));
+        };
+        const auto where = [&]() { return At({uniform(-300, 300), uniform(-300, 300)}, uniform(-3, 3)); };
+        std::function<void(const AreaOverlapEvent&)> onEvent;
+        const auto make = [&](PhysicsObjectKind kind) {
+            const PhysicsObjectId id = world.CreateObject(kind);
+            const bool wideOne = kind == PhysicsObjectKind::Area && chance(0.2f);
+            world.AddShape(id, wideOne ? Shape2D::Circle(uniform(120, 200)) : shape());
+            if (chance(0.2f)) world.AddShape(id, shape(), At({uniform(-15, 15), uniform(-15, 15)}), chance(0.5f));
+            world.SetTransform(id, where());
+            world.SetCollisionLayer(id, chance(0.25f) ? 2u : 1u);
+            world.SetCollisionMask(id, kind == PhysicsObjectKind::Area ? (chance(0.3f) ? 3u : 1u) : 0u);
+            names[id.index] = std::to_string(made++);
+            if (kind == PhysicsObjectKind::Area) {
+                world.SetOverlapHandler(id, [&onEvent](const AreaOverlapEvent& e) { onEvent(e); });
+                areas.push_back(id);
+            } else {
+                bodies.push_back(id);
+            }
+        };
+        onEvent = [&](const AreaOverlapEvent& e) {
+            const std::string line = std::string(e.entered ? "+" : "-") + names.at(e.area.index) + ":" + names.at(e.other.index);
+            trace.push_back(line);
+            if (!world.IsAlive(e.other)) trace.push_back("exit names a freed object " + line);
+            int& n = inside[{e.area.index, e.other.index}];
+            n += e.entered ? 1 : -1;
+            if (n != 0 && n != 1) trace.push_back("unbalanced " + line);
+            if (!e.entered || !stepping) return;
+            // Inside an entered handler: free what came in, or throw it elsewhere, or switch the area.
+            const float roll = uniform(0, 1);
+            if (roll < 0.08f) world.DestroyObject(e.other);
+            else if (roll < 0.12f) world.SetTransform(e.other, where());
+            else if (roll < 0.14f) world.SetMonitoring(e.area, false);
+        };
+        for (int i = 0; i < 60; ++i) make(PhysicsObjectKind::Area);
+        for (int i = 0; i < 400; ++i) make(PhysicsObjectKind::KinematicBody);
+        std::vector<PhysicsObjectId> seen;
+        for (int step = 0; step < 80; ++step) {
+            trace.push_back("step " + std::to_string(step));
+            // Between steps: frees (their exits at once) and new objects in freed slots.
+            for (int k = 0; k < 4; ++k) {
+                const std::size_t i = pick(bodies.size());
+                if (world.IsAlive(bodies[i])) world.DestroyObject(bodies[i]);
+            }
+            if (chance(0.2f)) {
+                const std::size_t i = pick(areas.size());
+                if (world.IsAlive(areas[i])) world.DestroyObject(areas[i]);
+            }
+            for (int k = 0; k < 4; ++k) make(PhysicsObjectKind::KinematicBody);
+            if (chance(0.2f)) make(PhysicsObjectKind::Area);
+            stepping = true;
+            world.BeginStep();
+            for (PhysicsObjectId a : areas) {
+                if (!world.IsAlive(a)) continue;
+                const float roll = uniform(0, 1);
+                if (roll < 0.08f) world.SetTransform(a, where()); // teleports
+                else if (roll < 0.16f) world.SetTransform(a, world.GetTransform(a) * At({uniform(-8, 8), uniform(-8, 8)}, 0.1f));
+                else if (roll < 0.19f) world.SetCollisionMask(a, world.GetCollisionMask(a) ^ 2u);
+                else if (roll < 0.22f) world.SetMonitoring(a, !world.IsMonitoring(a));
+                else if (roll < 0.24f) world.SetMonitorable(a, !world.IsMonitorable(a));
+                else if (roll < 0.26f) world.SetCollisionLayer(a, world.GetCollisionLayer(a) ^ 3u);
+                else if (roll < 0.28f) world.SetShapeDisabled(a, 0, !world.IsShapeDisabled(a, 0));
+            }
+            for (PhysicsObjectId b : bodies) {
+                if (!world.IsAlive(b)) continue;
+                const float roll = uniform(0, 1);
+                if (roll < 0.25f) world.MoveAndCollide(b, {uniform(-12, 12), uniform(-12, 12)});
+                else if (roll < 0.27f) world.MoveAndCollide(b, {uniform(-200, 200), uniform(-200, 200)}); // fast: sweeps
+                else if (roll < 0.29f) world.SetTransform(b, where());
+                else if (roll < 0.30f) world.SetCollisionLayer(b, world.GetCollisionLayer(b) ^ 3u);
+                else if (roll < 0.31f) world.SetShapeDisabled(b, 0, !world.IsShapeDisabled(b, 0));
+                else if (roll < 0.32f) world.DestroyObject(b); // freed inside the step
+                else if (roll < 0.33f) world.SetShape(b, 0, Shape2D::Circle(uniform(2, 40)));
+            }
+            world.EndStep();
+            stepping = false;
+            for (PhysicsObjectId a : areas) {
+                if (!world.IsAlive(a)) continue;
+                world.GetOverlappingBodies(a, seen);
+                std::string line = "=" + names.at(a.index);
+                for (PhysicsObjectId o : seen) line += " " + names.at(o.index);
+                trace.push_back(line);
+            }
+        }
+        return trace;
+    };
+    for (std::uint32_t seed : {7u, 8u, 9u}) {
+        const std::vector<std::string> whole = run(true, seed), changedOnly = run(false, seed);
+        std::size_t reports = 0, problems = 0;
+        for (const std::string& line : whole) {
+            reports += line[0] == '+' || line[0] == '-';
+            problems += line.rfind("exit", 0) == 0 || line.rfind("unbalanced", 0) == 0;
+        }
+        EXPECT_EQ(problems, 0u) << "seed " << seed;
+        EXPECT_GT(reports, 1500u) << "seed " << seed;
+        const auto differ = std::mismatch(whole.begin(), whole.end(), changedOnly.begin(), changedOnly.end());
+        ASSERT_TRUE(differ.first == whole.end() && differ.second == changedOnly.end())
+            << "seed " << seed << ": first difference at line " << (differ.first - whole.begin()) << ": whole search '"
+            << (differ.first != whole.end() ? *differ.first : "(end)") << "', changed only '"
+            << (differ.second != changedOnly.end() ? *differ.second : "(end)") << "'";
+    }
 }

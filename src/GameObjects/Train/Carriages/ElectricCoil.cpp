@@ -65,8 +65,9 @@ void ElectricCoil::OnZap(Creature* creature, DiscProjectile* disc) {
     if (!creature || !disc || !creature->IsAlive()) return;
     // The creature keeps its map position with every move: no walk up the tree per zap.
     const Engine::Vector2 at = creature->MapPosition();
-    if ((at - disc->GetGlobalPosition()).LengthSquared() > disc->ElectricCoilRadiusSq()) return;
-    disc->LightningStrike(at);
+    const Engine::Vector2 from = disc->GetGlobalPosition();
+    if ((at - from).LengthSquared() > disc->ElectricCoilRadiusSq()) return;
+    disc->LightningStrike(from, at);
     const CreatureRef zapped(creature);
     const double damage = CalculateAttackDamage(true, Damage() * ElectricCoilRelic::LightningDamageIncreasePercent);
     if (InflictDamage(creature, damage)) return;
