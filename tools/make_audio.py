@@ -140,6 +140,8 @@ SFX = {
     "EliteUpgradesUnlocked.wav": lambda: seq([(note("C5"), 0.1), (note("F5"), 0.1), (note("A5"), 0.1), (note("C6"), 0.1), (note("F6"), 0.4)], "saw", 0.25),
     "CheatMenu.wav": lambda: seq([(note("C6"), 0.05), (note("C5"), 0.05), (note("C6"), 0.05)], "square", 0.3),
     "ChestReady.wav": lambda: mix(seq([(note("D6"), 0.05), (note("A6"), 0.14)], "sine", 0.35), noise(0.19, 0.08, 0.15, 0.7)),
+    "FairySpawn.wav": lambda: seq([(note("E6"), 0.06), (note("G#6"), 0.06), (note("B6"), 0.06), (note("E7"), 0.2)], "sine", 0.35),
+    "FairyHit.wav": lambda: mix(tone(note("B6"), 0.08, "sine", 0.3, release=0.06), tone(note("E7"), 0.08, "tri", 0.15, release=0.06)),
     "BuyCarriage.wav": lambda: mix(noise(0.15, 0.3, 0.1, 0.5), seq([(note("A5"), 0.06), (note("C#6"), 0.06), (note("E6"), 0.15)], "square", 0.25)),
     "AirSupport.wav": lambda: air_support_blast(),
 }

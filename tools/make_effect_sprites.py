@@ -3,6 +3,8 @@
 
 - Shadow16x16.png and GemShadow.png (32 x 32): soft dark ellipses, the ground shadows of
   objects that rise and fall.
+- RockShadow.png (32 x 32): the same soft shadow, under the loot fairy.
+- ../Creatures/Rock2.png (24 x 24): the grey rock a satyr's minion rides while thrown.
 - MinorExplosion.png: the small explosion, a sheet of 8 frames of 96 x 96 in one row (at
   scale 1 the blast covers a radius of 48): a white-hot core that swells into an orange ball,
   breaks into a ring of smoke and fades.
@@ -64,9 +66,30 @@ def explosion_sheet():
     return sheet
 
 
+def rock(size):
+    c = Canvas(size, size)
+    cx, cy = size / 2, size / 2
+    for y in range(size):
+        for x in range(size):
+            dx, dy = (x + 0.5 - cx) / (size * 0.46), (y + 0.5 - cy) / (size * 0.38)
+            # A lumpy edge: the radius wobbles with the angle.
+            a = math.atan2(dy, dx)
+            r = 1.0 - 0.08 * math.sin(3 * a) - 0.05 * math.cos(5 * a)
+            d = math.hypot(dx, dy) / r
+            if d <= 1.0:
+                light = 0.55 + 0.35 * max(0.0, -(dx + dy) * 0.7) - 0.2 * d
+                g = int(round(60 + 110 * max(0.0, min(1.0, light))))
+                c.put(x, y, (g, g - 6, g - 12, 255))
+    return c
+
+
 def main():
     shadow(16).save(os.path.join(ROOT, "Shadow16x16.png"))
     shadow(32).save(os.path.join(ROOT, "GemShadow.png"))
+    shadow(32).save(os.path.join(ROOT, "RockShadow.png"))
+    creatures = os.path.join(ROOT, "..", "Creatures")
+    os.makedirs(creatures, exist_ok=True)
+    rock(24).save(os.path.join(creatures, "Rock2.png"))
     explosion_sheet().save(os.path.join(ROOT, "MinorExplosion.png"))
 
 

@@ -377,7 +377,7 @@ bool InfinitePowerSource::RunDeathPrevention() {
     if (Cheats::Immunity) {
         Health = MaxHealth;
         // The nova's ring; its push and damage come with the phoenix-feather relic.
-        PhoenixNova::Create(GetGlobalPosition());
+        if (!_ImmunityNova.IsUsable()) _ImmunityNova = PhoenixNova::Create(GetGlobalPosition());
         DeathPrevented.Emit();
         return true;
     }

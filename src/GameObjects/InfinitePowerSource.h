@@ -164,6 +164,9 @@ protected:
     void Process(double delta) override;
 
 private:
+    // The immunity cheat's ring while it still expands: one ring at a time, however many blows
+    // the objective takes meanwhile (a full field strikes it dozens of times a frame).
+    Engine::WeakRef<Engine::Node> _ImmunityNova;
     struct Handler {
         int id;
         int priority;

@@ -13,6 +13,8 @@ const Log& Logger() {
     static const Log log("CreaturePool");
     return log;
 }
+// Departures the frame's list keeps room for between frames.
+constexpr std::size_t KeptDepartures = 256;
 } // namespace
 
 CreaturePool::CreaturePool() : Engine::Node("creature_pool") {}
@@ -20,6 +22,8 @@ CreaturePool::CreaturePool() : Engine::Node("creature_pool") {}
 CreaturePool::~CreaturePool() { Clear(); }
 
 void CreaturePool::EnterTree() {
+    // The art of every kind the match can meet is drawn as the match starts.
+    Creature::PrepareSpriteArt();
     if (CreatureScene) return;
     const ErrorCode requested = Global::Resources().Stream(
         Creature::LayoutPath, [self = Engine::WeakRef<CreaturePool>(this)](const Engine::ResourcePtr& resource, ErrorCode err) {
@@ -107,6 +111,9 @@ bool CreaturePool::Relinquish(Creature* creature) {
     // being freed lets go of its pooled children by itself).
     if (Engine::Node* parent = creature->GetParent(); parent && parent->GetChildCount() > 0) (void)parent->RemoveChild(creature);
     creature->DropConnections();
+    // A body in the pool carries no behaviour: the copy belongs to the life that ended (one
+    // taken back before it ever entered the world still held its copy until its next lease).
+    creature->CustomBehavior.reset();
     _Pool.push_back(creature);
     return true;
 }
@@ -148,8 +155,10 @@ void CreaturePool::ReturnThoseStillOut() {
         if (creature && creature->_LeaseSerial == d.serial && IsLeased(creature) && !creature->IsInsideTree())
             (void)Relinquish(creature);
     }
-    if (_Departed.empty()) {
+    // The list's room is kept for the next frame, unless a mass kill left it far more than a
+    // frame's departures take.
+    if (_Departed.empty() && departed.capacity() <= KeptDepartures) {
         departed.clear();
-        _Departed.swap(departed); // keeps the list's room for the next frame
+        _Departed.swap(departed);
     }
 }

@@ -88,6 +88,12 @@ public:
     }
     bool Relinquish(std::nullptr_t) { return RelinquishNode(nullptr); }
 
+    // At most this many objects wait on the free list (0: no bound, the default). An object
+    // returned to a full free list leaves the pool: it is no longer pooled and is freed at the
+    // end of the frame, so the memory of a burst goes back once the burst is over.
+    void SetIdleLimit(std::size_t limit);
+    std::size_t GetIdleLimit() const { return _IdleLimit; }
+
     // Drops the free entries that were freed behind the pool's back (a warning each).
     void Verify();
     // Every leased object back onto the free list (those freed elsewhere are dropped).
@@ -118,6 +124,8 @@ public:
     // The leased object at a place of the lease list (unordered), or none past its end or for an
     // object freed elsewhere.
     Engine::Node* LeasedAt(std::size_t index) const;
+    // Bytes the pool's bookkeeping holds (records, lists, index), not counting the objects.
+    std::size_t ReservedBytes() const;
 
 private:
     struct Record {
@@ -140,8 +148,14 @@ private:
     std::int64_t MakeObject();
     // Frees the record's object (taking it out of its parent first) and frees the record.
     void Destroy(std::uint32_t record);
+    // Lets go of a live object for good: it is no longer pooled nor known to this pool, and is
+    // queued for freeing (its record is freed).
+    void LetGo(std::uint32_t record);
     void FreeAllFreeObjects();
     void TakeLayout(std::shared_ptr<Engine::Layout> layout);
+    // Once at least half the records are spare (a burst let go), the live records move down into
+    // the gaps, each object told its new place, and the room above them is given back.
+    void CompactRecordsIfSparse();
 
     std::vector<Record> _Records;
     std::vector<std::uint32_t> _SpareRecords;
@@ -151,4 +165,5 @@ private:
     std::shared_ptr<Engine::Layout> _SceneResource;
     std::string _SceneResourcePath;
     std::size_t _InitialCapacity = InitialPoolSize;
+    std::size_t _IdleLimit = 0;
 };

@@ -152,6 +152,12 @@ private:
     // the lists never hold more than 4 MB.
     static constexpr std::size_t PairLimit = std::size_t(1) << 19;
 
+public:
+    // What the clump table holds on to now, in bytes (its build scratch included).
+    std::size_t NeighbourTableBytes() const;
+
+private:
+
     double _CellSize = 128.0;
     double _InvCellSize = 1.0 / 128.0;
     double _Slack = 128.0 * 1e-6;

@@ -12,6 +12,7 @@
 #include "Engine/UI/ProgressBar.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/InfinitePowerSource.h"
+#include "GameObjects/Items/PhoenixNova.h"
 #include "Global/Cheats.h"
 #include "Global/GameVars.h"
 #include "Global/LogCapture.h"
@@ -217,6 +218,29 @@ TEST_F(InfinitePowerSourceTest, TheSaveBlockIs31BytesAndAVersion4BlockEndsAfterT
 // ---- on a quiet field: thorns, warnings, core health ----
 
 class ObjectiveMatchTest : public QuietFieldMatchTest {};
+
+// Under the immunity cheat a full field "kills" the objective dozens of times a frame: each is
+// prevented, but one ring expands at a time, and the next comes once it has faded.
+TEST_F(ObjectiveMatchTest, TheImmunityCheatShowsOneRingAtATimeHoweverManyDeathsItPrevents) {
+    Cheats::Immunity = true;
+    auto rings = [&] {
+        int n = 0;
+        for (Engine::Node* child : scene->GetChildren())
+            if (dynamic_cast<PhoenixNova*>(child) && !child->IsQueuedForDeletion()) ++n;
+        return n;
+    };
+    int prevented = 0;
+    scene->objective->DeathPrevented.Connect([&] { ++prevented; });
+    for (int i = 0; i < 50; ++i) scene->objective->InflictDamage(scene->objective->MaxHealth * 10.0, nullptr);
+    EXPECT_EQ(prevented, 50);
+    EXPECT_EQ(scene->objective->Health, scene->objective->MaxHealth);
+    EXPECT_EQ(rings(), 1);
+    match->RunFor(1.0);
+    EXPECT_EQ(rings(), 0) << "the ring fades";
+    scene->objective->InflictDamage(scene->objective->MaxHealth * 10.0, nullptr);
+    EXPECT_EQ(rings(), 1);
+    Cheats::Immunity = false;
+}
 
 TEST_F(ObjectiveMatchTest, ThornsReturnTwiceTheBlowAfterArmourToTheAttacker) {
     Creature* orc = match->Spawn("orc", CreatureType::Weak, scene->objective->GetGlobalPosition() - Engine::Vector2{400.0f, 0.0f});

@@ -153,4 +153,83 @@ TEST_F(NodePoolTest, VerifyDropsFreeEntriesFreedBehindThePoolsBack) {
     EXPECT_NE(pool.Acquire(), nullptr) << "makes a new one";
 }
 
+TEST_F(NodePoolTest, AnIdleLimitFreesWhatABurstHandsBackAboveIt) {
+    for (const char* layout : {PoolTest::ShotLayout, PoolTest::PlainLayout}) {
+        SCOPED_TRACE(layout);
+        NodePool pool(3, PoolTest::Layout(layout));
+        pool.SetIdleLimit(3);
+        std::vector<Engine::Node*> out;
+        std::vector<Engine::WeakRef<Engine::Node>> refs;
+        for (int i = 0; i < 8; ++i) {
+            out.push_back(pool.Acquire());
+            refs.emplace_back(out.back());
+        }
+        // One of them is returned from under a parent, as a sprite may be.
+        auto* world = tree->GetRoot()->AddNew<Engine::Node2D>("world");
+        world->AddChild(out[7]);
+        for (Engine::Node* node : out) EXPECT_TRUE(pool.Relinquish(node));
+        EXPECT_EQ(pool.Size(), 3u);
+        EXPECT_EQ(pool.Leased(), 0u);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(pool.IsFree(out[static_cast<std::size_t>(i)]));
+        for (int i = 3; i < 8; ++i) {
+            EXPECT_TRUE(refs[static_cast<std::size_t>(i)].IsValid()) << "freed at the end of the frame, not inside the return";
+            EXPECT_FALSE(pool.IsFree(out[static_cast<std::size_t>(i)]));
+            EXPECT_FALSE(out[static_cast<std::size_t>(i)]->IsPooled());
+        }
+        Frame();
+        for (int i = 3; i < 8; ++i) EXPECT_FALSE(refs[static_cast<std::size_t>(i)].IsValid());
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(refs[static_cast<std::size_t>(i)].IsValid());
+        EXPECT_EQ(world->GetChildCount(), 0);
+        // The pool still lends, last returned first.
+        EXPECT_EQ(pool.Acquire(), out[2]);
+        EXPECT_EQ(pool.Size(), 2u);
+        // Lowering the limit lets the oldest free objects go.
+        EXPECT_TRUE(pool.Relinquish(out[2]));
+        const Engine::WeakRef<Engine::Node> oldest(out[0]);
+        pool.SetIdleLimit(1);
+        EXPECT_EQ(pool.Size(), 1u);
+        EXPECT_EQ(pool.Acquire(), out[2]);
+        Frame();
+        EXPECT_FALSE(oldest.IsValid());
+        world->Free();
+    }
+}
+
+// A burst hands back far more than the idle limit keeps: the pool's records of the objects let
+// go are given back, and the objects still held (leased ones among them, whose records move
+// down) are known to it as before: returned, lent again in order, refused a second time.
+TEST_F(NodePoolTest, ABurstLetGoLeavesNoBurstSizedBookkeepingAndTheRestIsStillKnown) {
+    for (const char* layout : {PoolTest::ShotLayout, PoolTest::PlainLayout}) {
+        SCOPED_TRACE(layout);
+        NodePool pool(0, PoolTest::Layout(layout));
+        pool.SetIdleLimit(20);
+        std::vector<Engine::Node*> out;
+        for (std::size_t i = 0; i < NodePool::MaxPoolSize; ++i) out.push_back(pool.Acquire());
+        const std::size_t peak = pool.ReservedBytes();
+        // All but the last 40 come back (the last made, so their records stand highest).
+        for (std::size_t i = 0; i + 40 < out.size(); ++i) ASSERT_TRUE(pool.Relinquish(out[i]));
+        Frame();
+        EXPECT_EQ(pool.Size(), 20u);
+        EXPECT_EQ(pool.Leased(), 40u);
+        EXPECT_LT(pool.ReservedBytes(), peak / 4) << "peak " << peak;
+        for (std::size_t i = out.size() - 40; i < out.size(); ++i) {
+            EXPECT_TRUE(pool.IsLeased(out[i]));
+            EXPECT_TRUE(pool.Relinquish(out[i]));
+        }
+        {
+            LogCapture log;
+            EXPECT_FALSE(pool.Relinquish(out.back())) << "let go: no longer the pool's";
+            EXPECT_EQ(log.Count("[ERR][NodePool]: This node was never leased!"), 1);
+        }
+        // The free list holds the first twenty returned, the last of them lent first.
+        EXPECT_EQ(pool.Size(), 20u);
+        EXPECT_TRUE(pool.IsFree(out[0]));
+        EXPECT_EQ(pool.Acquire(), out[19]);
+        EXPECT_TRUE(pool.Relinquish(out[19]));
+        EXPECT_FALSE(pool.Relinquish(out[19])) << "a second return is refused";
+        pool.Clear();
+        EXPECT_EQ(pool.Size() + pool.Leased(), 0u);
+    }
+}
+
 } // namespace

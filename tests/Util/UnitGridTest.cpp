@@ -509,6 +509,44 @@ TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     EXPECT_LT(m.grid.ReservedBytes(), unitsAlone + m.scan.units.size() * 64);
 }
 
+namespace {
+
+// A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
+// its memory back once the crowd has thinned out (a blast killing a thousand on a full field
+// would otherwise leave megabytes held for the rest of the run); the answers stay the scan's.
+TEST(UnitGrid, TheClumpTableKeepsNoMemoryForATooTightCrowdAndGivesBackWhatAThinnedCrowdNoLongerNeeds) {
+    Engine::RandomGenerator rng(77);
+    {
+        Mirrored tight;
+        for (std::int64_t id = 0; id < 3000; ++id) tight.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
+        const Vector2 p{45, 45};
+        EXPECT_EQ(tight.grid.FindLargestClump(p, 0.0, NoBound, 45.0), tight.scan.Clump(p, 0.0, NoBound, 45.0));
+        // None of the table's lists, at most the row starts of the build it gave up (a word a unit).
+        EXPECT_LE(tight.grid.NeighbourTableBytes(), (3000u + 1) * sizeof(std::uint32_t));
+    }
+    Mirrored m;
+    constexpr std::int64_t Crowd = 4000;
+    for (std::int64_t id = 0; id < Crowd; ++id) m.Enter(id, {float(rng.RandiRange(0, 2000)), float(rng.RandiRange(0, 2000))});
+    const Vector2 p{1000, 1000};
+    EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, NoBound, 45.0), m.scan.Clump(p, 0.0, NoBound, 45.0));
+    const std::size_t full = m.grid.NeighbourTableBytes();
+    // At most what the table reads afterwards, with its pair list and cursors given back:
+    // 64 two-byte counts per unit, the row starts and both ends of each pair.
+    EXPECT_GT(full, 0u);
+    EXPECT_LT(full, std::size_t(Crowd) * 64 * 2 + std::size_t(Crowd) * 4 + 600'000);
+    // Nine in ten leave; the next search rebuilds the table for the few hundred left.
+    for (std::int64_t id = Crowd - 1; id >= Crowd / 10; --id) {
+        ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+        m.scan.units.pop_back();
+    }
+    EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, NoBound, 45.0), m.scan.Clump(p, 0.0, NoBound, 45.0));
+    // What stays is the small table and the scratch it keeps for the next builds (under 1 MB).
+    EXPECT_LT(m.grid.NeighbourTableBytes(), full * 3 / 5);
+    EXPECT_LT(m.grid.NeighbourTableBytes(), std::size_t(1) << 20);
+}
+
+} // namespace
+
 // Every query of a grid with nothing in it: never filled, and emptied again by removals (its
 // bounds then come from cells that have emptied).
 TEST(UnitGrid, EveryQueryOfAnEmptyGridFindsNothing) {

@@ -109,6 +109,8 @@ namespace Deferred {
 void FlushDeferred();
 void FlushNextFrame();
 std::size_t PendingCount();
+// Room the two queues hold now (an emptied queue keeps at most 1,024 calls' room).
+std::size_t QueueCapacity();
 // Stops accepting calls and drops those pending (shutdown); Restart() accepts again.
 void Shutdown();
 void Restart();

@@ -156,8 +156,16 @@ void Node::IndexChildName(Node* child) {
 }
 
 void Node::UnindexChildName(const Node* child) {
-    if (auto it = _ChildByName.find(child->_Name); it != _ChildByName.end() && it->second == child)
-        _SpareNameEntries.push_back(_ChildByName.extract(it));
+    if (auto it = _ChildByName.find(child->_Name); it != _ChildByName.end() && it->second == child) {
+        auto entry = _ChildByName.extract(it);
+        // Spares for as many children as remain (at least 256): a crowd that left for good
+        // (a mass kill) takes its entries with it, and the list's room follows.
+        const std::size_t keep = std::max<std::size_t>(256, _ChildByName.size());
+        if (_SpareNameEntries.size() < keep) _SpareNameEntries.push_back(std::move(entry));
+        while (_SpareNameEntries.size() > keep) _SpareNameEntries.pop_back();
+        if (_SpareNameEntries.capacity() > 2 * _SpareNameEntries.size() + 64) _SpareNameEntries.shrink_to_fit();
+        if (_ChildByName.bucket_count() > 1024 && _ChildByName.size() * 8 < _ChildByName.bucket_count()) _ChildByName.rehash(0);
+    }
 }
 
 bool Node::ChildNameTaken(const std::string& name, const Node* except) const {
@@ -266,6 +274,8 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
         }
         // Half holes: closed now, so a parent that only ever loses children stays small.
         if (_ChildHoles > 16 && std::size_t(_ChildHoles) * 2 > _Children.size()) CloseChildHoles();
+        // And gives back the room of a crowd that has gone.
+        if (_Children.capacity() > 256 && _Children.capacity() > 4 * _Children.size()) _Children.shrink_to_fit();
     }
     if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
     UnindexChildName(child);

@@ -245,7 +245,10 @@ void SceneTree::ApplyRemovals() {
                 break;
         }
     }
+    const std::size_t used = _Removals.size();
     _Removals.clear();
+    // A burst (thousands of nodes leaving in one frame) keeps its room only until a quieter frame.
+    if (_Removals.capacity() > 4096 && used < _Removals.capacity() / 8) _Removals.shrink_to_fit();
 }
 
 // Closes every hole in one pass, keeping the order of the rest.

@@ -929,6 +929,33 @@ void PhysicsWorld2D::EndStep() {
     _Flushing = false;
     _InStep = false;
     ReleaseZombies();
+    GiveBackIdleRoom();
+}
+
+void PhysicsWorld2D::GiveBackIdleRoom() {
+    std::vector<Pair>* const pairLists[] = {&_Pairs, &_NewPairs, &_Exits, &_Enters, &_DepartScratch};
+    for (std::size_t k = 0; k < std::size(pairLists); ++k) _RoomPairs[k] = std::max(_RoomPairs[k], pairLists[k]->size());
+    _RoomLive = std::max(_RoomLive, _LiveCount);
+    if (++_RoomSteps < RoomWindow) return;
+    // A list keeps up to four times what it held (and a few kilobytes in any case), so a crowd
+    // that only comes and goes never reallocates; one above that comes down to twice it.
+    const auto fit = [](auto& list, std::size_t most) {
+        if (list.capacity() <= std::max<std::size_t>(4 * most, 1024)) return;
+        std::remove_reference_t<decltype(list)> smaller;
+        smaller.reserve(std::max(2 * most, list.size()));
+        smaller.assign(list.begin(), list.end());
+        list.swap(smaller);
+    };
+    // The overlaps of this step and the last are kept for the next; the overlap lists can also
+    // be told by each other (they take turns), and the others hold at most one entry per live
+    // object (what a search met, what moved, what changed).
+    const std::size_t overlaps = std::max(_RoomPairs[0], _RoomPairs[1]);
+    for (std::size_t k = 0; k < std::size(pairLists); ++k) fit(*pairLists[k], k < 2 ? overlaps : _RoomPairs[k]);
+    for (std::vector<std::uint32_t>* list : {&_Scratch, &_Candidates, &_Rim, &_Dirty, &_Moved}) fit(*list, _RoomLive);
+    fit(_Seps, _RoomLive);
+    _RoomSteps = 0;
+    for (std::size_t k = 0; k < std::size(pairLists); ++k) _RoomPairs[k] = pairLists[k]->size();
+    _RoomLive = _LiveCount;
 }
 
 // ---------------------------------------------------------------- queries

@@ -258,6 +258,10 @@ private:
     // Back on the free list, under a new generation.
     void ReleaseSlot(std::uint32_t index);
     void ClearHover(bool notify);
+    // Run at the end of every step: once every RoomWindow steps, a working list whose room lies
+    // far above what it held over those steps (the pairs of a blast over a full field, long
+    // gone) shrinks back to about that, so a burst leaves no room behind for the rest of the run.
+    void GiveBackIdleRoom();
 
     // Objects sit in one grid per kind and layer value: a creature's motion, whose mask leaves
     // out the creatures, never wades through them, nor any body through the shots.
@@ -321,6 +325,12 @@ private:
     bool _InStep = false;
     bool _Flushing = false;
     bool _PickingEnabled = true;
+    // What GiveBackIdleRoom watches: steps since it last looked, and the most each pair list
+    // (the overlaps of this step and the last, the exits and entries reported, a departure's
+    // exits) and the live objects came to at the end of a step since then.
+    static constexpr std::uint32_t RoomWindow = 600;
+    std::uint32_t _RoomSteps = 0;
+    std::size_t _RoomPairs[5] = {}, _RoomLive = 0;
 };
 
 template <class Visit>

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
 #include "Engine/Canvas/Animation.h"
@@ -13,6 +14,7 @@
 #include "Engine/Core/Deferred.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
+#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Physics/Shape2D.h"
 #include "Engine/Resources/Layout.h"
@@ -55,6 +57,22 @@ const Log& Logger() {
 
 constexpr float HealthBarWidth = 48.0f, HealthBarHeight = 6.0f;
 const Engine::Color SuperBarFill = Engine::Color::FromRgb(0x87CEEB); // sky blue
+
+// The outlines of bosses (red) and of creatures a paladin buffed (green). Every creature of a
+// kind shows the same outline, so they share one material: a paladin on a full field buffs
+// thousands of creatures, and a material of each one's own held some 400 bytes per creature for
+// as long as it lived. Nothing changes a creature's material in place.
+const Engine::MaterialPtr& SharedOutline(bool boss) {
+    static const auto make = [](Engine::Color color) {
+        auto outline = Engine::Material::Create(Creature::OutlineShaderPath);
+        outline->SetShaderParameter("line_color", color);
+        outline->SetShaderParameter("line_thickness", 1.0f);
+        return outline;
+    };
+    static const Engine::MaterialPtr bossOutline = make(Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    static const Engine::MaterialPtr buffOutline = make(Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    return boss ? bossOutline : buffOutline;
+}
 
 std::int64_t BaseScore(const Creature& creature) {
     if (creature.IsSuperBoss) return 1000;
@@ -118,6 +136,18 @@ NodePool* Creature::GetSpritePool(const std::string& path) {
 
 void Creature::ClearSpritePools() { SpritePools().clear(); }
 
+void Creature::PrepareSpriteArt() {
+    static std::set<std::string, std::less<>> drawn;
+    for (const CreatureData& row : CreatureDb::Rows()) {
+        const std::string& path = row.ResourcePath;
+        if (path.empty() || drawn.count(path) > 0) continue;
+        // A kind whose sprite is not there is left to its first use, which says what is missing.
+        if (!Engine::ResourceLoader::Get().Exists(path)) continue;
+        drawn.insert(path);
+        if (auto layout = Global::Resources().GetAs<Engine::Layout>(path)) (void)layout->Instantiate();
+    }
+}
+
 std::string_view Creature::GetSourceBaseCreatureKey(std::string_view source) {
     const std::size_t colon = source.find(':');
     return colon == std::string_view::npos ? source : source.substr(0, colon);
@@ -152,6 +182,7 @@ void Creature::BuildParts() {
     _HealthBar->AddThemeStyleboxOverride("background", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.1f, 0.1f, 0.1f, 0.8f)));
     _HealthBar->AddThemeStyleboxOverride("fill", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.85f, 0.15f, 0.15f, 1.0f)));
     _HealthBar->SetShowPercentage(false);
+    _HealthBar->SetFollowsLocale(false);
     _HealthBar->SetPosition({-HealthBarWidth / 2.0f, -34.0f});
     _HealthBar->SetSize({HealthBarWidth, HealthBarHeight});
     _HealthBar->SetZIndex(Global::Z_HealthBar - Global::Z_Units);
@@ -161,6 +192,7 @@ void Creature::BuildParts() {
 
     auto* shieldNode = AddNew<Engine::Node2D>("ShieldNode");
     _ShieldContainer = shieldNode->AddNew<Engine::Control>("ShieldContainer");
+    _ShieldContainer->SetFollowsLocale(false);
     _ShieldContainer->SetPosition({-5.0f * MaxShield, -44.0f});
     _ShieldContainer->SetSize({10.0f * MaxShield, 8.0f});
     // One pip per shield point, drawn by the row itself: a shield that changes on every hit then
@@ -290,6 +322,8 @@ void Creature::LeaseSprite() {
         if (!layout) return; // the loader said what is missing
         auto pool = std::make_shared<NodePool>(SpritePoolSize(Type, SpawnType));
         pool->SetSceneResource(layout, SpritePoolSize(Type, SpawnType));
+        // What a wave or a mass kill hands back above the first fill is freed again.
+        pool->SetIdleLimit(SpritePoolSize(Type, SpawnType));
         it = pools.emplace(ResourcePath, std::move(pool)).first;
     }
     Engine::AnimatedSprite2D* sprite = it->second->AcquireAs<Engine::AnimatedSprite2D>();
@@ -310,12 +344,7 @@ void Creature::LeaseSprite() {
     sprite->AnimationFinished.Connect(this, &Creature::_OnSpriteAnimationFinished);
     sprite->SetSelfModulate(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     PlayAnimation();
-    if (IsBoss()) {
-        auto outline = Engine::Material::Create(OutlineShaderPath);
-        outline->SetShaderParameter("line_color", Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
-        outline->SetShaderParameter("line_thickness", 1.0f);
-        sprite->SetMaterial(std::move(outline));
-    }
+    if (IsBoss()) sprite->SetMaterial(SharedOutline(true));
     AnimatedSpriteReady.Emit();
 }
 
@@ -324,8 +353,11 @@ void Creature::ReleaseSprite() {
     if (!sprite) return;
     AnimatedSprite = nullptr;
     sprite->SetMaterial(nullptr);
-    sprite->FrameChanged.DisconnectReceiver(this);
-    sprite->AnimationFinished.DisconnectReceiver(this);
+    // Only the creature listens to its sprite's frames; dropping every connection (rather than
+    // marking the creature's dead) hands the slots back at once, so a pooled sprite lent again
+    // and again reuses them instead of gathering new ones.
+    sprite->FrameChanged.DisconnectAll();
+    sprite->AnimationFinished.DisconnectAll();
     sprite->SetFlipH(false);
     NodePool* pool = _SpriteUnpooled ? nullptr : GetSpritePool(ResourcePath);
     std::unique_ptr<Engine::Node> detached = sprite->GetParent() ? sprite->GetParent()->RemoveChild(sprite) : nullptr;
@@ -552,6 +584,7 @@ void Creature::PhysicsProcess(double delta) {
                        MaxHealth, GetAnimationNameByState(_State), _KilledEmitted);
         if (!_KilledEmitted) {
             _KilledEmitted = true;
+            if (CustomBehavior) CustomBehavior->BeforeKilled();
             Killed.Emit(this);
         }
         SetState(CreatureState::Dead);
@@ -738,6 +771,7 @@ void Creature::BuildSuperBossBars() {
     upper->AddThemeStyleboxOverride("background", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f)));
     upper->AddThemeStyleboxOverride("fill", std::make_shared<Engine::StyleBoxFlat>(SuperBarFill));
     upper->SetShowPercentage(false);
+    upper->SetFollowsLocale(false);
     upper->SetPosition(_HealthBar->GetPosition());
     upper->SetSize(_HealthBar->GetSize());
     upper->SetZIndex(_HealthBar->GetZIndex() + 1);
@@ -775,12 +809,7 @@ void Creature::RefreshHealthBars() {
 
 void Creature::ApplyPaladinBuff(double healthBonus, double moveSpeedBonus, std::int64_t shieldBonus) {
     if (IsPaladinBuffed || !IsAlive()) return;
-    if (!IsBoss() && AnimatedSprite) {
-        auto outline = Engine::Material::Create(OutlineShaderPath);
-        outline->SetShaderParameter("line_color", Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
-        outline->SetShaderParameter("line_thickness", 1.0f);
-        AnimatedSprite->SetMaterial(std::move(outline));
-    }
+    if (!IsBoss() && AnimatedSprite) AnimatedSprite->SetMaterial(SharedOutline(false));
     MoveSpeed *= moveSpeedBonus;
     MoveSpeedChanged.Emit();
     SetMaxHealth(MaxHealth * healthBonus);
@@ -883,6 +912,7 @@ void Creature::ReportDeath() {
     }
     if (_HealthBarShown) SetHealthBarShown(false);
     if (SuperHealthBar) SuperHealthBar->SetVisible(false);
+    if (CustomBehavior) CustomBehavior->BeforeKilled();
     if (scene && GetParent() == scene) {
         Killed.Emit(this);
     } else if (scene) {

@@ -119,6 +119,9 @@ public:
     static std::size_t SpritePoolSize(CreatureType type, CreatureSpawnType spawnType);
     // The class-wide sprite pool of a sprite layout, or none before its first use.
     static NodePool* GetSpritePool(const std::string& path);
+    // Draws the art of every kind of the creature table that has a sprite (each kind's frames
+    // are made once per process), so that no kind's first appearance draws it mid-run.
+    static void PrepareSpriteArt();
     // Frees every class-wide sprite pool (the sprites still leased become unpooled and are
     // freed with their creatures).
     static void ClearSpritePools();

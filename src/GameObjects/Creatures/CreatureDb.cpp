@@ -102,6 +102,7 @@ const Table& TheTable() {
         for (T type : {T::Weak, T::Strong, T::Boss}) t.maxLevels[type] = -1;
         for (const Line& line : lines) {
             CreatureData row = CreatureData::FromRow(ToRow(line));
+            row.CustomBehavior = CustomCreatureBehavior::PrototypeFor(row.Key);
             t.byKey.emplace(row.Key, t.rows.size());
             if (row.Level != CreatureDb::CreatureDoesNotSpawnNormally) {
                 if (auto it = t.maxLevels.find(row.Type); it != t.maxLevels.end()) it->second = std::max(it->second, row.Level);

@@ -1,5 +1,6 @@
 #include "Scenes/GameScripts/GameScene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -437,9 +438,9 @@ void GameScene::EnterTree() {
     SetPhysicsProcess(true);
     SetProcess(true);
     // Room for a crowded field, so the kill path does not grow its lists mid-run.
-    dead_creatures.reserve(1024);
-    _Fades.reserve(1024);
-    _PendingReleases.reserve(1024);
+    dead_creatures.reserve(KeptCorpseRoom);
+    _Fades.reserve(KeptCorpseRoom);
+    _PendingReleases.reserve(KeptCorpseRoom);
     _PendingGems.reserve(GemPool::MaxPoolSize);
     _FocusConnection = Engine::OS::Get().FocusChanged.Connect(this, &GameScene::_OnFocusChanged);
     Engine::CallDeferred([self = Engine::WeakRef<GameScene>(this)] {
@@ -2393,6 +2394,22 @@ void GameScene::FlushEndOfFrame() {
             c->QueueFree();
     }
     _PendingReleases.clear();
+    // A mass kill grows the corpse lists far past their usual room; once the burst has faded
+    // they give the rest back.
+    if (_PendingReleases.capacity() > KeptCorpseRoom) {
+        std::vector<CreatureRef>().swap(_PendingReleases);
+        _PendingReleases.reserve(KeptCorpseRoom);
+    }
+    if (dead_creatures.capacity() > KeptCorpseRoom && dead_creatures.size() <= KeptCorpseRoom / 2) {
+        std::vector<Creature*> corpses;
+        corpses.reserve(KeptCorpseRoom);
+        corpses.assign(dead_creatures.begin(), dead_creatures.end());
+        dead_creatures.swap(corpses);
+        std::vector<CorpseFade> fades;
+        fades.reserve(KeptCorpseRoom);
+        for (CorpseFade& fade : _Fades) fades.push_back(std::move(fade));
+        _Fades.swap(fades);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -2560,12 +2577,12 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
                                                 tick, color);
 }
 
-void GameScene::ShowObjectiveDamageNumber(double damage, bool critical) {
+void GameScene::ShowObjectiveDamageNumber(double damage, bool critical, bool tick, Engine::Color color) {
     GameScene* scene = Instance();
     if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
     if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
     ++scene->_damage_numbers_this_frame;
-    scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, false, {0, 0, 0, 0});
+    scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, tick, color);
 }
 
 void GameScene::ShowImmune(Engine::Vector2 position) {
@@ -2972,6 +2989,14 @@ std::vector<Creature*> GameScene::GetRandomCreatures(std::int64_t count, Exclusi
         if (creature) shuffled.push_back(creature);
     // The process-wide source, not the run's generator: these picks do not follow the seed.
     Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
+    // A long exclusion list (a paladin's buffed creatures, thousands on a full field) is looked up
+    // by its sorted ids instead of walked for every creature met.
+    std::vector<std::int64_t> excluded;
+    if (exclude.size() > 16) {
+        excluded.reserve(exclude.size());
+        for (const CreatureRef& ref : exclude) excluded.push_back(ref.Id());
+        std::ranges::sort(excluded);
+    }
     // Shuffled only as far as the picks reach: each place takes a random creature from those not
     // yet placed, so asking for one creature out of thousands draws one number, not thousands.
     std::vector<Creature*> picked;
@@ -2980,8 +3005,11 @@ std::vector<Creature*> GameScene::GetRandomCreatures(std::int64_t count, Exclusi
     for (std::size_t k = 0; k < n && static_cast<std::int64_t>(picked.size()) < count; ++k) {
         const auto j = static_cast<std::size_t>(random.RandiRange(static_cast<std::int64_t>(k), static_cast<std::int64_t>(n) - 1));
         std::swap(shuffled[k], shuffled[j]);
-        if (!exclude.empty() && IsExcluded(shuffled[k], exclude)) continue;
-        picked.push_back(shuffled[k]);
+        Creature* creature = shuffled[k];
+        if (!excluded.empty() ? std::ranges::binary_search(excluded, creature->Id)
+                              : !exclude.empty() && IsExcluded(creature, exclude))
+            continue;
+        picked.push_back(creature);
     }
     return picked;
 }

@@ -166,6 +166,8 @@ public:
     static constexpr int MaxDamageNumbersPerFrame = 4;
     // Corpse fading: the default, under load, and under heavy load (wait, fade).
     static constexpr double CorpseWaitSeconds = 4.0, CorpseFadeSeconds = 4.0;
+    // The room the corpse lists keep; what a mass kill grows above it is given back afterwards.
+    static constexpr std::size_t KeptCorpseRoom = 1024;
 
     GameScene();
     ~GameScene() override;
@@ -205,7 +207,9 @@ public:
     static void ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical = false,
                                   bool tick = false, Engine::Color color = {0, 0, 0, 0});
     // A creature's blow on the objective as enemy damage over it (the same budget and switches).
-    static void ShowObjectiveDamageNumber(double damage, bool critical = false);
+    // A tick (the channeler's beam) is shown as tick damage, in the colour given.
+    static void ShowObjectiveDamageNumber(double damage, bool critical = false, bool tick = false,
+                                          Engine::Color color = {0, 0, 0, 0});
     static void ShowImmune(Engine::Vector2 position);
     // The floating level-up text over a carriage that merged or was upgraded.
     static void ShowLevelUp(TrainCarriage* carriage);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <random>
@@ -508,6 +509,61 @@ TEST_F(World, PickingOrderAndHover) {
     world.PickPoint({5, 0}, under);
     EXPECT_TRUE(under.empty());
     EXPECT_EQ(log, Log{"exit:low"});
+}
+
+// A blast over a full field (one wide area meeting thousands of creatures, who then die) leaves
+// no room for its pairs behind once a few hundred quiet steps have passed, and what remains is
+// still reported as before.
+TEST_F(World, ABlastOverACrowdThatDiedLeavesNoRoomForItsPairsBehind) {
+    // Lists this big are mapped blocks of their own: they count apart from the heap's chunks.
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return std::size_t(m.uordblks + m.hblkhd);
+    };
+    const auto sensor = Make("sensor", PhysicsObjectKind::Area, Shape2D::Circle(30), {-500, -500});
+    std::vector<PhysicsObjectId> crowd;
+    for (int i = 0; i < 3; ++i) Make("near" + std::to_string(i), PhysicsObjectKind::KinematicBody, Shape2D::Circle(4), {-500.0f + 10 * i, -500});
+    for (int i = 0; i < 8000; ++i) {
+        const PhysicsObjectId body = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        world.AddShape(body, Shape2D::Circle(4));
+        world.SetTransform(body, At({float(i % 100) * 20.0f, float(i / 100) * 20.0f}));
+        crowd.push_back(body);
+    }
+    EXPECT_EQ(Step(), (Log{"+sensor:near0", "+sensor:near1", "+sensor:near2"}));
+    const auto blast = [&] {
+        const PhysicsObjectId area = world.CreateObject(PhysicsObjectKind::Area);
+        world.AddShape(area, Shape2D::Rectangle({2200, 1800})); // the crowd's field, not the sensor
+        world.SetTransform(area, At({990, 790}));
+        Step();
+        return area;
+    };
+    const PhysicsObjectId first = blast();
+    EXPECT_EQ(world.GetOverlapPairCount(), 8003u);
+    world.DestroyObject(first);
+    for (const PhysicsObjectId body : crowd) world.DestroyObject(body);
+    Step();
+    const std::size_t atBurst = inUse();
+    // Two windows of the world's watch: the one the blast was seen in, and a quiet one.
+    for (int step = 0; step < 1201; ++step) EXPECT_EQ(Step(), Log{}) << step;
+    const std::size_t quiet = inUse();
+    // The pair lists (24 bytes a pair) had room for the blast's 8,000 pairs, the search's
+    // lists for its 8,000 bodies: well over 400 kB.
+    EXPECT_GT(atBurst, quiet + 400'000) << "still held: " << atBurst << " against " << quiet;
+
+    EXPECT_EQ(world.GetOverlapPairCount(), 3u);
+    world.SetTransform(sensor, At({-500, -400}));
+    EXPECT_EQ(Step(), (Log{"-sensor:near0", "-sensor:near1", "-sensor:near2"}));
+    world.SetTransform(sensor, At({-500, -500}));
+    EXPECT_EQ(Step(), (Log{"+sensor:near0", "+sensor:near1", "+sensor:near2"}));
+    // The next wave fills the field and meets the next blast: the lists grow again.
+    for (int i = 0; i < 2000; ++i) {
+        const PhysicsObjectId body = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        world.AddShape(body, Shape2D::Circle(4));
+        world.SetTransform(body, At({float(i % 50) * 40.0f, float(i / 50) * 40.0f}));
+    }
+    EXPECT_EQ(Step(), Log{});
+    blast();
+    EXPECT_EQ(world.GetOverlapPairCount(), 2003u);
 }
 
 TEST(WorldDeterminism, ASeededRunRepeatsExactly) {

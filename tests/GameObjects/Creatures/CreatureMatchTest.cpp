@@ -17,6 +17,7 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureDb.h"
+#include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Creatures/CustomBehavior/CustomCreatureBehavior.h"
 #include "Engine/UI/ProgressBar.h"
 #include "GameObjects/InfinitePowerSource.h"
@@ -173,6 +174,29 @@ TEST_F(CreatureMatchTest, ThePaladinBuffComesOncePerLifeOnlyWhileAlive) {
     EXPECT_EQ(speedChanges, 1);
 }
 
+// A paladin on a full field buffs thousands of creatures: they share one green outline (a
+// material of each one's own cost some 400 bytes per creature for its whole life), and bosses
+// share the red one.
+TEST_F(CreatureMatchTest, BuffedCreaturesShareOneOutlineAndBossesAnother) {
+    Creature* a = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
+    Creature* b = Orc(Objective() - Engine::Vector2{400.0f, 60.0f});
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->ApplyPaladinBuff();
+    b->ApplyPaladinBuff();
+    ASSERT_NE(a->AnimatedSprite->GetMaterial(), nullptr);
+    EXPECT_EQ(a->AnimatedSprite->GetMaterial(), b->AnimatedSprite->GetMaterial());
+    EXPECT_EQ(b->AnimatedSprite->GetMaterial()->GetColor("line_color", {}), (Engine::Color{0, 1, 0, 1}));
+    Creature* boss1 = match->Spawn("paladin", CreatureType::Boss, Objective() - Engine::Vector2{400.0f, 120.0f});
+    Creature* boss2 = match->Spawn("paladin", CreatureType::Boss, Objective() - Engine::Vector2{400.0f, -120.0f});
+    ASSERT_NE(boss1, nullptr);
+    ASSERT_NE(boss2, nullptr);
+    ASSERT_NE(boss1->AnimatedSprite->GetMaterial(), nullptr);
+    EXPECT_EQ(boss1->AnimatedSprite->GetMaterial(), boss2->AnimatedSprite->GetMaterial());
+    EXPECT_EQ(boss1->AnimatedSprite->GetMaterial()->GetColor("line_color", {}), (Engine::Color{1, 0, 0, 1}));
+    EXPECT_NE(boss1->AnimatedSprite->GetMaterial(), a->AnimatedSprite->GetMaterial());
+}
+
 TEST_F(CreatureMatchTest, TheIntakeWaitsForReadinessThenAppliesArmourPipsAndReportsTheKillOnce) {
     Creature* orc = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
     ASSERT_NE(orc, nullptr);
@@ -274,6 +298,45 @@ TEST_F(CreatureMatchTest, AKindsSpritePoolIsFilledOnFirstUseAndAnExhaustedPoolLe
     match->Step(2);
     EXPECT_FALSE(own.IsValid()) << "freed when its creature left the world";
     for (Engine::Node* s : held) pool->Relinquish(s);
+}
+
+TEST_F(CreatureMatchTest, AfterAMassKillEachKindKeepsNoMoreIdleSpritesThanItsFirstFill) {
+    Creature::ClearSpritePools();
+    std::vector<CreatureRef> field;
+    for (int i = 0; i < 1100; ++i)
+        field.emplace_back(Orc(Objective() - Engine::Vector2{400.0f + float(i % 40) * 5.0f, float(i / 40) * 30.0f}));
+    for (int i = 0; i < 45; ++i)
+        field.emplace_back(match->Spawn("orc_rider", CreatureType::Strong, Objective() - Engine::Vector2{300.0f, float(i) * 4.0f}));
+    NodePool* orcs = Creature::GetSpritePool("Resources/Sprites/Creatures/orc");
+    NodePool* riders = Creature::GetSpritePool("Resources/Sprites/Creatures/orc_rider");
+    ASSERT_NE(orcs, nullptr);
+    ASSERT_NE(riders, nullptr);
+    EXPECT_EQ(orcs->Leased(), NodePool::MaxPoolSize) << "the last 100 have sprites of their own";
+    EXPECT_EQ(riders->Leased(), 45u);
+    std::vector<Engine::WeakRef<Engine::Node>> sprites;
+    for (const CreatureRef& ref : field) {
+        Creature* c = ref.Get();
+        ASSERT_NE(c, nullptr);
+        sprites.emplace_back(c->AnimatedSprite);
+        c->Kill();
+    }
+    // The corpses fade and leave; every sprite is handed back.
+    match->Step(static_cast<int>((GameScene::CorpseWaitSeconds + GameScene::CorpseFadeSeconds + 1.0) * 60.0));
+    EXPECT_EQ(scene->creatures.Size(), 0u);
+    EXPECT_EQ(orcs->Leased(), 0u);
+    EXPECT_EQ(riders->Leased(), 0u);
+    EXPECT_EQ(orcs->Size(), 100u);
+    EXPECT_EQ(riders->Size(), 20u);
+    std::size_t alive = 0;
+    for (const auto& s : sprites) alive += s.IsValid() ? 1 : 0;
+    EXPECT_EQ(alive, 120u) << "the sprites above each kind's first fill are freed";
+    // The corpse lists keep only their usual room once the corpses have left.
+    EXPECT_LE(scene->dead_creatures.capacity(), GameScene::KeptCorpseRoom);
+    // The next wave is served from what was kept.
+    Creature* next = Orc(Objective() - Engine::Vector2{400.0f, 0.0f});
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(orcs->IsLeased(next->AnimatedSprite));
+    EXPECT_EQ(orcs->Size(), 99u);
 }
 
 // A behaviour that counts its hooks and saves one byte.

@@ -1,6 +1,9 @@
-// The loot-fairy spawner's run-save block: three reals in order, and a cut block.
+// The loot-fairy spawner's run-save block: three reals in order, a cut block and values no
+// writer makes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Engine/Files/BinaryReader.h"
@@ -9,11 +12,11 @@
 
 namespace {
 
-TEST(LootFairySpawner, TheBlockKeepsChanceAndBothTimersAndACutBlockChangesNothing) {
+TEST(LootFairySpawner, TheBlockKeepsChanceAndBothTimersAndABadBlockChangesNothing) {
     LootFairySpawner saved;
     saved.ChanceToSpawn = 0.25;
-    saved.CheckTimeLeft = 12.5;
-    saved.SpawnCooldownLeft = 300.0;
+    saved.CheckTimer = 12.5;
+    saved.SpawnCooldownTimer = 300.0;
     Engine::BinaryWriter out;
     saved.SaveState(out);
     ASSERT_EQ(out.GetBuffer().size(), LootFairySpawner::SaveBlockBytes);
@@ -21,14 +24,24 @@ TEST(LootFairySpawner, TheBlockKeepsChanceAndBothTimersAndACutBlockChangesNothin
     Engine::BinaryReader in(out.GetBuffer());
     ASSERT_EQ(loaded.LoadState(in, 8), Engine::ErrorCode::Ok);
     EXPECT_DOUBLE_EQ(loaded.ChanceToSpawn, 0.25);
-    EXPECT_DOUBLE_EQ(loaded.CheckTimeLeft, 12.5);
-    EXPECT_DOUBLE_EQ(loaded.SpawnCooldownLeft, 300.0);
+    EXPECT_DOUBLE_EQ(loaded.CheckTimer, 12.5);
+    EXPECT_DOUBLE_EQ(loaded.SpawnCooldownTimer, 300.0);
 
-    LootFairySpawner fresh;
-    Engine::BinaryReader cut(std::vector<std::uint8_t>(out.GetBuffer().begin(), out.GetBuffer().end() - 4));
-    EXPECT_EQ(fresh.LoadState(cut, 8), Engine::ErrorCode::InvalidData);
-    EXPECT_DOUBLE_EQ(fresh.ChanceToSpawn, 0.0);
-    EXPECT_DOUBLE_EQ(fresh.SpawnCooldownLeft, 0.0);
+    const auto withReal = [&out](std::size_t at, float value) {
+        std::vector<std::uint8_t> bytes = out.GetBuffer();
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    const std::vector<std::vector<std::uint8_t>> bad{
+        std::vector<std::uint8_t>(out.GetBuffer().begin(), out.GetBuffer().end() - 4),
+        withReal(0, std::nanf("")), withReal(4, -1.0f), withReal(8, INFINITY)};
+    for (const auto& bytes : bad) {
+        LootFairySpawner fresh;
+        Engine::BinaryReader cut(bytes);
+        EXPECT_EQ(fresh.LoadState(cut, 8), Engine::ErrorCode::InvalidData);
+        EXPECT_DOUBLE_EQ(fresh.ChanceToSpawn, LootFairySpawner::BaseChanceToSpawn);
+        EXPECT_DOUBLE_EQ(fresh.SpawnCooldownTimer, 0.0);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "Engine/Core/Random.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/InfinitePowerSource.h"
@@ -207,6 +208,38 @@ TEST_F(GameSceneQueriesTest, RandomPicksClumpsAndTheStaticReadOuts) {
     Creature* centre = scene->FindLargestClump(&c);
     ASSERT_NE(centre, nullptr);
     EXPECT_LT(centre->GetGlobalPosition().DistanceTo(origin + V{206, 200}), 10.0f);
+}
+
+// A long exclusion list (a paladin late in its cycle) leaves the picks of the same draws as a
+// pick without exclusions, with the listed creatures passed over: its look-up changes no pick.
+TEST_F(GameSceneQueriesTest, RandomPicksWithALongExclusionListPassOverTheListedInTheSameDrawOrder) {
+    std::vector<Creature*> field;
+    for (int i = 0; i < 60; ++i) field.push_back(Put(CreatureType::Weak, {float(-300 + 10 * i), 250.0f}));
+    std::vector<CreatureRef> listed;
+    std::set<Creature*> excluded;
+    for (int i = 0; i < 60; i += 3) {
+        listed.emplace_back(field[std::size_t(i)]);
+        excluded.insert(field[std::size_t(i)]);
+    }
+    listed.emplace_back(); // an empty handle, as a stale entry reads
+    ASSERT_GT(listed.size(), 16u);
+    Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
+    for (const std::uint64_t seed : {1u, 2u, 99u}) {
+        random.SetSeed(seed);
+        const std::vector<Creature*> order = scene->GetRandomCreatures(60);
+        std::vector<Creature*> expected;
+        for (Creature* c : order)
+            if (!excluded.count(c) && expected.size() < 5) expected.push_back(c);
+        // The same draws, whatever the list: the shuffle only stops sooner once the picks are in.
+        random.SetSeed(seed);
+        EXPECT_EQ(scene->GetRandomCreatures(5, listed), expected) << seed;
+    }
+    // Asking for more than are left gives creatures not listed, once each, as many as the field
+    // less the list (the empty handle counts, as documented).
+    const std::vector<Creature*> rest = scene->GetRandomCreatures(100, listed);
+    EXPECT_EQ(rest.size(), 60u - listed.size());
+    EXPECT_EQ(std::set<Creature*>(rest.begin(), rest.end()).size(), rest.size());
+    for (Creature* c : rest) EXPECT_FALSE(excluded.count(c));
 }
 
 // The reference searches, written from the rules over the creatures in registration order.
