@@ -12,6 +12,7 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/ScrollContainer.h"
 #include "Global/GameVars.h"
+#include "Global/Platform/PlatformAPI.h"
 #include "Util/ChestPrice.h"
 #include "Util/LargeNumber.h"
 #include "Util/NumberFormat.h"
@@ -28,7 +29,7 @@ std::unique_ptr<Engine::Node> BuildChestPriceCurveViewer() {
     auto* root = viewer->AddNew<Engine::Control>("Root");
     root->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
     auto* scroll = root->AddNew<Engine::ScrollContainer>("Scroll");
-    scroll->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    scroll->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect, 32.0f);
     auto* grid = scroll->AddNew<Engine::GridContainer>("ChestPriceContainer");
     grid->SetColumns(2);
     grid->AddThemeConstantOverride("h_separation", 48);
@@ -36,7 +37,7 @@ std::unique_ptr<Engine::Node> BuildChestPriceCurveViewer() {
     grid->SetHSizeFlags(Engine::SizeExpandFill);
     for (const auto& [name, text] : {std::pair{"OldChestPriceLabel", "Old chest price"}, std::pair{"NewChestPriceLabel", "New chest price"}}) {
         auto* header = grid->AddNew<Engine::Label>(name, text);
-        header->SetFontSize(26);
+        header->SetFontSize(PlatformAPI::IsUsingPhone() ? 36 : 26);
         header->SetCustomMinimumSize({360, 0});
     }
     return viewer;
@@ -75,7 +76,7 @@ void ChestPriceCurveViewer::AddComparison(std::int64_t chests_opened) {
     for (const LargeNumber* price : {&old_price, &new_price}) {
         auto* cell = ChestPriceContainer->AddNew<Engine::Label>(
             "", NumberFormat::FormatLargeNumber(NumberFormat::RoundToNearestLargeNumber(*price)));
-        cell->SetFontSize(22);
+        cell->SetFontSize(PlatformAPI::IsUsingPhone() ? 32 : 22);
         cell->SetAutoTranslate(false);
     }
 }

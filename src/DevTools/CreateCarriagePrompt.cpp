@@ -52,6 +52,7 @@ std::unique_ptr<Engine::Node> BuildCreateCarriagePrompt() {
     star->SetValue(1);
     star->SetCustomMinimumSize({phone ? 150.0f : 120.0f, phone ? 80.0f : 52.0f});
     star->AddThemeFontSizeOverride("font_size", font);
+    if (Engine::LineEdit* number = star->GetLineEdit()) number->AddThemeFontSizeOverride("font_size", font);
     star->SetFocusMode(Engine::FocusMode::All);
     auto* add = column->AddNew<Engine::Button>("Add", "Add");
     add->SetFocusMode(Engine::FocusMode::All);
