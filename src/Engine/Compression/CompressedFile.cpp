@@ -31,23 +31,32 @@ std::uint64_t Get(const std::uint8_t* p, int bytes) {
 } // namespace
 
 std::vector<std::uint8_t> CompressedFile::Encode(std::span<const std::uint8_t> content) {
+    // Blocks are compressed straight into the file, in room taken once: no buffer of the
+    // encoder (nor its hash table) outlives the call, and none grows in steps while a large
+    // save is written.
+    const std::size_t blocks = content.size() / BlockSize + (content.size() % BlockSize != 0 ? 1 : 0);
     std::vector<std::uint8_t> out;
-    out.reserve(HeaderSize + content.size() / 2 + 64);
+    out.reserve(HeaderSize + 4 + blocks * 4 + content.size() + FastLZ::CompressBound(BlockSize) - BlockSize);
     out.insert(out.end(), Magic, Magic + 4);
     Put16(out, Version);
     Put16(out, 0);
     Put64(out, content.size());
     Put32(out, BlockSize);
+    std::vector<std::uint32_t> table;
     for (std::size_t at = 0; at < content.size(); at += BlockSize) {
         const auto piece = content.subspan(at, std::min<std::size_t>(BlockSize, content.size() - at));
-        const std::vector<std::uint8_t> block = FastLZ::Compress(piece);
-        if (block.size() < piece.size()) {
-            Put32(out, static_cast<std::uint32_t>(block.size()));
-            out.insert(out.end(), block.begin(), block.end());
-        } else {
-            Put32(out, static_cast<std::uint32_t>(piece.size()) | StoredFlag);
+        const std::size_t field = out.size();
+        Put32(out, 0);
+        FastLZ::CompressAppend(piece, out, table);
+        const std::size_t packed = out.size() - field - 4;
+        std::uint32_t size = static_cast<std::uint32_t>(packed);
+        if (packed >= piece.size()) {
+            // Stored as it is: the block would not get smaller.
+            out.resize(field + 4);
             out.insert(out.end(), piece.begin(), piece.end());
+            size = static_cast<std::uint32_t>(piece.size()) | StoredFlag;
         }
+        for (int i = 0; i < 4; ++i) out[field + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
     }
     Put32(out, Crc32::Of(content));
     return out;

@@ -98,24 +98,36 @@ inline std::uint8_t* EmitMatch(std::uint8_t* op, std::size_t length, std::size_t
 
 } // namespace
 
+std::size_t CompressBound(std::size_t size) {
+    return size == 0 ? 0 : std::max<std::size_t>(size + size / MaxLiteralRun + 1, 66) + MaxLiteralRun;
+}
+
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> input) {
-    const std::size_t n = input.size();
     std::vector<std::uint8_t> out;
-    if (n == 0) return out;
-    out.resize(std::max<std::size_t>(n + n / MaxLiteralRun + 1, 66) + MaxLiteralRun);
+    std::vector<std::uint32_t> table;
+    CompressAppend(input, out, table);
+    return out;
+}
+
+void CompressAppend(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, std::vector<std::uint32_t>& table) {
+    const std::size_t n = input.size();
+    if (n == 0) return;
+    const std::size_t start = out.size();
+    out.resize(start + CompressBound(n));
     const std::uint8_t* const in = input.data();
-    std::uint8_t* op = out.data();
+    std::uint8_t* const first = out.data() + start;
+    std::uint8_t* op = first;
 
     // Positions are kept in 32 bits; anything longer (never a save) goes out as literals.
     if (n < 4 || n > 0xFFFFFFFFull) {
         op = EmitLiterals(op, in, n, in + n);
-        out.resize(static_cast<std::size_t>(op - out.data()));
-        return out;
+        out.resize(start + static_cast<std::size_t>(op - first));
+        return;
     }
 
-    // Recent positions by hash. Kept per thread: a fresh 128 KB table per call would cost page
-    // faults on every block. A zero entry points at the start, which the byte check settles.
-    thread_local std::vector<std::uint32_t> table;
+    // Recent positions by hash, in the caller's scratch: a fresh 128 KB table for each block of
+    // a file would cost page faults on every block. A zero entry points at the start, which the
+    // byte check settles.
     table.assign(HashSize, 0);
     std::size_t ip = 0;
     std::size_t anchor = 0;
@@ -158,8 +170,7 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> input) {
     }
 done:
     op = EmitLiterals(op, in + anchor, n - anchor, in + n);
-    out.resize(static_cast<std::size_t>(op - out.data()));
-    return out;
+    out.resize(start + static_cast<std::size_t>(op - first));
 }
 
 bool Decompress(std::span<const std::uint8_t> block, std::size_t expectedSize, std::vector<std::uint8_t>& out) {

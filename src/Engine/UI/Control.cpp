@@ -1,5 +1,6 @@
 #include "Engine/UI/Control.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Engine/Canvas/FontCache.h"
@@ -68,7 +69,8 @@ std::array<float, 4> PresetAnchors(LayoutPreset p) {
 // The controls in a tree, in the order they entered it, share one connection to the locale
 // change: a crowd of labels coming and going (health bars, combat texts) costs a slot each here
 // instead of a search through the signal's receivers whenever one leaves. A control that
-// leaves leaves a hole, closed up once holes make half of the list.
+// leaves leaves a hole, closed up once holes make half of the list; after a crowd has left, the
+// room it took is given back.
 struct LocaleListeners {
     std::vector<Control*> controls;
     std::size_t holes = 0;
@@ -116,6 +118,24 @@ void Control::StopListeningToLocale() {
         }
     l.controls.resize(kept);
     l.holes = 0;
+    // Until the next compaction the list grows to at most twice what is left; keep room for that
+    // and give back the rest once it is far above it.
+    constexpr std::size_t KeptRoom = 256;
+    if (l.controls.capacity() > KeptRoom && l.controls.capacity() > 4 * kept) {
+        std::vector<Control*> smaller;
+        smaller.reserve(std::max(KeptRoom, 2 * kept));
+        smaller.assign(l.controls.begin(), l.controls.end());
+        l.controls.swap(smaller);
+    }
+}
+
+std::size_t Control::LocaleListenerCapacity() { return Listeners().controls.capacity(); }
+
+void Control::SetFollowsLocale(bool on) {
+    if (on == _FollowsLocale) return;
+    _FollowsLocale = on;
+    if (!on) StopListeningToLocale();
+    else if (IsInsideTree()) ListenToLocale();
 }
 
 void Control::LocaleChangedForAll() {
@@ -620,7 +640,7 @@ std::string Control::Translated(const std::string& text) const {
 void Control::OnTreeEntered() {
     Gui& gui = Gui::Of(*GetTree());
     (void)gui;
-    ListenToLocale();
+    if (_FollowsLocale) ListenToLocale();
     OnEnterTree();
     if (auto* c = dynamic_cast<Container*>(GetParent()); c && !IsTopLevel()) c->UpdateMinimumSize();
     else UpdateRectFromAnchors();

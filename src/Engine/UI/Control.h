@@ -190,6 +190,12 @@ public:
     void SetAutoTranslate(bool on);
     bool IsAutoTranslating() const { return _AutoTranslate; }
     std::string Translated(const std::string& text) const;
+    // A control that shows nothing a locale could change (a bar, a pip, a frame) can stay out
+    // of the controls told of each locale change: a crowd of them then costs nothing there.
+    void SetFollowsLocale(bool on);
+    bool FollowsLocale() const { return _FollowsLocale; }
+    // Room (in controls) held by the shared list of controls told of locale changes.
+    static std::size_t LocaleListenerCapacity();
 
     bool SetProperty(std::string_view name, const Variant& value) override;
     Variant GetProperty(std::string_view name) const override;
@@ -250,6 +256,7 @@ private:
     float _StretchRatio = 1.0f;
     bool _ClipContents = false;
     bool _AutoTranslate = true;
+    bool _FollowsLocale = true;
     MouseFilter _MouseFilter = MouseFilter::Stop;
     FocusMode _FocusMode = FocusMode::None;
     CursorShape _Cursor = CursorShape::Arrow;

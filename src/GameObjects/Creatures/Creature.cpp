@@ -182,6 +182,7 @@ void Creature::BuildParts() {
     _HealthBar->AddThemeStyleboxOverride("background", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.1f, 0.1f, 0.1f, 0.8f)));
     _HealthBar->AddThemeStyleboxOverride("fill", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.85f, 0.15f, 0.15f, 1.0f)));
     _HealthBar->SetShowPercentage(false);
+    _HealthBar->SetFollowsLocale(false);
     _HealthBar->SetPosition({-HealthBarWidth / 2.0f, -34.0f});
     _HealthBar->SetSize({HealthBarWidth, HealthBarHeight});
     _HealthBar->SetZIndex(Global::Z_HealthBar - Global::Z_Units);
@@ -191,9 +192,11 @@ void Creature::BuildParts() {
 
     auto* shieldNode = AddNew<Engine::Node2D>("ShieldNode");
     _ShieldContainer = shieldNode->AddNew<Engine::Control>("ShieldContainer");
+    _ShieldContainer->SetFollowsLocale(false);
     _ShieldContainer->SetPosition({-5.0f * MaxShield, -44.0f});
     for (int i = 1; i <= MaxShield; ++i) {
         auto* pip = _ShieldContainer->AddNew<Engine::Control>("Pip" + std::to_string(i));
+        pip->SetFollowsLocale(false);
         pip->SetPosition({10.0f * static_cast<float>(i - 1), 0.0f});
         pip->SetSize({8.0f, 8.0f});
         pip->SetDrawCallback([](Engine::Painter& p) { p.DrawRect({0, 0, 8, 8}, Engine::Color(0.55f, 0.8f, 1.0f, 1.0f)); });
@@ -772,6 +775,7 @@ void Creature::BuildSuperBossBars() {
     upper->AddThemeStyleboxOverride("background", std::make_shared<Engine::StyleBoxFlat>(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f)));
     upper->AddThemeStyleboxOverride("fill", std::make_shared<Engine::StyleBoxFlat>(SuperBarFill));
     upper->SetShowPercentage(false);
+    upper->SetFollowsLocale(false);
     upper->SetPosition(_HealthBar->GetPosition());
     upper->SetSize(_HealthBar->GetSize());
     upper->SetZIndex(_HealthBar->GetZIndex() + 1);

@@ -69,6 +69,11 @@ PowerUpAirSupportExplosion* PowerUpAirSupportExplosion::Create(Engine::Vector2 p
     return explosion;
 }
 
+void PowerUpAirSupportExplosion::PrepareArt() {
+    // The loader keeps the layout and its sheet; the one made here only draws them.
+    if (auto layout = Global::Resources().GetAs<Engine::Layout>(LayoutPath)) (void)layout->Instantiate();
+}
+
 void PowerUpAirSupportExplosion::InflictDamage() {
     GameScene* match = GameScene::Instance();
     if (!match) return;

@@ -30,6 +30,9 @@ public:
     // with add_to_world, when no match runs.
     static PowerUpAirSupportExplosion* Create(Engine::Vector2 position, double damage, double radius = DefaultRadius,
                                               bool add_to_world = true, bool inflict_damage_now = true);
+    // Draws the blast's picture ahead of its first use, as the match starts: a first call in a
+    // crowded late game would otherwise load it on top of the field's own peak.
+    static void PrepareArt();
     // Every creature within the radius takes the damage.
     void InflictDamage();
     void _OnAnimationFinished();

@@ -4,6 +4,7 @@
 #include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Items/PowerUp.h"
+#include "GameObjects/Items/PowerUpAirSupportExplosion.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "Global/GameVars.h"
 #include "Global/Log.h"
@@ -39,6 +40,8 @@ PowerUpSpawner::~PowerUpSpawner() {
 void PowerUpSpawner::Ready() {
     // The world is set up: the upgrade's tuning, and the ban until the run's clock has run a while.
     UpdateChanceAndCooldown();
+    // A blast called late, on a full field, finds its picture ready.
+    PowerUpAirSupportExplosion::PrepareArt();
     _UpgradedConnection.Disconnect();
     _UpgradedConnection = Upgrades::PowerUpFrequency().Upgraded.Connect(this, [this] { UpdateChanceAndCooldown(); });
     if (BanForFirstSeconds > 0.0) {

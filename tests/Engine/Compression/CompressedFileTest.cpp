@@ -40,8 +40,14 @@ TEST(CompressedFile, RoundTripsAcrossBlockBoundaries) {
     Bytes random(100000);
     std::mt19937 rng(3);
     for (auto& v : random) v = static_cast<std::uint8_t>(rng()); // stored blocks
+    // Packed and stored blocks in turn, the last one short.
+    Bytes mixed = Content(CompressedFile::BlockSize, 4);
+    mixed.insert(mixed.end(), random.begin(), random.begin() + CompressedFile::BlockSize);
+    const Bytes tail = Content(100, 6);
+    mixed.insert(mixed.end(), tail.begin(), tail.end());
+    mixed.insert(mixed.end(), random.begin(), random.begin() + 50);
     for (const Bytes& content : {Bytes{}, Bytes{42}, Content(CompressedFile::BlockSize, 1),
-                                 Content(CompressedFile::BlockSize * 3 + 17, 2), random}) {
+                                 Content(CompressedFile::BlockSize * 3 + 17, 2), random, mixed}) {
         const Bytes file = CompressedFile::Encode(content);
         Bytes back{9};
         ASSERT_EQ(CompressedFile::Decode(file, back), ErrorCode::Ok) << content.size();

@@ -312,6 +312,59 @@ TEST_F(UiFixture, LocaleChangesReachTheControlsInTheTreeInTheOrderTheyEntered) {
     ts.SetLocale(before);
 }
 
+// A crowd that enters and leaves gives back the room it took in the list of controls told of
+// locale changes, and those left are still told.
+TEST_F(UiFixture, AfterACrowdOfControlsLeavesTheLocaleListGivesBackItsRoom) {
+    TranslationServer& ts = TranslationServer::Get();
+    const std::string before = ts.GetLocale();
+    ts.SetLocale("en_US");
+    std::vector<std::string> log;
+    auto* stays = tree.GetRoot()->AddNew<LocaleNote>("stays", log);
+    const std::size_t roomBefore = Control::LocaleListenerCapacity();
+    std::vector<LocaleNote*> crowd;
+    for (int i = 0; i < 40000; ++i) crowd.push_back(tree.GetRoot()->AddNew<LocaleNote>("c", log));
+    EXPECT_GE(Control::LocaleListenerCapacity(), 40000u);
+    for (LocaleNote* c : crowd) c->Free();
+    EXPECT_LE(Control::LocaleListenerCapacity(), std::max<std::size_t>(roomBefore, 1024));
+    ts.SetLocale("de_DE");
+    EXPECT_EQ(log, std::vector<std::string>{"stays"});
+    stays->Free();
+    ts.SetLocale(before);
+}
+
+// A control that does not follow the locale is not told of changes and takes no room for it,
+// in or out of the tree; turned back on inside the tree it is told again.
+TEST_F(UiFixture, AControlThatDoesNotFollowTheLocaleIsNotToldUntilTurnedBackOn) {
+    TranslationServer& ts = TranslationServer::Get();
+    const std::string before = ts.GetLocale();
+    ts.SetLocale("en_US");
+    std::vector<std::string> log;
+    auto* quiet = new LocaleNote("quiet", log);
+    quiet->SetFollowsLocale(false);
+    tree.GetRoot()->AddChild(std::unique_ptr<Node>(quiet));
+    auto* loud = tree.GetRoot()->AddNew<LocaleNote>("loud", log);
+    ts.SetLocale("de_DE");
+    EXPECT_EQ(log, std::vector<std::string>{"loud"});
+    log.clear();
+    const std::size_t room = Control::LocaleListenerCapacity();
+    std::vector<LocaleNote*> bars;
+    for (int i = 0; i < 20000; ++i) {
+        auto* bar = new LocaleNote("bar", log);
+        bar->SetFollowsLocale(false);
+        tree.GetRoot()->AddChild(std::unique_ptr<Node>(bar));
+        bars.push_back(bar);
+    }
+    EXPECT_EQ(Control::LocaleListenerCapacity(), room) << "controls that do not follow the locale take no room";
+    quiet->SetFollowsLocale(true);
+    loud->SetFollowsLocale(false);
+    ts.SetLocale("en_US");
+    EXPECT_EQ(log, std::vector<std::string>{"quiet"});
+    for (LocaleNote* b : bars) b->Free();
+    quiet->Free();
+    loud->Free();
+    ts.SetLocale(before);
+}
+
 TEST_F(UiFixture, TextsThatAreKeysFollowTheLocale) {
     TranslationServer& ts = TranslationServer::Get();
     const std::string before = ts.GetLocale();

@@ -29,6 +29,7 @@
 #include "Global/GameVars.h"
 #include "Global/Global.h"
 #include "Global/Log.h"
+#include "Global/Loader.h"
 #include "Global/LogCapture.h"
 #include "Global/MetaData.h"
 #include "Global/Rand.h"
@@ -430,6 +431,16 @@ TEST_F(PowerUpMatch, LifeRegenerationHealsOnKillsOnlyWhileActive) {
     ASSERT_NE(late, nullptr);
     late->Kill();
     EXPECT_EQ(objective.Health, before) << "expired";
+}
+
+// The blast's picture is loaded with the match's world, not by the first blast on a full field.
+TEST(PowerUpAirSupportArt, TheBlastsPictureIsReadyOnceTheMatchStarts) {
+    Global::Resources().UnloadResource(std::vector<std::string>{PowerUpAirSupportExplosion::LayoutPath,
+                                                                PowerUpAirSupportExplosion::SheetPath});
+    ASSERT_FALSE(Global::Resources().IsCached(PowerUpAirSupportExplosion::SheetPath));
+    MatchHarness match;
+    match.StartQuietField();
+    EXPECT_TRUE(Global::Resources().IsCached(PowerUpAirSupportExplosion::SheetPath));
 }
 
 TEST_F(PowerUpMatch, AirSupportWithoutAnOrdinaryCreatureAliveDealsNothing) {
