@@ -125,6 +125,9 @@ TEST_P(DeveloperDialogsScreenshot, TheCarriagePrompt) {
 }
 
 TEST_P(DeveloperDialogsScreenshot, TheChestPriceViewersFirstRows) {
+    // A developer scene runs without the platform layer, where the developer flag alone makes
+    // the interface a phone's: the flag follows the case.
+    Engine::OSTestAccess::SetDeveloperBuild(GetParam().phone);
     auto layout = Engine::LayoutRegistry::Get().Make(ChestPriceCurveViewer::LayoutPath);
     ASSERT_TRUE(layout);
     Engine::SceneTree tree;
