@@ -1,7 +1,12 @@
 // The boss behaviours' single-frame spikes, on a field of 2,000 orcs around the objective:
 // - BM_PaladinPulseOverTwoThousandCreatures: one buff pulse (a random creature, the circle and
 //   every creature within the radius of 400 buffed and listed). Goal: under 0.2 ms. Before each
-//   pulse (untimed) the creatures lose their buff and the list is emptied.
+//   pulse (untimed) the creatures lose their buff, its bonuses and their shield pips, and the
+//   list is emptied.
+// - BM_PaladinPulseFloor: the baseline of the same run, the part of a pulse that is the
+//   creatures' own: the radius search around one of the orcs and the buff given to each creature
+//   found, with no choice, no list and no circle. What the pulse measures above it is the
+//   paladin's.
 // - BM_PriestSuperDuperWaveAtThePoolsCap: one wave of a super-duper priest (ten slimes from the
 //   screen edges, each leased, spawned, scaled, tinted and shielded) with the pool four short
 //   of its cap, so the wave stops at the refusal. Goal: under 5 ms. The slimes go back to the
@@ -29,6 +34,15 @@ struct Field {
     std::unique_ptr<MatchHarness> match;
     GameScene* scene = nullptr;
     std::vector<Creature*> orcs;
+
+    // Every orc as it stood before any buff: no buff, its first health, no shield pip.
+    void Unbuff() {
+        for (Creature* c : orcs) {
+            c->IsPaladinBuffed = false;
+            c->SetMaxHealth(10.0);
+            c->SetShield(0);
+        }
+    }
 
     explicit Field(Global::Difficulty difficulty = Global::Difficulty::Normal) {
         Cheats::Immunity = true;
@@ -74,7 +88,7 @@ void BM_PaladinPulseOverTwoThousandCreatures(benchmark::State& state) {
     std::int64_t buffed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (Creature* c : f.orcs) c->IsPaladinBuffed = false;
+        f.Unbuff();
         b->_BuffBlacklist.clear();
         b->_BuffTimer = b->_BuffCooldown;
         state.ResumeTiming();
@@ -86,6 +100,32 @@ void BM_PaladinPulseOverTwoThousandCreatures(benchmark::State& state) {
     state.counters["buffed_per_pulse"] = benchmark::Counter(double(buffed) / double(std::max<std::int64_t>(state.iterations(), 1)));
 }
 BENCHMARK(BM_PaladinPulseOverTwoThousandCreatures)->Unit(benchmark::kMicrosecond);
+
+void BM_PaladinPulseFloor(benchmark::State& state) {
+    Field f;
+    if (f.orcs.size() < Count) {
+        state.SkipWithError("the field could not be set up");
+        return;
+    }
+    std::size_t next = 0;
+    std::int64_t buffed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Unbuff();
+        // A centre that walks round the ring as the pulse's random choice would.
+        const Engine::Vector2 at = f.orcs[next]->GetGlobalPosition();
+        next = (next + 797) % f.orcs.size();
+        state.ResumeTiming();
+        for (Creature* c : f.scene->GetCreaturesInRadius(at, PaladinCustomCreatureBehavior::MaxRadius))
+            c->ApplyPaladinBuff(PaladinCustomCreatureBehavior::BaseHealthBonus, PaladinCustomCreatureBehavior::BaseMovementSpeedBonus,
+                                PaladinCustomCreatureBehavior::BaseShieldBonus);
+        state.PauseTiming();
+        for (Creature* c : f.orcs) buffed += c->IsPaladinBuffed ? 1 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["buffed_per_pulse"] = benchmark::Counter(double(buffed) / double(std::max<std::int64_t>(state.iterations(), 1)));
+}
+BENCHMARK(BM_PaladinPulseFloor)->Unit(benchmark::kMicrosecond);
 
 // The same pulse late in a cycle: 1,000 of the 2,000 already buffed and listed, so the random
 // pick passes over listed creatures and the radius meets many of them.
@@ -103,6 +143,7 @@ void BM_PaladinPulseWithAThousandListed(benchmark::State& state) {
     b->SetPaladinState(PaladinCustomCreatureBehavior::PaladinBehaviorState::Buffing);
     for (auto _ : state) {
         state.PauseTiming();
+        f.Unbuff();
         b->_BuffBlacklist.clear();
         for (std::size_t i = 0; i < f.orcs.size(); ++i) {
             f.orcs[i]->IsPaladinBuffed = i % 2 == 0;

@@ -250,6 +250,18 @@ void Report(benchmark::State& state, std::vector<double>& samples, const LateGam
     if (f.real) {
         state.counters["shots"] = f.ShotsInFlight();
         state.counters["gems"] = f.GemsInFlight();
+        // The tree's calls a frame at the end: nodes switched on that run, and those resting.
+        int called = 0, resting = 0;
+        std::vector<const Engine::Node*> stack{f.scene->GetTree()->GetRoot()};
+        while (!stack.empty()) {
+            const Engine::Node* n = stack.back();
+            stack.pop_back();
+            for (const Engine::Node* c : n->GetChildren()) stack.push_back(c);
+            if (!n->IsProcessing() || !n->CanProcess()) continue;
+            ++(n->IsProcessIdle() ? resting : called);
+        }
+        state.counters["process_calls"] = called;
+        state.counters["resting"] = resting;
     }
 }
 

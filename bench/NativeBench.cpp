@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -258,6 +259,34 @@ void BM_ScanPhysicsStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(m.creatures.size()));
 }
 
+// The room a packed field of 3,000 creatures (the packs of the query benchmarks, more of them)
+// keeps after one clump search: what an hour-long match pays for the search's lists. The time is
+// the first search's, lists built from nothing.
+void BM_GridClumpRoom(benchmark::State& state) {
+    std::size_t before = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::RandomGenerator rng(77);
+        const Vector2 objective{840, 450};
+        auto grid = std::make_unique<UnitGrid>();
+        grid->Initialize(128.0);
+        for (std::int64_t id = 0; id < 3000; ++id) {
+            const double a = (id % 8) * (Engine::Tau / 8.0);
+            grid->AddUnit(id, {float(objective.x + 320 * std::cos(a) + rng.Randfn(0, 70)),
+                               float(objective.y + 220 * std::sin(a) + rng.Randfn(0, 70))});
+        }
+        before = grid->ReservedBytes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(grid->FindLargestClump({float(objective.x + 430), objective.y}, 0.0, 400.0, 120.0));
+        state.PauseTiming();
+        after = grid->ReservedBytes();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_before"] = double(before);
+    state.counters["bytes_after"] = double(after);
+}
+
 } // namespace
 
 // Under valgrind every query benchmark asks 120 frames (the crowd's first walk inward), so that
@@ -270,4 +299,5 @@ void FixedFramesUnderValgrind(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_GridQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
 BENCHMARK(BM_ScanQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
 BENCHMARK(BM_GridPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridClumpRoom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanPhysicsStep)->Unit(benchmark::kMicrosecond);

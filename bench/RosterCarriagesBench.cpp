@@ -5,7 +5,8 @@
 // per-frame work and damage paths with their shots and field objects; the creatures stand, so
 // walking is not in it, but the collision world's work for the carriages' own shots and areas
 // is. Goal 0.8 ms a frame. Each run reports the median and the worst single frame as counters
-// (microseconds).
+// (microseconds). BM_RosterKindAlone/N puts only the roster's carriages of the N-th weapon kind
+// (one or two, as many as the roster holds) over the same crowd, to find which kinds own the time.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -45,4 +46,23 @@ BENCHMARK(BM_MixedCarriagesBaselineCrowdOnly)
     ->Repetitions(3)
     ->ComputeStatistics("worst", WorstOfRuns);
 
+// The roster's carriages of one kind alone (the kind's key is the label).
+void BM_RosterKindAlone(benchmark::State& state) {
+    const std::vector<std::string> kinds = WeaponKinds();
+    const std::size_t kind = static_cast<std::size_t>(state.range(0));
+    if (kind >= kinds.size()) {
+        state.SkipWithError("no such kind");
+        return;
+    }
+    std::vector<std::string> roster;
+    for (int i = 0; i < Carriages; ++i)
+        if (static_cast<std::size_t>(i) % kinds.size() == kind) roster.push_back(kinds[kind]);
+    state.SetLabel(kinds[kind]);
+    // The arena hands the kinds out in turn, so a list of one key repeated places them all.
+    CarriageArena arena(roster, static_cast<int>(roster.size()));
+    TimeArenaFrames(state, arena, roster.size());
+}
+BENCHMARK(BM_RosterKindAlone)->Unit(benchmark::kMicrosecond)->Iterations(300)->DenseRange(0, 40);
+
 } // namespace
+

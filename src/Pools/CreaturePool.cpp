@@ -13,6 +13,8 @@ const Log& Logger() {
     static const Log log("CreaturePool");
     return log;
 }
+// Departures the frame's list keeps room for between frames.
+constexpr std::size_t KeptDepartures = 256;
 } // namespace
 
 CreaturePool::CreaturePool() : Engine::Node("creature_pool") {}
@@ -153,8 +155,10 @@ void CreaturePool::ReturnThoseStillOut() {
         if (creature && creature->_LeaseSerial == d.serial && IsLeased(creature) && !creature->IsInsideTree())
             (void)Relinquish(creature);
     }
-    if (_Departed.empty()) {
+    // The list's room is kept for the next frame, unless a mass kill left it far more than a
+    // frame's departures take.
+    if (_Departed.empty() && departed.capacity() <= KeptDepartures) {
         departed.clear();
-        _Departed.swap(departed); // keeps the list's room for the next frame
+        _Departed.swap(departed);
     }
 }

@@ -135,7 +135,9 @@ bool NodePool::RelinquishNode(Engine::Node* node) {
         Logger().Error("This node was never leased!");
         return false;
     }
-    return RelinquishRecord(static_cast<std::uint32_t>(record));
+    const bool taken = RelinquishRecord(static_cast<std::uint32_t>(record));
+    CompactRecordsIfSparse();
+    return taken;
 }
 
 bool NodePool::RelinquishMember(Engine::Node* node, NodePoolMember* member) {
@@ -148,7 +150,9 @@ bool NodePool::RelinquishMember(Engine::Node* node, NodePoolMember* member) {
         Logger().Error("This node was never leased!");
         return false;
     }
-    return RelinquishRecord(i);
+    const bool taken = RelinquishRecord(i);
+    CompactRecordsIfSparse();
+    return taken;
 }
 
 bool NodePool::RelinquishRecord(std::uint32_t record) {
@@ -205,6 +209,7 @@ void NodePool::SetIdleLimit(std::size_t limit) {
             Destroy(record);
         }
     }
+    CompactRecordsIfSparse();
 }
 
 void NodePool::Verify() {
@@ -217,6 +222,7 @@ void NodePool::Verify() {
         _Free.erase(_Free.begin() + static_cast<std::ptrdiff_t>(i));
         Destroy(dead);
     }
+    CompactRecordsIfSparse();
 }
 
 void NodePool::ForceRelinquishAll() {
@@ -231,6 +237,7 @@ void NodePool::ForceRelinquishAll() {
         }
         (void)RelinquishRecord(record);
     }
+    CompactRecordsIfSparse();
 }
 
 bool NodePool::TakeOutForFreeing(Engine::Node* node) {
@@ -267,6 +274,47 @@ void NodePool::FreeAllFreeObjects() {
 void NodePool::Clear() {
     ForceRelinquishAll();
     FreeAllFreeObjects();
+    CompactRecordsIfSparse();
+}
+
+void NodePool::CompactRecordsIfSparse() {
+    if (_SpareRecords.size() < 64 || _SpareRecords.size() * 2 < _Records.size()) return;
+    // A spare record stands on neither list; every live one is free or leased.
+    const auto spare = [](const Record& r) { return r.where == Record::Where::Nowhere && !r.owned; };
+    const std::size_t kept = _Records.size() - _SpareRecords.size();
+    // Records at or above `kept` move into the spare ones below it; moved[old - kept] is the new place.
+    std::vector<std::uint32_t> moved(_Records.size() - kept, 0);
+    std::size_t low = 0;
+    for (std::size_t high = kept; high < _Records.size(); ++high) {
+        Record& from = _Records[high];
+        if (spare(from)) continue;
+        while (!spare(_Records[low])) ++low;
+        const auto to = static_cast<std::uint32_t>(low);
+        _Records[low] = std::move(from);
+        from = Record{};
+        Record& r = _Records[low];
+        moved[high - kept] = to;
+        if (r.member) {
+            // An object freed behind the pool's back is not followed; its record goes when found.
+            if (Alive(r)) r.member->_NodePoolRecord = to;
+        } else if (std::uint64_t* index = _ByInstance.Find(static_cast<std::int64_t>(r.id))) {
+            *index = to;
+        }
+        if (r.where == Record::Where::Leased) _Leased[r.listIndex] = to;
+    }
+    for (std::uint32_t& record : _Free)
+        if (record >= kept) record = moved[record - kept];
+    _Records.resize(kept);
+    _Records.shrink_to_fit();
+    std::vector<std::uint32_t>().swap(_SpareRecords);
+    if (_Free.capacity() > 2 * _Free.size() + 64) _Free.shrink_to_fit();
+    if (_Leased.capacity() > 2 * _Leased.size() + 64) _Leased.shrink_to_fit();
+}
+
+std::size_t NodePool::ReservedBytes() const {
+    return _Records.capacity() * sizeof(Record) +
+           (_SpareRecords.capacity() + _Free.capacity() + _Leased.capacity()) * sizeof(std::uint32_t) +
+           _ByInstance.Capacity() * 2 * sizeof(std::uint64_t);
 }
 
 void NodePool::TakeLayout(std::shared_ptr<Engine::Layout> layout) {

@@ -124,6 +124,8 @@ public:
     // The leased object at a place of the lease list (unordered), or none past its end or for an
     // object freed elsewhere.
     Engine::Node* LeasedAt(std::size_t index) const;
+    // Bytes the pool's bookkeeping holds (records, lists, index), not counting the objects.
+    std::size_t ReservedBytes() const;
 
 private:
     struct Record {
@@ -151,6 +153,9 @@ private:
     void LetGo(std::uint32_t record);
     void FreeAllFreeObjects();
     void TakeLayout(std::shared_ptr<Engine::Layout> layout);
+    // Once at least half the records are spare (a burst let go), the live records move down into
+    // the gaps, each object told its new place, and the room above them is given back.
+    void CompactRecordsIfSparse();
 
     std::vector<Record> _Records;
     std::vector<std::uint32_t> _SpareRecords;

@@ -1,6 +1,11 @@
 #include "Util/IdIndexMap.h"
 
+#include <algorithm>
 #include <bit>
+
+namespace {
+constexpr std::size_t MinCapacity = 64;
+}
 
 bool IdIndexMap::Erase(std::int64_t key) {
     if (_Slots.empty()) return false;
@@ -21,6 +26,8 @@ bool IdIndexMap::Erase(std::int64_t key) {
     }
     _Slots[i].key = Empty;
     --_Count;
+    if (_Slots.size() > MinCapacity && _Count * 8 < _Slots.size())
+        Rehash(std::max(MinCapacity, std::bit_ceil(_Count * 4)));
     return true;
 }
 
@@ -30,9 +37,12 @@ void IdIndexMap::Clear() {
 }
 
 void IdIndexMap::Grow(std::size_t count) {
-    std::size_t capacity = _Slots.empty() ? 64 : _Slots.size();
+    std::size_t capacity = _Slots.empty() ? MinCapacity : _Slots.size();
     while (count * 2 > capacity) capacity *= 2;
-    if (capacity == _Slots.size()) return;
+    if (capacity != _Slots.size()) Rehash(capacity);
+}
+
+void IdIndexMap::Rehash(std::size_t capacity) {
     std::vector<Slot> old = std::move(_Slots);
     _Slots.assign(capacity, Slot{Empty, 0});
     _Shift = 64 - std::countr_zero(capacity);

@@ -1,7 +1,9 @@
 // Open-addressing map from a non-negative 64-bit key (a unit id, a packed cell) to a 64-bit
 // value: a power-of-two table at most half full, linear probing with backward-shift erase, so it
-// needs no tombstones and allocates nothing once it has grown to its crowd. The key -1 marks an
-// empty slot and cannot be stored.
+// needs no tombstones and allocates nothing once it has grown to its crowd. A table left mostly
+// empty by erasing (under an eighth full: the crowd of a mass kill gone) is rebuilt at about a
+// quarter full, so it keeps no room for the crowd that left. The key -1 marks an empty slot and
+// cannot be stored.
 #pragma once
 
 #include <cstddef>
@@ -30,13 +32,15 @@ public:
         _Slots[i] = {key, value};
         ++_Count;
     }
-    // False when the key is not held.
+    // False when the key is not held. Pointers from Find do not outlive an erase.
     bool Erase(std::int64_t key);
     // Empties the map and keeps its table.
     void Clear();
     // Room for that many keys without growing.
     void Reserve(std::size_t count) { Grow(count); }
     std::size_t Size() const { return _Count; }
+    // Slots in the table (its room: 16 bytes each).
+    std::size_t Capacity() const { return _Slots.size(); }
 
     static constexpr std::int64_t Empty = -1;
 
@@ -51,6 +55,8 @@ private:
     }
     // Grows the table, doubling from 64, until it holds that many keys at most half full.
     void Grow(std::size_t count);
+    // Moves every key into a new table of that many slots (a power of two, above twice the keys).
+    void Rehash(std::size_t capacity);
 
     std::vector<Slot> _Slots;
     std::size_t _Count = 0;

@@ -105,6 +105,7 @@ void UnitGrid::Initialize(double cellSize) {
     _Entered.clear();
     _Units.Clear();
     _UnitCount = 0;
+    _RoomFor = 0;
     _MinX = _MinY = 0;
     _MaxX = _MaxY = -1;
     _BoundsDirty = false;
@@ -252,6 +253,8 @@ UnitGrid::Cell UnitGrid::AddUnit(std::int64_t id, Engine::Vector2 position) {
     const Cell c = CellOf(position);
     Place(id, position, c, NoRow);
     ++_UnitCount;
+    _RoomFor = std::max(_RoomFor, _UnitCount);
+    _UnitsMapFor = std::max(_UnitsMapFor, _UnitCount);
     return c;
 }
 
@@ -287,6 +290,7 @@ bool UnitGrid::RemoveUnit(Cell cell, std::int64_t id) {
     Unlink(ci, static_cast<std::uint32_t>(*v));
     _Units.Erase(id);
     --_UnitCount;
+    if (_RoomFor > KeptRoom && _UnitCount * 2 < _RoomFor) GiveBackRoom();
     return true;
 }
 
@@ -296,6 +300,99 @@ void UnitGrid::RemoveFromAllCells(std::int64_t id) {
     Unlink(static_cast<std::uint32_t>(*v >> 32), static_cast<std::uint32_t>(*v));
     _Units.Erase(id);
     --_UnitCount;
+    if (_RoomFor > KeptRoom && _UnitCount * 2 < _RoomFor) GiveBackRoom();
+}
+
+namespace {
+template <class T>
+void Release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+// Keeps at most twice what a list holds (or its usual room), so a refill does not reallocate
+// at once.
+template <class T>
+void FitRoom(std::vector<T>& v, std::size_t usual) {
+    const std::size_t keep = std::max(v.size(), usual);
+    if (v.capacity() <= 2 * keep) return;
+    std::vector<T> fitted;
+    fitted.reserve(keep);
+    fitted.assign(v.begin(), v.end());
+    v.swap(fitted);
+}
+template <class T>
+std::size_t Bytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+// The id maps' tables: doubled from 64 slots of 16 bytes until at most half full.
+std::size_t MapBytes(std::size_t most) {
+    std::size_t slots = 64;
+    while (slots < 2 * most) slots *= 2;
+    return slots * 16;
+}
+} // namespace
+
+void UnitGrid::GiveBackRoom() {
+    for (CellData& c : _Cells) {
+        FitRoom(c.xs, 16);
+        FitRoom(c.ys, 16);
+        FitRoom(c.ids, 16);
+        FitRoom(c.rows, 16);
+    }
+    if (_UnitsMapFor > 2 * std::max(_UnitCount, KeptRoom)) {
+        IdIndexMap fresh;
+        fresh.Reserve(_UnitCount);
+        for (std::size_t ci = 0; ci < _Cells.size(); ++ci)
+            for (std::size_t slot = 0; slot < _Cells[ci].Size(); ++slot)
+                fresh.Insert(_Cells[ci].ids[slot], (std::uint64_t(ci) << 32) | slot);
+        _Units = std::move(fresh);
+        _UnitsMapFor = _UnitCount;
+    }
+    // The searches' lists were sized for the old crowd: the next searches build them anew.
+    _SubValid = _SubTableValid = false;
+    _NeighbourValid = false;
+    Release(_ScratchIds);
+    Release(_ScratchCells);
+    Release(_Gathered);
+    Release(_SubKeys);
+    Release(_SubXs);
+    Release(_SubYs);
+    Release(_GatherStart);
+    Release(_SlotOfGathered);
+    Release(_NeighbourCounts);
+    Release(_ScratchClump);
+    Release(_Pairs);
+    Release(_PairStart);
+    Release(_AdjStart);
+    Release(_Adj);
+    Release(_RowSnapX);
+    Release(_RowSnapY);
+    Release(_RowX);
+    Release(_RowY);
+    Release(_RowDrift);
+    Release(_RowId);
+    Release(_RowSeen);
+    Release(_Entered);
+    Release(_GroupStart);
+    Release(_GroupRows);
+    Release(_GroupCoords);
+    Release(_GroupMax);
+    Release(_GroupAt);
+    Release(_ScratchGroups);
+    _RoomFor = _UnitCount;
+}
+
+std::size_t UnitGrid::ReservedBytes() const {
+    std::size_t total = Bytes(_Cells) + Bytes(_Dense) + MapBytes(_Cells.size()) + MapBytes(_UnitsMapFor);
+    for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids) + Bytes(c.rows);
+    total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
+             Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
+             Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
+             Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_AdjStart) + Bytes(_Adj) +
+             Bytes(_ScratchClump) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
+             Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
+             Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
+             Bytes(_ScratchGroups);
+    return total;
 }
 
 bool UnitGrid::HasUnit(std::int64_t id) const { return _Units.Find(id) != nullptr; }
@@ -767,128 +864,95 @@ void UnitGrid::BuildNeighbourTable() const {
                                  ? -1
                                  : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
+    _NeighbourCounts.assign(n * NeighbourBands, 0);
+    // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
+    std::size_t pairs = 0;
+    bool crowded = false; // too many pairs to list: the search goes without the table
+    _PairStart.resize(n + 1);
+    // The pair list is the build's alone, given back at its end; sized from the last build's count
+    // (each pair is two entries of the neighbour lists kept).
+    _Pairs.resize(std::min(PairLimit, _Adj.size() / 2 + _Adj.size() / 8 + 1024));
+    std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
-    // Every unit's runs of candidates: later units of its own row, then every row below, so each
-    // pair is met once. `unit(a)` comes before the runs of a, `run(a, from, to)` for each run.
-    const auto walk = [&](auto&& unit, auto&& run) {
-        for (int jc = 0; jc < H; ++jc)
-            for (int ic = 0; ic < W; ++ic) {
-                const std::size_t k = std::size_t(jc) * W + ic;
-                for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
-                    unit(a);
-                    const int half0 = _NeighbourChord[0];
-                    run(a, a + 1, _SubStart[std::size_t(jc) * W + std::min(W - 1, ic + half0) + 1]);
-                    for (int j = jc + 1, jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
-                        const int half = _NeighbourChord[std::size_t(j - jc)];
-                        if (half < 0) break;
-                        const std::size_t row = std::size_t(j) * W;
-                        run(a, _SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1]);
-                    }
-                }
-            }
-    };
-    const auto within = [&](std::uint32_t a, std::uint32_t b, std::uint32_t& band) {
-        const float dx = xs[b] - xs[a], dy = ys[b] - ys[a];
-        const float d = dx * dx + dy * dy;
-        if (!(d < limitSq)) return false;
-        band = static_cast<std::uint32_t>(std::sqrt(d) * invW);
-        return band < std::uint32_t(NeighbourBands);
-    };
-    // Too many pairs to list (a run's candidates would take the list past its limit): the search
-    // goes without the table. The candidates are counted first, and only a crowd with more of
-    // them than the limit counts its pairs before listing them, so a crowd too dense for the
-    // table touches no table memory at all.
-    std::size_t pairs = 0;
-    bool crowded = false;
-    std::size_t candidates = 0;
-    walk([](std::uint32_t) {}, [&](std::uint32_t, std::uint32_t from, std::uint32_t to) {
-        if (from < to) candidates += to - from;
-    });
-    std::size_t room = candidates;
-    if (candidates > PairLimit) {
-        walk([](std::uint32_t) {}, [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
-            if (from >= to || crowded) return;
-            if (pairs + (to - from) > PairLimit) {
-                crowded = true;
-                return;
-            }
-            std::uint32_t band = 0;
-            for (std::uint32_t b = from; b < to; ++b) pairs += within(a, b, band) ? 1 : 0;
-        });
-        room = pairs;
-        pairs = 0;
-    }
-    if (!crowded) {
-        // A table of a crowd since thinned out gives back the rows it no longer needs.
-        if (_NeighbourCounts.capacity() > std::max(4 * n * NeighbourBands, CursorKeep))
-            std::vector<std::uint16_t>().swap(_NeighbourCounts);
-        _NeighbourCounts.assign(n * NeighbourBands, 0);
-        _PairStart.resize(n + 1);
-        if (_Pairs.size() < room) _Pairs.resize(room);
-        std::uint16_t* counts = _NeighbourCounts.data();
-        std::uint32_t* out = _Pairs.data();
-        // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
-        walk(
-            [&](std::uint32_t a) {
-                _PairStart[a] = std::uint32_t(out - _Pairs.data());
-                ++counts[std::size_t(a) * NeighbourBands]; // itself
-            },
-            [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
-                std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
-                std::uint32_t band = 0;
-                for (std::uint32_t b = from; b < to; ++b) {
-                    if (!within(a, b, band)) continue;
-                    ++mine[band];
-                    ++counts[std::size_t(b) * NeighbourBands + band];
-                    *out++ = (b << 8) | band;
-                }
-            });
+    const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+        const float ax = xs[a], ay = ys[a];
+        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
+        if (from >= to || crowded) return;
+        if (pairs + (to - from) > PairLimit) {
+            crowded = true;
+            return;
+        }
+        if (_Pairs.size() < pairs + (to - from))
+            _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
+        std::uint32_t* out = _Pairs.data() + pairs;
+        for (std::uint32_t b = from; b < to; ++b) {
+            const float dx = xs[b] - ax, dy = ys[b] - ay;
+            const float d = dx * dx + dy * dy;
+            if (!(d < limitSq)) continue;
+            const auto band = static_cast<std::uint32_t>(std::sqrt(d) * invW);
+            if (band >= std::uint32_t(NeighbourBands)) continue;
+            ++mine[band];
+            ++counts[std::size_t(b) * NeighbourBands + band];
+            *out++ = (b << 8) | band;
+        }
         pairs = std::size_t(out - _Pairs.data());
-    }
-    const auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+    };
+    for (int jc = 0; jc < H; ++jc)
+        for (int ic = 0; ic < W; ++ic) {
+            const std::size_t k = std::size_t(jc) * W + ic;
+            for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
+                _PairStart[a] = std::uint32_t(pairs);
+                ++counts[std::size_t(a) * NeighbourBands]; // itself
+                // Later units of its own row, then every row below: each pair once.
+                const int half0 = _NeighbourChord[0];
+                pairRun(a, a + 1, _SubStart[std::size_t(jc) * W + std::min(W - 1, ic + half0) + 1]);
+                for (int j = jc + 1, jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
+                    const int half = _NeighbourChord[std::size_t(j - jc)];
+                    if (half < 0) break;
+                    const std::size_t row = std::size_t(j) * W;
+                    pairRun(a, _SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1]);
+                }
+            }
+        }
     if (crowded) {
+        // Too many pairs: the search counts without the table, which keeps no room meanwhile.
         _NeighbourUsable = false;
-        release(_Pairs);
-        release(_PairStart);
-        release(_NeighbourCounts);
-        release(_AdjStart);
-        release(_AdjCursor);
-        release(_Adj);
+        Release(_Pairs);
+        Release(_NeighbourCounts);
+        Release(_Adj);
         return;
     }
-    std::uint16_t* counts = _NeighbourCounts.data();
-    for (std::size_t a = 0; a < n; ++a) {
-        std::uint16_t* mine = counts + a * NeighbourBands;
-        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
-    }
-
     // Each row's neighbours, nearest band first: the first cum[band] - 1 of them lie in the
-    // bands up to that one.
+    // bands up to that one. Each band's count is first turned into where its stretch of the row
+    // starts and serves as the band's cursor while the row is filled in, so no cursors are kept;
+    // filled, it stands where the band ends, the cumulated count less one.
     _AdjStart.resize(n + 1);
-    _AdjCursor.resize(n * NeighbourBands);
     std::uint32_t total = 0;
     for (std::size_t a = 0; a < n; ++a) {
+        std::uint16_t* mine = counts + a * NeighbourBands;
+        std::uint16_t start = 0, run = std::uint16_t(mine[0] - 1u); // itself is no neighbour
+        mine[0] = 0;
+        for (int band = 1; band < NeighbourBands; ++band) {
+            start = std::uint16_t(start + run);
+            run = mine[band];
+            mine[band] = start;
+        }
         _AdjStart[a] = total;
-        const std::uint16_t* mine = counts + a * NeighbourBands;
-        std::uint32_t* cursor = _AdjCursor.data() + a * NeighbourBands;
-        cursor[0] = total;
-        for (int band = 1; band < NeighbourBands; ++band) cursor[band] = total + mine[band - 1] - 1u;
-        total += mine[NeighbourBands - 1] - 1u;
+        total += std::uint32_t(start) + run;
     }
     _AdjStart[n] = total;
-    if (_Adj.capacity() > std::max<std::size_t>(4 * std::size_t(total), 2 * PairKeep)) release(_Adj);
+    if (_Adj.capacity() > 2 * std::size_t(total) + 1024) Release(_Adj); // sized to this crowd's pairs
     _Adj.resize(total);
     _PairStart[n] = std::uint32_t(pairs);
-    std::uint32_t* cursors = _AdjCursor.data();
     for (std::uint32_t a = 0; a < n; ++a)
         for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
             const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
-            _Adj[cursors[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
-            _Adj[cursors[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+            _Adj[_AdjStart[a] + counts[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
+            _Adj[_AdjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
         }
-    if (_Pairs.capacity() > PairKeep) release(_Pairs);
-    if (_AdjCursor.capacity() > CursorKeep) release(_AdjCursor);
+    for (std::size_t k = 0; k < n * NeighbourBands; ++k) ++counts[k];
+    Release(_Pairs);
 
     // Rows where the units stand now, no drift yet; the groups are today's cells.
     _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));
@@ -1196,7 +1260,9 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
 }
 
 std::size_t UnitGrid::NeighbourTableBytes() const {
-    return _Pairs.capacity() * sizeof(std::uint32_t) + _PairStart.capacity() * sizeof(std::uint32_t) +
-           _NeighbourCounts.capacity() * sizeof(std::uint16_t) + _AdjStart.capacity() * sizeof(std::uint32_t) +
-           _AdjCursor.capacity() * sizeof(std::uint32_t) + _Adj.capacity() * sizeof(std::uint32_t);
+    // The table's lists and its build scratch, and what it keeps between builds to follow the
+    // crowd's drift: the rows' places and ids, and their groups by cell.
+    return Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_NeighbourCounts) + Bytes(_AdjStart) + Bytes(_AdjCursor) + Bytes(_Adj) +
+           Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) + Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) +
+           Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt);
 }

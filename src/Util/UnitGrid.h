@@ -59,6 +59,9 @@ public:
     std::int64_t FindLargestClump(Engine::Vector2 position, double minRange, double maxRange, double radius) const;
 
     std::size_t GetUnitCount() const { return _UnitCount; }
+    // Bytes the grid holds for its units, its cells and its searches' working lists (the id map's
+    // table estimated from its fill rule): what a long match watches for growth.
+    std::size_t ReservedBytes() const;
     bool HasUnit(std::int64_t id) const;
     double GetCellSize() const { return _CellSize; }
 
@@ -101,6 +104,10 @@ private:
     void Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t row);
     void Unlink(std::uint32_t cellIndex, std::uint32_t slot);
     void RefreshBounds() const;
+    // Once the crowd has fallen to half of what the grid last made room for (a mass kill), the
+    // cells, the id map and the searches' lists give back what lies well above the live crowd;
+    // the searches' lists are then built anew at the live size.
+    void GiveBackRoom();
     Box BoxAround(double x, double y, double reach) const;
     // Squared distance bounds from a point to a cell's square, widened a hair so that a unit on a
     // cell edge is never pruned by rounding.
@@ -141,15 +148,9 @@ private:
     double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
-    // costs 8 bytes while the table is built (its build record and its two 16-bit neighbour
-    // entries), so the lists never hold more than 4 MB.
+    // costs 8 bytes kept between frames (its build record and its two 16-bit neighbour entries), so
+    // the lists never hold more than 4 MB.
     static constexpr std::size_t PairLimit = std::size_t(1) << 19;
-    // The table's build scratch (the pair list, the per-band cursors) is kept between builds up
-    // to these sizes (a late-game field of a few thousand units stays within them); a build on a
-    // bigger crowd gives its scratch back when it is done, and a crowd too dense for the table
-    // keeps no table memory at all.
-    static constexpr std::size_t PairKeep = std::size_t(1) << 16;
-    static constexpr std::size_t CursorKeep = std::size_t(1) << 17;
 
 public:
     // What the clump table holds on to now, in bytes (its build scratch included).
@@ -168,6 +169,10 @@ private:
     int _DenseX = 0, _DenseY = 0, _DenseW = 0, _DenseH = 0;
     IdIndexMap _Units;             // id -> (cell index << 32) | slot in that cell
     std::size_t _UnitCount = 0;
+    std::size_t _RoomFor = 0;      // the most units held since the room was last given back
+    std::size_t _UnitsMapFor = 0;  // the most units the id map has held since it was built
+    // A crowd this small keeps whatever room it has: giving back would only churn.
+    static constexpr std::size_t KeptRoom = 256;
 
     // Bounds of the non-empty cells, refreshed lazily after a cell on the border empties.
     mutable int _MinX = 0, _MinY = 0, _MaxX = -1, _MaxY = -1;

@@ -195,4 +195,41 @@ TEST_F(NodePoolTest, AnIdleLimitFreesWhatABurstHandsBackAboveIt) {
     }
 }
 
+// A burst hands back far more than the idle limit keeps: the pool's records of the objects let
+// go are given back, and the objects still held (leased ones among them, whose records move
+// down) are known to it as before: returned, lent again in order, refused a second time.
+TEST_F(NodePoolTest, ABurstLetGoLeavesNoBurstSizedBookkeepingAndTheRestIsStillKnown) {
+    for (const char* layout : {PoolTest::ShotLayout, PoolTest::PlainLayout}) {
+        SCOPED_TRACE(layout);
+        NodePool pool(0, PoolTest::Layout(layout));
+        pool.SetIdleLimit(20);
+        std::vector<Engine::Node*> out;
+        for (std::size_t i = 0; i < NodePool::MaxPoolSize; ++i) out.push_back(pool.Acquire());
+        const std::size_t peak = pool.ReservedBytes();
+        // All but the last 40 come back (the last made, so their records stand highest).
+        for (std::size_t i = 0; i + 40 < out.size(); ++i) ASSERT_TRUE(pool.Relinquish(out[i]));
+        Frame();
+        EXPECT_EQ(pool.Size(), 20u);
+        EXPECT_EQ(pool.Leased(), 40u);
+        EXPECT_LT(pool.ReservedBytes(), peak / 4) << "peak " << peak;
+        for (std::size_t i = out.size() - 40; i < out.size(); ++i) {
+            EXPECT_TRUE(pool.IsLeased(out[i]));
+            EXPECT_TRUE(pool.Relinquish(out[i]));
+        }
+        {
+            LogCapture log;
+            EXPECT_FALSE(pool.Relinquish(out.back())) << "let go: no longer the pool's";
+            EXPECT_EQ(log.Count("[ERR][NodePool]: This node was never leased!"), 1);
+        }
+        // The free list holds the first twenty returned, the last of them lent first.
+        EXPECT_EQ(pool.Size(), 20u);
+        EXPECT_TRUE(pool.IsFree(out[0]));
+        EXPECT_EQ(pool.Acquire(), out[19]);
+        EXPECT_TRUE(pool.Relinquish(out[19]));
+        EXPECT_FALSE(pool.Relinquish(out[19])) << "a second return is refused";
+        pool.Clear();
+        EXPECT_EQ(pool.Size() + pool.Leased(), 0u);
+    }
+}
+
 } // namespace

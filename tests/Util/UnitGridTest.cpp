@@ -489,11 +489,13 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
 }
 
 // A crowd packed so tight that its pairs are too many to list: the clump search goes without its
-// table, frame after frame, and still answers like the scan.
+// table, frame after frame, still answers like the scan, and keeps no room for the table it
+// gave up on (the pair list it began and the counts would be megabytes held for nothing).
 TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     Engine::RandomGenerator rng(5150);
     Mirrored m;
     for (std::int64_t id = 0; id < 3000; ++id) m.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
+    const std::size_t unitsAlone = m.grid.ReservedBytes();
     for (int frame = 0; frame < 3; ++frame) {
         for (const double radius : {20.0, 45.0, 150.0}) {
             const Vector2 p{float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))};
@@ -502,6 +504,9 @@ TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
         }
         for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
     }
+    EXPECT_EQ(m.grid.FindLargestClump({45, 45}, 0.0, 40.0, 20.0), m.scan.Clump({45, 45}, 0.0, 40.0, 20.0));
+    // The units' own storage and the search's finer grid of them, a few words a unit.
+    EXPECT_LT(m.grid.ReservedBytes(), unitsAlone + m.scan.units.size() * 64);
 }
 
 namespace {
@@ -516,7 +521,8 @@ TEST(UnitGrid, TheClumpTableKeepsNoMemoryForATooTightCrowdAndGivesBackWhatAThinn
         for (std::int64_t id = 0; id < 3000; ++id) tight.Enter(id, {float(rng.RandiRange(0, 90)), float(rng.RandiRange(0, 90))});
         const Vector2 p{45, 45};
         EXPECT_EQ(tight.grid.FindLargestClump(p, 0.0, NoBound, 45.0), tight.scan.Clump(p, 0.0, NoBound, 45.0));
-        EXPECT_EQ(tight.grid.NeighbourTableBytes(), 0u);
+        // None of the table's lists, at most the row starts of the build it gave up (a word a unit).
+        EXPECT_LE(tight.grid.NeighbourTableBytes(), (3000u + 1) * sizeof(std::uint32_t));
     }
     Mirrored m;
     constexpr std::int64_t Crowd = 4000;
@@ -540,3 +546,122 @@ TEST(UnitGrid, TheClumpTableKeepsNoMemoryForATooTightCrowdAndGivesBackWhatAThinn
 }
 
 } // namespace
+
+// Every query of a grid with nothing in it: never filled, and emptied again by removals (its
+// bounds then come from cells that have emptied).
+TEST(UnitGrid, EveryQueryOfAnEmptyGridFindsNothing) {
+    UnitGrid never;
+    never.Initialize(128.0);
+    UnitGrid emptied;
+    emptied.Initialize(128.0);
+    std::vector<UnitGrid::Cell> cells;
+    for (std::int64_t id = 0; id < 300; ++id) cells.push_back(emptied.AddUnit(id, {float(id * 7 % 900), float(id * 13 % 500)}));
+    EXPECT_GE(emptied.FindLargestClump({0, 0}, 0, NoBound, 50), 0); // builds the clump search's lists
+    for (std::int64_t id = 0; id < 300; ++id)
+        if (id % 2)
+            EXPECT_TRUE(emptied.RemoveUnit(cells[std::size_t(id)], id));
+        else
+            emptied.RemoveFromAllCells(id);
+    for (const UnitGrid* grid : {&never, &emptied}) {
+        const char* what = grid == &never ? "never filled" : "emptied";
+        EXPECT_EQ(grid->GetUnitCount(), 0u) << what;
+        EXPECT_EQ(grid->GetNearestUnit({100, 100}, 0, NoBound), -1) << what;
+        EXPECT_EQ(grid->GetFarthestUnit({100, 100}, 0, NoBound), -1) << what;
+        EXPECT_EQ(grid->GetFarthestUnit({100, 100}, 50, 400), -1) << what;
+        EXPECT_EQ(grid->GetNearestUnitToObjectiveInRange({0, 0}, {100, 100}, 0, NoBound), -1) << what;
+        EXPECT_TRUE(grid->GetUnitsInRadius({100, 100}, 1e6).empty()) << what;
+        EXPECT_EQ(grid->FindLargestClump({100, 100}, 0, NoBound, 50), -1) << what;
+        EXPECT_EQ(grid->FindLargestClump({100, 100}, 0, 400, NoBound), -1) << what;
+    }
+}
+
+// The farthest search first reads the cells the range's outer edge crosses and then goes inward:
+// in a thin field those edge cells are often empty or hold only units beyond the edge, and the
+// answer lies further in. Units stand on a lattice of 3-4-5 triangles around the query points,
+// so that ranges on whole multiples of 5 put units exactly on both edges and make exact ties.
+TEST(UnitGrid, FarthestInAThinFieldWithUnitsExactlyOnTheEdges) {
+    Engine::RandomGenerator rng(4417);
+    for (int field = 0; field < 20; ++field) {
+        Mirrored m;
+        const int count = 5 + field * 4;
+        const Vector2 centre{float(rng.RandiRange(-4, 4) * 40), float(rng.RandiRange(-4, 4) * 40)};
+        for (std::int64_t id = 0; id < count; ++id) {
+            const int k = int(rng.RandiRange(1, 90));
+            const int sx = rng.Randf() < 0.5 ? -1 : 1, sy = rng.Randf() < 0.5 ? -1 : 1;
+            const bool swap = rng.Randf() < 0.5;
+            const Vector2 offset = rng.Randf() < 0.7 ? Vector2{float(sx * (swap ? 4 : 3) * k), float(sy * (swap ? 3 : 4) * k)}
+                                                     : Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-500, 500))};
+            m.Enter(id, centre + offset);
+        }
+        for (int q = 0; q < 40; ++q) {
+            const Vector2 p = q % 2 ? centre : Vector2{float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-600, 600))};
+            const double minR = q % 3 == 0 ? 0.0 : 5.0 * rng.RandiRange(0, 60);
+            const double maxR = q % 7 == 0 ? NoBound : minR + 5.0 * rng.RandiRange(0, 60);
+            std::vector<std::int64_t> exclude;
+            if (q % 4 == 1)
+                if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, {}, true); best >= 0) exclude.push_back(best);
+            EXPECT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), m.scan.Best(p, p, minR, maxR, exclude, true))
+                << "field " << field << " query " << q << " ring " << minR << ".." << maxR;
+        }
+    }
+}
+
+// A mass kill (most of a large crowd dying at once) must not leave the grid holding room for the
+// crowd that died: once the crowd has fallen to half, its cells, its id map and its searches'
+// lists shrink to about what a grid that only ever held the survivors keeps, and the grid still
+// answers like a scan afterwards, while the survivors move, leave and new creatures enter.
+TEST(UnitGrid, AMassKillGivesBackTheRoomOfTheCrowdThatDied) {
+    Engine::RandomGenerator rng(3200);
+    Mirrored m;
+    // Spread wide enough for the clump search to keep its table for all 5,000 (a crowd too
+    // tight for it keeps none, and so would have nothing to give back).
+    const auto spot = [&] { return Vector2{float(200 + rng.Randfn(0, 200)), float(-100 + rng.Randfn(0, 200))}; };
+    for (std::int64_t id = 0; id < 5000; ++id) m.Enter(id, spot());
+    m.grid.FindLargestClump({200, -100}, 0, 300, 60);
+    m.grid.GetFarthestUnit({200, -100}, 0, 300);
+    const std::size_t crowded = m.grid.ReservedBytes();
+
+    // 3,400 die in one frame; the survivors are the last 1,600 to have entered.
+    for (std::int64_t id = 0; id < 3400; ++id) {
+        if (id % 2)
+            EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+        else
+            m.grid.RemoveFromAllCells(id);
+    }
+    m.scan.units.erase(m.scan.units.begin(), m.scan.units.begin() + 3400);
+    for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandfRange(-3, 3)), u.p.y + float(rng.RandfRange(-3, 3))});
+    m.grid.FindLargestClump({200, -100}, 0, 300, 60);
+    m.grid.GetFarthestUnit({200, -100}, 0, 300);
+    const std::size_t afterKill = m.grid.ReservedBytes();
+
+    Mirrored fresh;
+    for (const Scan::Unit& u : m.scan.units) fresh.Enter(u.id, u.p);
+    fresh.grid.FindLargestClump({200, -100}, 0, 300, 60);
+    fresh.grid.GetFarthestUnit({200, -100}, 0, 300);
+    const std::size_t survivorsOnly = fresh.grid.ReservedBytes();
+    EXPECT_LT(afterKill, crowded / 2) << "crowded " << crowded;
+    EXPECT_LT(afterKill, survivorsOnly * 2) << "a grid of the survivors alone keeps " << survivorsOnly;
+
+    // The grid rebuilt its id map: every survivor is still found, moved and removed where it is.
+    std::int64_t nextId = 5000;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandfRange(-40, 40)), u.p.y + float(rng.RandfRange(-40, 40))});
+        for (int i = 0; i < 30; ++i) m.Enter(nextId++, spot());
+        for (int i = 0; i < 30; ++i) {
+            const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+            const std::int64_t id = m.scan.units[k].id;
+            EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id)) << "frame " << frame << " unit " << id;
+            m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+        }
+        ASSERT_EQ(m.grid.GetUnitCount(), m.scan.units.size());
+        for (int q = 0; q < 10; ++q) {
+            const Vector2 p = spot();
+            const double minR = q % 2 ? 0.0 : 40.0, maxR = minR + 50.0 * (q + 1);
+            EXPECT_EQ(m.grid.GetNearestUnit(p, minR, maxR), m.scan.Best(p, p, minR, maxR, {}, false)) << frame;
+            EXPECT_EQ(m.grid.GetFarthestUnit(p, minR, maxR), m.scan.Best(p, p, minR, maxR, {}, true)) << frame;
+            EXPECT_EQ(Sorted(m.grid.GetUnitsInRadius(p, maxR)), m.scan.Radius(p, maxR)) << frame;
+            EXPECT_EQ(m.grid.FindLargestClump(p, minR, maxR, 30.0 + 10 * q), m.scan.Clump(p, minR, maxR, 30.0 + 10 * q))
+                << frame;
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "Engine/Canvas/AnimatedSprite2D.h"
 
+#include <typeinfo>
+
 #include "Engine/Canvas/Painter.h"
 #include "Engine/Canvas/TextureVariants.h"
 
@@ -13,7 +15,13 @@ void AnimatedSprite2D::Resolve() {
     _Frame = count > 0 ? std::clamp(_Frame, 0, count - 1) : 0;
 }
 
+void AnimatedSprite2D::RestIfStill() {
+    // Only a sprite whose Process is this class's own: a derived class may do more there.
+    if ((!_Playing || !_Anim) && typeid(*this) == typeid(AnimatedSprite2D)) SetProcessIdle(true);
+}
+
 void AnimatedSprite2D::SetSpriteFrames(SpriteFramesPtr frames) {
+    SetProcessIdle(false);
     _Frames = std::move(frames);
     ++_Generation;
     Resolve();
@@ -21,6 +29,7 @@ void AnimatedSprite2D::SetSpriteFrames(SpriteFramesPtr frames) {
 
 void AnimatedSprite2D::SetAnimation(const std::string& name) {
     if (name == _Animation) return;
+    SetProcessIdle(false);
     _Animation = name;
     _Frame = 0;
     _Progress = 0.0f;
@@ -50,6 +59,7 @@ void AnimatedSprite2D::Play(const std::string& name, float customSpeed, bool fro
     _CustomSpeed = customSpeed == 0.0f ? 1.0f : customSpeed;
     _Playing = true;
     ++_Generation;
+    SetProcessIdle(false);
     SetProcess(true);
 }
 
@@ -81,7 +91,12 @@ void AnimatedSprite2D::Ready() {
 }
 
 void AnimatedSprite2D::Advance(double delta) {
-    if (!_Playing || !_Anim || _Anim->frames.empty() || delta <= 0.0) return;
+    // Not playing, or nothing to play: nothing changes until a call that wakes it.
+    if (!_Playing || !_Anim) {
+        RestIfStill();
+        return;
+    }
+    if (_Anim->frames.empty() || delta <= 0.0) return;
     const float speed = _Anim->speed * _SpeedScale * _CustomSpeed;
     if (speed == 0.0f || !std::isfinite(speed)) return;
     const bool forward = speed > 0.0f;
@@ -101,6 +116,7 @@ void AnimatedSprite2D::Advance(double delta) {
             if (!_Anim->loop) {
                 _Progress = forward ? 1.0f : 0.0f;
                 _Playing = false;
+                RestIfStill(); // (a receiver that plays again wakes it)
                 AnimationFinished.Emit();
                 return;
             }

@@ -1,7 +1,8 @@
 // A sprite that plays the named animations of its SpriteFrames: play (forward or backwards,
 // with a speed factor), pause, stop, the current frame settable, speed scale. It advances in
-// Process, so it follows the tree's pause and time scale. Signals: FrameChanged (each frame
-// step), AnimationLooped, AnimationFinished (a non-looping animation reached its end),
+// Process, so it follows the tree's pause and time scale; one that is not playing rests
+// (Node::SetProcessIdle) until it is played or given other frames. Signals: FrameChanged (each
+// frame step), AnimationLooped, AnimationFinished (a non-looping animation reached its end),
 // AnimationChanged. Receivers may play, stop or change the animation from inside a signal.
 // Properties: "frame", "animation", "speed_scale", "flip_h", "flip_v", "offset", "playing".
 #pragma once
@@ -69,6 +70,8 @@ protected:
 
 private:
     void Resolve();
+    // Rests while not playing (see Advance).
+    void RestIfStill();
     const SpriteFrames::Frame* CurrentFrame() const;
 
     SpriteFramesPtr _Frames;

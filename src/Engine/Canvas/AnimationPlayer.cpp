@@ -1,6 +1,7 @@
 #include "Engine/Canvas/AnimationPlayer.h"
 
 #include <set>
+#include <typeinfo>
 
 #include "Engine/Core/EngineLog.h"
 
@@ -13,6 +14,7 @@ void AnimationPlayer::AddAnimation(const std::string& name, AnimationPtr animati
     const bool replacingCurrent = name == _Assigned;
     _Animations[name] = std::move(animation);
     if (replacingCurrent) {
+        SetProcessIdle(false);
         _Current = _Animations[name].get();
         _Targets.clear();
     }
@@ -134,6 +136,7 @@ void AnimationPlayer::Play(const std::string& requested, float customSpeed, bool
     _Playing = true;
     _JustStarted = !resume;
     ++_Generation;
+    SetProcessIdle(false);
     SetProcess(true);
     ApplyValues(_Position);
     if (switching && !old.empty()) AnimationChanged.Emit(old, name);
@@ -159,10 +162,24 @@ void AnimationPlayer::Seek(double time, bool update) {
     if (update) ApplyValues(_Position);
 }
 
+void AnimationPlayer::RestIfStill() {
+    // Only a player whose Process is this class's own: a derived class may do more there.
+    if (typeid(*this) == typeid(AnimationPlayer)) SetProcessIdle(true);
+}
+
 void AnimationPlayer::Advance(double delta) {
-    if (!_Playing || !_Current || !(delta > 0.0)) return;
+    // Nothing playing, or a speed that holds it: nothing changes until a call that wakes it (one
+    // that plays, replaces the animation or sets the speed).
+    if (!_Playing || !_Current) {
+        RestIfStill();
+        return;
+    }
+    if (!(delta > 0.0)) return;
     const double speed = double(_SpeedScale) * double(_CustomSpeed);
-    if (speed == 0.0 || !std::isfinite(speed)) return;
+    if (speed == 0.0 || !std::isfinite(speed)) {
+        RestIfStill();
+        return;
+    }
     const double length = _Current->GetLength();
     const double from = _Position;
     double to = from + delta * speed;
@@ -196,6 +213,7 @@ void AnimationPlayer::Advance(double delta) {
     if (finished) {
         _Playing = false;
         ++_Generation;
+        RestIfStill(); // (a receiver that plays again wakes it)
         AnimationFinished.Emit(_Assigned);
     }
 }

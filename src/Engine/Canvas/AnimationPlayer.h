@@ -1,7 +1,8 @@
 // Plays named Animations on the nodes under its root (its parent by default): value tracks set
 // properties by name, method tracks call functions as the play head passes their keys. It
 // advances in Process, so it honours pause and the time scale like every node. Play applies
-// the start at once; a finished animation stays on its last values. Receivers of
+// the start at once; a finished animation stays on its last values. A player with nothing playing
+// rests (Node::SetProcessIdle) until it plays again. Receivers of
 // AnimationFinished may play again (a repeated flicker). "RESET" is an ordinary animation by
 // convention holding the rest values; autoplay starts when the node is ready.
 #pragma once
@@ -55,7 +56,10 @@ public:
     const std::string& GetAssignedAnimation() const { return _Assigned; }
     double GetCurrentAnimationPosition() const { return _Position; }
     double GetCurrentAnimationLength() const;
-    void SetSpeedScale(float s) { _SpeedScale = s; }
+    void SetSpeedScale(float s) {
+        _SpeedScale = s;
+        SetProcessIdle(false); // (a speed of 0 rests it)
+    }
     float GetSpeedScale() const { return _SpeedScale; }
     float GetPlayingSpeed() const { return _Playing ? _SpeedScale * _CustomSpeed : 0.0f; }
 
@@ -71,6 +75,8 @@ protected:
     void Process(double delta) override { Advance(delta); }
 
 private:
+    // Rests while nothing plays or the speed holds it (see Advance).
+    void RestIfStill();
     Node* Target(int track);
     void ApplyValues(double time);
     // Calls method keys with times in the window; the start is included or not.

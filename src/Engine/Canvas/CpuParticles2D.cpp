@@ -1,5 +1,7 @@
 #include "Engine/Canvas/CpuParticles2D.h"
 
+#include <typeinfo>
+
 #include "Engine/Canvas/Painter.h"
 
 namespace Engine {
@@ -7,28 +9,32 @@ namespace Engine {
 CpuParticles2D::CpuParticles2D(std::string name) : Node2D(name.empty() ? "CpuParticles2D" : std::move(name)) {}
 
 void CpuParticles2D::SetEmitting(bool emitting) {
-    _Sim.SetEmitting(emitting);
+    Simulation().SetEmitting(emitting);
     if (emitting) SetProcess(true);
 }
 
 void CpuParticles2D::Restart() {
-    _Sim.Restart();
+    Simulation().Restart();
     SetProcess(true);
 }
 
 void CpuParticles2D::Advance(double delta) {
-    const Transform2D emitter = Params().localCoords ? Transform2D{} : GetGlobalTransform();
+    const ParticleParams& params = _Sim.Params();
+    const Transform2D emitter = params.localCoords ? Transform2D{} : GetGlobalTransform();
     const bool finished = _Sim.Update(float(delta), emitter);
     // bounds of the live particles for culling
     _HasBounds = false;
     const float half = (_Texture ? std::max(_Texture->Size().x, _Texture->Size().y) * 0.5f : 1.0f) *
-                       std::max(Params().scaleMin, Params().scaleMax) * 1.5f;
+                       std::max(params.scaleMin, params.scaleMax) * 1.5f;
     for (const Particle& p : _Sim.Particles()) {
         if (!p.active) continue;
         const Rect2 r(p.position - Vector2(half, half), Vector2(half * 2, half * 2));
         _Bounds = _HasBounds ? _Bounds.Merge(r) : r;
         _HasBounds = true;
     }
+    // Nothing drawn and nothing to come: it rests (before the signal, whose receivers may start
+    // it again or free it). Only an emitter whose Process is this class's own.
+    if (!_HasBounds && _Sim.IsAtRest() && typeid(*this) == typeid(CpuParticles2D)) SetProcessIdle(true);
     if (finished) Finished.Emit();
 }
 
@@ -47,7 +53,7 @@ std::optional<Rect2> CpuParticles2D::GetDrawRect() const {
 void CpuParticles2D::Draw(Painter& painter) {
     if (!_HasBounds) return;
     const Transform2D itemTransform = painter.GetTransform();
-    if (!Params().localCoords) {
+    if (!_Sim.Params().localCoords) {
         // particles are in layer coordinates: undo this item's own transform
         painter.SetTransform(itemTransform * GetGlobalTransform().AffineInverse());
     }

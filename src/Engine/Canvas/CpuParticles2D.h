@@ -3,7 +3,8 @@
 // texture) in one batch. Every setting can change while it runs (amount, lifetime, scale,
 // colour and alpha included). Local coordinates make particles move with the emitter; world
 // coordinates leave them where they were emitted. Finished is emitted when a one-shot burst
-// has ended. Properties: "emitting", "amount", "lifetime", "one_shot", "explosiveness",
+// has ended. An emitter with nothing left to do (not emitting, no particle alive) rests
+// (Node::SetProcessIdle) until it is switched on, restarted or given a setting. Properties: "emitting", "amount", "lifetime", "one_shot", "explosiveness",
 // "scale_amount" (both ends of the scale range), "color", "color:a", "speed_scale".
 #pragma once
 
@@ -18,21 +19,29 @@ class CpuParticles2D : public Node2D {
 public:
     explicit CpuParticles2D(std::string name = {});
 
-    ParticleParams& Params() { return _Sim.Params(); }
+    // Access for a change wakes a resting emitter (the change may give it work).
+    ParticleParams& Params() {
+        SetProcessIdle(false);
+        return _Sim.Params();
+    }
     const ParticleParams& Params() const { return _Sim.Params(); }
-    ParticleSimulation& Simulation() { return _Sim; }
+    ParticleSimulation& Simulation() {
+        SetProcessIdle(false);
+        return _Sim;
+    }
+    const ParticleSimulation& Simulation() const { return _Sim; }
 
     void SetEmitting(bool emitting);
     bool IsEmitting() const { return _Sim.IsEmitting(); }
     void Restart();
-    void SetAmount(int amount) { _Sim.SetAmount(amount); }
+    void SetAmount(int amount) { Simulation().SetAmount(amount); }
     int GetAmount() const { return _Sim.GetAmount(); }
     void SetLifetime(float seconds) { Params().lifetime = std::max(0.001f, seconds); }
     void SetOneShot(bool oneShot) { Params().oneShot = oneShot; }
     void SetExplosiveness(float e) { Params().explosiveness = std::clamp(e, 0.0f, 1.0f); }
     void SetTexture(TexturePtr texture) { _Texture = std::move(texture); }
     const TexturePtr& GetTexture() const { return _Texture; }
-    void SetSeed(std::uint64_t seed) { _Sim.SetSeed(seed); }
+    void SetSeed(std::uint64_t seed) { Simulation().SetSeed(seed); }
     void SetLocalCoords(bool local) { Params().localCoords = local; }
     void SetBlendMode(BlendMode blend) { _Blend = blend; }
 

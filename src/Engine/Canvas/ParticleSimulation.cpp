@@ -86,11 +86,22 @@ bool ParticleSimulation::Update(float delta, const Transform2D& emitter) {
         const float from = _Time;
         const float to = std::min(lifetime, _Time + remaining);
         if (!(to > from)) break;
-        if (_Emitting && _CycleEmits)
-            for (int i = 0; i < n; ++i) {
-                const float at = spreadTime * float(i) / float(n);
-                if (at >= from && at < to) Emit(_Pool[i], emitter, from + remaining - at);
+        if (_Emitting && _CycleEmits) {
+            // A slot's time grows with its index, so only the slots due in [from, to) are
+            // visited: a step emits a few particles without walking the whole pool.
+            int i = 0;
+            if (!(spreadTime > 0.0f)) {
+                if (from > 0.0f) i = n; // all are due at 0 of the cycle
+            } else {
+                i = int(std::clamp(from / spreadTime * float(n), 0.0f, float(n)));
+                while (i > 0 && spreadTime * float(i - 1) / float(n) >= from) --i;
             }
+            for (; i < n; ++i) {
+                const float at = spreadTime * float(i) / float(n);
+                if (at >= to) break;
+                if (at >= from) Emit(_Pool[i], emitter, from + remaining - at);
+            }
+        }
         remaining -= to - from;
         _Time = to;
         if (_Time >= lifetime) {

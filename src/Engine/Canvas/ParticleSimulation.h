@@ -72,6 +72,9 @@ public:
 
     const std::vector<Particle>& Particles() const { return _Pool; }
     int ActiveCount() const;
+    // Nothing can happen in any Update until a setting changes: not emitting, no particle alive
+    // and no end of a one-shot run still to report.
+    bool IsAtRest() const { return !_Emitting && !(_Params.oneShot && !_FinishReported) && ActiveCount() == 0; }
     float ScaleAt(const Particle& p) const;
     Color ColorAt(const Particle& p) const;
 

@@ -1,5 +1,7 @@
 #include "Engine/Core/Deferred.h"
 
+#include <algorithm>
+#include <bit>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ public:
         if (_Count == _Ring.size()) Grow();
         _Ring[(_Head + _Count) % _Ring.size()] = std::move(call);
         ++_Count;
+        if (_Count > _Peak) _Peak = _Count;
     }
     DeferredCall take_front() {
         DeferredCall call = std::move(_Ring[_Head]);
@@ -34,24 +37,41 @@ public:
             _Head = 0;
         }
     }
+    // Once a pass over the queue, at its end: every Window passes a ring far larger than the
+    // most calls held since (a burst below Keep, or a queue never quite emptied) is brought
+    // down to twice that, so the room of one busy moment goes back after a few seconds.
+    static constexpr std::size_t Window = 600;
+    static constexpr std::size_t MinRing = 64;
+    void NoteDrained() {
+        if (++_Drains < Window) return;
+        const std::size_t target = std::max(MinRing, std::bit_ceil(2 * _Peak));
+        if (_Ring.size() > target) Resize(target);
+        _Drains = 0;
+        _Peak = _Count;
+    }
     std::size_t capacity() const { return _Ring.size(); }
     void swap(CallQueue& other) {
         std::swap(_Ring, other._Ring);
         std::swap(_Head, other._Head);
         std::swap(_Count, other._Count);
+        std::swap(_Peak, other._Peak);
+        std::swap(_Drains, other._Drains);
     }
 
 private:
-    void Grow() {
-        std::vector<DeferredCall> bigger(_Ring.empty() ? 64 : _Ring.size() * 2);
-        for (std::size_t i = 0; i < _Count; ++i) bigger[i] = std::move(_Ring[(_Head + i) % _Ring.size()]);
-        _Ring.swap(bigger);
+    void Grow() { Resize(_Ring.empty() ? MinRing : _Ring.size() * 2); }
+    void Resize(std::size_t size) {
+        std::vector<DeferredCall> ring(size);
+        for (std::size_t i = 0; i < _Count; ++i) ring[i] = std::move(_Ring[(_Head + i) % _Ring.size()]);
+        _Ring.swap(ring);
         _Head = 0;
     }
 
     std::vector<DeferredCall> _Ring;
     std::size_t _Head = 0;
     std::size_t _Count = 0;
+    std::size_t _Peak = 0;   // most calls held since the last look
+    std::size_t _Drains = 0; // passes since the last look
 };
 
 struct Queues {
@@ -87,9 +107,13 @@ void Drain(CallQueue Queues::*which, bool includeNewlyPosted) {
             std::lock_guard lock(q.mutex);
             if ((q.*which).empty()) {
                 (q.*which).TrimIfEmpty();
+                (q.*which).NoteDrained();
                 return;
             }
-            if (!includeNewlyPosted && budget == 0) return;
+            if (!includeNewlyPosted && budget == 0) {
+                (q.*which).NoteDrained();
+                return;
+            }
             call = (q.*which).take_front();
         }
         if (budget > 0) --budget;

@@ -1,6 +1,7 @@
 #include "Engine/Core/Node.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "Engine/Core/BlockPool.h"
 #include "Engine/Core/EngineLog.h"
@@ -72,8 +73,23 @@ Node::Node(std::string name) : _Name(std::move(name)) {
     if (_Name.empty()) _Name = "Node";
 }
 
+template <class F>
+void Node::ForEachInSubtree(Node* root, F&& visit) {
+    std::vector<Node*> stack{root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        visit(n);
+        for (Node* c : n->_Children)
+            if (c) stack.push_back(c); // (holes skipped)
+    }
+}
+
 Node::~Node() {
     _Freeing = true;
+    // A node deleted with its entries still in a tree's lists (deleted while attached, or gone
+    // before the lists next saw it leave) takes them with it.
+    if (_ListedIn) _ListedIn->DropEntries(this);
     // Children: owned ones die with us, pooled ones are detached for their pool.
     std::vector<Node*> children;
     children.swap(_Children);
@@ -82,7 +98,17 @@ Node::~Node() {
     for (Node* child : children) {
         if (!child) continue; // (a hole left by a child taken out)
         child->_Parent = nullptr;
-        if (!child->_Pooled) delete child;
+        if (!child->_Pooled) {
+            delete child;
+            continue;
+        }
+        child->RefreshEffectiveMode();
+        // A pooled child of a node deleted while attached is cut off from the tree without
+        // leaving it: the passes no longer reach it, as a walk of the tree would not.
+        if (_Tree)
+            ForEachInSubtree(child, [](Node* n) {
+                if (n->_ListedIn) n->_ListedIn->DropEntries(n);
+            });
     }
     if (_Parent && !_Parent->_Freeing) {
         // Deleted while still attached (not through Free): unlink quietly.
@@ -90,21 +116,20 @@ Node::~Node() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         _Parent->MarkChildIndicesStale(0);
         _Parent->UnindexChildName(this);
-        ++_ModeEpoch;
-        if (_Parent->_Tree) _Parent->_Tree->MarkProcessListsDirty();
     }
 }
 
 void Node::SetName(std::string name) {
     if (name.empty() || name == _Name) return;
-    if (_Parent) {
-        std::string unique = _Parent->UniqueChildName(name, this);
-        _Parent->UnindexChildName(this);
-        _Name = std::move(unique);
-        _Parent->IndexChildName(this);
-    } else {
-        _Name = std::move(name);
+    std::uint32_t stem = 0;
+    if (_Parent && _Parent->ChildNameTaken(name, this)) {
+        stem = static_cast<std::uint32_t>(name.size());
+        _Parent->NumberName(name, stem, this);
     }
+    if (_Parent) _Parent->UnindexChildName(this);
+    _Name = std::move(name);
+    _NameStem = stem;
+    if (_Parent) _Parent->IndexChildName(this);
     Renamed.Emit();
 }
 
@@ -131,8 +156,16 @@ void Node::IndexChildName(Node* child) {
 }
 
 void Node::UnindexChildName(const Node* child) {
-    if (auto it = _ChildByName.find(child->_Name); it != _ChildByName.end() && it->second == child)
-        _SpareNameEntries.push_back(_ChildByName.extract(it));
+    if (auto it = _ChildByName.find(child->_Name); it != _ChildByName.end() && it->second == child) {
+        auto entry = _ChildByName.extract(it);
+        // Spares for as many children as remain (at least 256): a crowd that left for good
+        // (a mass kill) takes its entries with it, and the list's room follows.
+        const std::size_t keep = std::max<std::size_t>(256, _ChildByName.size());
+        if (_SpareNameEntries.size() < keep) _SpareNameEntries.push_back(std::move(entry));
+        while (_SpareNameEntries.size() > keep) _SpareNameEntries.pop_back();
+        if (_SpareNameEntries.capacity() > 2 * _SpareNameEntries.size() + 64) _SpareNameEntries.shrink_to_fit();
+        if (_ChildByName.bucket_count() > 1024 && _ChildByName.size() * 8 < _ChildByName.bucket_count()) _ChildByName.rehash(0);
+    }
 }
 
 bool Node::ChildNameTaken(const std::string& name, const Node* except) const {
@@ -140,17 +173,20 @@ bool Node::ChildNameTaken(const std::string& name, const Node* except) const {
     return it != _ChildByName.end() && it->second != except;
 }
 
-std::string Node::UniqueChildName(const std::string& wanted, const Node* except) const {
-    auto taken = [&](const std::string& n) { return ChildNameTaken(n, except); };
-    if (!taken(wanted)) return wanted;
-    // Numbered from 2 up; the counter per name keeps each new name one look-up away.
-    int& next = _NextSuffix[wanted];
+void Node::NumberName(std::string& name, std::size_t stem, const Node* except) const {
+    // Numbered from 2 up; the counter per stem keeps each new name one look-up away.
+    auto counter = _NextSuffix.find(std::string_view(name).substr(0, stem));
+    if (counter == _NextSuffix.end()) counter = _NextSuffix.emplace(name.substr(0, stem), 2).first;
+    int& next = counter->second;
     if (next < 2) next = 2;
+    char digits[16];
     for (;; ++next) {
-        std::string candidate = wanted + std::to_string(next);
-        if (!taken(candidate)) {
+        const char* end = std::to_chars(digits, digits + sizeof digits, next).ptr;
+        name.resize(stem);
+        name.append(digits, std::size_t(end - digits));
+        if (!ChildNameTaken(name, except)) {
             ++next;
-            return candidate;
+            return;
         }
     }
 }
@@ -185,9 +221,14 @@ Node* Node::AddChild(Node* child, int index) {
         return nullptr;
     }
     // A name still free is kept as it is (no copy: a pooled node coming back allocates nothing).
-    if (ChildNameTaken(child->_Name, child)) child->_Name = UniqueChildName(child->_Name, child);
+    // A taken one is numbered from the part of it that was given, in the child's own string.
+    if (ChildNameTaken(child->_Name, child)) {
+        const std::uint32_t stem = child->_NameStem ? child->_NameStem : static_cast<std::uint32_t>(child->_Name.size());
+        NumberName(child->_Name, stem, child);
+        child->_NameStem = stem;
+    }
     child->_Parent = this;
-    ++_ModeEpoch;
+    child->RefreshEffectiveMode();
     IndexChildName(child);
     if (index >= 0 && _ChildHoles) CloseChildHoles(); // an index counts the children, not the holes
     const bool append = index < 0 || index >= static_cast<int>(_Children.size());
@@ -233,11 +274,13 @@ void Node::DetachChildAt(std::size_t index, bool notify) {
         }
         // Half holes: closed now, so a parent that only ever loses children stays small.
         if (_ChildHoles > 16 && std::size_t(_ChildHoles) * 2 > _Children.size()) CloseChildHoles();
+        // And gives back the room of a crowd that has gone.
+        if (_Children.capacity() > 256 && _Children.capacity() > 4 * _Children.size()) _Children.shrink_to_fit();
     }
     if (_ChildIndicesStaleFrom > _Children.size()) _ChildIndicesStaleFrom = static_cast<std::uint32_t>(_Children.size());
     UnindexChildName(child);
     child->_Parent = nullptr;
-    ++_ModeEpoch;
+    child->RefreshEffectiveMode();
 }
 
 std::unique_ptr<Node> Node::RemoveChild(Node* child) {
@@ -273,18 +316,9 @@ void Node::MoveChild(Node* child, int toIndex) {
     else
         std::rotate(_Children.begin() + std::ptrdiff_t(to), it, it + 1);
     MarkChildIndicesStale(std::min(from, to));
-    // Its subtree leaves the process lists and comes back at its new place.
-    // (Each entry of the subtree is made stale, to go as a departed one's does.)
+    // Its subtree leaves the process lists before the next pass and comes back at its new place.
     if (_Tree && !_Tree->_ListsDirty) {
-        std::vector<Node*> stack{child};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            _Tree->NoteDeparted(n);
-            ++n->_EnterSerial;
-            for (Node* c : n->_Children)
-                if (c) stack.push_back(c); // (holes skipped)
-        }
+        ForEachInSubtree(child, [tree = _Tree](Node* n) { tree->NoteRelisted(n); });
         _Tree->NoteEntered(child);
     }
 }
@@ -401,7 +435,6 @@ void Node::CloseChildHoles() const {
 
 void Node::PropagateEnterTree(SceneTree* tree) {
     _Tree = tree;
-    ++_EnterSerial;
     EnterTree();
     TreeEntered.Emit();
     // Children may be added or removed by the handlers: walk over a snapshot.
@@ -444,6 +477,12 @@ void Node::SetProcess(bool enabled) {
     if (_Tree) _Tree->NoteProcessingChanged(this, false);
 }
 
+void Node::SetProcessIdle(bool idle) {
+    if (_ProcessIdle == idle) return;
+    _ProcessIdle = idle;
+    if (_ListedIn) _ListedIn->UpdateEntryIdle(this);
+}
+
 void Node::SetPhysicsProcess(bool enabled) {
     if (_PhysicsEnabled == enabled) return;
     _PhysicsEnabled = enabled;
@@ -453,24 +492,41 @@ void Node::SetPhysicsProcess(bool enabled) {
 void Node::SetProcessPriority(int priority) {
     if (_ProcessPriority == priority) return;
     _ProcessPriority = priority;
-    // Its entries go as a departed node's do, and it alone comes back at its new place.
+    // Its entries go before the next pass, and it alone comes back at its new place.
     if (_Tree && !_Tree->_ListsDirty) {
-        _Tree->NoteDeparted(this);
-        ++_EnterSerial;
-        _Tree->NoteProcessingChanged(this, false); // (each list it runs in merges it in)
-        _Tree->NoteProcessingChanged(this, true);
+        _Tree->NoteRelisted(this);
+        _Tree->NoteArrivedAlone(this);
     }
 }
 
-ProcessMode Node::GetEffectiveProcessMode() const {
-    for (const Node* n = this; n; n = n->_Parent)
-        if (n->_ProcessMode != ProcessMode::Inherit) return n->_ProcessMode;
-    return ProcessMode::Pausable;
+void Node::SetProcessMode(ProcessMode mode) {
+    if (_ProcessMode == mode) return;
+    _ProcessMode = mode;
+    RefreshEffectiveMode();
+}
+
+void Node::RefreshEffectiveMode() {
+    // Down the subtree while the resolved mode changes; a child with a mode of its own stops it.
+    std::vector<Node*> stack;
+    Node* n = this;
+    for (;;) {
+        ProcessMode m = n->_ProcessMode;
+        if (m == ProcessMode::Inherit) m = n->_Parent ? n->_Parent->_EffectiveMode : ProcessMode::Pausable;
+        if (m != n->_EffectiveMode) {
+            n->_EffectiveMode = m;
+            if (n->_ListedIn) n->_ListedIn->UpdateEntryMode(n);
+            for (Node* c : n->_Children)
+                if (c && c->_ProcessMode == ProcessMode::Inherit) stack.push_back(c);
+        }
+        if (stack.empty()) return;
+        n = stack.back();
+        stack.pop_back();
+    }
 }
 
 bool Node::CanProcess() const {
     if (!_Tree) return false;
-    switch (GetEffectiveProcessMode()) {
+    switch (_EffectiveMode) {
         case ProcessMode::Always: return true;
         case ProcessMode::Disabled: return false;
         case ProcessMode::WhenPaused: return _Tree->IsPaused();

@@ -27,7 +27,7 @@ namespace Engine {
 class SceneTree;
 class Tween;
 
-enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
+enum class ProcessMode : std::uint8_t { Inherit, Pausable, WhenPaused, Always, Disabled };
 
 class Node : public Object {
     // What the tree's passes read of every node on every tick, together at the front (a match
@@ -38,12 +38,15 @@ class Node : public Object {
     ProcessMode _ProcessMode = ProcessMode::Inherit;
     bool _ProcessEnabled = false;
     bool _PhysicsEnabled = false;
-    // Counts this node's entries into a tree: the tree's process lists tell an entry made before
-    // the node left from one made after it came back.
-    std::uint32_t _EnterSerial = 0;
-    // Bumped whenever a process mode is set or a node is linked to or unlinked from a parent: a
-    // pass may keep a parent's effective mode while it stays the same.
-    static inline std::uint32_t _ModeEpoch = 0;
+    // Switched on but resting: the process pass passes it by (see SetProcessIdle).
+    bool _ProcessIdle = false;
+    // The mode after resolving Inherit up the tree, kept current as modes are set and nodes are
+    // linked and unlinked (the passes read it for every node).
+    ProcessMode _EffectiveMode = ProcessMode::Pausable;
+    void RefreshEffectiveMode();
+    // Every node of the subtree under `root`, root included, in no set order (holes skipped).
+    template <class F>
+    static void ForEachInSubtree(Node* root, F&& visit);
 
 public:
     explicit Node(std::string name = {});
@@ -112,6 +115,8 @@ public:
     // ---- processing ----
     void SetProcess(bool enabled);
     bool IsProcessing() const { return _ProcessEnabled; }
+    // Whether a processing node is resting (SetProcessIdle): switched on, but not called.
+    bool IsProcessIdle() const { return _ProcessIdle; }
     void SetPhysicsProcess(bool enabled);
     bool IsPhysicsProcessing() const { return _PhysicsEnabled; }
     void SetProcessInput(bool enabled) { _InputEnabled = enabled; }
@@ -120,13 +125,10 @@ public:
     bool IsProcessingUnhandledInput() const { return _UnhandledInputEnabled; }
     void SetProcessPriority(int priority);
     int GetProcessPriority() const { return _ProcessPriority; }
-    void SetProcessMode(ProcessMode mode) {
-        _ProcessMode = mode;
-        ++_ModeEpoch;
-    }
+    void SetProcessMode(ProcessMode mode);
     ProcessMode GetProcessMode() const { return _ProcessMode; }
     // The mode after resolving Inherit up the tree (the root's Inherit means Pausable).
-    ProcessMode GetEffectiveProcessMode() const;
+    ProcessMode GetEffectiveProcessMode() const { return _EffectiveMode; }
     // Whether this node runs now, given the tree's pause state.
     bool CanProcess() const;
 
@@ -151,6 +153,13 @@ public:
     Signal<Node*> ChildExitingTree;
 
 protected:
+    // A node that processes but has nothing to do until something changes it (an effect that
+    // has ended) rests: it stays switched on and keeps its place in the process order, and the
+    // process pass passes it by without reading it until it wakes, also when it is woken earlier
+    // in the same pass (it then runs in that pass, as it would have). Only the node's own class
+    // knows when it may rest, and it must wake on every change that gives it work again.
+    void SetProcessIdle(bool idle);
+
     // Hooks for derived classes.
     virtual void EnterTree() {}
     virtual void Ready() {}
@@ -166,11 +175,17 @@ private:
     void PropagateEnterTree(SceneTree* tree);
     void PropagateReady();
     void PropagateExitTree();
-    std::string UniqueChildName(const std::string& wanted, const Node* except) const;
+    // Writes into `name` its first `stem` characters followed by the next number free among the
+    // children (the numbers of a stem only grow), reusing the string's storage.
+    void NumberName(std::string& name, std::size_t stem, const Node* except) const;
     bool ChildNameTaken(const std::string& name, const Node* except) const;
     void DetachChildAt(std::size_t index, bool notify);
 
     std::string _Name;
+    // Length of the part of the name it was given, before a number added to make it unique
+    // among its siblings (0: the name is as given). A pooled node that comes back to a parent
+    // where its numbered name is taken is numbered again from that part, not from its old number.
+    std::uint32_t _NameStem = 0;
     // The children in order. A child taken out leaves a hole (null) behind rather than moving
     // every later sibling (a pool handing back its shots one by one from a crowded parent);
     // the holes are closed before anyone outside sees the list, and when they pass half of it.
@@ -189,7 +204,12 @@ private:
     std::vector<std::unordered_map<std::string, Node*>::node_type> _SpareNameEntries;
     void IndexChildName(Node* child);
     void UnindexChildName(const Node* child);
-    mutable std::unordered_map<std::string, int> _NextSuffix;
+    // The next number of each stem, found by a view of the stem (no string made to look).
+    struct StemHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, int, StemHash, std::equal_to<>> _NextSuffix;
     std::vector<std::string> _Groups;
     std::map<std::string, Variant, std::less<>> _Meta;
     bool _InputEnabled = false;
@@ -197,10 +217,11 @@ private:
     bool _ReadyDone = false;
     bool _Pooled = false;
     bool _Freeing = false;
-    // Where this node's entries stood in the tree's process lists when last placed (a hint,
-    // checked before use).
-    std::uint32_t _ProcessSlot = 0;
-    std::uint32_t _PhysicsSlot = 0;
+    // Where this node's entries stand in the process lists of _ListedIn (NoSlot: not listed).
+    static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
+    std::uint32_t _ProcessSlot = NoSlot;
+    std::uint32_t _PhysicsSlot = NoSlot;
+    SceneTree* _ListedIn = nullptr;
     // Position among the parent's children, renumbered on demand after the children changed
     // other than by an append (the process lists compare tree positions with it).
     mutable std::uint32_t _IndexInParent = 0;

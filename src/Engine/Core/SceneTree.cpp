@@ -52,8 +52,8 @@ void SceneTree::Shutdown() {
     _Timers.clear();
     _Root->PropagateExitTree();
     _Root.reset();
-    _ProcessList.clear();
-    _PhysicsList.clear();
+    ForgetListedNodes(); // (pooled nodes that outlive the tree)
+    _Entered.clear();
     // Nodes the exit handlers took out of the tree and queued for freeing belong to no one
     // now that the root is gone: free them rather than drop the queue.
     FlushFrees();
@@ -131,43 +131,138 @@ void StableSortByPriority(std::vector<E>& list, std::vector<E>& scratch, Key key
 }
 } // namespace
 
+std::uint32_t& SceneTree::SlotOf(Node* node, const ProcessList& list) {
+    return list.physics ? node->_PhysicsSlot : node->_ProcessSlot;
+}
+
+// Every listed node forgets its places (the lists are about to be cleared or rebuilt).
+void SceneTree::ForgetListedNodes() {
+    for (ProcessList* list : {&_ProcessList, &_PhysicsList}) {
+        for (const ListEntry& e : list->entries)
+            if (e.node) {
+                SlotOf(e.node, *list) = Node::NoSlot;
+                e.node->_ListedIn = nullptr;
+            }
+        list->entries.clear();
+        list->holes = 0;
+    }
+    _Removals.clear();
+}
+
 void SceneTree::RebuildProcessLists() {
-    _ProcessList.clear();
-    _PhysicsList.clear();
+    ForgetListedNodes();
+    _Entered.clear();
+    _ListsDirty = false;
     if (!_Root) return;
     // Depth-first walk gives tree order; a stable sort by priority keeps it among equals.
     static thread_local std::vector<Node*> stack;
-    static thread_local std::vector<Entry> scratch;
+    static thread_local std::vector<ListEntry> scratch;
     stack.clear();
     stack.push_back(_Root.get());
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->_ProcessEnabled) _ProcessList.push_back({n, n->GetLife(), n->_EnterSerial});
-        if (n->_PhysicsEnabled) _PhysicsList.push_back({n, n->GetLife(), n->_EnterSerial});
+        if (n->_ProcessEnabled) _ProcessList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode, n->_ProcessIdle});
+        if (n->_PhysicsEnabled) _PhysicsList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode});
         for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
             if (*it) stack.push_back(*it); // (holes skipped)
     }
-    const auto priority = [](const Entry& e) { return e.node->_ProcessPriority; };
-    StableSortByPriority(_ProcessList, scratch, priority);
-    StableSortByPriority(_PhysicsList, scratch, priority);
-    for (std::size_t i = 0; i < _ProcessList.size(); ++i) _ProcessList[i].node->_ProcessSlot = std::uint32_t(i);
-    for (std::size_t i = 0; i < _PhysicsList.size(); ++i) _PhysicsList[i].node->_PhysicsSlot = std::uint32_t(i);
-    _ListsDirty = false;
-    _ProcessDepartedFrom = _PhysicsDepartedFrom = NoDeparture;
-    _Entered.clear();
+    for (ProcessList* list : {&_ProcessList, &_PhysicsList}) {
+        StableSortByPriority(list->entries, scratch, [](const ListEntry& e) { return e.priority; });
+        for (std::size_t i = 0; i < list->entries.size(); ++i) Place(*list, i);
+    }
 }
 
-// What waits in _Entered: roots of subtrees to merge in whole (serial WholeSubtree), and nodes to
-// merge in on their own, their children staying as they are listed (serial SingleNode).
-namespace {
-constexpr std::uint32_t WholeSubtree = 0;
-constexpr std::uint32_t SingleNode = 1;
-} // namespace
+void SceneTree::Place(ProcessList& list, std::size_t at) {
+    Node* n = list.entries[at].node;
+    SlotOf(n, list) = std::uint32_t(at);
+    n->_ListedIn = this;
+}
+
+void SceneTree::ClearEntry(ProcessList& list, Node* node) {
+    std::uint32_t& slot = SlotOf(node, list);
+    if (slot == Node::NoSlot) return;
+    list.entries[slot].node = nullptr;
+    ++list.holes;
+    slot = Node::NoSlot;
+    if (node->_ProcessSlot == Node::NoSlot && node->_PhysicsSlot == Node::NoSlot) node->_ListedIn = nullptr;
+}
+
+void SceneTree::DropEntries(Node* node) {
+    ClearEntry(_ProcessList, node);
+    ClearEntry(_PhysicsList, node);
+}
+
+void SceneTree::UpdateEntryMode(Node* node) {
+    for (ProcessList* list : {&_ProcessList, &_PhysicsList})
+        if (const std::uint32_t slot = SlotOf(node, *list); slot != Node::NoSlot)
+            list->entries[slot].mode = node->_EffectiveMode;
+}
+
+void SceneTree::UpdateEntryIdle(Node* node) {
+    if (node->_ProcessSlot != Node::NoSlot) _ProcessList.entries[node->_ProcessSlot].idle = node->_ProcessIdle;
+}
+
+void SceneTree::NoteDeparted(Node* node) { NoteRelisted(node); }
+
+void SceneTree::NoteRelisted(Node* node) {
+    if (node->_ListedIn == this) _Removals.push_back({node, node->GetLife(), RemovalKind::Always});
+}
+
+void SceneTree::NoteArrivedAlone(Node* node) {
+    if (!_ListsDirty) _Entered.push_back({node, node->GetLife(), ArrivalKind::SingleNode});
+}
 
 void SceneTree::NoteEntered(Node* root) {
     if (_ListsDirty) return; // the next pass walks the whole tree anyway
-    _Entered.push_back({root, root->GetLife(), WholeSubtree});
+    _Entered.push_back({root, root->GetLife(), ArrivalKind::WholeSubtree});
+}
+
+void SceneTree::NoteProcessingChanged(Node* node, bool physics) {
+    if (_ListsDirty) return; // the next pass walks the whole tree anyway
+    const bool enabled = physics ? node->_PhysicsEnabled : node->_ProcessEnabled;
+    const bool listed = node->_ListedIn == this && (physics ? node->_PhysicsSlot : node->_ProcessSlot) != Node::NoSlot;
+    if (!enabled) {
+        // Dropped before the next pass unless it is on again by then; until then the passes skip it.
+        if (listed) _Removals.push_back({node, node->GetLife(), physics ? RemovalKind::PhysicsOff : RemovalKind::ProcessOff});
+        return;
+    }
+    // The node alone: its children keep their entries, and a list that holds it already is
+    // left as it is (switched back on before its entry went).
+    if (!listed) NoteArrivedAlone(node);
+}
+
+void SceneTree::ApplyRemovals() {
+    for (const Removal& r : _Removals) {
+        if (!r.life->alive || r.node->_ListedIn != this) continue;
+        switch (r.kind) {
+            case RemovalKind::Always: DropEntries(r.node); break;
+            case RemovalKind::ProcessOff:
+                if (!r.node->_ProcessEnabled) ClearEntry(_ProcessList, r.node);
+                break;
+            case RemovalKind::PhysicsOff:
+                if (!r.node->_PhysicsEnabled) ClearEntry(_PhysicsList, r.node);
+                break;
+        }
+    }
+    const std::size_t used = _Removals.size();
+    _Removals.clear();
+    // A burst (thousands of nodes leaving in one frame) keeps its room only until a quieter frame.
+    if (_Removals.capacity() > 4096 && used < _Removals.capacity() / 8) _Removals.shrink_to_fit();
+}
+
+// Closes every hole in one pass, keeping the order of the rest.
+void SceneTree::CompactProcessList(ProcessList& list) {
+    std::vector<ListEntry>& entries = list.entries;
+    std::size_t kept = 0;
+    while (kept < entries.size() && entries[kept].node) ++kept;
+    for (std::size_t i = kept; i < entries.size(); ++i) {
+        if (!entries[i].node) continue;
+        entries[kept] = entries[i];
+        Place(list, kept++);
+    }
+    entries.resize(kept);
+    list.holes = 0;
 }
 
 namespace {
@@ -178,10 +273,38 @@ int Depth(const Node* n) {
 }
 } // namespace
 
+// Where a node of the given priority under `root` goes: after every listed node of its priority
+// that comes before `root` in tree order, and before any hole that follows them (so that a hole
+// the node left is found right there).
+std::size_t SceneTree::MergeTarget(const ProcessList& list, int priority, const Node* root, int rootDepth) const {
+    const std::vector<ListEntry>& entries = list.entries;
+    const auto runBegin = std::lower_bound(entries.begin(), entries.end(), priority,
+                                           [](const ListEntry& e, int p) { return e.priority < p; });
+    const auto runEnd = std::upper_bound(runBegin, entries.end(), priority,
+                                         [](int p, const ListEntry& e) { return p < e.priority; });
+    // Binary search over the run, holes told nothing: the listed nodes in [begin, lo) come before
+    // root, those in [hi, end) do not.
+    const std::size_t begin = std::size_t(runBegin - entries.begin());
+    std::size_t lo = begin, hi = std::size_t(runEnd - entries.begin());
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        std::size_t j = mid;
+        while (j < hi && !entries[j].node) ++j;
+        if (j == hi)
+            hi = mid;
+        else if (TreeOrderBefore(entries[j].node, root, rootDepth))
+            lo = j + 1;
+        else
+            hi = mid;
+    }
+    while (lo > begin && !entries[lo - 1].node) --lo;
+    return lo;
+}
+
 // Merges the subtrees that entered (or moved) since the last pass, and the single nodes that
 // turned processing on or changed priority, into the lists: each new entry goes where the walk of
 // the whole tree would have put it (after every entry of its priority that comes before its node
-// in tree order), all of them in one pass over the lists.
+// in tree order).
 void SceneTree::MergeEnteredIntoProcessLists() {
     // Roots still in this tree, each once, and none inside another's subtree.
     static thread_local std::vector<Node*> roots;
@@ -189,8 +312,8 @@ void SceneTree::MergeEnteredIntoProcessLists() {
     static thread_local std::vector<Node*> singles;
     roots.clear();
     singles.clear();
-    for (const Entry& e : _Entered)
-        if (e.life->alive && e.node->_Tree == this) (e.serial == SingleNode ? singles : roots).push_back(e.node);
+    for (const Arrival& a : _Entered)
+        if (a.life->alive && a.node->_Tree == this) (a.kind == ArrivalKind::SingleNode ? singles : roots).push_back(a.node);
     _Entered.clear();
     sortedRoots.assign(roots.begin(), roots.end());
     std::sort(sortedRoots.begin(), sortedRoots.end());
@@ -202,8 +325,7 @@ void SceneTree::MergeEnteredIntoProcessLists() {
     });
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    // Single nodes come in on their own unless a subtree brings them (their entries are looked
-    // for per list below: one may be listed in one list and due in the other).
+    // Single nodes come in on their own unless a subtree brings them.
     const std::size_t subtrees = roots.size();
     for (Node* n : singles) {
         bool brought = false;
@@ -219,81 +341,91 @@ void SceneTree::MergeEnteredIntoProcessLists() {
     wholeSubtrees.assign(roots.begin(), roots.begin() + std::ptrdiff_t(subtrees));
     std::sort(wholeSubtrees.begin(), wholeSubtrees.end());
     std::sort(roots.begin(), roots.end(), [](const Node* a, const Node* b) { return TreeOrderBefore(a, b); });
+    MergeInto(_ProcessList, roots, wholeSubtrees);
+    MergeInto(_PhysicsList, roots, wholeSubtrees);
+}
 
+void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, const std::vector<Node*>& wholeSubtrees) {
     struct Incoming {
         std::size_t target;
         int priority;
         std::size_t rank;
-        Entry entry;
+        ListEntry entry;
     };
     static thread_local std::vector<Incoming> incoming;
     static thread_local std::vector<Node*> stack;
-    const auto mergeInto = [&](std::vector<Entry>& list, bool physics) {
-        incoming.clear();
-        for (std::size_t k = 0; k < roots.size(); ++k) {
-            Node* root = roots[k];
-            bool haveTarget = false;
-            int targetPriority = 0;
-            std::size_t target = 0;
-            const int rootDepth = Depth(root);
-            const bool whole = std::binary_search(wholeSubtrees.begin(), wholeSubtrees.end(), root);
-            if (!whole && HasEntry(list, physics ? root->_PhysicsSlot : root->_ProcessSlot, root)) continue;
-            stack.clear();
-            stack.push_back(root);
-            while (!stack.empty()) {
-                Node* n = stack.back();
-                stack.pop_back();
-                if (whole)
-                    for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
-                        if (*it) stack.push_back(*it); // (holes skipped)
-                if (!(physics ? n->_PhysicsEnabled : n->_ProcessEnabled)) continue;
-                const int priority = n->_ProcessPriority;
-                if (!haveTarget || priority != targetPriority) {
-                    const auto runBegin = std::lower_bound(list.begin(), list.end(), priority, [](const Entry& e, int p) {
-                        return e.node->_ProcessPriority < p;
-                    });
-                    const auto runEnd = std::upper_bound(runBegin, list.end(), priority, [](int p, const Entry& e) {
-                        return p < e.node->_ProcessPriority;
-                    });
-                    const auto at = std::partition_point(runBegin, runEnd, [&](const Entry& e) {
-                        return TreeOrderBefore(e.node, root, rootDepth);
-                    });
-                    target = static_cast<std::size_t>(at - list.begin());
-                    targetPriority = priority;
-                    haveTarget = true;
-                }
-                incoming.push_back({target, priority, k, {n, n->GetLife(), n->_EnterSerial}});
+    incoming.clear();
+    const bool physics = list.physics;
+    for (std::size_t k = 0; k < roots.size(); ++k) {
+        Node* root = roots[k];
+        bool haveTarget = false;
+        int targetPriority = 0;
+        std::size_t target = 0;
+        const int rootDepth = Depth(root);
+        const bool whole = std::binary_search(wholeSubtrees.begin(), wholeSubtrees.end(), root);
+        stack.clear();
+        stack.push_back(root);
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (whole)
+                for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
+                    if (*it) stack.push_back(*it); // (holes skipped)
+            if (!(physics ? n->_PhysicsEnabled : n->_ProcessEnabled)) continue;
+            if (n->_ListedIn && n->_ListedIn != this) n->_ListedIn->DropEntries(n); // (moved between trees)
+            if (SlotOf(n, list) != Node::NoSlot) continue; // listed already
+            const int priority = n->_ProcessPriority;
+            if (!haveTarget || priority != targetPriority) {
+                target = MergeTarget(list, priority, root, rootDepth);
+                targetPriority = priority;
+                haveTarget = true;
             }
+            incoming.push_back({target, priority, k, {n, priority, n->_EffectiveMode, !physics && n->_ProcessIdle}});
         }
-        if (incoming.empty()) return;
-        // Same place: lower priority first, then the earlier subtree; within one subtree the
-        // walk's order stands (stable).
-        std::stable_sort(incoming.begin(), incoming.end(), [](const Incoming& a, const Incoming& b) {
-            if (a.target != b.target) return a.target < b.target;
-            if (a.priority != b.priority) return a.priority < b.priority;
-            return a.rank < b.rank;
-        });
-        // In place from the back: only the entries after the first new one move (a pool's
-        // children come back at the end of their parent, mostly at the end of the list).
-        std::size_t source = list.size();
-        list.resize(list.size() + incoming.size());
-        std::size_t place = list.size();
-        const auto placed = [&](std::size_t at) {
-            Node* n = list[at].node;
-            (physics ? n->_PhysicsSlot : n->_ProcessSlot) = std::uint32_t(at);
-        };
-        for (std::size_t k = incoming.size(); k-- > 0;) {
-            while (source > incoming[k].target) {
-                list[--place] = std::move(list[--source]);
-                placed(place);
+    }
+    if (incoming.empty()) return;
+    // Same place: lower priority first, then the earlier subtree; within one subtree the
+    // walk's order stands (stable).
+    std::stable_sort(incoming.begin(), incoming.end(), [](const Incoming& a, const Incoming& b) {
+        if (a.target != b.target) return a.target < b.target;
+        if (a.priority != b.priority) return a.priority < b.priority;
+        return a.rank < b.rank;
+    });
+    // One pass from the first place on, the entries in place (so the places stay true as it
+    // goes): an arrival waits in line before the entry at its place, and every entry met while
+    // the line is not empty joins its end and gives its place to the line's front. A hole ends
+    // the move: what follows stays put. So a node switched off and on again takes back its own
+    // hole, and an arrival costs the entries up to the next hole, not the rest of the list.
+    std::vector<ListEntry>& entries = list.entries;
+    static thread_local std::vector<ListEntry> line;
+    line.clear();
+    std::size_t front = 0, k = 0, i = incoming.front().target;
+    for (;;) {
+        while (k < incoming.size() && incoming[k].target == i) line.push_back(incoming[k++].entry);
+        if (front == line.size()) {
+            line.clear();
+            front = 0;
+            if (k == incoming.size()) break;
+            i = incoming[k].target;
+            continue;
+        }
+        if (i == entries.size()) { // the rest go at the end
+            for (; front < line.size(); ++front) {
+                entries.push_back(line[front]);
+                Place(list, entries.size() - 1);
             }
-            list[--place] = std::move(incoming[k].entry);
-            placed(place);
+            break;
         }
-        incoming.clear();
-    };
-    mergeInto(_ProcessList, false);
-    mergeInto(_PhysicsList, true);
+        if (entries[i].node)
+            line.push_back(entries[i]);
+        else
+            --list.holes;
+        entries[i] = line[front++];
+        Place(list, i);
+        ++i;
+    }
+    line.clear();
+    incoming.clear();
 }
 
 bool SceneTree::TreeOrderBefore(const Node* a, const Node* b) {
@@ -322,74 +454,17 @@ bool SceneTree::TreeOrderBefore(const Node* a, const Node* b, int depthOfB) {
     return a->IndexInParent() < b->IndexInParent();
 }
 
-// Before a pass: a node that entered needs the walk; nodes that only left are dropped from the
-// lists as they stand, which keeps tree order and priority order.
+// Before a pass: the entries due to go leave holes, holes past a share of a list are closed, and
+// the arrivals are merged in where a walk of the whole tree would put them.
 void SceneTree::RefreshProcessLists() {
     if (_ListsDirty) {
         RebuildProcessLists();
         return;
     }
-    if (_ProcessDepartedFrom < _ProcessList.size()) CompactProcessList(_ProcessList, _ProcessDepartedFrom, false);
-    if (_PhysicsDepartedFrom < _PhysicsList.size()) CompactProcessList(_PhysicsList, _PhysicsDepartedFrom, true);
-    _ProcessDepartedFrom = _PhysicsDepartedFrom = NoDeparture;
+    if (!_Removals.empty()) ApplyRemovals();
+    for (ProcessList* list : {&_ProcessList, &_PhysicsList})
+        if (list->holes >= 64 && list->holes * 4 > list->entries.size()) CompactProcessList(*list);
     if (!_Entered.empty()) MergeEnteredIntoProcessLists();
-}
-
-bool SceneTree::HasEntry(const std::vector<Entry>& list, std::uint32_t slot, const Node* node) const {
-    // (The life token tells a node from an earlier one freed at the same address.)
-    return slot < list.size() && list[slot].node == node && list[slot].serial == node->_EnterSerial &&
-           list[slot].life == node->GetLife();
-}
-
-void SceneTree::NoteDeparted(const Node* node) {
-    if (_ListsDirty) return; // the next pass walks the whole tree anyway
-    // A node found at its slot hint has its entry there (also one whose flag went off since);
-    // a node with processing on and no valid hint may have one on its way in or elsewhere, so
-    // the whole list is looked through.
-    const auto note = [this, node](const std::vector<Entry>& list, std::uint32_t slot, bool enabled, std::size_t& from) {
-        if (HasEntry(list, slot, node))
-            from = std::min<std::size_t>(from, slot);
-        else if (enabled)
-            from = 0;
-    };
-    note(_ProcessList, node->_ProcessSlot, node->_ProcessEnabled, _ProcessDepartedFrom);
-    note(_PhysicsList, node->_PhysicsSlot, node->_PhysicsEnabled, _PhysicsDepartedFrom);
-}
-
-void SceneTree::NoteProcessingChanged(Node* node, bool physics) {
-    if (_ListsDirty) return; // the next pass walks the whole tree anyway
-    std::vector<Entry>& list = physics ? _PhysicsList : _ProcessList;
-    const std::uint32_t slot = physics ? node->_PhysicsSlot : node->_ProcessSlot;
-    const bool enabled = physics ? node->_PhysicsEnabled : node->_ProcessEnabled;
-    const bool listed = HasEntry(list, slot, node);
-    if (!enabled) {
-        // Dropped at the next pass, as a departure is; until then the passes skip it.
-        if (listed) (physics ? _PhysicsDepartedFrom : _ProcessDepartedFrom) = std::min<std::size_t>(physics ? _PhysicsDepartedFrom : _ProcessDepartedFrom, slot);
-        return;
-    }
-    if (listed) return; // switched back on before its entry went
-    // The node alone: its children keep their entries, and a list that holds it already is
-    // left as it is.
-    if (!_ListsDirty) _Entered.push_back({node, node->GetLife(), SingleNode});
-}
-
-// Drops the entries from `from` on whose node left or switched this processing off (an entry
-// made before its node left goes, also when the node has come back since), keeping the order of
-// the rest.
-void SceneTree::CompactProcessList(std::vector<Entry>& list, std::size_t from, bool physics) {
-    std::size_t kept = from;
-    for (std::size_t i = from; i < list.size(); ++i) {
-        Entry& e = list[i];
-        if (!e.life->alive || e.node->_Tree != this || e.node->_EnterSerial != e.serial) continue;
-        if (!(physics ? e.node->_PhysicsEnabled : e.node->_ProcessEnabled)) continue;
-        if (kept != i) {
-            list[kept] = std::move(e);
-            Node* n = list[kept].node;
-            (physics ? n->_PhysicsSlot : n->_ProcessSlot) = std::uint32_t(kept);
-        }
-        ++kept;
-    }
-    list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
 }
 
 namespace {
@@ -403,39 +478,17 @@ bool RunsIn(ProcessMode mode, bool paused) {
 }
 } // namespace
 
-// Node::CanProcess for a node of this tree, keeping the last parent's effective mode while no
-// mode or parent link changed (the siblings of a crowd share it).
-struct SceneTree::ModeCache {
-    const Node* parent = nullptr;
-    std::uint32_t epoch = 0;
-    bool valid = false;
-    ProcessMode mode = ProcessMode::Pausable;
-    bool CanProcess(const Node* n, bool paused) {
-        ProcessMode m = n->_ProcessMode;
-        if (m == ProcessMode::Inherit) {
-            const Node* p = n->_Parent;
-            if (!valid || p != parent || epoch != Node::_ModeEpoch) {
-                parent = p;
-                epoch = Node::_ModeEpoch;
-                valid = true;
-                mode = p ? p->GetEffectiveProcessMode() : ProcessMode::Pausable;
-            }
-            m = mode;
-        }
-        return RunsIn(m, paused);
-    }
-};
-
+// The lists are only changed between passes, so handlers may add, remove or free nodes: a node
+// deleted leaves a hole at once, one that left or switched off is skipped by its own flags. A
+// resting node is skipped by its entry, which follows it at once: woken by a node before it in
+// the pass, it runs in the same pass.
 void SceneTree::RunPhysicsTick(double delta) {
     RefreshProcessLists();
-    // The list is only rebuilt between passes, so handlers may add, remove or free nodes:
-    // each entry keeps its node's life token, and dead or departed nodes are skipped.
-    ModeCache modes;
-    for (std::size_t i = 0; i < _PhysicsList.size(); ++i) {
-        const Entry& e = _PhysicsList[i];
-        if (!e.life->alive) continue;
+    const std::vector<ListEntry>& entries = _PhysicsList.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ListEntry& e = entries[i];
         Node* n = e.node;
-        if (n->_Tree != this || !n->_PhysicsEnabled || !modes.CanProcess(n, _Paused)) continue;
+        if (!n || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_PhysicsEnabled) continue;
         n->PhysicsProcess(delta);
     }
     ++_PhysicsFrameCount;
@@ -445,12 +498,11 @@ void SceneTree::RunPhysicsTick(double delta) {
 
 void SceneTree::RunProcess(double delta) {
     RefreshProcessLists();
-    ModeCache modes;
-    for (std::size_t i = 0; i < _ProcessList.size(); ++i) {
-        const Entry& e = _ProcessList[i];
-        if (!e.life->alive) continue;
+    const std::vector<ListEntry>& entries = _ProcessList.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ListEntry& e = entries[i];
         Node* n = e.node;
-        if (n->_Tree != this || !n->_ProcessEnabled || !modes.CanProcess(n, _Paused)) continue;
+        if (!n || e.idle || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_ProcessEnabled) continue;
         n->Process(delta);
     }
 }

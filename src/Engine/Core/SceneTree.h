@@ -119,32 +119,72 @@ public:
 
 private:
     friend class Node;
+    // A node and its life token (the input pass, whose handlers may free nodes).
     struct Entry {
         Node* node = nullptr;
         std::shared_ptr<ObjectLife> life;
-        std::uint32_t serial = 0; // the node's enter count when the entry was made
+    };
+    // One place in a process list: what a pass needs to skip a node without reading it. A node
+    // that leaves the list leaves a hole (node null) that keeps its priority, so the list stays
+    // sorted; holes are skipped by the passes, filled by nodes arriving next to them, and closed
+    // in one go once they pass a share of the list. A listed node always knows its place
+    // (Node::_ProcessSlot, _PhysicsSlot) and clears it when it is deleted, so a place that is no
+    // hole holds a live node.
+    struct ListEntry {
+        Node* node = nullptr;
+        int priority = 0;                          // the node's priority when it was listed
+        ProcessMode mode = ProcessMode::Pausable;  // the node's effective mode, kept current
+        bool idle = false;                         // the node rests (process list only), kept current
+    };
+    struct ProcessList {
+        std::vector<ListEntry> entries;
+        std::size_t holes = 0;
+        bool physics = false;
+    };
+    // A subtree appended or moved, merged in whole; or a node that turned processing on or
+    // changed priority, merged in on its own (its children staying as they are listed).
+    enum class ArrivalKind : std::uint8_t { WholeSubtree, SingleNode };
+    struct Arrival {
+        Node* node = nullptr;
+        std::shared_ptr<ObjectLife> life;
+        ArrivalKind kind = ArrivalKind::WholeSubtree;
+    };
+    // An entry to go before the next pass: a node that left, moved or changed priority goes from
+    // both lists; one that switched a processing off goes from that list unless it is on again.
+    // Until then the passes skip it by its own flags, as they always did.
+    enum class RemovalKind : std::uint8_t { Always, ProcessOff, PhysicsOff };
+    struct Removal {
+        Node* node = nullptr;
+        std::shared_ptr<ObjectLife> life;
+        RemovalKind kind = RemovalKind::Always;
     };
 
-    void MarkProcessListsDirty() { _ListsDirty = true; }
-    // A node leaving the tree: the lists keep their order and just lose its entries at the next
-    // pass, looked for from where its entries stand.
-    void NoteDeparted(const Node* node);
-    void CompactProcessList(std::vector<Entry>& list, std::size_t from, bool physics);
     void RebuildProcessLists();
     void RefreshProcessLists();
-    // A subtree appended under a node in the tree: merged into the lists before the next pass.
+    void ForgetListedNodes();
+    static std::uint32_t& SlotOf(Node* node, const ProcessList& list);
+    void ClearEntry(ProcessList& list, Node* node);
+    // A node being deleted, or listed by another tree: its entries go at once.
+    void DropEntries(Node* node);
+    // A node whose effective process mode changed: its entries follow.
+    void UpdateEntryMode(Node* node);
+    // A node that started or stopped resting: its process entry follows.
+    void UpdateEntryIdle(Node* node);
+    void NoteDeparted(Node* node);
+    void NoteRelisted(Node* node);
+    void NoteArrivedAlone(Node* node);
     void NoteEntered(Node* root);
-    void MergeEnteredIntoProcessLists();
-    // A node in the tree turned its processing (or its physics processing) on or off: off drops
-    // its entry at the next pass as a departure does, on merges it in, so timers and effects
-    // that start and stop all the time never make the whole tree be walked again.
     void NoteProcessingChanged(Node* node, bool physics);
-    bool HasEntry(const std::vector<Entry>& list, std::uint32_t slot, const Node* node) const;
+    void ApplyRemovals();
+    void CompactProcessList(ProcessList& list);
+    void MergeEnteredIntoProcessLists();
+    void MergeInto(ProcessList& list, const std::vector<Node*>& roots, const std::vector<Node*>& wholeSubtrees);
+    std::size_t MergeTarget(const ProcessList& list, int priority, const Node* root, int rootDepth) const;
+    void Place(ProcessList& list, std::size_t at);
     // Depth-first tree order: whether a comes before b (a != b, both in one tree).
     static bool TreeOrderBefore(const Node* a, const Node* b);
     // The same with b's depth (its count of ancestors) known.
     static bool TreeOrderBefore(const Node* a, const Node* b, int depthOfB);
-    struct ModeCache;
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);
@@ -169,13 +209,10 @@ private:
     int _FpsWindowFrames = 0;
 
     bool _ListsDirty = true;
-    // The first positions of the lists that may hold entries of nodes that left (none: npos).
-    static constexpr std::size_t NoDeparture = static_cast<std::size_t>(-1);
-    std::size_t _ProcessDepartedFrom = NoDeparture;
-    std::size_t _PhysicsDepartedFrom = NoDeparture;
-    std::vector<Entry> _Entered;
-    std::vector<Entry> _ProcessList;
-    std::vector<Entry> _PhysicsList;
+    std::vector<Arrival> _Entered;
+    std::vector<Removal> _Removals;
+    ProcessList _ProcessList;
+    ProcessList _PhysicsList{{}, 0, true};
     std::vector<WeakRef<Node>> _FreeQueue;
     std::vector<std::shared_ptr<SceneTreeTimer>> _Timers;
     std::vector<std::shared_ptr<Tween>> _Tweens;

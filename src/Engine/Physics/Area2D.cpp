@@ -15,19 +15,18 @@ void Area2D::ConfigureWorldObject(PhysicsWorld2D& world, PhysicsObjectId id) {
     world.SetMonitorable(id, _Monitorable);
     world.SetInputPickable(id, _Pickable);
     world.SetPickPriority(id, _PickPriority);
-    world.SetOverlapHandler(id, [this](const AreaOverlapEvent& e) { OnOverlap(e); });
+    world.SetOverlapCallback(id, [](void* self, const AreaOverlapEvent& e) { static_cast<Area2D*>(self)->OnOverlap(e); }, this);
     world.SetPickHandler(id, [this](const PickEvent& e) { OnPick(e); });
 }
 
 void Area2D::OnOverlap(const AreaOverlapEvent& e) {
-    if (!e.otherOwner) return;
+    CollisionObject2D* other = FromUserData(e.otherOwner, e.otherUserData);
+    if (!other) return;
     if (e.otherIsArea) {
-        auto* other = dynamic_cast<Area2D*>(e.otherOwner);
-        if (!other) return;
-        (e.entered ? AreaEntered : AreaExited).Emit(other);
+        // (Only Area2D makes area objects.)
+        if (other->GetKind() != PhysicsObjectKind::Area) return;
+        (e.entered ? AreaEntered : AreaExited).Emit(static_cast<Area2D*>(other));
     } else {
-        auto* other = dynamic_cast<CollisionObject2D*>(e.otherOwner);
-        if (!other) return;
         (e.entered ? BodyEntered : BodyExited).Emit(other);
     }
 }
@@ -66,27 +65,44 @@ void Area2D::SetPickPriority(int priority) {
 
 std::vector<CollisionObject2D*> Area2D::GetOverlappingBodies() const {
     std::vector<CollisionObject2D*> out;
-    PhysicsWorld2D* world = GetWorld();
-    if (!world) return out;
-    std::vector<PhysicsObjectId> ids;
-    world->GetOverlappingBodies(GetPhysicsId(), ids);
-    for (PhysicsObjectId id : ids)
-        if (CollisionObject2D* o = FromId(*world, id)) out.push_back(o);
+    GetOverlappingBodies(out);
     return out;
+}
+
+void Area2D::GetOverlappingBodies(std::vector<CollisionObject2D*>& out) const {
+    out.clear();
+    PhysicsWorld2D* world = GetWorld();
+    if (!world) return;
+    world->VisitOverlaps(GetPhysicsId(), [&](PhysicsObjectId id, bool isArea) {
+        if (!isArea)
+            if (CollisionObject2D* o = FromId(*world, id)) out.push_back(o);
+        return true;
+    });
 }
 
 std::vector<Area2D*> Area2D::GetOverlappingAreas() const {
     std::vector<Area2D*> out;
     PhysicsWorld2D* world = GetWorld();
     if (!world) return out;
-    std::vector<PhysicsObjectId> ids;
-    world->GetOverlappingAreas(GetPhysicsId(), ids);
-    for (PhysicsObjectId id : ids)
-        if (auto* a = dynamic_cast<Area2D*>(FromId(*world, id))) out.push_back(a);
+    world->VisitOverlaps(GetPhysicsId(), [&](PhysicsObjectId id, bool isArea) {
+        if (isArea)
+            if (CollisionObject2D* a = FromId(*world, id); a && a->GetKind() == PhysicsObjectKind::Area)
+                out.push_back(static_cast<Area2D*>(a));
+        return true;
+    });
     return out;
 }
 
-bool Area2D::HasOverlappingBodies() const { return !GetOverlappingBodies().empty(); }
+bool Area2D::HasOverlappingBodies() const {
+    PhysicsWorld2D* world = GetWorld();
+    bool found = false;
+    if (world)
+        world->VisitOverlaps(GetPhysicsId(), [&](PhysicsObjectId id, bool isArea) {
+            found = !isArea && FromId(*world, id) != nullptr;
+            return !found;
+        });
+    return found;
+}
 
 bool Area2D::OverlapsBody(const CollisionObject2D* body) const {
     PhysicsWorld2D* world = GetWorld();

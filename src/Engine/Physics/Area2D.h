@@ -28,6 +28,8 @@ public:
 
     // As of the end of the last physics step, in the order the objects entered the world.
     std::vector<CollisionObject2D*> GetOverlappingBodies() const;
+    // The same into a list the caller keeps (a hot path allocates nothing once it has grown).
+    void GetOverlappingBodies(std::vector<CollisionObject2D*>& out) const;
     std::vector<Area2D*> GetOverlappingAreas() const;
     bool HasOverlappingBodies() const;
     bool OverlapsBody(const CollisionObject2D* body) const;

@@ -58,6 +58,7 @@ void BroadPhase2D::LinkCells(std::uint32_t proxy) {
         _Loose.push_back(proxy);
         return;
     }
+    Widen(_Hot[proxy].bounds);
     const bool placed = p.Placed();
     int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)
@@ -122,6 +123,7 @@ void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     CellRange(bounds, x0, y0, x1, y1);
     if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
         Extend(bounds);
+        if (!p.loose) Widen(bounds);
         return;
     }
     Unlink(proxy);
@@ -135,7 +137,10 @@ void BroadPhase2D::Settle() {
         p.pending = false;
         int x0, y0, x1, y1;
         CellRange(_Hot[id].bounds, x0, y0, x1, y1);
-        if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) continue;
+        if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
+            if (!p.loose) Widen(_Hot[id].bounds);
+            continue;
+        }
         Unlink(id);
         p.x0 = x0, p.y0 = y0, p.x1 = x1, p.y1 = y1;
         LinkCells(id);
@@ -151,19 +156,36 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     if (--_ActiveCount == 0) {
         _Lo = {Inf, Inf};
         _Hi = {-Inf, -Inf};
+        _MaxSize = {};
     }
+}
+
+std::uint32_t BroadPhase2D::BeginQuery() {
+    if (!_Pending.empty()) Settle();
+    if (++_Stamp == 0) {
+        for (Hot& h : _Hot) h.stamp = 0;
+        _Stamp = 1;
+    }
+    return _Stamp;
+}
+
+bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const {
+    CellRange(b, x0, y0, x1, y1);
+    x0 = std::max(x0, _GridX);
+    y0 = std::max(y0, _GridY);
+    x1 = std::min(x1, _GridX + _GridW - 1);
+    y1 = std::min(y1, _GridY + _GridH - 1);
+    if (x0 > x1 || y0 > y1) return false;
+    const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
+    scanAll = cells > static_cast<long long>(_ActiveCount) + 16;
+    return true;
 }
 
 void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     // Nothing here near the box (a grid of a few objects, such as the objective, is asked by
     // every creature).
     if (!MayTouch(bounds)) return;
-    if (!_Pending.empty()) Settle();
-    if (++_Stamp == 0) { // wrapped: old stamps could match again
-        for (Hot& h : _Hot) h.stamp = 0;
-        _Stamp = 1;
-    }
-    const std::uint32_t stamp = _Stamp;
+    const std::uint32_t stamp = BeginQuery();
     auto visit = [&](std::uint32_t id) {
         Hot& h = _Hot[id];
         if (h.stamp == stamp) return;
@@ -172,15 +194,9 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     };
     for (std::uint32_t id : _Loose) visit(id);
     int x0, y0, x1, y1;
-    CellRange(bounds, x0, y0, x1, y1);
-    x0 = std::max(x0, _GridX);
-    y0 = std::max(y0, _GridY);
-    x1 = std::min(x1, _GridX + _GridW - 1);
-    y1 = std::min(y1, _GridY + _GridH - 1);
-    if (x0 > x1 || y0 > y1) return;
-    const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
-    if (cells > static_cast<long long>(_ActiveCount) + 16) {
-        // A query bigger than the crowd: looking at every proxy is cheaper than every cell.
+    bool scanAll = false;
+    if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
+    if (scanAll) {
         for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
             if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
         return;
@@ -188,6 +204,62 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             for (std::uint32_t id : Cell(x, y)) visit(id);
+}
+
+void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
+                         std::vector<std::uint32_t>& rim) {
+    if (!MayTouch(bounds)) return;
+    const std::uint32_t stamp = BeginQuery();
+    auto visit = [&](std::uint32_t id) {
+        Hot& h = _Hot[id];
+        if (h.stamp == stamp) return;
+        h.stamp = stamp;
+        if (!Touches(h.bounds, bounds)) return;
+        const int verdict = probe.Classify(h.bounds);
+        if (verdict > 0) inside.push_back(id);
+        else if (verdict == 0) rim.push_back(id);
+    };
+    for (std::uint32_t id : _Loose) visit(id);
+    int x0, y0, x1, y1;
+    bool scanAll = false;
+    if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
+    if (scanAll) {
+        for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
+            if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
+        return;
+    }
+    // A cell is taken as what its cells' map sends there, widened well past the rounding of
+    // that map. Whatever touches the shape touches it in a cell the shape reaches: a cell
+    // wholly outside is skipped (its proxies are seen from their other cells if they reach
+    // further). Every proxy listed in a cell lies within the cell grown by the largest box: a
+    // cell so grown and still wholly inside takes its proxies without a look at their boxes.
+    const double size = 1.0 / static_cast<double>(_InvCellSize);
+    const float growX = _MaxSize.x, growY = _MaxSize.y;
+    const bool canTakeWhole = std::isfinite(growX) && std::isfinite(growY);
+    for (int y = y0; y <= y1; ++y) {
+        const double cy0 = static_cast<double>(y) * size, cy1 = cy0 + size;
+        for (int x = x0; x <= x1; ++x) {
+            const std::vector<std::uint32_t>& cell = Cell(x, y);
+            if (cell.empty()) continue;
+            const double cx0 = static_cast<double>(x) * size, cx1 = cx0 + size;
+            const double slack = 1e-3 + size * 1e-4 + std::max(std::max(std::fabs(cx0), std::fabs(cx1)), std::max(std::fabs(cy0), std::fabs(cy1))) * 1e-6;
+            const Rect2 area(Vector2(static_cast<float>(cx0 - slack), static_cast<float>(cy0 - slack)),
+                             Vector2(static_cast<float>(cx1 - cx0 + 2.0 * slack), static_cast<float>(cy1 - cy0 + 2.0 * slack)));
+            const int verdict = probe.Classify(area);
+            if (verdict < 0) continue;
+            if (verdict > 0 && canTakeWhole &&
+                probe.Classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
+                for (std::uint32_t id : cell) {
+                    Hot& h = _Hot[id];
+                    if (h.stamp == stamp) continue;
+                    h.stamp = stamp;
+                    inside.push_back(id);
+                }
+                continue;
+            }
+            for (std::uint32_t id : cell) visit(id);
+        }
+    }
 }
 
 } // namespace Engine

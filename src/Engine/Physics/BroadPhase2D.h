@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Physics/AreaProbe2D.h"
 
 namespace Engine {
 
@@ -54,6 +55,11 @@ public:
     // Appends, each once, the proxies whose boxes intersect `bounds` (touching counts).
     // Order follows the grid, not the proxies: callers that need an order sort.
     void Query(const Rect2& bounds, std::vector<std::uint32_t>& out);
+    // The same proxies sorted by a wide area's probe (made of a shape lying within `bounds`):
+    // those wholly inside go to `inside`, those on its rim to `rim`, those outside nowhere. A
+    // cell wholly inside or outside the shape settles every proxy listed in it at once.
+    void Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
+               std::vector<std::uint32_t>& rim);
 
     float GetCellSize() const { return _CellSize; }
 
@@ -85,6 +91,12 @@ private:
         x1 = CellOf(b.position.x + b.size.x, _InvCellSize);
         y1 = CellOf(b.position.y + b.size.y, _InvCellSize);
     }
+    // Starts a query: pending proxies settled, a fresh stamp taken (after a wrap every old
+    // stamp is cleared, or it could match again).
+    std::uint32_t BeginQuery();
+    // The cells of a query box that lie in the grid; false when there are none. A box over more
+    // cells than there are proxies is cheaper answered by a look at every proxy (`scanAll`).
+    bool GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const;
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
     }
@@ -112,6 +124,13 @@ private:
     void Settle(); // brings the cells of every pending proxy up to date
     // Covers every box given since the grid was last empty (it grows, never shrinks): a query
     // beside it is answered at once.
+    // The largest box listed in cells since the grid was last empty: a proxy listed in a cell
+    // lies within the cell grown by it.
+    void Widen(const Rect2& b) {
+        if (b.size.x > _MaxSize.x) _MaxSize.x = b.size.x;
+        if (b.size.y > _MaxSize.y) _MaxSize.y = b.size.y;
+    }
+    Vector2 _MaxSize;
     void Extend(const Rect2& b) {
         // The same sums as the touch test, so whatever that test lets through lies inside; NaNs
         // are left out (nothing touches them).

@@ -25,7 +25,14 @@ CollisionObject2D::~CollisionObject2D() {
 }
 
 CollisionObject2D* CollisionObject2D::FromId(PhysicsWorld2D& world, PhysicsObjectId id) {
-    return dynamic_cast<CollisionObject2D*>(world.GetOwner(id));
+    return FromUserData(world.GetOwner(id), world.GetUserData(id));
+}
+
+CollisionObject2D* CollisionObject2D::FromUserData(Object* owner, void* userData) {
+    // Only a node's own object carries the node as its user data and as its owner; anything
+    // else in the world (a test's or a tool's raw object) names no node.
+    auto* node = static_cast<CollisionObject2D*>(userData);
+    return node && static_cast<Object*>(node) == owner ? node : nullptr;
 }
 
 void CollisionObject2D::EnterTree() {
@@ -35,6 +42,7 @@ void CollisionObject2D::EnterTree() {
     PhysicsWorld2D& world = server->GetWorld();
     _World = &world;
     _Id = world.CreateObject(_Kind, this, true); // (destroyed on leaving, and by the destructor)
+    world.SetUserData(_Id, this);
     server->Register(this);
     world.SetCollisionLayer(_Id, _Layer);
     world.SetCollisionMask(_Id, _Mask);

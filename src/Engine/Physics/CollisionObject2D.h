@@ -40,6 +40,8 @@ public:
     PhysicsWorld2D* GetWorld() const { return _World; }
     // The node behind a world handle, or null.
     static CollisionObject2D* FromId(PhysicsWorld2D& world, PhysicsObjectId id);
+    // The node behind an owner and user data as results and reports carry them, or null.
+    static CollisionObject2D* FromUserData(Object* owner, void* userData);
 
 protected:
     CollisionObject2D(PhysicsObjectKind kind, std::string name);

@@ -3,6 +3,8 @@
 // which keeps every case exact and free of iteration limits.
 #include "Engine/Physics/Geometry2D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Engine {
@@ -179,6 +181,81 @@ int SharedEnds(const ConvexShape2D& s, int j) {
     return (j == 0 ? 1 : 0) | (j < s.count - 1 ? 2 : 0);
 }
 
+// A rectangle that is not turned (a creature's box): its corners share their coordinates in
+// pairs, so `lo` and `hi` are exactly its corners.
+bool UprightBox(const ConvexShape2D& s, Vector2& lo, Vector2& hi) {
+    if (s.count != 4 || s.radius != 0.0f) return false;
+    const Vector2* p = s.points.data();
+    if (!((p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+          (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y)))
+        return false;
+    lo = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y)};
+    hi = {std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+    return true;
+}
+
+// The nearest point of an upright box to a point outside it, and their distance; false when the
+// point is inside or too near to give a direction (the general code handles those).
+bool OutsideUprightBox(Vector2 p, Vector2 lo, Vector2 hi, Vector2& onBox, float& dist) {
+    if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return false;
+    onBox = {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+    dist = std::sqrt(p.DistanceSquaredTo(onBox));
+    return dist > TouchEpsilon;
+}
+
+// First entry of the point o moving by d (t in [0, 1]) into the upright box lo..hi grown by r
+// with round corners, from outside: the slab entry, or the corner circle when the entry point
+// lies beyond the box's sides on both axes. The same contact RayCapsule finds edge by edge.
+bool RayRoundedBox(Vector2 o, Vector2 d, Vector2 lo, Vector2 hi, float r, float& tHit, Vector2& normal) {
+    float enter = -Huge, leave = Huge;
+    int axis = -1;
+    Vector2 faceNormal{};
+    for (int k = 0; k < 2; ++k) {
+        const float ok = k == 0 ? o.x : o.y, dk = k == 0 ? d.x : d.y;
+        const float a = (k == 0 ? lo.x : lo.y) - r, b = (k == 0 ? hi.x : hi.y) + r;
+        if (dk == 0.0f) {
+            if (ok < a || ok > b) return false;
+            continue;
+        }
+        float t0 = (a - ok) / dk, t1 = (b - ok) / dk;
+        float side = -1.0f;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            side = 1.0f;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = k;
+            faceNormal = k == 0 ? Vector2{side, 0.0f} : Vector2{0.0f, side};
+        }
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave || leave < 0.0f || enter > 1.0f + 1e-6f) return false;
+    // Where it meets the grown box (or stands, when it starts inside it: then in a corner square).
+    const Vector2 at = enter > 0.0f ? o + d * enter : o;
+    const bool besideX = at.x < lo.x || at.x > hi.x, besideY = at.y < lo.y || at.y > hi.y;
+    if (enter < 0.0f && besideX != besideY) {
+        // Starting on a side (or a rounding step inside it): a contact now if heading in.
+        const Vector2 n = besideX ? Vector2{at.x < lo.x ? -1.0f : 1.0f, 0.0f} : Vector2{0.0f, at.y < lo.y ? -1.0f : 1.0f};
+        if (d.Dot(n) >= 0.0f) return false;
+        tHit = 0.0f;
+        normal = n;
+        return true;
+    }
+    if (axis >= 0 && enter >= 0.0f && !(besideX && besideY)) {
+        tHit = enter;
+        normal = faceNormal;
+        return true;
+    }
+    if (!besideX || !besideY) return false;
+    const Vector2 c{at.x < lo.x ? lo.x : hi.x, at.y < lo.y ? lo.y : hi.y};
+    float t;
+    if (!RayCircle(o, d, c, r, t) || t < 0.0f) return false;
+    tHit = t;
+    normal = (o + d * t - c) / r;
+    return true;
+}
+
 } // namespace
 
 Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
@@ -188,6 +265,21 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
         return out;
     }
     const float radii = a.radius + b.radius;
+    // A circle and an upright box apart (a shot and a creature, a creature and the objective).
+    Vector2 lo, hi, onBox;
+    float apart;
+    if (a.count == 1 && b.count == 4 && UprightBox(b, lo, hi) && OutsideUprightBox(a.points[0], lo, hi, onBox, apart)) {
+        out.normal = (a.points[0] - onBox) / apart;
+        out.distance = apart - radii;
+        out.pointOnB = onBox;
+        return out;
+    }
+    if (b.count == 1 && a.count == 4 && UprightBox(a, lo, hi) && OutsideUprightBox(b.points[0], lo, hi, onBox, apart)) {
+        out.normal = (onBox - b.points[0]) / apart;
+        out.distance = apart - radii;
+        out.pointOnB = b.points[0] + out.normal * b.radius;
+        return out;
+    }
     if (a.count == 1 && b.count == 1) {
         const Vector2 d = a.points[0] - b.points[0];
         const float len = d.Length();
@@ -268,6 +360,26 @@ bool CastFrom(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, fl
     // Too far to be reached by this motion at all.
     if ((sep.distance - inflate) * (sep.distance - inflate) > motion.LengthSquared()) return false;
     const float r = a.radius + b.radius + inflate;
+    // A circle against an upright box, either way round: one ray against the rounded box.
+    Vector2 lo, hi;
+    if ((a.count == 1 && b.count == 4) || (a.count == 4 && b.count == 1)) {
+        const bool circleMoves = a.count == 1;
+        if (UprightBox(circleMoves ? b : a, lo, hi)) {
+            float t;
+            Vector2 nrm;
+            const Vector2 centre = circleMoves ? a.points[0] : b.points[0];
+            if (!RayRoundedBox(centre, circleMoves ? motion : -motion, lo, hi, r, t, nrm) || t > 1.0f) return false;
+            hit.fraction = std::min(t, 1.0f);
+            if (circleMoves) {
+                hit.normal = nrm;
+                hit.pointOnB = centre + motion * t - nrm * (a.radius + inflate);
+            } else {
+                hit.normal = -nrm;
+                hit.pointOnB = centre + hit.normal * b.radius;
+            }
+            return true;
+        }
+    }
     float best = 1.0f + 1e-6f;
     Vector2 normal{};
     Vector2 onB{};

@@ -63,6 +63,7 @@ struct AreaOverlapEvent {
     PhysicsObjectId area;
     PhysicsObjectId other;
     Object* otherOwner = nullptr; // null when the owner no longer exists
+    void* otherUserData = nullptr; // the other's user data (PhysicsWorld2D::SetUserData), null with its owner
     bool otherIsArea = false;
     bool entered = false; // false: exited
 };

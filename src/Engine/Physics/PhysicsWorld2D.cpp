@@ -47,9 +47,9 @@ const PhysicsWorld2D::Slot* PhysicsWorld2D::Get(PhysicsObjectId id) const {
 }
 
 Object* PhysicsWorld2D::LiveOwner(const Slot& s) const {
-    if (!s.hasOwner) return nullptr;
-    const auto life = s.ownerLife.lock();
-    return (life && life->alive) ? s.owner : nullptr;
+    // (No lock: the world is stepped on one thread, and an unexpired life is still there.)
+    if (!s.hasOwner || s.ownerLife.expired()) return nullptr;
+    return s.life->alive ? s.owner : nullptr;
 }
 
 PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* owner, bool ownerDestroysIt) {
@@ -60,6 +60,7 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     } else {
         index = static_cast<std::uint32_t>(_Slots.size());
         _Slots.push_back(std::make_unique<Slot>());
+        _Packed.emplace_back();
     }
     Slot& s = *_Slots[index];
     const std::uint32_t generation = s.generation;
@@ -74,9 +75,13 @@ PhysicsObjectId PhysicsWorld2D::CreateObject(PhysicsObjectKind kind, Object* own
     s.kind = kind;
     s.alive = true;
     s.serial = _NextSerial++;
+    const bool changed = _Packed[index].changed; // (a freed slot may still be on the list)
+    _Packed[index] = {s.serial, 0, 0, kind == PhysicsObjectKind::Area, false, changed};
+    Touch(index);
     if (owner) {
         s.owner = owner;
         s.ownerLife = owner->GetLife();
+        s.life = owner->GetLife().get();
         s.hasOwner = true;
         if (!ownerDestroysIt) _WatchedOwners.push_back({index, generation});
     }
@@ -96,6 +101,7 @@ void PhysicsWorld2D::DestroyObject(PhysicsObjectId id) {
             if (op.kind == DeferredOp::Kind::Destroy && op.id == id) return;
         // It gets nothing more from now on, even before it leaves.
         s->overlapHandler.reset();
+        s->overlapCallback = nullptr;
         s->pickHandler.reset();
         _Deferred.push_back({DeferredOp::Kind::Destroy, id, -1, false});
         return;
@@ -107,7 +113,9 @@ void PhysicsWorld2D::DestroyNow(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (!s.alive) return;
     s.alive = false;
+    Touch(index);
     s.overlapHandler.reset();
+    s.overlapCallback = nullptr;
     s.pickHandler.reset();
     if (s.inGrid) {
         _Grids[s.grid].grid->Remove(index);
@@ -139,7 +147,10 @@ void PhysicsWorld2D::ReleaseSlot(std::uint32_t index) {
     s.exceptions.clear();
     s.owner = nullptr;
     s.ownerLife.reset();
+    s.life = nullptr;
     s.hasOwner = false;
+    s.userData = nullptr;
+    _Packed[index].excepts = false;
     _FreeSlots.push_back(index);
 }
 
@@ -147,7 +158,8 @@ void PhysicsWorld2D::Depart(std::uint32_t index) {
     Slot& s = *_Slots[index];
     if (s.departed) return;
     s.departed = true;
-    if (s.pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
+    Touch(index);
+    if (_Packed[index].pairedAt != _PairSearch || _Pairs.empty()) return; // in no pair since the last search
     // The pairs the areas have heard of: the overlaps as of now, less the entries Report has
     // not reached yet, plus the exits it has not reached yet.
     // The list keeps its storage between departures (a departure inside a handler of this one
@@ -212,8 +224,19 @@ void PhysicsWorld2D::ClearOwner(PhysicsObjectId id) {
     if (Slot* s = Get(id)) {
         s->owner = nullptr;
         s->ownerLife.reset();
+        s->life = nullptr;
         s->hasOwner = false;
+        s->userData = nullptr;
     }
+}
+
+void PhysicsWorld2D::SetUserData(PhysicsObjectId id, void* data) {
+    if (Slot* s = Get(id)) s->userData = data;
+}
+
+void* PhysicsWorld2D::GetUserData(PhysicsObjectId id) const {
+    const Slot* s = Get(id);
+    return s && (!s->hasOwner || LiveOwner(*s)) ? s->userData : nullptr;
 }
 
 void PhysicsWorld2D::SetTransform(PhysicsObjectId id, const Transform2D& xform) {
@@ -239,6 +262,7 @@ void PhysicsWorld2D::ShapesMoved(Slot& s, std::uint32_t index) {
     RefreshShapes(s);
     RefreshGrid(index);
     MarkDirty(s, index);
+    Touch(index);
 }
 
 void PhysicsWorld2D::RefreshShapes(Slot& s) {
@@ -292,6 +316,7 @@ void PhysicsWorld2D::SetCollisionLayer(PhysicsObjectId id, std::uint32_t layer) 
         s->layer = layer;
         if (s->inGrid) RefreshGrid(id.index);
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -299,6 +324,7 @@ void PhysicsWorld2D::SetCollisionMask(PhysicsObjectId id, std::uint32_t mask) {
     if (Slot* s = Get(id)) {
         s->mask = mask;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -425,21 +451,28 @@ void PhysicsWorld2D::AddCollisionException(PhysicsObjectId id, PhysicsObjectId o
     if (!s || !o || id == other) return;
     if (std::find(s->exceptions.begin(), s->exceptions.end(), o->serial) == s->exceptions.end())
         s->exceptions.push_back(o->serial);
+    _Packed[id.index].excepts = true;
 }
 
 void PhysicsWorld2D::RemoveCollisionException(PhysicsObjectId id, PhysicsObjectId other) {
     Slot* s = Get(id);
     const Slot* o = Get(other);
-    if (s && o) std::erase(s->exceptions, o->serial);
+    if (!s || !o) return;
+    std::erase(s->exceptions, o->serial);
+    _Packed[id.index].excepts = !s->exceptions.empty();
 }
 
 void PhysicsWorld2D::ClearCollisionExceptions(PhysicsObjectId id) {
-    if (Slot* s = Get(id)) s->exceptions.clear();
+    if (Slot* s = Get(id)) {
+        s->exceptions.clear();
+        _Packed[id.index].excepts = false;
+    }
 }
 
 void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
     if (v.size() < 2) return;
-    std::sort(v.begin(), v.end(), [this](std::uint32_t a, std::uint32_t b) { return _Slots[a]->serial < _Slots[b]->serial; });
+    const Packed* packed = _Packed.data();
+    std::sort(v.begin(), v.end(), [packed](std::uint32_t a, std::uint32_t b) { return packed[a].serial < packed[b].serial; });
 }
 
 bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
@@ -456,12 +489,16 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
         GatherCandidates(sweep, true, false, self->mask);
         _Scratch.clear();
+        // Every object of a body grid whose layer the mask holds may stop it, but for exceptions.
+        const Packed* packed = _Packed.data();
+        const bool mine = !self->exceptions.empty();
         for (std::uint32_t c : _Candidates) {
             if (c == id.index) continue;
-            const Slot& o = *_Slots[c];
-            if (!o.alive || o.kind == PhysicsObjectKind::Area || o.enabledShapes == 0 || !(self->mask & o.layer)) continue;
-            if (std::find(self->exceptions.begin(), self->exceptions.end(), o.serial) != self->exceptions.end()) continue;
-            if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            if (mine && std::find(self->exceptions.begin(), self->exceptions.end(), packed[c].serial) != self->exceptions.end()) continue;
+            if (packed[c].excepts) {
+                const Slot& o = *_Slots[c];
+                if (std::find(o.exceptions.begin(), o.exceptions.end(), self->serial) != o.exceptions.end()) continue;
+            }
             _Scratch.push_back(c);
         }
         if (_Scratch.size() > 1) SortBySerial(_Scratch);
@@ -547,7 +584,6 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     found = true;
                     best = hit.fraction;
                     result.collider = IdOf(c);
-                    result.colliderOwner = LiveOwner(o);
                     result.colliderShape = static_cast<int>(ti);
                     result.localShape = static_cast<int>(mi);
                     result.position = hit.pointOnB;
@@ -557,6 +593,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         }
     }
 
+    if (found) result.colliderOwner = LiveOwner(*_Slots[result.collider.index]);
     const Vector2 travel = recover + (found ? motion * best : motion);
     result.travel = travel;
     result.remainder = found ? motion * (1.0f - best) : Vector2{};
@@ -570,6 +607,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             self->stepMotion += travel;
         }
         RefreshGridAfterMove(*self, id.index);
+        Touch(id.index);
     }
     if (collision) *collision = result;
     return found;
@@ -609,6 +647,7 @@ void PhysicsWorld2D::SetMonitoring(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitoring = on;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -616,6 +655,7 @@ void PhysicsWorld2D::SetMonitorable(PhysicsObjectId id, bool on) {
     if (Slot* s = Get(id)) {
         s->monitorable = on;
         MarkDirty(*s, id.index);
+        Touch(id.index);
     }
 }
 
@@ -630,29 +670,34 @@ bool PhysicsWorld2D::IsMonitorable(PhysicsObjectId id) const {
 }
 
 void PhysicsWorld2D::SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler) {
-    if (Slot* s = Get(id)) s->overlapHandler = handler ? std::make_shared<OverlapHandler>(std::move(handler)) : nullptr;
+    if (Slot* s = Get(id)) {
+        s->overlapHandler = handler ? std::make_shared<OverlapHandler>(std::move(handler)) : nullptr;
+        s->overlapCallback = nullptr;
+    }
+}
+
+void PhysicsWorld2D::SetOverlapCallback(PhysicsObjectId id, OverlapCallback callback, void* context) {
+    if (Slot* s = Get(id)) {
+        s->overlapHandler.reset();
+        s->overlapCallback = callback;
+        s->overlapContext = callback ? context : nullptr;
+    }
 }
 
 void PhysicsWorld2D::GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
     out.clear();
-    const Slot* a = Get(area);
-    if (!a) return;
-    const Pair key{a->serial, 0, 0, 0};
-    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
-        const Slot& o = *_Slots[it->other];
-        if (o.alive && o.kind != PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
-    }
+    VisitOverlaps(area, [&out](PhysicsObjectId id, bool isArea) {
+        if (!isArea) out.push_back(id);
+        return true;
+    });
 }
 
 void PhysicsWorld2D::GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const {
     out.clear();
-    const Slot* a = Get(area);
-    if (!a) return;
-    const Pair key{a->serial, 0, 0, 0};
-    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
-        const Slot& o = *_Slots[it->other];
-        if (o.alive && o.kind == PhysicsObjectKind::Area) out.push_back(IdOf(it->other));
-    }
+    VisitOverlaps(area, [&out](PhysicsObjectId id, bool isArea) {
+        if (isArea) out.push_back(id);
+        return true;
+    });
 }
 
 bool PhysicsWorld2D::OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const {
@@ -702,77 +747,121 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
+    // What changed from here on (inside the handlers of this step's reports) waits for the next.
+    _Searching.swap(_Changed);
+    _Changed.clear();
+    if (_FullPairSearch)
+        for (std::uint32_t ai : _Areas)
+            if (!_Packed[ai].changed) {
+                _Packed[ai].changed = true;
+                _Searching.push_back(ai);
+            }
+    Packed* packed = _Packed.data();
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
     // ones are sorted and merged in.
     auto last = _Pairs.begin();
+    const float wide = 2.0f * _CellSize;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         while (last != _Pairs.end() && last->areaSerial < a.serial) ++last;
         auto lastEnd = last;
         while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
-        GatherCandidates(a.bounds, true, true, a.mask);
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
         for (auto it = last; it != lastEnd; ++it) {
-            Slot& o = *_Slots[it->other];
+            Packed& o = packed[it->other];
             if (o.serial == it->otherSerial) o.mark = before;
         }
-        // A handful of candidates (a mine, a gem) cost less to test than to probe for.
-        if (_Candidates.size() >= 16) MakeProbe(a, _Probe);
-        else _Probe.Make(nullptr);
         _Scratch.clear();
         std::size_t kept = 0;
-        for (std::uint32_t c : _Candidates) {
-            if (c == ai) continue;
-            Slot& o = *_Slots[c];
-            if (!Detects(a, o)) continue;
-            int verdict = 0;
-            if (_Probe.IsReady()) {
-                // A moving body with where it came from this step.
-                verdict = _Probe.Classify(o.kind == PhysicsObjectKind::KinematicBody ? SweptBounds(o) : o.bounds);
-            }
-            if (verdict < 0 || (verdict == 0 && !PairOverlaps(a, o))) continue;
+        const auto take = [&](std::uint32_t c) {
+            Packed& o = packed[c];
             if (o.mark == before) {
                 o.mark = still;
                 ++kept;
             } else {
                 _Scratch.push_back(c);
             }
+        };
+        // An area that did not change keeps its pairs with the objects that did not change
+        // either (nothing their overlap depends on is different): only the changed ones near it
+        // are tested.
+        const bool steady = !packed[ai].changed;
+        const auto testAndTake = [&](std::uint32_t c) {
+            if (c == ai) return;
+            if (steady && !packed[c].changed) {
+                if (packed[c].mark == before) take(c);
+                return;
+            }
+            const Slot& o = *_Slots[c];
+            if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+        };
+        // The grids' boxes of the objects are their boxes over the step (or a little more):
+        // whatever the probe settles from them holds for the objects.
+        if (a.bounds.size.x > wide || a.bounds.size.y > wide) MakeProbe(a, _Probe);
+        else _Probe.Make(nullptr);
+        if (_Probe.IsReady()) {
+            // A wide area (a pit, a cone, a beam): the grids sort the crowd by its cells.
+            _Candidates.clear();
+            _Rim.clear();
+            for (const GridRef& g : _BodyGrids)
+                if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
+            const std::size_t bodiesInside = _Candidates.size();
+            for (const GridRef& g : _AreaGrids)
+                if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
+            // Every object of a body grid whose layer the mask holds is detected; areas must
+            // also be monitorable.
+            for (std::size_t k = 0; k < _Candidates.size(); ++k) {
+                const std::uint32_t c = _Candidates[k];
+                if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
+                take(c);
+            }
+            for (std::uint32_t c : _Rim) testAndTake(c);
+        } else {
+            GatherCandidates(a.bounds, true, true, a.mask);
+            for (std::uint32_t c : _Candidates) testAndTake(c);
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
         auto fresh = _Scratch.begin();
         const auto emit = [&](std::uint32_t c) {
-            Slot& o = *_Slots[c];
+            Packed& o = packed[c];
             out.push_back({a.serial, o.serial, ai, c});
             o.pairedAt = _PairSearch;
         };
         if (kept > 0)
             for (auto it = last; it != lastEnd; ++it) {
-                const Slot& o = *_Slots[it->other];
+                const Packed& o = packed[it->other];
                 if (o.mark != still || o.serial != it->otherSerial) continue;
-                while (fresh != _Scratch.end() && _Slots[*fresh]->serial < o.serial) emit(*fresh++);
+                while (fresh != _Scratch.end() && packed[*fresh].serial < o.serial) emit(*fresh++);
                 emit(it->other);
             }
         while (fresh != _Scratch.end()) emit(*fresh++);
-        if (out.size() > first) _Slots[ai]->pairedAt = _PairSearch;
+        if (out.size() > first) packed[ai].pairedAt = _PairSearch;
         last = lastEnd;
     }
+    for (std::uint32_t c : _Searching) packed[c].changed = false;
+    _Searching.clear();
 }
 
 void PhysicsWorld2D::Deliver(const Pair& p, bool entered, bool departing) {
     Slot& a = *_Slots[p.area];
-    if (!a.alive || a.departed || !a.overlapHandler) return;
+    if (!a.alive || a.departed || (!a.overlapCallback && !a.overlapHandler)) return;
     if (a.hasOwner && !LiveOwner(a)) return; // never into a freed receiver
     const Slot& o = *_Slots[p.other];
     if (o.departed && !departing) return; // its exits were reported when it left
     AreaOverlapEvent ev;
-    ev.area = IdOf(p.area);
-    ev.other = IdOf(p.other);
+    ev.area = {p.area, a.generation};
+    ev.other = {p.other, o.generation};
     ev.otherOwner = LiveOwner(o);
+    ev.otherUserData = ev.otherOwner || !o.hasOwner ? o.userData : nullptr;
     ev.otherIsArea = o.kind == PhysicsObjectKind::Area;
     ev.entered = entered;
+    if (a.overlapCallback) {
+        a.overlapCallback(a.overlapContext, ev);
+        return;
+    }
     const std::shared_ptr<OverlapHandler> handler = a.overlapHandler; // survives being replaced inside
     (*handler)(ev);
 }
@@ -831,11 +920,42 @@ void PhysicsWorld2D::EndStep() {
     _Dirty.clear();
 
     // The grid keeps the swept boxes until the next move: a little too big is still right.
-    for (std::uint32_t i : _Moved) _Slots[i]->stepMotion = {};
+    // (Its sweep is over: the next search looks at it where it stands.)
+    for (std::uint32_t i : _Moved) {
+        _Slots[i]->stepMotion = {};
+        Touch(i);
+    }
     _Moved.clear();
     _Flushing = false;
     _InStep = false;
     ReleaseZombies();
+    GiveBackIdleRoom();
+}
+
+void PhysicsWorld2D::GiveBackIdleRoom() {
+    std::vector<Pair>* const pairLists[] = {&_Pairs, &_NewPairs, &_Exits, &_Enters, &_DepartScratch};
+    for (std::size_t k = 0; k < std::size(pairLists); ++k) _RoomPairs[k] = std::max(_RoomPairs[k], pairLists[k]->size());
+    _RoomLive = std::max(_RoomLive, _LiveCount);
+    if (++_RoomSteps < RoomWindow) return;
+    // A list keeps up to four times what it held (and a few kilobytes in any case), so a crowd
+    // that only comes and goes never reallocates; one above that comes down to twice it.
+    const auto fit = [](auto& list, std::size_t most) {
+        if (list.capacity() <= std::max<std::size_t>(4 * most, 1024)) return;
+        std::remove_reference_t<decltype(list)> smaller;
+        smaller.reserve(std::max(2 * most, list.size()));
+        smaller.assign(list.begin(), list.end());
+        list.swap(smaller);
+    };
+    // The overlaps of this step and the last are kept for the next; the overlap lists can also
+    // be told by each other (they take turns), and the others hold at most one entry per live
+    // object (what a search met, what moved, what changed).
+    const std::size_t overlaps = std::max(_RoomPairs[0], _RoomPairs[1]);
+    for (std::size_t k = 0; k < std::size(pairLists); ++k) fit(*pairLists[k], k < 2 ? overlaps : _RoomPairs[k]);
+    for (std::vector<std::uint32_t>* list : {&_Scratch, &_Candidates, &_Rim, &_Dirty, &_Moved}) fit(*list, _RoomLive);
+    fit(_Seps, _RoomLive);
+    _RoomSteps = 0;
+    for (std::size_t k = 0; k < std::size(pairLists); ++k) _RoomPairs[k] = pairLists[k]->size();
+    _RoomLive = _LiveCount;
 }
 
 // ---------------------------------------------------------------- queries

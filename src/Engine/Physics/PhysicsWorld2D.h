@@ -16,6 +16,7 @@
 // the step, so a fast body never skips a thin area.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ namespace Engine {
 class PhysicsWorld2D {
 public:
     using OverlapHandler = std::function<void(const AreaOverlapEvent&)>;
+    // The cheap form for a receiver that outlives its object (the physics nodes): called with
+    // the context it was set with, nothing copied per report.
+    using OverlapCallback = void (*)(void* context, const AreaOverlapEvent&);
     using PickHandler = std::function<void(const PickEvent&)>;
     using PickFilter = std::function<bool(PhysicsObjectId)>;
     using PickOrder = std::function<int(PhysicsObjectId)>; // the draw order: higher is on top
@@ -57,6 +61,10 @@ public:
     Object* GetOwner(PhysicsObjectId id) const;
     // From now on results and events name no owner (it is being destroyed).
     void ClearOwner(PhysicsObjectId id);
+    // A pointer the owner's layer keeps with the object (the physics nodes: the node itself),
+    // handed back only while the owner exists (null once it is cleared or dead).
+    void SetUserData(PhysicsObjectId id, void* data);
+    void* GetUserData(PhysicsObjectId id) const;
     std::size_t GetObjectCount() const { return _LiveCount; }
 
     void SetTransform(PhysicsObjectId id, const Transform2D& xform);
@@ -101,8 +109,14 @@ public:
     bool IsMonitoring(PhysicsObjectId id) const;
     bool IsMonitorable(PhysicsObjectId id) const;
     void SetOverlapHandler(PhysicsObjectId id, OverlapHandler handler);
+    // Replaces any handler; a null callback switches reports off.
+    void SetOverlapCallback(PhysicsObjectId id, OverlapCallback callback, void* context);
     // As of the last EndStep, in creation order.
     void GetOverlappingBodies(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
+    // The same without a copy: `visit(id, isArea)` for each object overlapping the area, in
+    // creation order, until it returns false.
+    template <class Visit>
+    void VisitOverlaps(PhysicsObjectId area, Visit&& visit) const;
     void GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
     bool OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const;
     std::size_t GetOverlapPairCount() const { return _Pairs.size(); }
@@ -119,6 +133,9 @@ public:
     void BeginStep();
     void EndStep();
     bool IsInStep() const { return _InStep; }
+    // The pair search looks again only at what moved or changed since the last step; with this
+    // on, every area is searched whole every step instead (the same reports, for checks).
+    void SetFullPairSearch(bool on) { _FullPairSearch = on; }
 
     // ---- pointer picking (areas only) ----
     void SetInputPickable(PhysicsObjectId id, bool on);
@@ -162,16 +179,18 @@ private:
         Transform2D xform;
         std::vector<ShapeSlot> shapes;
         std::vector<std::uint64_t> exceptions; // serials
-        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
-        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
         Object* owner = nullptr;
         std::weak_ptr<ObjectLife> ownerLife;
+        const ObjectLife* life = nullptr; // what ownerLife names, read only while it has not expired
         bool hasOwner = false;
         bool monitoring = true, monitorable = true, pickable = false;
         int pickPriority = 0;
         KinematicCollision2D slides[MaxSlideCollisions];
         int slideCount = 0;
         std::shared_ptr<OverlapHandler> overlapHandler;
+        OverlapCallback overlapCallback = nullptr;
+        void* overlapContext = nullptr;
+        void* userData = nullptr;
         std::shared_ptr<PickHandler> pickHandler;
         bool dirty = false; // changed during an EndStep handler
         bool departed = false; // its exits were reported: no event names it any more
@@ -219,6 +238,15 @@ private:
     // The probe of the area's one enabled shape (none for an area of several).
     void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     void FindPairs(std::vector<Pair>& out);
+    // The pair search must look at the object again: it moved, changed shape, layer, mask or
+    // switches, came or went.
+    void Touch(std::uint32_t index) {
+        Packed& p = _Packed[index];
+        if (!p.changed) {
+            p.changed = true;
+            _Changed.push_back(index);
+        }
+    }
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     void Deliver(const Pair& p, bool entered, bool departing = false);
     void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
@@ -230,6 +258,10 @@ private:
     // Back on the free list, under a new generation.
     void ReleaseSlot(std::uint32_t index);
     void ClearHover(bool notify);
+    // Run at the end of every step: once every RoomWindow steps, a working list whose room lies
+    // far above what it held over those steps (the pairs of a blast over a full field, long
+    // gone) shrinks back to about that, so a burst leaves no room behind for the rest of the run.
+    void GiveBackIdleRoom();
 
     // Objects sit in one grid per kind and layer value: a creature's motion, whose mask leaves
     // out the creatures, never wades through them, nor any body through the shots.
@@ -248,11 +280,26 @@ private:
     };
     std::vector<GridRef> _BodyGrids, _AreaGrids;
     std::vector<std::unique_ptr<Slot>> _Slots;
+    // What the pair search and the sorts read and write of every object they meet, packed by
+    // slot: a wide area over a crowd touches these and not the crowd's slots.
+    struct Packed {
+        std::uint64_t serial = 0; // of the slot's current object
+        std::uint64_t pairedAt = 0; // the pair search that last found it in a pair
+        std::uint64_t mark = 0; // the pair search's note of it for the area being searched
+        bool area = false;
+        bool excepts = false; // keeps collision exceptions
+        bool changed = false; // in _Changed: the next pair search looks at it again
+    };
+    std::vector<Packed> _Packed;
+    std::vector<std::uint32_t> _Rim;
     std::vector<std::uint32_t> _FreeSlots;
     std::vector<std::uint32_t> _Zombies;
     std::vector<std::uint32_t> _Areas; // alive areas by creation
     std::vector<PhysicsObjectId> _WatchedOwners; // objects whose owner may die first
     std::vector<Pair> _Pairs, _NewPairs, _Exits, _Enters, _DepartScratch;
+    // Changed since the last pair search / being looked at by the one running.
+    std::vector<std::uint32_t> _Changed, _Searching;
+    bool _FullPairSearch = false;
     // Where Report stands, so that an object leaving inside a handler knows which of its
     // pairs the areas have heard of.
     enum class ReportPhase : std::uint8_t { None, Exits, Enters };
@@ -278,6 +325,23 @@ private:
     bool _InStep = false;
     bool _Flushing = false;
     bool _PickingEnabled = true;
+    // What GiveBackIdleRoom watches: steps since it last looked, and the most each pair list
+    // (the overlaps of this step and the last, the exits and entries reported, a departure's
+    // exits) and the live objects came to at the end of a step since then.
+    static constexpr std::uint32_t RoomWindow = 600;
+    std::uint32_t _RoomSteps = 0;
+    std::size_t _RoomPairs[5] = {}, _RoomLive = 0;
 };
+
+template <class Visit>
+void PhysicsWorld2D::VisitOverlaps(PhysicsObjectId area, Visit&& visit) const {
+    const Slot* a = Get(area);
+    if (!a) return;
+    const Pair key{a->serial, 0, 0, 0};
+    for (auto it = std::lower_bound(_Pairs.begin(), _Pairs.end(), key); it != _Pairs.end() && it->areaSerial == a->serial; ++it) {
+        const Slot& o = *_Slots[it->other];
+        if (o.alive && !visit(IdOf(it->other), o.kind == PhysicsObjectKind::Area)) return;
+    }
+}
 
 } // namespace Engine

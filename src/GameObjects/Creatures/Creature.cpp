@@ -186,7 +186,7 @@ void Creature::BuildParts() {
     _HealthBar->SetPosition({-HealthBarWidth / 2.0f, -34.0f});
     _HealthBar->SetSize({HealthBarWidth, HealthBarHeight});
     _HealthBar->SetZIndex(Global::Z_HealthBar - Global::Z_Units);
-    _HealthBar->SetVisible(false);
+    SetHealthBarShown(false);
 
     ImmTimers = AddNew<ImmuneTimers>("ImmuneTimers");
 
@@ -194,14 +194,13 @@ void Creature::BuildParts() {
     _ShieldContainer = shieldNode->AddNew<Engine::Control>("ShieldContainer");
     _ShieldContainer->SetFollowsLocale(false);
     _ShieldContainer->SetPosition({-5.0f * MaxShield, -44.0f});
-    for (int i = 1; i <= MaxShield; ++i) {
-        auto* pip = _ShieldContainer->AddNew<Engine::Control>("Pip" + std::to_string(i));
-        pip->SetFollowsLocale(false);
-        pip->SetPosition({10.0f * static_cast<float>(i - 1), 0.0f});
-        pip->SetSize({8.0f, 8.0f});
-        pip->SetDrawCallback([](Engine::Painter& p) { p.DrawRect({0, 0, 8, 8}, Engine::Color(0.55f, 0.8f, 1.0f, 1.0f)); });
-        pip->SetVisible(false);
-    }
+    _ShieldContainer->SetSize({10.0f * MaxShield, 8.0f});
+    // One pip per shield point, drawn by the row itself: a shield that changes on every hit then
+    // costs one redraw instead of a visibility change on each pip.
+    _ShieldContainer->SetDrawCallback([this](Engine::Painter& p) {
+        for (std::int64_t i = 0; i < _Shield; ++i)
+            p.DrawRect({10.0f * static_cast<float>(i), 0, 8, 8}, Engine::Color(0.55f, 0.8f, 1.0f, 1.0f));
+    });
     _ShieldContainer->SetVisible(false);
 }
 
@@ -213,14 +212,11 @@ void Creature::TransformChanged() {
 InfinitePowerSource* Creature::GetObjective() const { return _Objective.Get(); }
 
 void Creature::SetShield(std::int64_t shield) {
+    const std::int64_t before = _Shield;
     _Shield = shield < 0 ? 0 : shield > MaxShield ? MaxShield : shield;
     if (!_ShieldContainer) return;
     _ShieldContainer->SetVisible(_Shield > 0);
-    int i = 1;
-    for (Engine::Node* pip : _ShieldContainer->GetChildren()) {
-        if (auto* item = dynamic_cast<Engine::CanvasItem*>(pip)) item->SetVisible(_Shield >= i);
-        ++i;
-    }
+    if (_Shield != before) _ShieldContainer->QueueRedraw();
 }
 
 void Creature::SetState(CreatureState state) {
@@ -295,7 +291,7 @@ void Creature::ExitTree() {
     _Objective.Reset();
     ReadyToFight = false;
     ReleaseSprite();
-    if (_HealthBar) _HealthBar->SetVisible(false);
+    SetHealthBarShown(false);
     CustomBehavior.reset();
     if (SuperHealthBar) {
         SuperHealthBar->QueueFree();
@@ -503,7 +499,7 @@ void Creature::ResetForLease() {
     CustomBehavior.reset();
     ReleaseSprite();
     if (_AttackCooldownTimer) _AttackCooldownTimer->stop();
-    if (_HealthBar) _HealthBar->SetVisible(false);
+    SetHealthBarShown(false);
     SetPhysicsProcess(false);
     // Whoever listened to the last life's tree events is not told of this one.
     TreeEntered.DisconnectAll();
@@ -734,7 +730,7 @@ void Creature::SetMaxHealth(double maxHealth) {
     if (IsBoss() && _HealthBar) {
         _HealthBar->SetMax(maxHealth);
         _HealthBar->SetValue(maxHealth);
-        _HealthBar->SetVisible(true);
+        SetHealthBarShown(true);
         if (IsSuperBoss) {
             Engine::CallDeferred([self = Engine::WeakRef<Creature>(this), serial = _LeaseSerial] {
                 Creature* c = self.Get();
@@ -762,7 +758,7 @@ void Creature::ShowHealthBar() {
     if (!_HealthBar) return;
     _HealthBar->SetMax(MaxHealth);
     _HealthBar->SetValue(Health);
-    _HealthBar->SetVisible(true);
+    SetHealthBarShown(true);
 }
 
 void Creature::BuildSuperBossBars() {
@@ -789,8 +785,14 @@ void Creature::BuildSuperBossBars() {
     AddChild(std::move(upper));
 }
 
+void Creature::SetHealthBarShown(bool shown) {
+    _HealthBarShown = shown && _HealthBar;
+    if (_HealthBar) _HealthBar->SetVisible(shown);
+}
+
 void Creature::RefreshHealthBars() {
-    if (!_HealthBar || !_HealthBar->IsVisible()) return;
+    // Every hit comes here; most creatures never show a bar, and their hits read no bar.
+    if (!_HealthBarShown) return;
     if (IsSuperBoss && SuperHealthBar) {
         const double half = MaxHealth / 2.0;
         if (Health > half) {
@@ -908,7 +910,7 @@ void Creature::ReportDeath() {
     } else {
         SetCollisionLayerValue(Collision::Creatures, false);
     }
-    if (_HealthBar && _HealthBar->IsVisible()) _HealthBar->SetVisible(false);
+    if (_HealthBarShown) SetHealthBarShown(false);
     if (SuperHealthBar) SuperHealthBar->SetVisible(false);
     if (CustomBehavior) CustomBehavior->BeforeKilled();
     if (scene && GetParent() == scene) {
@@ -1076,6 +1078,8 @@ void Creature::EndPush() {
 // Debuffs
 
 void Creature::RefreshDebuffValues() {
+    _HeldDebuffKinds = 0;
+    for (const Debuff* d : Debuffs) _HeldDebuffKinds |= DebuffKindBit(d->Type);
     IsDisabled = Debuff::IsAnyDisabling(Debuffs);
     _Gravity = Debuff::IsAnyGravity(Debuffs);
     SpeedReductionPercent = Debuff::GetTotalSpeedReductionPercent(Debuffs);
@@ -1097,6 +1101,7 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     if (owned) AddChild(std::move(owned));
     else AddChild(debuff);
     Debuffs.push_back(debuff);
+    _HeldDebuffKinds |= DebuffKindBit(debuff->Type);
     // 6. Bigger creatures wear bigger effects; a boss shakes them off sooner.
     const Engine::Vector2 scale = GetScale() * 0.8f;
     debuff->SetScale({std::clamp(scale.x, 1.0f, 2.0f), std::clamp(scale.y, 1.0f, 2.0f)});
@@ -1255,6 +1260,8 @@ bool Creature::HasDebuff(const Debuff* debuff) const {
 }
 
 bool Creature::HasDebuff(int kind) const {
+    // Asked for every creature a zap or a stun reaches: the held kinds answer without the list.
+    if (const std::uint32_t bit = DebuffKindBit(kind)) return (_HeldDebuffKinds & bit) != 0;
     return std::any_of(Debuffs.begin(), Debuffs.end(), [&](const Debuff* d) { return d->Type == kind; });
 }
 
@@ -1267,6 +1274,7 @@ void Creature::ClearDebuffs() {
     // Taken out first: nothing below may find a half-emptied list.
     std::vector<Debuff*> gone;
     gone.swap(Debuffs);
+    _HeldDebuffKinds = 0;
     for (Debuff* d : gone) {
         d->DetachFromCreature();
         d->Expired.DisconnectReceiver(this);

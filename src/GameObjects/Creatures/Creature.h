@@ -384,6 +384,9 @@ private:
     void UpdateGridCell();
     // The debuffs' combined values after any change to the list.
     void RefreshDebuffValues();
+    // The bit of a kind in the held-kinds mask (0 for a kind outside 0..31, which HasDebuff
+    // looks up in the list).
+    static constexpr std::uint32_t DebuffKindBit(int kind) { return kind >= 0 && kind < 32 ? 1u << kind : 0u; }
     // Attaches a debuff that passed its checks: scale, boss penalty, list, values, freeze.
     void AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned);
     void _OnDebuffExpired(Debuff* debuff);
@@ -412,6 +415,9 @@ private:
     void ScheduleEmergencyRemoval(DamageSourceKey source);
     // The health bars show the health (a super boss's upper bar holds the half above half).
     void RefreshHealthBars();
+    // Shows or hides the (lower) health bar; the creature remembers which, so a hit on a
+    // creature without a bar never reads the bar.
+    void SetHealthBarShown(bool shown);
     void BuildSuperBossBars();
     // The repair of a creature already reported dead; true when the hit is to stop there.
     bool RepairReportedDeath(DamageSourceKey source);
@@ -439,6 +445,8 @@ private:
     bool _SpriteUnpooled = false;
     // A gravity pull is among the debuffs.
     bool _Gravity = false;
+    // One bit per debuff kind in the list (DebuffKindBit), kept with the list.
+    std::uint32_t _HeldDebuffKinds = 0;
     double _PushGuard = 0.0;
     double _PushClock = 0.0;
     bool _Pull = false;
@@ -455,5 +463,6 @@ private:
     Engine::AnimationPlayer* _AnimationPlayer = nullptr;
     Engine::CollisionShape2D* _Shape = nullptr;
     Engine::ProgressBar* _HealthBar = nullptr;
+    bool _HealthBarShown = false;
     Engine::Control* _ShieldContainer = nullptr;
 };

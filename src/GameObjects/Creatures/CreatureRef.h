@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "Engine/Core/Object.h"
 
@@ -33,7 +34,12 @@ public:
     bool operator==(const CreatureRef& other) const { return _Id == other._Id; }
 
 private:
-    Engine::WeakRef<Creature> _Ref;
+    // Resolved on every use, many times a frame: the creature's life token is read through a
+    // plain pointer that stays valid while the weak handle has not expired (the tree runs on
+    // one thread), so no use takes and drops a shared count.
+    std::weak_ptr<Engine::ObjectLife> _Life;
+    const Engine::ObjectLife* _LifeState = nullptr;
+    Creature* _Creature = nullptr;
     std::int64_t _Id = -1;
 };
 

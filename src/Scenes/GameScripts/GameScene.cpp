@@ -2989,10 +2989,6 @@ std::vector<Creature*> GameScene::GetRandomCreatures(std::int64_t count, Exclusi
         if (creature) shuffled.push_back(creature);
     // The process-wide source, not the run's generator: these picks do not follow the seed.
     Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
-    for (std::size_t i = shuffled.size(); i > 1; --i) {
-        const auto j = static_cast<std::size_t>(random.RandiRange(0, static_cast<std::int64_t>(i) - 1));
-        std::swap(shuffled[i - 1], shuffled[j]);
-    }
     // A long exclusion list (a paladin's buffed creatures, thousands on a full field) is looked up
     // by its sorted ids instead of walked for every creature met.
     std::vector<std::int64_t> excluded;
@@ -3001,10 +2997,15 @@ std::vector<Creature*> GameScene::GetRandomCreatures(std::int64_t count, Exclusi
         for (const CreatureRef& ref : exclude) excluded.push_back(ref.Id());
         std::ranges::sort(excluded);
     }
+    // Shuffled only as far as the picks reach: each place takes a random creature from those not
+    // yet placed, so asking for one creature out of thousands draws one number, not thousands.
     std::vector<Creature*> picked;
     picked.reserve(static_cast<std::size_t>(count));
-    for (Creature* creature : shuffled) {
-        if (static_cast<std::int64_t>(picked.size()) >= count) break;
+    const std::size_t n = shuffled.size();
+    for (std::size_t k = 0; k < n && static_cast<std::int64_t>(picked.size()) < count; ++k) {
+        const auto j = static_cast<std::size_t>(random.RandiRange(static_cast<std::int64_t>(k), static_cast<std::int64_t>(n) - 1));
+        std::swap(shuffled[k], shuffled[j]);
+        Creature* creature = shuffled[k];
         if (!excluded.empty() ? std::ranges::binary_search(excluded, creature->Id)
                               : !exclude.empty() && IsExcluded(creature, exclude))
             continue;

@@ -260,6 +260,13 @@ void InGameSideBarUI::_Build() {
     esc_menu_button->SetFocusMode(Engine::FocusMode::None);
     esc_menu_button->Pressed.Connect(this, &InGameSideBarUI::_OnEscMenuButtonPressed);
     esc_menu_glyph = esc_menu_button->AddNew<HotkeyGlyph>("Glyph", "open_pause_menu", _Phone ? Phone::GlyphHeight : 24.0f);
+    esc_menu_caption = esc_menu_button->AddNew<Engine::Label>("Caption", "UI_SIDEBAR_MENU");
+    esc_menu_caption->SetHorizontalAlignment(Engine::HorizontalAlignment::Center);
+    esc_menu_caption->SetVerticalAlignment(Engine::VerticalAlignment::Center);
+    esc_menu_caption->SetFontSize(_Phone ? Phone::ButtonFont : 18);
+    if (_Phone) FitToBox(*esc_menu_caption, Phone::ButtonFont, Phone::SmallestFont);
+    esc_menu_caption->SetMouseFilter(Engine::MouseFilter::Ignore);
+    esc_menu_caption->Hide();
     _PlaceEscMenuButton();
 
     desktop_grid = top_panel->AddNew<Engine::GridContainer>("DesktopGrid");
@@ -879,6 +886,9 @@ void InGameSideBarUI::_UpdateHotkeyVisibility() {
     const bool touch = Engine::ControllerGlyphs::Get().IsTouchMode();
     chest_hotkey->SetVisible(!touch);
     upgrade_hotkey->SetVisible(!touch);
+    esc_menu_glyph->SetVisible(!touch);
+    esc_menu_caption->SetVisible(touch);
+    _PlaceEscMenuButton();
     if (_Phone) {
         // The caption takes the whole button when there is no key cap beside it.
         const float left = touch ? 10.0f : 16.0f + Phone::GlyphHeight;
@@ -893,19 +903,26 @@ void InGameSideBarUI::_RefreshGlyphs() {
     _PlaceEscMenuButton();
 }
 
-// The pause-menu button as wide as its key cap needs, at the right edge; the gold takes the rest.
+// The pause-menu button as wide as its key cap (or, under a finger, its caption) needs, at the
+// right edge; the gold takes the rest.
 void InGameSideBarUI::_PlaceEscMenuButton() {
     if (_Phone) {
         // Across the bar under the gold: a target a thumb finds.
         esc_menu_button->SetPosition({Margin, 64});
         esc_menu_button->SetSize({Inner, Phone::EscButtonHeight});
         esc_menu_glyph->SetPosition({(Inner - esc_menu_glyph->GetSize().x) / 2, (Phone::EscButtonHeight - esc_menu_glyph->GetSize().y) / 2});
+        esc_menu_caption->SetPosition({0, 0});
+        esc_menu_caption->SetSize({Inner, Phone::EscButtonHeight});
         return;
     }
-    const float width = std::max(38.0f, esc_menu_glyph->GetSize().x + 14.0f);
+    float content = esc_menu_glyph->GetSize().x;
+    if (esc_menu_caption->IsVisible()) content = esc_menu_caption->GetTextSize().x;
+    const float width = std::max(38.0f, content + 14.0f);
     esc_menu_button->SetPosition({Width - Margin - width, 10});
     esc_menu_button->SetSize({width, 38});
     esc_menu_glyph->SetPosition({(width - esc_menu_glyph->GetSize().x) / 2, 7});
+    esc_menu_caption->SetPosition({0, 0});
+    esc_menu_caption->SetSize({width, 38});
     const float goldLeft = gold_label->GetPosition().x;
     gold_label->SetSize({std::max(40.0f, Width - Margin - width - 6 - goldLeft), 34});
 }
@@ -917,6 +934,11 @@ void InGameSideBarUI::Process(double delta) {
     if (!_Paused && !Game::IsPaused()) _GoldTracker.UpdateGameTime(delta);
     if (_GoldDirty) _FlushGold();
     if (_StatsDirty) RefreshStats();
+    if (_RefitDirty) {
+        _RefitDirty = false;
+        if (_Phone) FitAll(*this);
+        _UpdateHotkeyVisibility();
+    }
 }
 
 void InGameSideBarUI::SaveState(Engine::BinaryWriter& file) const { (void)file; }

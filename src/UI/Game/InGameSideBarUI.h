@@ -155,6 +155,8 @@ public:
     Engine::Label* upgrade_caption = nullptr;
     HotkeyGlyph* upgrade_hotkey = nullptr;
     HotkeyGlyph* esc_menu_glyph = nullptr;
+    // Shown in the glyph's place when the screen is touched: a finger has no Escape key.
+    Engine::Label* esc_menu_caption = nullptr;
     GameTimer* gold_per_minute_timer = nullptr;
 
     // The glow's current outline (colour and thickness; 0 while the button is disabled).
@@ -175,6 +177,9 @@ public:
 protected:
     void EnterTree() override;
     void Process(double delta) override;
+    // Texts of another length in the new language: the phone's fitted fonts and the pause-menu
+    // button's width are worked out again once every label has its new text.
+    void OnLocaleChanged() override { _RefitDirty = true; }
 
 private:
     void _Build();
@@ -200,6 +205,7 @@ private:
     GoldTracker _GoldTracker;
     bool _GoldDirty = false;
     bool _StatsDirty = false;
+    bool _RefitDirty = false;
     bool _Paused = false;
     bool _GoldAchievementMaxed = false;
     bool _MouseOverChest = false;

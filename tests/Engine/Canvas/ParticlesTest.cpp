@@ -27,6 +27,39 @@ TEST(Particles, EmissionIsSpreadOverTheLifetimeByExplosiveness) {
     }
 }
 
+// A step visits only the slots due in it: whatever the step sizes, each slot is emitted once per
+// cycle, none early and none missed on a window's edge.
+TEST(Particles, EverySlotIsEmittedOncePerCycleWhateverTheSteps) {
+    struct Case {
+        int amount;
+        float explosiveness;
+        float step;
+        int steps;
+    };
+    const Case cases[] = {{10, 0.0f, 0.1f, 9},        {10, 0.0f, 0.05f, 19},      {75, 0.0f, 1.0f / 60.0f, 59},
+                          {75, 0.4f, 1.0f / 60.0f, 59}, {7, 0.0f, 1.0f / 3.0f, 2}, {1000, 0.0f, 0.001f, 997},
+                          {33, 1.0f, 0.25f, 3},        {64, 0.0f, 0.015625f, 63}, {100, 0.9f, 0.013f, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " particles, explosiveness " << c.explosiveness << ", steps of "
+                                        << c.step);
+        ParticleSimulation sim(c.amount);
+        sim.Params().gravity = {};
+        sim.Params().lifetime = 1.0f;
+        sim.Params().explosiveness = c.explosiveness;
+        // A slot is due at spread * i / amount; the particles live a whole cycle, so after the
+        // steps exactly the slots due before the time reached are alive.
+        const float spread = 1.0f - c.explosiveness;
+        float time = 0.0f;
+        for (int k = 0; k < c.steps; ++k) {
+            sim.Update(c.step, {});
+            time += c.step;
+            int due = 0;
+            for (int i = 0; i < c.amount; ++i) due += spread * float(i) / float(c.amount) < time ? 1 : 0;
+            ASSERT_EQ(sim.ActiveCount(), due) << "after step " << k + 1;
+        }
+    }
+}
+
 TEST(Particles, OneShotBurstFinishesOnceAndStopsEmitting) {
     ParticleSimulation sim(20);
     sim.Params().oneShot = true;

@@ -3,6 +3,9 @@
 // nothing kept is lost or destroyed twice.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -138,6 +141,89 @@ TEST(DeferredCalls, ABurstOfCallsLeavesNoBurstSizedQueueBehind) {
     for (int i = 0; i < 500; ++i) CallDeferred([&ran] { ++ran; });
     Deferred::FlushDeferred();
     EXPECT_EQ(Deferred::QueueCapacity(), room);
+}
+
+// A busy moment can grow a queue without leaving it empty at the end of a pass: a burst below the
+// size an emptied queue drops at once, and a next-frame queue some caller keeps posting to every
+// frame. A stretch of quiet frames brings both back to an ordinary frame's room, and nothing
+// posted meanwhile is lost or run out of turn.
+TEST(DeferredCalls, AQueueGrownByABusyMomentShrinksOverQuietFrames) {
+    Deferred::FlushDeferred();
+    Deferred::FlushNextFrame();
+    struct Ticker {
+        std::vector<int>* seen;
+        int n;
+        bool* stop;
+        void operator()() const {
+            seen->push_back(n);
+            if (!*stop) CallNextFrame(Ticker{seen, n + 1, stop});
+        }
+    };
+    std::vector<int> ticks, bursts;
+    bool stop = false;
+    CallNextFrame(Ticker{&ticks, 0, &stop});
+    for (int i = 0; i < 900; ++i) {
+        CallDeferred([&bursts, i] { bursts.push_back(i); });
+        CallNextFrame([&bursts, i] { bursts.push_back(1000 + i); });
+    }
+    Deferred::FlushDeferred();
+    Deferred::FlushNextFrame();
+    const std::size_t busy = Deferred::QueueCapacity();
+    EXPECT_GE(busy, 2 * 900u);
+    ASSERT_EQ(bursts.size(), 1800u);
+    for (int i = 0; i < 900; ++i) {
+        EXPECT_EQ(bursts[std::size_t(i)], i);
+        EXPECT_EQ(bursts[std::size_t(900 + i)], 1000 + i);
+    }
+    int quiet = 0;
+    for (int frame = 0; frame < 1300; ++frame) {
+        Deferred::FlushNextFrame();
+        for (int i = 0; i < 5; ++i) CallDeferred([&quiet] { ++quiet; });
+        Deferred::FlushDeferred();
+    }
+    EXPECT_EQ(quiet, 5 * 1300);
+    EXPECT_EQ(Deferred::PendingCount(), 1u) << "the ticker waits for the next frame";
+    EXPECT_LE(Deferred::QueueCapacity(), 2 * 64u) << "after a busy moment of " << busy;
+    stop = true;
+    Deferred::FlushNextFrame();
+    ASSERT_EQ(ticks.size(), 1302u);
+    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], int(i));
+}
+
+// A parent that lost thousands of children (a mass kill) keeps room for about those it still
+// has, not for the crowd, and still names and finds the children added afterwards.
+TEST(NodeChildren, AParentThatLostACrowdKeepsNoRoomForItAndStillNamesItsChildren) {
+    const auto inUse = [] { return std::size_t(mallinfo2().uordblks); };
+    const auto crowd = [](Node& parent) {
+        std::vector<Node*> children;
+        for (int i = 0; i < 5000; ++i) children.push_back(parent.AddNew<Node>("Creature"));
+        for (Node* child : children) EXPECT_NE(parent.RemoveChild(child), nullptr);
+    };
+    // Once first, so that whatever the engine keeps for reuse is kept before measuring.
+    {
+        Node warm("warm");
+        crowd(warm);
+    }
+    const std::size_t before = inUse();
+    auto parent = std::make_unique<Node>("field");
+    crowd(*parent);
+    const std::size_t held = inUse() - std::min(inUse(), before);
+    EXPECT_LT(held, 100'000u) << "a parent of none still holds that much";
+    for (int i = 0; i < 300; ++i) parent->AddNew<Node>("Creature");
+    ASSERT_EQ(parent->GetChildCount(), 300u);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < 300; ++i) {
+        Node* child = parent->GetChild(i);
+        names.push_back(child->GetName());
+        EXPECT_EQ(parent->GetNodeOrNull(child->GetName()), child) << child->GetName();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "names stay unique";
+    Node* renamed = parent->GetChild(5);
+    const std::string old = renamed->GetName();
+    renamed->SetName("Boss");
+    EXPECT_EQ(parent->GetNodeOrNull("Boss"), renamed);
+    EXPECT_EQ(parent->GetNodeOrNull(old), nullptr);
 }
 
 // A pickup's bounce is made and killed again and again between two frames: the killed tweens

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@ struct Recorded : Node {
         : Node(std::move(name)), _Log(log), _PhysicsLog(physicsLog) {}
     void Process(double) override { _Log.push_back(GetName()); }
     void PhysicsProcess(double) override { _PhysicsLog.push_back(GetName()); }
+    using Node::SetProcessIdle;
 
 private:
     std::vector<std::string>& _Log;
@@ -304,13 +306,59 @@ TEST(SceneTreeProcessOrder, ChildrenTakenOutOneByOneKeepTheListExact) {
     for (Node* n : pool) n->SetPooled(false);
 }
 
-// Random edits of a live tree, a few between frames: subtrees appended and put in at an index,
-// children moved among their siblings, priorities changed, processing switched on and off on
-// parents and on leaves, nodes taken out (kept for later), freed, freed at the end of the frame,
-// deleted while attached, and taken-out subtrees added back. After every frame the order in which
-// the nodes ran is that of a walk of the whole tree, stably sorted by priority.
+namespace {
+// The mode a node runs by, found by walking up (independent of what the tree keeps).
+ProcessMode WalkedMode(const Node* n) {
+    for (; n; n = n->GetParent())
+        if (n->GetProcessMode() != ProcessMode::Inherit) return n->GetProcessMode();
+    return ProcessMode::Pausable;
+}
+bool RunsNow(const Node* n, bool paused) {
+    switch (WalkedMode(n)) {
+        case ProcessMode::Always: return true;
+        case ProcessMode::Disabled: return false;
+        case ProcessMode::WhenPaused: return paused;
+        default: return !paused;
+    }
+}
+// The nodes a fresh walk of the whole tree would run now, in its order: tree order, stably
+// sorted by priority, less the nodes that the pause or their mode holds back.
+std::vector<std::string> RunnableOrder(const Node* root, bool physics, bool paused) {
+    std::vector<std::pair<int, std::string>> all;
+    std::vector<const Node*> stack{root};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if ((physics ? n->IsPhysicsProcessing() : n->IsProcessing() && !n->IsProcessIdle()) && RunsNow(n, paused))
+            all.emplace_back(n->GetProcessPriority(), n->GetName());
+        const auto& c = n->GetChildren();
+        for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (const auto& [priority, name] : all)
+        if (name.rfind("N", 0) == 0) names.push_back(name);
+    return names;
+}
+// Makes edits from inside the physics pass: nodes before it have run, nodes after it are yet to.
+struct Meddler : Node {
+    Meddler() : Node("Meddler") { SetPhysicsProcess(true); }
+    std::function<void()> edit;
+    int edits = 0;
+    void PhysicsProcess(double) override {
+        for (int i = 0; i < edits && edit; ++i) edit();
+    }
+};
+} // namespace
+
+// Random edits of a live tree, a few between frames and some from inside the physics pass:
+// subtrees appended and put in at an index, children moved among their siblings, priorities
+// changed, processing switched on and off on parents and on leaves, nodes resting and woken,
+// process modes set and the tree paused, nodes taken out (kept for later), freed, freed at the end of the frame, deleted
+// while attached, and taken-out subtrees added back. Every pass runs the nodes that a walk of
+// the whole tree at its start gives, in its order; every node's kept mode is the walked one.
 TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
-    for (const std::uint64_t seed : {11u, 23u, 57u, 101u}) {
+    for (const std::uint64_t seed : {11u, 23u, 57u, 101u, 2024u, 31337u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::vector<std::string> log, physicsLog;
         SceneTree tree;
@@ -325,13 +373,15 @@ TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
             if (rng.Randf() < 0.5) n->SetProcessPriority(priority());
             return n;
         };
-        // Every node in the tree but the root, in tree order, but for those due to be freed.
+        auto* meddler = tree.GetRoot()->AddNew<Meddler>();
+        // Every node in the tree but the root and the meddler, in tree order, but for those due
+        // to be freed.
         const auto inTree = [&] {
             std::vector<Node*> out, stack{tree.GetRoot()};
             while (!stack.empty()) {
                 Node* n = stack.back();
                 stack.pop_back();
-                if (n->IsQueuedForDeletion()) continue;
+                if (n->IsQueuedForDeletion() || n == meddler) continue;
                 if (n != tree.GetRoot()) out.push_back(n);
                 const auto& c = n->GetChildren();
                 for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
@@ -339,68 +389,165 @@ TEST(SceneTreeProcessOrder, RandomEditsKeepTheOrderOfAWalkOfTheWholeTree) {
             return out;
         };
         std::vector<std::unique_ptr<Node>> away; // subtrees taken out, to come back
+        const auto edit = [&] {
+            std::vector<Node*> nodes = inTree();
+            if (nodes.size() < 10) {
+                tree.GetRoot()->AddChild(fresh());
+                return;
+            }
+            Node* n = nodes[pick(std::int64_t(nodes.size()))];
+            Node* parent = n->GetParent();
+            const int siblings = int(parent->GetChildCount());
+            switch (rng.RandiRange(0, 13)) {
+                case 0: { // a subtree of two appended
+                    auto top = fresh();
+                    top->AddChild(fresh());
+                    n->AddChild(std::move(top));
+                    break;
+                }
+                case 1: n->AddChild(fresh(), int(rng.RandiRange(0, std::int64_t(n->GetChildCount())))); break;
+                case 2: parent->MoveChild(n, int(rng.RandiRange(-1, siblings - 1))); break;
+                case 3: parent->MoveChild(n, n->GetIndex()); break; // to where it is
+                case 4: n->SetProcessPriority(priority()); break;
+                case 5: { // a parent switched on and off, sometimes back on before the pass
+                    Node* p = parent == tree.GetRoot() ? n : parent;
+                    p->SetProcess(!p->IsProcessing());
+                    if (rng.Randf() < 0.3) p->SetPhysicsProcess(!p->IsPhysicsProcessing());
+                    if (rng.Randf() < 0.2) p->SetProcess(!p->IsProcessing());
+                    break;
+                }
+                case 6: n->SetPhysicsProcess(!n->IsPhysicsProcessing()); break;
+                case 7: away.push_back(parent->RemoveChild(n)); break;
+                case 8:
+                    if (rng.Randf() < 0.5)
+                        n->Free();
+                    else
+                        n->QueueFree();
+                    break;
+                case 9: delete n; break; // deleted while attached
+                case 10: { // a mode set, on a leaf or on a parent of many
+                    static constexpr ProcessMode modes[] = {ProcessMode::Inherit, ProcessMode::Pausable,
+                                                            ProcessMode::WhenPaused, ProcessMode::Always,
+                                                            ProcessMode::Disabled};
+                    n->SetProcessMode(modes[pick(5)]);
+                    if (rng.Randf() < 0.15) tree.SetPaused(!tree.IsPaused());
+                    break;
+                }
+                case 11: { // resting or woken, on a node switched on or off
+                    auto* r = static_cast<Recorded*>(n);
+                    r->SetProcessIdle(!r->IsProcessIdle());
+                    break;
+                }
+                default:
+                    if (!away.empty()) {
+                        const std::size_t k = pick(std::int64_t(away.size()));
+                        Node* back = away[k].release();
+                        away.erase(away.begin() + std::ptrdiff_t(k));
+                        n->AddChild(back, rng.Randf() < 0.5 ? -1 : 0);
+                    }
+                    break;
+            }
+        };
+        meddler->edit = edit;
         for (int i = 0; i < 40; ++i) {
             std::vector<Node*> nodes = inTree();
             Node* parent = nodes.empty() || rng.Randf() < 0.2 ? tree.GetRoot() : nodes[pick(std::int64_t(nodes.size()))];
             parent->AddChild(fresh());
         }
-        for (int frame = 0; frame < 150; ++frame) {
+        // The process pass follows the physics pass in the same frame: what it must run is taken
+        // once the physics pass (and the meddler's edits in it) is over.
+        std::vector<std::string> want;
+        const Connection afterPhysics =
+            tree.PhysicsTicked.Connect([&](double) { want = RunnableOrder(tree.GetRoot(), false, tree.IsPaused()); });
+        for (int frame = 0; frame < 200; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             const int edits = int(rng.RandiRange(1, 4));
-            for (int e = 0; e < edits; ++e) {
-                std::vector<Node*> nodes = inTree();
-                if (nodes.size() < 10) {
-                    tree.GetRoot()->AddChild(fresh());
-                    continue;
-                }
-                Node* n = nodes[pick(std::int64_t(nodes.size()))];
-                Node* parent = n->GetParent();
-                const int siblings = int(parent->GetChildCount());
-                switch (rng.RandiRange(0, 10)) {
-                    case 0: { // a subtree of two appended
-                        auto top = fresh();
-                        top->AddChild(fresh());
-                        n->AddChild(std::move(top));
-                        break;
-                    }
-                    case 1: n->AddChild(fresh(), int(rng.RandiRange(0, std::int64_t(n->GetChildCount())))); break;
-                    case 2: parent->MoveChild(n, int(rng.RandiRange(-1, siblings - 1))); break;
-                    case 3: parent->MoveChild(n, n->GetIndex()); break; // to where it is
-                    case 4: n->SetProcessPriority(priority()); break;
-                    case 5: { // a parent switched on and off, sometimes back on before the frame
-                        Node* p = parent == tree.GetRoot() ? n : parent;
-                        p->SetProcess(!p->IsProcessing());
-                        if (rng.Randf() < 0.3) p->SetPhysicsProcess(!p->IsPhysicsProcessing());
-                        if (rng.Randf() < 0.2) p->SetProcess(!p->IsProcessing());
-                        break;
-                    }
-                    case 6: n->SetPhysicsProcess(!n->IsPhysicsProcessing()); break;
-                    case 7: away.push_back(parent->RemoveChild(n)); break;
-                    case 8:
-                        if (rng.Randf() < 0.5)
-                            n->Free();
-                        else
-                            n->QueueFree();
-                        break;
-                    case 9: delete n; break; // deleted while attached
-                    default:
-                        if (!away.empty()) {
-                            const std::size_t k = pick(std::int64_t(away.size()));
-                            Node* back = away[k].release();
-                            away.erase(away.begin() + std::ptrdiff_t(k));
-                            n->AddChild(back, rng.Randf() < 0.5 ? -1 : 0);
-                        }
-                        break;
-                }
-            }
+            for (int e = 0; e < edits; ++e) edit();
+            // In the physics pass as well, every other frame (the log of that pass is not checked).
+            const bool meddling = frame % 2 == 1;
+            meddler->edits = meddling ? int(rng.RandiRange(1, 3)) : 0;
+            if (rng.Randf() < 0.3) tree.GetRoot()->MoveChild(meddler, int(pick(std::int64_t(tree.GetRoot()->GetChildCount()))));
             // (Taken before the frame: the nodes queued for freeing still run in it.)
-            const std::vector<std::string> wantPhysics = ExpectedOrder(tree.GetRoot(), true);
-            const std::vector<std::string> want = ExpectedOrder(tree.GetRoot(), false);
+            const std::vector<std::string> wantPhysics = RunnableOrder(tree.GetRoot(), true, tree.IsPaused());
             log.clear();
             physicsLog.clear();
             tree.Step(1.0 / 60);
-            ASSERT_EQ(physicsLog, wantPhysics);
+            if (!meddling) {
+                ASSERT_EQ(physicsLog, wantPhysics);
+            }
             ASSERT_EQ(log, want);
+            for (const Node* n : inTree()) {
+                ASSERT_EQ(n->GetEffectiveProcessMode(), WalkedMode(n)) << n->GetName();
+            }
         }
+        tree.PhysicsTicked.Disconnect(afterPhysics);
     }
+}
+
+namespace {
+// Wakes or lays to rest other nodes from inside the process pass.
+struct Waker : Node {
+    Waker(std::string name, std::vector<std::string>& log) : Node(std::move(name)), _Log(log) { SetProcess(true); }
+    std::vector<std::pair<Recorded*, bool>> due;
+    void Process(double) override {
+        _Log.push_back(GetName());
+        for (auto [node, idle] : std::exchange(due, {})) node->SetProcessIdle(idle);
+    }
+
+private:
+    std::vector<std::string>& _Log;
+};
+} // namespace
+
+// A resting node stays switched on and in its place: the pass passes it by; woken by a node that
+// runs before it in the pass, it runs in that pass, and woken by one after it, from the next.
+// Rest survives leaving the tree, a priority change and the list being compacted around it.
+TEST(SceneTreeProcessOrder, ARestingNodeIsPassedByAndWokenInItsPlace) {
+    SceneTree tree;
+    std::vector<std::string> log, physicsLog;
+    auto* before = tree.GetRoot()->AddNew<Waker>("NBefore", log);
+    auto* resting = tree.GetRoot()->AddNew<Recorded>("NResting", log, physicsLog);
+    auto* after = tree.GetRoot()->AddNew<Waker>("NAfter", log);
+    resting->SetProcess(true);
+    resting->SetPhysicsProcess(true);
+    const auto frame = [&] {
+        log.clear();
+        physicsLog.clear();
+        tree.Step(1.0 / 60);
+        return log;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"NBefore", "NResting", "NAfter"}));
+    resting->SetProcessIdle(true);
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    EXPECT_TRUE(resting->IsProcessing());
+    EXPECT_EQ(physicsLog, Names{"NResting"}) << "resting is for the process pass only";
+    before->due = {{resting, false}};
+    EXPECT_EQ(frame(), (Names{"NBefore", "NResting", "NAfter"}));
+    // Laid to rest from before it, woken from after it: passed by in this pass, back in the next.
+    before->due = {{resting, true}};
+    after->due = {{resting, false}};
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    EXPECT_EQ(frame(), (Names{"NBefore", "NResting", "NAfter"}));
+
+    // Out of the tree and back, resting all along; then many siblings leave (the list is
+    // compacted) and its priority changes: it still rests until woken.
+    resting->SetProcessIdle(true);
+    std::unique_ptr<Node> out = tree.GetRoot()->RemoveChild(resting);
+    frame();
+    tree.GetRoot()->AddChild(std::move(out));
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    std::vector<Node*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        auto* n = tree.GetRoot()->AddNew<Recorded>("X" + std::to_string(i), log, physicsLog);
+        n->SetProcess(true);
+        crowd.push_back(n);
+    }
+    frame();
+    for (Node* n : crowd) n->Free();
+    resting->SetProcessPriority(-5);
+    EXPECT_EQ(frame(), (Names{"NBefore", "NAfter"}));
+    after->due = {{resting, false}};
+    frame();
+    EXPECT_EQ(frame(), (Names{"NResting", "NBefore", "NAfter"}));
 }

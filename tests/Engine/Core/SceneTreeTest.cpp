@@ -509,6 +509,52 @@ TEST(NodeNames, SiblingNamesStayUniqueThroughAddsRenamesAndRemovals) {
     EXPECT_EQ(parent.GetChildCount(), 3003u);
 }
 
+// A pooled node coming back to a parent where its numbered name was taken meanwhile is numbered
+// again from the name it was given ("Projectile2" becomes "Projectile5", not "Projectile22"), in
+// its own string's storage; a name given with a number of its own keeps it as the stem.
+TEST(NodeNames, APooledNodeBackWhereItsNameIsTakenIsNumberedFromTheNameItWasGiven) {
+    Node parent("P");
+    std::vector<Node*> shots;
+    for (int i = 0; i < 3; ++i) {
+        auto* n = new Node("MachineGunProjectile");
+        n->SetPooled(true);
+        parent.AddChild(n);
+        shots.push_back(n);
+    }
+    Node* b = shots[1];
+    ASSERT_EQ(b->GetName(), "MachineGunProjectile2");
+    std::vector<std::unique_ptr<Node>> squatters;
+    const char* storage = nullptr;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        parent.RemoveChild(b);
+        // Another node takes the name b had while b is away.
+        const std::string held = b->GetName();
+        Node* squatter = parent.AddNew<Node>(held);
+        ASSERT_EQ(squatter->GetName(), held);
+        parent.AddChild(b);
+        EXPECT_EQ(b->GetName(), "MachineGunProjectile" + std::to_string(4 + round));
+        EXPECT_EQ(parent.GetNode(b->GetName(), true), b);
+        EXPECT_EQ(parent.GetNode(held, true), squatter);
+        squatters.push_back(parent.RemoveChild(squatter));
+        if (round == 10) storage = b->GetName().data();
+        if (round > 10) {
+            EXPECT_EQ(b->GetName().data(), storage) << "a new string for a number of the same length";
+        }
+    }
+    // Given names with numbers of their own are stems as they stand; so are names set later.
+    auto* slot = parent.AddNew<Node>("Slot3");
+    auto* other = parent.AddNew<Node>("Slot3");
+    EXPECT_EQ(other->GetName(), "Slot32");
+    other->SetName("Slot3");
+    EXPECT_EQ(other->GetName(), "Slot33");
+    auto away = parent.RemoveChild(slot);
+    parent.AddNew<Node>("Slot3");
+    parent.AddChild(std::move(away));
+    EXPECT_EQ(slot->GetName(), "Slot34");
+    for (Node* n : shots) n->SetPooled(false);
+}
+
 // Timers and effects switch their processing on and off all the time: each switch keeps every
 // node processed once a frame, in tree order, however the switches and departures interleave.
 TEST_F(SceneTreeTest, SwitchingProcessingOnAndOffKeepsOnePassPerFrameInTreeOrder) {

@@ -162,3 +162,92 @@ TEST(BroadPhase2D, QueriesFindBoxesAfterEmptyingGrowingAndNonNumbers) {
     EXPECT_EQ(query(Rect2(310, 201, 1, 1)), Ids{3});
     EXPECT_EQ(query(Rect2(210, 201, 1, 1)), Ids{});
 }
+
+// A wide area's sorted query over a crowd that moves, grows within its cells, leaves and comes
+// back: every box the area's shape touches is found (inside or on the rim), every box called
+// inside lies wholly in the shape, and none is called inside that its own box's probe would not
+// call inside. Whole cells are taken only as far as the largest box listed in them allows.
+TEST(BroadPhase2D, SortedQueryAgreesWithEachBoxTestedAlone) {
+    std::mt19937 rng(11);
+    const auto u = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    const auto shapeAt = [](const Shape2D& shape, Vector2 at, float rotation, Vector2 scale) {
+        ConvexShape2D w;
+        shape.ToWorld(Transform2D::FromParts(at, rotation, scale), w);
+        return w;
+    };
+    std::vector<ConvexShape2D> areas;
+    for (int k = 0; k < 8; ++k) {
+        const Vector2 at{u(-300, 300), u(-300, 300)};
+        const float turn = u(-3, 3);
+        areas.push_back(shapeAt(Shape2D::Circle(u(150, 420)), at, turn, {1, 1}));
+        areas.push_back(shapeAt(Shape2D::ConvexPolygon(cone), at, turn, {u(10, 22), k % 2 ? -20.0f : 20.0f}));
+        areas.push_back(shapeAt(Shape2D::Capsule(u(30, 120), u(300, 700)), at, turn, {1, 1}));
+        areas.push_back(shapeAt(Shape2D::Rectangle({u(300, 900), u(200, 600)}), at, turn, {1, 1}));
+    }
+
+    BroadPhase2D grid(64.0f);
+    std::vector<Rect2> boxes(1200);
+    std::vector<bool> in(boxes.size(), false);
+    const auto crowd = [&] { return Rect2(u(-500, 500), u(-500, 500), u(8, 60), u(8, 60)); };
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        boxes[i] = crowd();
+        grid.Insert(i, boxes[i]);
+        in[i] = true;
+    }
+    std::vector<std::uint32_t> plain, inside, rim;
+    for (int round = 0; round < 12; ++round) {
+        if (round == 6) { // the grid empties (its largest box forgotten) and fills again
+            for (std::uint32_t i = 0; i < boxes.size(); ++i) grid.Remove(i);
+            std::fill(in.begin(), in.end(), false);
+        }
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+            const float what = u(0, 1);
+            if (!in[i]) {
+                if (what < 0.8f) {
+                    boxes[i] = crowd();
+                    grid.Place(i, boxes[i]);
+                    in[i] = true;
+                }
+            } else if (what < 0.3f) { // a step, or several before the next search
+                boxes[i].position += Vector2{u(-12, 12), u(-12, 12)};
+                grid.Place(i, boxes[i]);
+            } else if (what < 0.4f) { // grows (a shot's sweep, a scaled creature) to fill the cells it is in
+                const Vector2 lo = boxes[i].position, hi = boxes[i].End();
+                const Vector2 c0{std::floor(lo.x / 64.0f) * 64.0f, std::floor(lo.y / 64.0f) * 64.0f};
+                const Vector2 c1{std::floor(hi.x / 64.0f) * 64.0f + 64.0f, std::floor(hi.y / 64.0f) * 64.0f + 64.0f};
+                boxes[i] = Rect2(c0 + Vector2{0.5f, 0.5f}, c1 - c0 - Vector2{1.0f, 1.0f});
+                (what < 0.35f ? grid.Update(i, boxes[i]) : grid.Place(i, boxes[i]));
+            } else if (what < 0.43f) {
+                grid.Remove(i);
+                in[i] = false;
+            }
+        }
+        for (std::size_t k = 0; k < areas.size(); ++k) {
+            const ConvexShape2D& area = areas[k];
+            AreaProbe2D probe;
+            probe.Make(&area);
+            plain.clear();
+            inside.clear();
+            rim.clear();
+            grid.Query(area.bounds, plain);
+            grid.Query(area.bounds, probe, inside, rim);
+            std::sort(plain.begin(), plain.end());
+            std::sort(inside.begin(), inside.end());
+            std::sort(rim.begin(), rim.end());
+            std::vector<std::uint32_t> found;
+            std::set_union(inside.begin(), inside.end(), rim.begin(), rim.end(), std::back_inserter(found));
+            ASSERT_EQ(found.size(), inside.size() + rim.size()) << "a box sorted twice, area " << k;
+            ASSERT_TRUE(std::includes(plain.begin(), plain.end(), found.begin(), found.end())) << "area " << k;
+            for (std::uint32_t id : plain) {
+                ConvexShape2D box;
+                Shape2D::Rectangle(boxes[id].size).ToWorld(Transform2D::FromParts(boxes[id].Center(), 0, {1, 1}), box);
+                const bool touches = Geometry2D::Overlaps(box, area);
+                const bool isInside = std::binary_search(inside.begin(), inside.end(), id);
+                const bool isRim = std::binary_search(rim.begin(), rim.end(), id);
+                ASSERT_TRUE(!touches || isInside || isRim) << "round " << round << " area " << k << " lost box " << id;
+                ASSERT_EQ(isInside, probe.Classify(boxes[id]) > 0) << "round " << round << " area " << k << " box " << id;
+            }
+        }
+    }
+}

@@ -165,3 +165,60 @@ TEST(Geometry2D, OverlapsAgreesWithTheSeparationForCirclesAgainstEveryShapeKind)
     EXPECT_GT(overlapping, checked / 5);
     EXPECT_LT(overlapping, checked * 4 / 5);
 }
+
+// Circles against upright boxes (shots against creatures, creatures against the objective) take
+// a shorter path than the general one. The same box given with a fifth corner in the middle of a
+// side goes the general way: both must agree on every separation and every cast, whichever of
+// the two moves, over circles all round the box, at its sides, corners and grazing it.
+TEST(Geometry2D, CircleAgainstUprightBoxAgreesWithTheGeneralPath) {
+    std::mt19937 rng(4242);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::size_t hits = 0, cornerHits = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const Vector2 size{uniform(4, 40), uniform(4, 40)};
+        const Vector2 centre{uniform(-50, 50), uniform(-50, 50)};
+        const ConvexShape2D box = World(Shape2D::Rectangle(size), At(centre, 0.0f, {i % 7 == 0 ? -1.0f : 1.0f, 1.0f}));
+        ConvexShape2D general = box; // a point halfway along one side: no longer four corners
+        for (int k = 4; k > 1; --k) general.points[k] = general.points[k - 1];
+        general.points[1] = (box.points[0] + box.points[1]) * 0.5f;
+        general.count = 5;
+        const float radius = i % 5 == 0 ? uniform(40, 160) : uniform(1, 12);
+        const ConvexShape2D circle = World(Shape2D::Circle(radius), At(centre + Vector2{uniform(-90, 90), uniform(-90, 90)}));
+        const Geometry2D::Separation fast = Geometry2D::Separate(circle, box), slow = Geometry2D::Separate(circle, general);
+        ASSERT_NEAR(fast.distance, slow.distance, 1e-3f) << i;
+        if (slow.distance > 0.0f) {
+            ++apart;
+            ASSERT_NEAR(fast.normal.x, slow.normal.x, 1e-4f) << i;
+            ASSERT_NEAR(fast.normal.y, slow.normal.y, 1e-4f) << i;
+            ASSERT_NEAR(fast.pointOnB.DistanceTo(slow.pointOnB), 0.0f, 1e-3f) << i;
+            const Geometry2D::Separation back = Geometry2D::Separate(box, circle), backSlow = Geometry2D::Separate(general, circle);
+            ASSERT_NEAR(back.distance, backSlow.distance, 1e-3f) << i;
+            ASSERT_NEAR(back.normal.DistanceTo(backSlow.normal), 0.0f, 1e-4f) << i;
+            ASSERT_NEAR(back.pointOnB.DistanceTo(backSlow.pointOnB), 0.0f, 1e-3f) << i;
+        }
+        // Aimed near the box, or anywhere.
+        const Vector2 target = i % 3 == 0 ? Vector2{uniform(-100, 100), uniform(-100, 100)}
+                                          : centre + Vector2{uniform(-0.6f, 0.6f) * size.x, uniform(-0.6f, 0.6f) * size.y} * 1.8f;
+        const Vector2 motion = (target - circle.points[0]) * uniform(0.2f, 1.5f);
+        for (int way = 0; way < 2; ++way) {
+            Geometry2D::CastHit f, s;
+            const bool hf = way == 0 ? Geometry2D::Cast(circle, motion, box, 0.08f, f) : Geometry2D::Cast(box, -motion, circle, 0.08f, f);
+            const bool hs = way == 0 ? Geometry2D::Cast(circle, motion, general, 0.08f, s) : Geometry2D::Cast(general, -motion, circle, 0.08f, s);
+            if (hf != hs) {
+                // Only a graze may go either way: the motion runs along the surface it touches.
+                const Geometry2D::CastHit& only = hs ? s : f;
+                ASSERT_LT(std::abs(only.normal.Dot(motion.Normalized())), 0.02f) << i << " way " << way;
+                continue;
+            }
+            if (!hs) continue;
+            ++hits;
+            cornerHits += std::abs(s.normal.x) > 0.05f && std::abs(s.normal.y) > 0.05f;
+            ASSERT_NEAR(f.fraction, s.fraction, 2e-4f) << i << " way " << way;
+            ASSERT_NEAR(f.normal.DistanceTo(s.normal), 0.0f, 2e-3f) << i << " way " << way;
+            ASSERT_NEAR(f.pointOnB.DistanceTo(s.pointOnB), 0.0f, 2e-2f) << i << " way " << way;
+        }
+    }
+    EXPECT_GT(hits, 2000u);
+    EXPECT_GT(cornerHits, 200u);
+    EXPECT_GT(apart, 1500u);
+}

@@ -319,3 +319,29 @@ TEST(PhysicsNodes, DeletedWhileInTheTree) {
     EXPECT_EQ(rec.log, std::vector<std::string>{"+Zone:Creature"}) << "no signal names the deleted node";
     EXPECT_TRUE(zone->GetOverlappingBodies().empty());
 }
+
+// The allocation-free readers tell bodies from areas as the copying one does, and a kept list
+// is refilled, not appended to.
+TEST(PhysicsNodes, OverlapReadersWithAKeptList) {
+    SceneTree tree;
+    auto* zone = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(30), {0, 0}, "Zone");
+    auto* mine = AddBody<Area2D>(tree.GetRoot(), Shape2D::Circle(5), {10, 0}, "Mine");
+    tree.Step(Tick);
+    std::vector<CollisionObject2D*> kept{mine};
+    zone->GetOverlappingBodies(kept);
+    EXPECT_TRUE(kept.empty());
+    EXPECT_FALSE(zone->HasOverlappingBodies()) << "an area alone is no body";
+    EXPECT_EQ(zone->GetOverlappingAreas(), std::vector<Area2D*>{mine});
+
+    auto* a = AddBody<KinematicBody2D>(tree.GetRoot(), Shape2D::Circle(5), {0, 10}, "A");
+    auto* b = AddBody<KinematicBody2D>(tree.GetRoot(), Shape2D::Circle(5), {-10, 0}, "B");
+    tree.Step(Tick);
+    zone->GetOverlappingBodies(kept);
+    EXPECT_EQ(kept, (std::vector<CollisionObject2D*>{a, b}));
+    EXPECT_EQ(kept, zone->GetOverlappingBodies());
+    EXPECT_TRUE(zone->HasOverlappingBodies());
+    a->Free();
+    b->Free();
+    tree.Step(Tick);
+    EXPECT_FALSE(zone->HasOverlappingBodies());
+}

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <malloc.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -398,6 +403,35 @@ TEST_F(World, OwnerFreedWithoutLeavingIsDropped) {
     EXPECT_FALSE(world.IsAlive(body));
 }
 
+// The callback form: it replaces a handler, hands each report the other's user data while the
+// other's owner lives, and none once that owner is gone.
+TEST_F(World, OverlapCallbackCarriesUserDataOnlyWhileTheOwnerLives) {
+    auto owner = std::make_unique<Object>();
+    const auto area = Make("area", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
+    const auto body = world.CreateObject(PhysicsObjectKind::KinematicBody, owner.get());
+    world.AddShape(body, Shape2D::Circle(5));
+    int tag = 0;
+    world.SetUserData(body, &tag);
+    EXPECT_EQ(world.GetUserData(body), &tag);
+    struct Heard {
+        std::vector<std::pair<bool, void*>> events;
+    } heard;
+    world.SetOverlapCallback(
+        area, [](void* self, const AreaOverlapEvent& e) { static_cast<Heard*>(self)->events.push_back({e.entered, e.otherUserData}); },
+        &heard);
+    Step();
+    EXPECT_TRUE(log.empty()) << "the callback replaced the handler";
+    owner.reset();
+    EXPECT_EQ(world.GetUserData(body), nullptr);
+    Step();
+    EXPECT_EQ(heard.events, (std::vector<std::pair<bool, void*>>{{true, &tag}, {false, nullptr}}));
+    world.SetOverlapCallback(area, nullptr, nullptr);
+    const auto other = Make("other", PhysicsObjectKind::KinematicBody, Shape2D::Circle(5), {0, 0});
+    Step();
+    EXPECT_EQ(heard.events.size(), 2u) << "a null callback hears nothing";
+    (void)other;
+}
+
 TEST_F(World, EventOrderIsExitsThenEntriesByCreation) {
     const auto a1 = Make("a1", PhysicsObjectKind::Area, Shape2D::Circle(20), {0, 0});
     const auto a2 = Make("a2", PhysicsObjectKind::Area, Shape2D::Circle(20), {1000, 0});
@@ -475,6 +509,61 @@ TEST_F(World, PickingOrderAndHover) {
     world.PickPoint({5, 0}, under);
     EXPECT_TRUE(under.empty());
     EXPECT_EQ(log, Log{"exit:low"});
+}
+
+// A blast over a full field (one wide area meeting thousands of creatures, who then die) leaves
+// no room for its pairs behind once a few hundred quiet steps have passed, and what remains is
+// still reported as before.
+TEST_F(World, ABlastOverACrowdThatDiedLeavesNoRoomForItsPairsBehind) {
+    // Lists this big are mapped blocks of their own: they count apart from the heap's chunks.
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return std::size_t(m.uordblks + m.hblkhd);
+    };
+    const auto sensor = Make("sensor", PhysicsObjectKind::Area, Shape2D::Circle(30), {-500, -500});
+    std::vector<PhysicsObjectId> crowd;
+    for (int i = 0; i < 3; ++i) Make("near" + std::to_string(i), PhysicsObjectKind::KinematicBody, Shape2D::Circle(4), {-500.0f + 10 * i, -500});
+    for (int i = 0; i < 8000; ++i) {
+        const PhysicsObjectId body = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        world.AddShape(body, Shape2D::Circle(4));
+        world.SetTransform(body, At({float(i % 100) * 20.0f, float(i / 100) * 20.0f}));
+        crowd.push_back(body);
+    }
+    EXPECT_EQ(Step(), (Log{"+sensor:near0", "+sensor:near1", "+sensor:near2"}));
+    const auto blast = [&] {
+        const PhysicsObjectId area = world.CreateObject(PhysicsObjectKind::Area);
+        world.AddShape(area, Shape2D::Rectangle({2200, 1800})); // the crowd's field, not the sensor
+        world.SetTransform(area, At({990, 790}));
+        Step();
+        return area;
+    };
+    const PhysicsObjectId first = blast();
+    EXPECT_EQ(world.GetOverlapPairCount(), 8003u);
+    world.DestroyObject(first);
+    for (const PhysicsObjectId body : crowd) world.DestroyObject(body);
+    Step();
+    const std::size_t atBurst = inUse();
+    // Two windows of the world's watch: the one the blast was seen in, and a quiet one.
+    for (int step = 0; step < 1201; ++step) EXPECT_EQ(Step(), Log{}) << step;
+    const std::size_t quiet = inUse();
+    // The pair lists (24 bytes a pair) had room for the blast's 8,000 pairs, the search's
+    // lists for its 8,000 bodies: well over 400 kB.
+    EXPECT_GT(atBurst, quiet + 400'000) << "still held: " << atBurst << " against " << quiet;
+
+    EXPECT_EQ(world.GetOverlapPairCount(), 3u);
+    world.SetTransform(sensor, At({-500, -400}));
+    EXPECT_EQ(Step(), (Log{"-sensor:near0", "-sensor:near1", "-sensor:near2"}));
+    world.SetTransform(sensor, At({-500, -500}));
+    EXPECT_EQ(Step(), (Log{"+sensor:near0", "+sensor:near1", "+sensor:near2"}));
+    // The next wave fills the field and meets the next blast: the lists grow again.
+    for (int i = 0; i < 2000; ++i) {
+        const PhysicsObjectId body = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        world.AddShape(body, Shape2D::Circle(4));
+        world.SetTransform(body, At({float(i % 50) * 40.0f, float(i / 50) * 40.0f}));
+    }
+    EXPECT_EQ(Step(), Log{});
+    blast();
+    EXPECT_EQ(world.GetOverlapPairCount(), 2003u);
 }
 
 TEST(WorldDeterminism, ASeededRunRepeatsExactly) {
@@ -740,4 +829,131 @@ TEST(WorldAgainstBruteForce, WideAndNarrowAreasOverAPackedCrowd) {
     }
     EXPECT_GT(reports, 2000u);
     EXPECT_GT(widest, 250u); // the wide areas did lie over much of the crowd
+}
+
+// The pair search looks again only at what changed since the last step. A seeded script of
+// still and moving areas and bodies, teleports, layer, mask and switch changes, size changes,
+// frees between steps, inside the step and inside entered handlers (and moves made there) must
+// give every step the same reports, in the same order, and the same overlaps as searching every
+// area whole; every exit names an object still in the world, and each area hears of an object
+// leaving exactly once for each time it heard of it entering.
+TEST(WorldIncrementalPairSearch, ReportsExactlyWhatSearchingEveryAreaWholeReports) {
+    const auto run = [](bool whole, std::uint32_t seed) {
+        PhysicsWorld2D world{64.0f};
+        world.SetFullPairSearch(whole);
+        std::mt19937 rng(seed);
+        const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        const auto chance = [&](float p) { return uniform(0.0f, 1.0f) < p; };
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(uniform(0.0f, static_cast<float>(n) - 0.01f)); };
+        std::vector<std::string> trace;
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> inside; // (area, other) -> entries less exits
+        std::map<std::uint32_t, std::string> names;
+        int made = 0;
+        std::vector<PhysicsObjectId> areas, bodies;
+        bool stepping = false;
+        const auto shape = [&]() {
+            const int k = static_cast<int>(uniform(0, 3));
+            if (k == 0) return Shape2D::Circle(uniform(4, 20));
+            if (k == 1) return Shape2D::Rectangle({uniform(8, 36), uniform(8, 36)});
+            return Shape2D::Capsule(uniform(4, 10), uniform(20, 40));
+        };
+        const auto where = [&]() { return At({uniform(-300, 300), uniform(-300, 300)}, uniform(-3, 3)); };
+        std::function<void(const AreaOverlapEvent&)> onEvent;
+        const auto make = [&](PhysicsObjectKind kind) {
+            const PhysicsObjectId id = world.CreateObject(kind);
+            const bool wideOne = kind == PhysicsObjectKind::Area && chance(0.2f);
+            world.AddShape(id, wideOne ? Shape2D::Circle(uniform(120, 200)) : shape());
+            if (chance(0.2f)) world.AddShape(id, shape(), At({uniform(-15, 15), uniform(-15, 15)}), chance(0.5f));
+            world.SetTransform(id, where());
+            world.SetCollisionLayer(id, chance(0.25f) ? 2u : 1u);
+            world.SetCollisionMask(id, kind == PhysicsObjectKind::Area ? (chance(0.3f) ? 3u : 1u) : 0u);
+            names[id.index] = std::to_string(made++);
+            if (kind == PhysicsObjectKind::Area) {
+                world.SetOverlapHandler(id, [&onEvent](const AreaOverlapEvent& e) { onEvent(e); });
+                areas.push_back(id);
+            } else {
+                bodies.push_back(id);
+            }
+        };
+        onEvent = [&](const AreaOverlapEvent& e) {
+            const std::string line = std::string(e.entered ? "+" : "-") + names.at(e.area.index) + ":" + names.at(e.other.index);
+            trace.push_back(line);
+            if (!world.IsAlive(e.other)) trace.push_back("exit names a freed object " + line);
+            int& n = inside[{e.area.index, e.other.index}];
+            n += e.entered ? 1 : -1;
+            if (n != 0 && n != 1) trace.push_back("unbalanced " + line);
+            if (!e.entered || !stepping) return;
+            // Inside an entered handler: free what came in, or throw it elsewhere, or switch the area.
+            const float roll = uniform(0, 1);
+            if (roll < 0.08f) world.DestroyObject(e.other);
+            else if (roll < 0.12f) world.SetTransform(e.other, where());
+            else if (roll < 0.14f) world.SetMonitoring(e.area, false);
+        };
+        for (int i = 0; i < 60; ++i) make(PhysicsObjectKind::Area);
+        for (int i = 0; i < 400; ++i) make(PhysicsObjectKind::KinematicBody);
+        std::vector<PhysicsObjectId> seen;
+        for (int step = 0; step < 80; ++step) {
+            trace.push_back("step " + std::to_string(step));
+            // Between steps: frees (their exits at once) and new objects in freed slots.
+            for (int k = 0; k < 4; ++k) {
+                const std::size_t i = pick(bodies.size());
+                if (world.IsAlive(bodies[i])) world.DestroyObject(bodies[i]);
+            }
+            if (chance(0.2f)) {
+                const std::size_t i = pick(areas.size());
+                if (world.IsAlive(areas[i])) world.DestroyObject(areas[i]);
+            }
+            for (int k = 0; k < 4; ++k) make(PhysicsObjectKind::KinematicBody);
+            if (chance(0.2f)) make(PhysicsObjectKind::Area);
+            stepping = true;
+            world.BeginStep();
+            for (PhysicsObjectId a : areas) {
+                if (!world.IsAlive(a)) continue;
+                const float roll = uniform(0, 1);
+                if (roll < 0.08f) world.SetTransform(a, where()); // teleports
+                else if (roll < 0.16f) world.SetTransform(a, world.GetTransform(a) * At({uniform(-8, 8), uniform(-8, 8)}, 0.1f));
+                else if (roll < 0.19f) world.SetCollisionMask(a, world.GetCollisionMask(a) ^ 2u);
+                else if (roll < 0.22f) world.SetMonitoring(a, !world.IsMonitoring(a));
+                else if (roll < 0.24f) world.SetMonitorable(a, !world.IsMonitorable(a));
+                else if (roll < 0.26f) world.SetCollisionLayer(a, world.GetCollisionLayer(a) ^ 3u);
+                else if (roll < 0.28f) world.SetShapeDisabled(a, 0, !world.IsShapeDisabled(a, 0));
+            }
+            for (PhysicsObjectId b : bodies) {
+                if (!world.IsAlive(b)) continue;
+                const float roll = uniform(0, 1);
+                if (roll < 0.25f) world.MoveAndCollide(b, {uniform(-12, 12), uniform(-12, 12)});
+                else if (roll < 0.27f) world.MoveAndCollide(b, {uniform(-200, 200), uniform(-200, 200)}); // fast: sweeps
+                else if (roll < 0.29f) world.SetTransform(b, where());
+                else if (roll < 0.30f) world.SetCollisionLayer(b, world.GetCollisionLayer(b) ^ 3u);
+                else if (roll < 0.31f) world.SetShapeDisabled(b, 0, !world.IsShapeDisabled(b, 0));
+                else if (roll < 0.32f) world.DestroyObject(b); // freed inside the step
+                else if (roll < 0.33f) world.SetShape(b, 0, Shape2D::Circle(uniform(2, 40)));
+            }
+            world.EndStep();
+            stepping = false;
+            for (PhysicsObjectId a : areas) {
+                if (!world.IsAlive(a)) continue;
+                world.GetOverlappingBodies(a, seen);
+                std::string line = "=" + names.at(a.index);
+                for (PhysicsObjectId o : seen) line += " " + names.at(o.index);
+                trace.push_back(line);
+            }
+        }
+        return trace;
+    };
+    for (std::uint32_t seed : {7u, 8u, 9u}) {
+        const std::vector<std::string> whole = run(true, seed), changedOnly = run(false, seed);
+        std::size_t reports = 0, problems = 0;
+        for (const std::string& line : whole) {
+            reports += line[0] == '+' || line[0] == '-';
+            problems += line.rfind("exit", 0) == 0 || line.rfind("unbalanced", 0) == 0;
+        }
+        EXPECT_EQ(problems, 0u) << "seed " << seed;
+        EXPECT_GT(reports, 1500u) << "seed " << seed;
+        const auto differ = std::mismatch(whole.begin(), whole.end(), changedOnly.begin(), changedOnly.end());
+        ASSERT_TRUE(differ.first == whole.end() && differ.second == changedOnly.end())
+            << "seed " << seed << ": first difference at line " << (differ.first - whole.begin()) << ": whole search '"
+            << (differ.first != whole.end() ? *differ.first : "(end)") << "', changed only '"
+            << (differ.second != changedOnly.end() ? *differ.second : "(end)") << "'";
+    }
 }

@@ -3,6 +3,7 @@
 // gravity pull's slow, removal by source, the queries, and death and reuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -323,6 +324,49 @@ TEST_F(CreatureDebuffTest, AnUnmanagedDebuffIsOnlyDetachedAndItsApplierMayFreeIt
     EXPECT_TRUE(orc->Debuffs.empty());
     EXPECT_EQ(orc->IncreasedDamageTakenPercent, 0.0);
     match->Step();
+}
+
+// The kind queries answer from a mask kept beside the list: after every way the list changes,
+// each kind's answer must be what a walk of the list says.
+TEST_F(CreatureDebuffTest, TheKindQueryFollowsEveryWayTheListChanges) {
+    Creature* orc = ReadyOrc(1.0e6);
+    ASSERT_NE(orc, nullptr);
+    const auto agrees = [](const Creature& c, const char* after) {
+        for (int kind = -1; kind <= 12; ++kind) {
+            const bool listed =
+                std::any_of(c.Debuffs.begin(), c.Debuffs.end(), [kind](const Debuff* d) { return d->Type == kind; });
+            EXPECT_EQ(c.HasDebuff(kind), listed) << "kind " << kind << " after " << after;
+        }
+    };
+    Engine::Node pit("SlimePit");
+    agrees(*orc, "nothing");
+    ASSERT_TRUE(orc->ApplyDebuff(Debuff::Stunned, {{"TimeToExpireSecs", 0.2}}));
+    ASSERT_TRUE(orc->ApplyDebuff(Debuff::Slowed, {{"TimeToExpireSecs", 5.0}}, &pit));
+    orc->ApplyBleed(1);
+    orc->ApplyBurn(10.0);
+    orc->ApplySlow(0.5, 5.0, false);
+    EXPECT_TRUE(orc->HasDebuff(Debuff::Stunned));
+    agrees(*orc, "applying");
+    match->RunFor(0.3);
+    EXPECT_FALSE(orc->HasDebuff(Debuff::Stunned)) << "the stun expired";
+    agrees(*orc, "an expiry");
+    orc->RemoveDebuffsFromSource(&pit);
+    EXPECT_TRUE(orc->HasDebuff(Debuff::Slowed)) << "the other slow stays";
+    agrees(*orc, "a removal by source");
+    auto mine = Debuff::Create(Debuff::Frozen, {{"TimeToExpireSecs", 5.0}});
+    ASSERT_TRUE(orc->ApplyDebuff(*mine));
+    EXPECT_TRUE(orc->HasDebuff(Debuff::Frozen));
+    mine.reset(); // freed by its applier while on the creature
+    EXPECT_FALSE(orc->HasDebuff(Debuff::Frozen));
+    agrees(*orc, "an unmanaged debuff freed");
+    auto odd = std::make_unique<Debuff>();
+    odd->Type = 40; // outside the mask: looked up in the list
+    ASSERT_TRUE(orc->ApplyDebuff(std::move(odd)));
+    EXPECT_TRUE(orc->HasDebuff(40));
+    agrees(*orc, "a kind outside the mask");
+    ASSERT_TRUE(orc->Kill());
+    agrees(*orc, "death");
+    EXPECT_FALSE(orc->HasDebuff(Debuff::Bleed));
 }
 
 } // namespace

@@ -483,4 +483,64 @@ TEST_F(CreatureMatchTest, ABadBlockIsRefused) {
     }
 }
 
+// A hit reads the bar only when the creature shows one: every path that changes health must
+// still reach a shown bar, and a creature whose bar was hidden (death, a new lease) shows none.
+TEST_F(CreatureMatchTest, AShownBarFollowsEveryPathThatChangesHealthAndANewLifeShowsNone) {
+    struct Case {
+        const char* what;
+        void (*hit)(Creature&);
+        double seconds; // game time for the hit to land
+    };
+    const Case cases[] = {
+        {"a direct hit", [](Creature& c) { c.InflictDamage(100.0); }, 0.0},
+        {"a bleed tick", [](Creature& c) { c.ApplyBleed(50); }, 1.05},
+        {"a burn tick", [](Creature& c) { c.ApplyBurn(400.0); }, 0.55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool boss : {true, false}) {
+            Creature* unit = boss ? match->Spawn("priest", CreatureType::Boss, Objective() - Engine::Vector2{500.0f, 0.0f}, 10000.0)
+                                  : Orc(Objective() - Engine::Vector2{500.0f, 40.0f});
+            ASSERT_NE(unit, nullptr);
+            unit->SetArmor(0.0);
+            unit->SetShield(0);
+            if (!boss) {
+                unit->SetMaxHealth(10000.0);
+                unit->ShowHealthBar();
+            }
+            match->Step();
+            auto* bar = unit->GetNode<Engine::ProgressBar>("HealthBar");
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(bar->IsVisible()) << (boss ? "a boss" : "an orc shown its bar");
+            const double before = unit->Health;
+            c.hit(*unit);
+            if (c.seconds > 0.0) match->RunFor(c.seconds);
+            EXPECT_LT(unit->Health, before);
+            EXPECT_EQ(bar->GetValue(), unit->Health) << (boss ? "boss" : "orc");
+            scene->EmergencyCreatureRemove(unit);
+            match->Step(2);
+        }
+    }
+    // Killed with its bar shown: hidden, and the next life of the same creature starts without.
+    Creature* orc = Orc(Objective() - Engine::Vector2{500.0f, 0.0f});
+    ASSERT_NE(orc, nullptr);
+    orc->SetMaxHealth(10000.0);
+    orc->ShowHealthBar();
+    match->Step();
+    auto* bar = orc->GetNode<Engine::ProgressBar>("HealthBar");
+    ASSERT_TRUE(orc->InflictDamage(20000.0));
+    EXPECT_FALSE(bar->IsVisible());
+    match->RunFor(10.0);
+    ASSERT_FALSE(scene->creature_pool->IsLeased(orc));
+    Creature* again = Orc(Objective() - Engine::Vector2{500.0f, 0.0f});
+    ASSERT_EQ(again, orc);
+    again->SetMaxHealth(10000.0);
+    match->Step();
+    again->InflictDamage(100.0);
+    EXPECT_FALSE(bar->IsVisible());
+    again->ShowHealthBar();
+    again->InflictDamage(100.0);
+    EXPECT_EQ(bar->GetValue(), again->Health);
+}
+
 } // namespace

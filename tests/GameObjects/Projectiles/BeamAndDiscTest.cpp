@@ -15,6 +15,8 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "GameObjects/Projectiles/Types/BeamProjectile.h"
 #include "GameObjects/Projectiles/Types/DiscProjectile.h"
+#include "Global/InGameSFXCollection.h"
+#include "Global/InGameSFXPlayer.h"
 #include "Global/Relics/ChargedDiscsRelic.h"
 #include "ShotFieldTest.h"
 #include "Support/TestFieldCarriage.h"
@@ -175,6 +177,16 @@ TEST_F(BeamAndDiscTest, ADiscReportsOnlyLiveReadyCreaturesAndHarmsNobodyItself) 
     ASSERT_EQ(carriage->Hits, Refs({ready})) << "a creature the disc passes";
     EXPECT_EQ(ready->Health, ready->MaxHealth);
     EXPECT_TRUE(Played(DiscProjectile::HitSound));
+    // Every cut sounds, not only the first: the sound is kept once found.
+    InGameSFXPlayer* player = scene->in_game_sfx->Streams.at(Global::Resources().GetAs<Engine::AudioStream>(DiscProjectile::HitSound));
+    ASSERT_TRUE(player->IsPlaying());
+    match->Step(); // a new frame's allowance of sounds
+    player->Stop();
+    Creature* second = Orc(Here + Vector2{0.0f, 400.0f});
+    disc->_OnBodyEntered(second);
+    EXPECT_EQ(carriage->Hits.size(), 2u);
+    EXPECT_TRUE(player->IsPlaying()) << "the second cut";
+    carriage->Hits.pop_back();
 
     Creature* waiting = Orc(Here + Vector2{0.0f, 500.0f});
     waiting->ReadyToFight = false;

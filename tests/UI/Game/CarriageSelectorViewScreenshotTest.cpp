@@ -64,8 +64,15 @@ TEST_P(TrainManagerScreenshot, TheManagerInSwapModeMatchesTheReference) {
         for (const auto& [key, star] : carriages) ASSERT_TRUE(train->Add(TrainDb::CreateCarriage(key, star)));
         Game::PauseGame();
         match.Step(2);
-        CarriageSelectorView* view = CarriageSelectorView::Show();
+        // Opened as a player opens it, through the paused match's TRAIN button, so the match's
+        // own labels step aside as they do in play.
+        ASSERT_NE(match.Scene()->open_carriage_view, nullptr);
+        ASSERT_TRUE(match.Scene()->open_carriage_view->IsVisible());
+        match.Scene()->open_carriage_view->Pressed.Emit();
+        CarriageSelectorView* view = CarriageSelectorView::Current();
         ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(match.Scene()->mode_label->IsVisible()) << "the PAUSED label stays out of the manager's title";
+        EXPECT_FALSE(match.Scene()->open_carriage_view->IsVisible());
         match.Step(2);
         Engine::RandomGenerator::Global().SetSeed(68);
         CarriageButton* source = view->ButtonAt(3);

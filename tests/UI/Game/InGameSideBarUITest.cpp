@@ -563,6 +563,16 @@ TEST_F(SideBarTest, TouchModeHidesTheHotkeysAtTheStartOfARun) {
     match.Scene()->StartRequested.Emit();
     EXPECT_FALSE(bar->chest_hotkey->IsVisible());
     EXPECT_FALSE(bar->upgrade_hotkey->IsVisible());
+    // The pause-menu button has only its key cap to show: under a finger it says what it opens.
+    EXPECT_FALSE(bar->esc_menu_glyph->IsVisible());
+    ASSERT_TRUE(bar->esc_menu_caption->IsVisible());
+    EXPECT_EQ(bar->esc_menu_caption->GetDisplayedText(), "Menu");
+    EXPECT_LE(bar->esc_menu_caption->GetTextSize().x, bar->esc_menu_button->GetSize().x) << "the caption fits its button";
+    EXPECT_LE(bar->esc_menu_button->GetPosition().x + bar->esc_menu_button->GetSize().x, InGameSideBarUI::Width);
+    Engine::ControllerGlyphs::Get().SetTouchMode(false);
+    match.Scene()->StartRequested.Emit();
+    EXPECT_TRUE(bar->esc_menu_glyph->IsVisible());
+    EXPECT_FALSE(bar->esc_menu_caption->IsVisible());
     Engine::ControllerGlyphs::Get().Reset();
 }
 
@@ -599,6 +609,32 @@ TEST_F(SideBarPhone, TheTopPanelOpensAndClosesTheMoreInfoPopupAndTheLayoutStays)
     match.Step();
     bar->_OnTopPanelPressed();
     EXPECT_NE(bar->GetMoreInfoPopup(), nullptr) << "and opens again";
+}
+
+TEST_F(SideBarPhone, ANewLanguageFitsTheCaptionsAgain) {
+    MatchHarness match(Quiet(false));
+    match.StartRun();
+    match.BuyFirstChest();
+    InGameSideBarUI* bar = match.Scene()->side_bar;
+    ASSERT_TRUE(bar->IsPhone());
+    Engine::ControllerGlyphs::Get().SetTouchMode(true);
+    match.Scene()->StartRequested.Emit();
+    match.Step();
+    const int before = bar->chest_caption->GetThemeFontSize();
+    Engine::TranslationServer& tr = Engine::TranslationServer::Get();
+    const std::string locale = tr.GetLocale();
+    tr.AddText("xx_XX", "UI_OPEN_CHEST", "Open treasure");
+    tr.AddText("xx_XX", "UI_SIDEBAR_MENU", "Options menu");
+    tr.SetLocale("xx_XX");
+    match.Step();
+    for (Engine::Label* caption : {bar->chest_caption, bar->esc_menu_caption}) {
+        EXPECT_LE(caption->GetTextSize().x, caption->GetSize().x) << caption->GetDisplayedText() << " fits its box again";
+    }
+    EXPECT_LT(bar->chest_caption->GetThemeFontSize(), before);
+    tr.SetLocale(locale);
+    match.Step();
+    EXPECT_EQ(bar->chest_caption->GetThemeFontSize(), before) << "back to its own size";
+    Engine::ControllerGlyphs::Get().Reset();
 }
 
 TEST_F(SideBarPhone, TheChestPressOpensANewPhoneDialogThatBuysAtTheEndOfTheFrame) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "Engine/Audio/AudioStream.h"
 #include "Engine/Canvas/Sprite2D.h"
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Core/Object.h"
@@ -165,8 +166,9 @@ void DiscProjectile::SetScale(double scale) {
     SetElectricCoilRadius(shape_radius * GetScale().x + DefaultElectricCoilRadius);
 }
 
-void DiscProjectile::LightningStrike(Engine::Vector2 target) {
-    const Engine::Vector2 from = GetGlobalPosition();
+void DiscProjectile::LightningStrike(Engine::Vector2 target) { LightningStrike(GetGlobalPosition(), target); }
+
+void DiscProjectile::LightningStrike(Engine::Vector2 from, Engine::Vector2 target) {
     Lightning* lines[] = {Lightning1, Lightning2};
     for (std::int64_t i = 0; i < _LightningLinesToUse; ++i) {
         Lightning* line = lines[i];
@@ -179,7 +181,10 @@ void DiscProjectile::LightningStrike(Engine::Vector2 target) {
 void DiscProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
     Creature* creature = ReportableCreature(body);
     if (!creature) return;
-    GameScene::PlayGameSfx(HitSound, GetGlobalPosition(), true);
+    if (GameScene::Instance()) {
+        if (!_HitSound) _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
+        GameScene::PlayGameSfx(_HitSound, {}, true);
+    }
     const Engine::WeakRef<DiscProjectile> self(this);
     Hit.Emit(creature);
     if (!self.Get()) return; // the carriage went with the hit

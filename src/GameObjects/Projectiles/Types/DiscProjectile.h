@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Engine/Core/Math.h"
@@ -15,6 +16,7 @@
 #include "Engine/Physics/Area2D.h"
 
 namespace Engine {
+class AudioStream;
 class CollisionShape2D;
 class Sprite2D;
 } // namespace Engine
@@ -81,6 +83,8 @@ public:
     void SetScale(double scale);
     // Redraws the lines in use from the disc to the world point, then fades them.
     void LightningStrike(Engine::Vector2 target);
+    // The same from the disc's world position the caller already holds.
+    void LightningStrike(Engine::Vector2 from, Engine::Vector2 target);
 
     // min(3 + (star - 1), 6).
     static float LineWidth(std::int64_t star_level);
@@ -102,6 +106,8 @@ private:
     void EndCharge();
 
     double _Opacity = 1.0;
+    // The cut sound, kept once the cache has it: a disc in a crowd cuts many creatures a frame.
+    std::shared_ptr<Engine::AudioStream> _HitSound;
     bool _PermanentlyFullCharged = false;
     std::int64_t _LightningLinesToUse = 1;
     double _ElectricCoilRadius = DefaultElectricCoilRadius;

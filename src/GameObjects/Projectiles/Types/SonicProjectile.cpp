@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "Engine/Audio/AudioStream.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
 #include "Global/Objects/Debuff.h"
 #include "Scenes/GameScripts/GameScene.h"
 
@@ -68,6 +71,9 @@ void SonicProjectile::HandleHit(Creature* creature) {
     Blacklist.push_back(hit);
     creature->ApplyDebuff(Debuff::Slowed, {{"TimeToExpireSecs", DebuffDataOverrides.TimeToExpireSecs},
                                            {"SpeedReductionPercent", DebuffDataOverrides.SpeedReductionPercent}});
-    GameScene::PlayGameSfx(HitSound, GetGlobalPosition(), true);
+    if (GameScene::Instance()) {
+        if (!_HitSound) _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
+        GameScene::PlayGameSfx(_HitSound, {}, true);
+    }
     Hit.Emit(creature);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -66,4 +67,6 @@ protected:
 
 private:
     bool _FreeQueued = false;
+    // The hit sound, kept once the cache has it: a wave hits a crowd one creature at a time.
+    std::shared_ptr<Engine::AudioStream> _HitSound;
 };

@@ -123,8 +123,11 @@ void TurretDeployment::_OnTurretOffenseBodyEntered(Engine::CollisionObject2D* bo
     if (!_CursesOn) return;
     auto* creature = dynamic_cast<Creature*>(body);
     if (!creature || !creature->IsAlive()) return;
-    const bool listed = std::any_of(CursedCreatures.begin(), CursedCreatures.end(),
-                                    [creature](const CreatureRef& ref) { return ref.Get() == creature; });
+    // Ids are never reused, so only an entry of the same id can be this creature: the others
+    // are not resolved.
+    const bool listed = std::any_of(CursedCreatures.begin(), CursedCreatures.end(), [creature](const CreatureRef& ref) {
+        return ref.Id() == creature->Id && ref.Get() == creature;
+    });
     if (listed) return;
     CursedCreatures.emplace_back(creature);
     creature->ApplyDebuff(Debuff::Cursed,
@@ -138,8 +141,9 @@ void TurretDeployment::_OnTurretOffenseBodyEntered(Engine::CollisionObject2D* bo
 void TurretDeployment::_OnTurretOffenseBodyExited(Engine::CollisionObject2D* body) {
     auto* creature = dynamic_cast<Creature*>(body);
     if (!creature) return;
-    const auto it = std::find_if(CursedCreatures.begin(), CursedCreatures.end(),
-                                 [creature](const CreatureRef& ref) { return ref.Get() == creature; });
+    const auto it = std::find_if(CursedCreatures.begin(), CursedCreatures.end(), [creature](const CreatureRef& ref) {
+        return ref.Id() == creature->Id && ref.Get() == creature;
+    });
     if (it == CursedCreatures.end()) return;
     CursedCreatures.erase(it);
     creature->RemoveDebuffsFromSource(Debuff::SourceRef(this));

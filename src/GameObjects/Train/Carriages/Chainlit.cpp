@@ -102,8 +102,9 @@ void Chainlit::_OnDischargeTimeout() {
 
 void Chainlit::Process(double delta) {
     DefensiveCarriage::Process(delta);
-    if (auto* top = dynamic_cast<Engine::Node2D*>(FindChild("Sprite", false)))
-        top->Rotate(static_cast<float>(RotationSpeed * delta));
+    Engine::Node2D* top = _Top.Get();
+    if (!top || top->GetParent() != this) _Top = top = dynamic_cast<Engine::Node2D*>(FindChild("Sprite", false));
+    if (top) top->Rotate(static_cast<float>(RotationSpeed * delta));
     if (_StaticShockMode) {
         ProcessStaticDischarge(delta);
         return;

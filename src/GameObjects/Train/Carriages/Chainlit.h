@@ -75,4 +75,5 @@ private:
     bool _StaticShockMode = false;
     std::int64_t _StarLevel = 1;
     MultiTargetCooldownTimer* _InstantStrikeCooldowns = nullptr;
+    Engine::WeakRef<Engine::Node2D> _Top; // the turning "Sprite", found once
 };

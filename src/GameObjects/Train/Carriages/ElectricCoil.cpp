@@ -63,9 +63,11 @@ void ElectricCoil::CreateDiscs() {
 
 void ElectricCoil::OnZap(Creature* creature, DiscProjectile* disc) {
     if (!creature || !disc || !creature->IsAlive()) return;
-    const Engine::Vector2 at = creature->GetGlobalPosition();
-    if ((at - disc->GetGlobalPosition()).LengthSquared() > disc->ElectricCoilRadiusSq()) return;
-    disc->LightningStrike(at);
+    // The creature keeps its map position with every move: no walk up the tree per zap.
+    const Engine::Vector2 at = creature->MapPosition();
+    const Engine::Vector2 from = disc->GetGlobalPosition();
+    if ((at - from).LengthSquared() > disc->ElectricCoilRadiusSq()) return;
+    disc->LightningStrike(from, at);
     const CreatureRef zapped(creature);
     const double damage = CalculateAttackDamage(true, Damage() * ElectricCoilRelic::LightningDamageIncreasePercent);
     if (InflictDamage(creature, damage)) return;

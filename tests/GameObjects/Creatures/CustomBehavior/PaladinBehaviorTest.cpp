@@ -1,6 +1,7 @@
 // The paladin's scaling, its buff pulses and its save block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -181,6 +182,170 @@ TEST_F(PaladinTest, AtTheObjectiveItHitsForThreeSecondsThenChannelsTenAndStrikes
         EXPECT_DOUBLE_EQ(paladin->Damage, scene->objective->MaxHealth * (superBoss ? 1.0 : 0.49));
         match.reset();
     }
+}
+
+// A field of standing orcs, some close together and some just beyond the radius of each other,
+// pulsed until no one is left to choose. Each pulse must buff one creature not on the list and
+// every creature within the radius of it that is not on the list either, list exactly those,
+// and give each the health, speed and shield bonus once. A listed creature is never touched, a
+// listed one that died leaves the list, and one leased anew from the pool is a new creature.
+TEST_F(PaladinTest, EachPulseBuffsAnUnlistedCreatureAndTheUnlistedAroundIt) {
+    PaladinCustomCreatureBehavior* b = Start();
+    ASSERT_NE(b, nullptr);
+    b->ApplyScaling(0.0);
+    ASSERT_DOUBLE_EQ(b->_BuffRadius, 125.0);
+    b->_MaxCreaturesToBuff = 1'000;
+    b->_TargetPosition = paladin->GetGlobalPosition();
+    b->SetPaladinState(PS::Buffing);
+    const double radius = b->_BuffRadius;
+    const Engine::Vector2 base = paladin->GetGlobalPosition() + Engine::Vector2{150, -250};
+    // Offsets in rows: pairs at 124 and 126 px, a chain of 60 px steps, a tight clump, loners.
+    const Engine::Vector2 offsets[] = {
+        {0, 0},     {124, 0},   {250, 0},   {376, 0},   {0, 124},   {0, 251},   {60, 300},  {120, 300},
+        {180, 300}, {240, 300}, {300, 300}, {500, 80},  {505, 85},  {510, 80},  {505, 75},  {700, 400},
+        {-150, 420}, {620, -60}, {380, 160}, {250, 126},
+    };
+    std::vector<Creature*> field;
+    for (Engine::Vector2 o : offsets) {
+        Creature* c = match->PlaceCreature(base + o, CreatureType::Weak, 100.0 + field.size());
+        ASSERT_NE(c, nullptr);
+        c->MoveSpeed = 40.0 + double(field.size());
+        field.push_back(c);
+    }
+    // Listed but never buffed: a pulse passes over it even when it is right beside the chosen.
+    Creature* listed = match->PlaceCreature(base + Engine::Vector2{2, 2});
+    ASSERT_NE(listed, nullptr);
+    b->_BuffBlacklist.emplace_back(listed);
+    // Listed, then killed: it leaves the list at the next pulse (and so does the old lease below).
+    Creature* dying = match->PlaceCreature(base + Engine::Vector2{250, 420});
+    ASSERT_NE(dying, nullptr);
+    b->_BuffBlacklist.emplace_back(dying);
+    // Listed, then handed back to the pool and leased again: a new creature, buffed like any.
+    Creature* leasedAgain = match->PlaceCreature(base + Engine::Vector2{800, 100});
+    ASSERT_NE(leasedAgain, nullptr);
+    b->_BuffBlacklist.emplace_back(leasedAgain);
+    const std::int64_t oldId = leasedAgain->Id;
+    scene->EmergencyCreatureRemove(leasedAgain);
+    match->Step();
+    leasedAgain = match->PlaceCreature(base + Engine::Vector2{800, 100}, CreatureType::Weak, 100.0 + field.size());
+    ASSERT_NE(leasedAgain, nullptr);
+    ASSERT_NE(leasedAgain->Id, oldId);
+    leasedAgain->MoveSpeed = 40.0 + double(field.size());
+    field.push_back(leasedAgain);
+    match->Step();
+    dying->InflictDamage(1e9);
+    ASSERT_FALSE(dying->IsAlive());
+
+    struct Before {
+        double speed, maxHealth;
+        std::int64_t shield;
+    };
+    std::vector<Before> before;
+    for (Creature* c : field) {
+        ASSERT_FALSE(c->IsPaladinBuffed);
+        before.push_back({c->MoveSpeed, c->MaxHealth, c->GetShield()});
+    }
+    const auto listedIds = [&] {
+        std::vector<std::int64_t> ids;
+        for (const CreatureRef& r : b->_BuffBlacklist) ids.push_back(r.Id());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto isListed = [&](const Creature* c) {
+        const std::vector<std::int64_t> ids = listedIds();
+        return std::binary_search(ids.begin(), ids.end(), c->Id);
+    };
+
+    int pulses = 0;
+    for (int guard = 0; guard < 40; ++guard) {
+        std::vector<Creature*> open;
+        for (Creature* c : field)
+            if (!isListed(c)) open.push_back(c);
+        // What the list held, less the dead and the handed-back (the old lease).
+        std::vector<std::int64_t> want;
+        for (const CreatureRef& r : b->_BuffBlacklist)
+            if (r.IsAlive()) want.push_back(r.Id());
+        const std::int64_t countBefore = b->_CreaturesBuffed;
+        b->_BuffTimer = b->_BuffCooldown;
+        ASSERT_TRUE(b->Update(0.0));
+        std::vector<Creature*> fresh;
+        for (Creature* c : open)
+            if (c->IsPaladinBuffed) fresh.push_back(c);
+        if (open.empty()) {
+            EXPECT_EQ(b->_CreaturesBuffed, countBefore) << "no one left to choose: the pulse is skipped";
+            break;
+        }
+        ++pulses;
+        EXPECT_EQ(b->_CreaturesBuffed, countBefore + 1);
+        // Some chosen creature explains exactly the creatures this pulse buffed.
+        bool explained = false;
+        for (Creature* chosen : fresh) {
+            std::vector<Creature*> expected;
+            for (Creature* c : open)
+                if (c == chosen || double(c->GetGlobalPosition().DistanceTo(chosen->GetGlobalPosition())) <= radius)
+                    expected.push_back(c);
+            if (expected == fresh) explained = true;
+        }
+        EXPECT_TRUE(explained) << "pulse " << pulses << " buffed " << fresh.size();
+        // The list: what it held, the gone dropped, and the creatures just buffed, each once.
+        for (Creature* c : fresh) want.push_back(c->Id);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(listedIds(), want) << "pulse " << pulses;
+    }
+    EXPECT_GE(pulses, 12) << "no twelve creatures reach the whole field";
+    EXPECT_FALSE(listed->IsPaladinBuffed);
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        SCOPED_TRACE(i);
+        Creature* c = field[i];
+        EXPECT_TRUE(c->IsPaladinBuffed);
+        EXPECT_DOUBLE_EQ(c->MoveSpeed, before[i].speed * 1.25);
+        EXPECT_DOUBLE_EQ(c->MaxHealth, before[i].maxHealth * 1.75);
+        EXPECT_DOUBLE_EQ(c->Health, c->MaxHealth);
+        EXPECT_EQ(c->GetShield(), before[i].shield + 1);
+    }
+
+    // The cycle's last pulse empties the list, doubles the next cycle and walks on.
+    Creature* late = match->PlaceCreature(base + Engine::Vector2{300, 600});
+    ASSERT_NE(late, nullptr);
+    match->Step();
+    b->_MaxCreaturesToBuff = b->_CreaturesBuffed + 1;
+    const std::int64_t next = b->_MaxCreaturesToBuff * 2;
+    b->_BuffTimer = b->_BuffCooldown;
+    b->Update(0.0);
+    EXPECT_TRUE(late->IsPaladinBuffed);
+    EXPECT_TRUE(b->_BuffBlacklist.empty());
+    EXPECT_EQ(b->_CreaturesBuffed, 0);
+    EXPECT_EQ(b->_MaxCreaturesToBuff, next);
+    EXPECT_EQ(b->GetPaladinState(), PS::Moving);
+}
+
+// In everyone mode (a super boss on Hard) a pulse reaches every creature within the radius of the
+// objective, listed or not, and leaves the list alone.
+TEST_F(PaladinTest, AnEveryoneModePulseBuffsEveryCreatureAroundTheObjective) {
+    PaladinCustomCreatureBehavior* b = Start(D::Hard);
+    ASSERT_NE(b, nullptr);
+    paladin->IsSuperBoss = true;
+    b->ApplyScaling(1.0);
+    ASSERT_TRUE(b->_BuffEveryoneMode);
+    b->_TargetPosition = paladin->GetGlobalPosition();
+    b->SetPaladinState(PS::Buffing);
+    const Engine::Vector2 at = scene->objective->GetGlobalPosition();
+    std::vector<Creature*> near;
+    for (Engine::Vector2 o : {Engine::Vector2{100, 0}, Engine::Vector2{-300, 200}, Engine::Vector2{0, -350}})
+        near.push_back(match->PlaceCreature(at + o));
+    b->_BuffBlacklist.emplace_back(near[1]);
+    const std::size_t listSize = b->_BuffBlacklist.size();
+    match->Step();
+    const std::int64_t shield = near[0]->GetShield();
+    b->_BuffTimer = b->_BuffCooldown;
+    b->Update(0.0);
+    for (Creature* c : near) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->IsPaladinBuffed);
+    }
+    EXPECT_EQ(near[0]->GetShield(), shield + 3);
+    EXPECT_EQ(b->_BuffBlacklist.size(), listSize);
+    EXPECT_EQ(b->_CreaturesBuffed, 1);
 }
 
 TEST_F(PaladinTest, TheShieldTutorialIsAskedForOncePerProcess) {

@@ -12,6 +12,7 @@
 #include "ShootingArenaTest.h"
 #include "Util/GameTimer.h"
 #include "Util/ImmuneTimers.h"
+#include "Util/Lightning.h"
 
 namespace {
 
@@ -98,6 +99,30 @@ TEST_F(ElectricCoilCarriageTest, ACreatureComingNearADiscIsZappedWithoutTheCoold
     EXPECT_GE(Taken(orc), 27.0);
     EXPECT_TRUE(unit->CanAttack());
     EXPECT_TRUE(unit->AttackTimer() == nullptr || unit->AttackTimer()->is_stopped());
+}
+
+TEST_F(ElectricCoilCarriageTest, AZapDrawsBothLinesFromTheDiscWhereItStandsToTheCreature) {
+    auto* unit = Place<ElectricCoil>("electric_coil", 1);
+    ASSERT_NE(unit, nullptr);
+    match->Step();
+    DiscProjectile* disc = Disc::DiscsOf(*unit).at(0);
+    ASSERT_NE(disc->Lightning1, nullptr);
+    ASSERT_NE(disc->Lightning2, nullptr);
+    unit->SetProcess(false);
+    disc->SetPhysicsProcess(false);
+    // The carriage stands away from the world's origin, so a line from the disc's own (local)
+    // position would start elsewhere.
+    const Engine::Vector2 at = disc->GetGlobalPosition();
+    ASSERT_NE(at, disc->GetPosition());
+    Creature* orc = At(Far, 1e9);
+    const Engine::Vector2 near = at + Engine::Vector2{30.0f, -20.0f};
+    orc->SetGlobalPosition(near);
+    unit->OnZap(orc, disc);
+    for (Lightning* line : {disc->Lightning1, disc->Lightning2}) {
+        ASSERT_GE(line->GetPointCount(), 2);
+        EXPECT_EQ(line->GetPoints().front(), at);
+        EXPECT_EQ(line->GetPoints().back(), orc->MapPosition());
+    }
 }
 
 } // namespace
