@@ -1,6 +1,8 @@
 // Text forms of plain values for log and console lines; see ToText.h for the rules.
 #include "Util/ToText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -41,3 +43,40 @@ std::string ToText(Engine::Vector2 value) {
 std::string ToText(const Engine::Color& value) {
     return "(" + ToText(value.r) + ", " + ToText(value.g) + ", " + ToText(value.b) + ", " + ToText(value.a) + ")";
 }
+
+namespace {
+std::string JsonText(const nlohmann::ordered_json& value, bool nested) {
+    switch (value.type()) {
+    case nlohmann::ordered_json::value_t::null: return "null";
+    case nlohmann::ordered_json::value_t::boolean: return ToText(value.get<bool>());
+    case nlohmann::ordered_json::value_t::number_integer: return ToText(value.get<std::int64_t>());
+    case nlohmann::ordered_json::value_t::number_unsigned: return ToText(value.get<std::uint64_t>());
+    case nlohmann::ordered_json::value_t::number_float: return ToText(value.get<double>());
+    case nlohmann::ordered_json::value_t::string: {
+        const auto& text = value.get_ref<const std::string&>();
+        return nested ? ToTextNested(text) : text;
+    }
+    case nlohmann::ordered_json::value_t::array: {
+        std::string out = "[";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i) out.append(", ");
+            out.append(JsonText(value[i], true));
+        }
+        return out + "]";
+    }
+    case nlohmann::ordered_json::value_t::object: {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first) out.append(", ");
+            first = false;
+            out.append(ToTextNested(key)).append(": ").append(JsonText(item, true));
+        }
+        return out + "}";
+    }
+    default: return {}; // binary values and discarded parses have no text form
+    }
+}
+} // namespace
+
+std::string ToText(const nlohmann::ordered_json& value) { return JsonText(value, false); }

@@ -3,6 +3,8 @@
 // as true/false, lists as [a, b] and dictionaries as {"k": v} in their own iteration order.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <concepts>
 #include <cstdint>
 #include <iterator>
@@ -41,6 +43,9 @@ inline std::string ToText(std::string_view value) { return std::string(value); }
 inline std::string ToText(const char* value) { return value ? std::string(value) : std::string(); }
 inline std::string ToText(const std::string& value) { return value; }
 std::string ToText(Engine::Vector2 value);
+// A JSON value as the others: an object as a dictionary in its member order, an array as a
+// list, texts quoted inside them, null as "null".
+std::string ToText(const nlohmann::ordered_json& value);
 std::string ToText(const Engine::Color& value);
 
 template <std::integral T>

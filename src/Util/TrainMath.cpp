@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <mpfr.h>
+
 namespace {
 constexpr float MaxLeadSeconds = 1.0f;
 
@@ -70,4 +72,29 @@ LargeNumber TrainMath::smart_round_large_number(const LargeNumber& number) {
     const std::size_t digits = DecimalDigits(number.value());
     if (digits <= 1) return number;
     return RoundToMultiple(number.value(), PowerOfTen(digits - 2) * 5);
+}
+
+LargeNumber TrainMath::calculate_gold_required_to_open_chest_fast(std::int64_t n, double e, double a, double b, double c,
+                                                                  double d, double f) {
+    constexpr mpfr_prec_t bits = 256;
+    mpfr_t base, power, term, total;
+    mpfr_inits2(bits, base, power, term, total, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_si(base, static_cast<long>(n), MPFR_RNDN);
+    mpfr_add_d(base, base, b, MPFR_RNDN);                 // n + b
+    mpfr_set_d(power, e, MPFR_RNDN);
+    mpfr_pow(power, base, power, MPFR_RNDN);              // (n + b)^e
+    mpfr_mul_d(power, power, a, MPFR_RNDN);               // a·(n + b)^e
+    mpfr_set_si(term, static_cast<long>(n), MPFR_RNDN);
+    mpfr_mul_d(term, term, d, MPFR_RNDN);                 // d·n
+    mpfr_add_d(total, term, c, MPFR_RNDN);                // c + d·n
+    mpfr_add(total, total, power, MPFR_RNDN);
+    mpfr_mul_d(total, total, f, MPFR_RNDN);
+    LargeNumber result;
+    if (mpfr_number_p(total) && mpfr_sgn(total) > 0) {
+        mpz_class floored;
+        mpfr_get_z(floored.get_mpz_t(), total, MPFR_RNDD);
+        result = LargeNumber(std::move(floored));
+    }
+    mpfr_clears(base, power, term, total, static_cast<mpfr_ptr>(nullptr));
+    return result;
 }

@@ -6,7 +6,6 @@
 // 1250 -> 1300, 995 -> 1000); smart_round_large_number rounds to the nearest multiple of
 // 5 x 10^(digits - 2) (1234 -> 1000, 1280 -> 1500, 97 -> 95); numbers of one digit stay.
 // Halves round away from zero, negatives mirror positives.
-// The older closed-form chest price of the developer price viewer is not offered here.
 #pragma once
 
 #include <type_traits>
@@ -46,6 +45,12 @@ public:
     // An even 2D scale from smallest to largest as value goes from lowest to highest, clamped
     // at both ends.
     static Engine::Vector2 scale_by_value(double value, double lowest, double highest, float smallest, float largest);
+
+    // The older closed-form chest price the developer price viewer compares against:
+    // floor(f x (c + d·n + a·(n + b)^e)), worked out in 256-bit reals. Zero where the power
+    // has no real value (n + b below zero) or the result is not finite or below zero.
+    static LargeNumber calculate_gold_required_to_open_chest_fast(std::int64_t n, double e, double a, double b, double c,
+                                                                  double d, double f);
 
     static LargeNumber round_to_nearest_large_number(const LargeNumber& number);
     static LargeNumber smart_round_large_number(const LargeNumber& number);
