@@ -9,30 +9,6 @@
 using namespace Engine;
 using namespace CanvasTest;
 
-namespace {
-
-SpriteFramesPtr WalkAndAttack() {
-    auto frames = std::make_shared<SpriteFrames>();
-    const TexturePtr sheet = SolidTexture(40, 10, Colors::White);
-    frames->AddFramesFromSheet("walk", sheet, 4, 1, 4); // 10 fps, loops
-    frames->SetAnimationSpeed("walk", 10.0f);
-    frames->AddFramesFromSheet("attack", sheet, 4, 1, 3);
-    frames->SetAnimationSpeed("attack", 10.0f);
-    frames->SetAnimationLoop("attack", false);
-    return frames;
-}
-
-struct SpriteEvents {
-    explicit SpriteEvents(AnimatedSprite2D& s) {
-        s.FrameChanged.Connect([this, &s] { log += "f" + std::to_string(s.GetFrame()) + " "; });
-        s.AnimationFinished.Connect([this] { log += "done "; });
-        s.AnimationLooped.Connect([this] { log += "loop "; });
-    }
-    std::string log;
-};
-
-} // namespace
-
 TEST(AnimatedSprite, FramesAndSignalsAtFixedDeltas) {
     struct Case {
         const char* animation;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Canvas/AnimatedSprite2D.h"
 #include "Engine/Canvas/CanvasRenderer.h"
 #include "Engine/Canvas/Texture.h"
 #include "Engine/Core/EngineLog.h"
@@ -46,6 +47,29 @@ struct HeadlessCanvas {
     explicit HeadlessCanvas(Engine::Vector2 view = {1680, 900}) : renderer(device, view) { device.SetRecording(true); }
     Engine::RenderDevice device;
     Engine::CanvasRenderer renderer;
+};
+
+// Two animations on one four-frame sheet: "walk" loops at 10 frames a second, "attack" plays
+// once at the given rate.
+inline Engine::SpriteFramesPtr WalkAndAttack(float attackFps = 10.0f) {
+    auto frames = std::make_shared<Engine::SpriteFrames>();
+    const Engine::TexturePtr sheet = SolidTexture(40, 10, Engine::Colors::White);
+    frames->AddFramesFromSheet("walk", sheet, 4, 1, 4);
+    frames->SetAnimationSpeed("walk", 10.0f);
+    frames->AddFramesFromSheet("attack", sheet, 4, 1, 3);
+    frames->SetAnimationSpeed("attack", attackFps);
+    frames->SetAnimationLoop("attack", false);
+    return frames;
+}
+
+// A sprite's frame changes, ends and loops as one line of text ("f1 f2 done ").
+struct SpriteEvents {
+    explicit SpriteEvents(Engine::AnimatedSprite2D& s) {
+        s.FrameChanged.Connect([this, &s] { log += "f" + std::to_string(s.GetFrame()) + " "; });
+        s.AnimationFinished.Connect([this] { log += "done "; });
+        s.AnimationLooped.Connect([this] { log += "loop "; });
+    }
+    std::string log;
 };
 
 } // namespace CanvasTest

@@ -77,26 +77,6 @@ void RunScript(SceneTree& tree, Director& director, Kind& node, Kind& twin, cons
 
 struct AwakeSprite : AnimatedSprite2D {};
 
-SpriteFramesPtr WalkAndAttack() {
-    auto frames = std::make_shared<SpriteFrames>();
-    const TexturePtr sheet = SolidTexture(40, 10, Colors::White);
-    frames->AddFramesFromSheet("walk", sheet, 4, 1, 4); // 10 fps, loops
-    frames->SetAnimationSpeed("walk", 10.0f);
-    frames->AddFramesFromSheet("attack", sheet, 4, 1, 3);
-    frames->SetAnimationSpeed("attack", 12.0f);
-    frames->SetAnimationLoop("attack", false);
-    return frames;
-}
-
-struct SpriteLog {
-    explicit SpriteLog(AnimatedSprite2D& s) {
-        s.FrameChanged.Connect([this, &s] { text += "f" + std::to_string(s.GetFrame()) + " "; });
-        s.AnimationFinished.Connect([this] { text += "done "; });
-        s.AnimationLooped.Connect([this] { text += "loop "; });
-    }
-    std::string text;
-};
-
 } // namespace
 
 TEST(RestingEffects, ASpriteRestsWhileNotPlayingAndWakesWhenPlayedOrChanged) {
@@ -113,7 +93,7 @@ TEST(RestingEffects, ASpriteRestsWhileNotPlayingAndWakesWhenPlayedOrChanged) {
         {90, false, nullptr, -1},
         {100, false, nullptr, 1},
         {105, true, [](AnimatedSprite2D& s) { s.SetAnimation("walk"); }, 1}, // changed, not played
-        {110, false, [](AnimatedSprite2D& s) { s.SetSpriteFrames(WalkAndAttack()); }, 1},
+        {110, false, [](AnimatedSprite2D& s) { s.SetSpriteFrames(WalkAndAttack(12.0f)); }, 1},
         {115, false, [](AnimatedSprite2D& s) { s.SetProperty("playing", true); }, 0},
         {130, true, [](AnimatedSprite2D& s) { s.Stop(); }, 1},
         {135, true, [](AnimatedSprite2D& s) { s.Play("attack", 2.0f); }, 0},
@@ -128,17 +108,17 @@ TEST(RestingEffects, ASpriteRestsWhileNotPlayingAndWakesWhenPlayedOrChanged) {
              s.Play("walk");
          },
          1},
-        {165, true, [](AnimatedSprite2D& s) { s.SetSpriteFrames(WalkAndAttack()); }, 0},
+        {165, true, [](AnimatedSprite2D& s) { s.SetSpriteFrames(WalkAndAttack(12.0f)); }, 0},
     };
     SceneTree tree;
     auto* director = tree.GetRoot()->AddNew<Director>();
     auto* sprite = tree.GetRoot()->AddNew<AnimatedSprite2D>("Sprite");
     auto* twin = tree.GetRoot()->AddNew<AwakeSprite>();
     for (AnimatedSprite2D* s : {sprite, static_cast<AnimatedSprite2D*>(twin)}) {
-        s->SetSpriteFrames(WalkAndAttack());
+        s->SetSpriteFrames(WalkAndAttack(12.0f));
         s->SetProcess(true);
     }
-    SpriteLog spriteLog(*sprite), twinLog(*twin);
+    SpriteEvents spriteLog(*sprite), twinLog(*twin);
     // A receiver that plays again from inside the end of the first attack.
     int replays[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
@@ -152,7 +132,7 @@ TEST(RestingEffects, ASpriteRestsWhileNotPlayingAndWakesWhenPlayedOrChanged) {
         EXPECT_EQ(a.GetFrame(), b.GetFrame());
         EXPECT_EQ(a.GetFrameProgress(), b.GetFrameProgress());
         EXPECT_EQ(a.IsPlaying(), b.IsPlaying());
-        EXPECT_EQ(spriteLog.text, twinLog.text);
+        EXPECT_EQ(spriteLog.log, twinLog.log);
     });
     EXPECT_GE(replays[0], 2) << "the replay from the end of the first attack was never reached";
 }
