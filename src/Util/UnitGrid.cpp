@@ -1262,7 +1262,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
 std::size_t UnitGrid::NeighbourTableBytes() const {
     // The table's lists and its build scratch, and what it keeps between builds to follow the
     // crowd's drift: the rows' places and ids, and their groups by cell.
-    return Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_NeighbourCounts) + Bytes(_AdjStart) + Bytes(_AdjCursor) + Bytes(_Adj) +
+    return Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_NeighbourCounts) + Bytes(_AdjStart) + Bytes(_Adj) +
            Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) + Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) +
            Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt);
 }

@@ -214,7 +214,7 @@ private:
         float drift;       // its own drift and the crowd's bound, together
     };
     mutable std::vector<std::uint32_t> _Pairs, _PairStart; // scratch of the table's build
-    mutable std::vector<std::uint32_t> _AdjStart, _AdjCursor;
+    mutable std::vector<std::uint32_t> _AdjStart;
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
