@@ -547,8 +547,14 @@ TEST_F(World, ABlastOverACrowdThatDiedLeavesNoRoomForItsPairsBehind) {
     for (int step = 0; step < 1201; ++step) EXPECT_EQ(Step(), Log{}) << step;
     const std::size_t quiet = inUse();
     // The pair lists (24 bytes a pair) had room for the blast's 8,000 pairs, the search's
-    // lists for its 8,000 bodies: well over 400 kB.
+    // lists for its 8,000 bodies: well over 400 kB. (Under a sanitizer's own allocator the C
+    // library's heap figures stay at zero: only the reports below are checked there.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_GT(atBurst, quiet + 400'000) << "still held: " << atBurst << " against " << quiet;
+#else
+    (void)atBurst;
+    (void)quiet;
+#endif
 
     EXPECT_EQ(world.GetOverlapPairCount(), 3u);
     world.SetTransform(sensor, At({-500, -400}));
