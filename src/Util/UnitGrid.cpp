@@ -769,32 +769,12 @@ void UnitGrid::BuildSubGrid() const {
     _SubKeys.clear();
     _Gathered.clear();
     _GatherStart.resize(_Cells.size());
-    // The neighbour table's rows learn where their units are now and how far they drifted.
     const bool table = _NeighbourValid && _NeighbourUsable;
-    ++_Refresh;
-    double drift = 0.0;
-    std::size_t seen = 0;
-    _Entered.clear();
+    if (table && !_SubValid) RefreshRows();
     for (const CellData& c : _Cells) {
         _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
         for (std::size_t u = 0; u < c.Size(); ++u) {
             const float ex = c.xs[u], ey = c.ys[u];
-            if (table) {
-                const std::uint32_t row = c.rows[u];
-                if (row == NoRow) {
-                    _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
-                } else {
-                    // Rounded up, and the largest taken from the rounded values: no row drifts
-                    // further than the crowd's bound says.
-                    const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
-                    drift = std::max(drift, double(d));
-                    _RowX[row] = ex;
-                    _RowY[row] = ey;
-                    _RowDrift[row] = d;
-                    _RowSeen[row] = _Refresh;
-                    ++seen;
-                }
-            }
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
                                            FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys.push_back(key);
@@ -814,14 +794,49 @@ void UnitGrid::BuildSubGrid() const {
         _SubXs[at] = _Gathered[n].x;
         _SubYs[at] = _Gathered[n].y;
     }
-    if (table) {
-        _Drift = drift;
-        _Left = _RowId.size() - seen;
-    } else if (_NeighbourValid) {
-        _NeighbourValid = false; // built but unusable: tried again after each change, as before
-    }
-    _SubValid = true;
+    if (!table && _NeighbourValid) _NeighbourValid = false; // built but unusable: tried again after each change
+    _SubValid = _SubGridValid = true;
     _SubTableValid = false;
+}
+
+void UnitGrid::RefreshUnits() const {
+    if (!(_NeighbourValid && _NeighbourUsable)) {
+        BuildSubGrid();
+        return;
+    }
+    RefreshRows();
+    _SubValid = true;
+    _SubGridValid = _SubTableValid = false;
+}
+
+// The neighbour table's rows learn where their units are now and how far they drifted; the units
+// without a row (entered since the build) are listed.
+void UnitGrid::RefreshRows() const {
+    ++_Refresh;
+    double drift = 0.0;
+    std::size_t seen = 0;
+    _Entered.clear();
+    for (const CellData& c : _Cells) {
+        for (std::size_t u = 0; u < c.Size(); ++u) {
+            const float ex = c.xs[u], ey = c.ys[u];
+            const std::uint32_t row = c.rows[u];
+            if (row == NoRow) {
+                _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
+                continue;
+            }
+            // Rounded up, and the largest taken from the rounded values: no row drifts further
+            // than the crowd's bound says.
+            const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
+            drift = std::max(drift, double(d));
+            _RowX[row] = ex;
+            _RowY[row] = ey;
+            _RowDrift[row] = d;
+            _RowSeen[row] = _Refresh;
+            ++seen;
+        }
+    }
+    _Drift = drift;
+    _Left = _RowId.size() - seen;
 }
 
 // The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
@@ -886,7 +901,38 @@ void UnitGrid::BuildNeighbourTable() const {
         if (_Pairs.size() < pairs + (to - from))
             _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
         std::uint32_t* out = _Pairs.data() + pairs;
-        for (std::uint32_t b = from; b < to; ++b) {
+        std::uint32_t b = from;
+#if defined(__SSE2__)
+        // Four units a step: the distances and bands of a step at once, then the pairs it found
+        // one by one (the same bands as the single-unit loop below: the same correctly rounded
+        // square root, product and truncation).
+        typedef float Float4 __attribute__((vector_size(16)));
+        typedef int Int4 __attribute__((vector_size(16)));
+        const Float4 vax = {ax, ax, ax, ax}, vay = {ay, ay, ay, ay};
+        const Float4 vlimit = {limitSq, limitSq, limitSq, limitSq}, vinv = {invW, invW, invW, invW};
+        const Int4 vbands = {NeighbourBands, NeighbourBands, NeighbourBands, NeighbourBands};
+        for (; b + 4 <= to; b += 4) {
+            Float4 x, y;
+            std::memcpy(&x, xs + b, sizeof x);
+            std::memcpy(&y, ys + b, sizeof y);
+            const Float4 dx = x - vax, dy = y - vay;
+            const Float4 d = dx * dx + dy * dy;
+            const Int4 near = d < vlimit;
+            // Lanes beyond the limit may convert to anything: they are masked out first.
+            const Float4 safe = reinterpret_cast<Float4>(near & reinterpret_cast<Int4>(d));
+            const Int4 band = __builtin_convertvector(__builtin_ia32_sqrtps(safe) * vinv, Int4);
+            int hits = __builtin_ia32_movmskps(reinterpret_cast<Float4>(near & (band < vbands)));
+            while (hits) {
+                const int lane = __builtin_ctz(unsigned(hits));
+                hits &= hits - 1;
+                const std::uint32_t other = b + std::uint32_t(lane), at = std::uint32_t(band[lane]);
+                ++mine[at];
+                ++counts[std::size_t(other) * NeighbourBands + at];
+                *out++ = (other << 8) | at;
+            }
+        }
+#endif
+        for (; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
             const float d = dx * dx + dy * dy;
             if (!(d < limitSq)) continue;
@@ -1034,7 +1080,29 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return best;
     }
 
-    if (!_SubValid) BuildSubGrid();
+    // Between changes of the crowd the table's rows follow their units without the finer grid,
+    // which only a rebuild, the units that entered since and the searches without the table read.
+    if (!_SubValid) RefreshUnits();
+    // With the neighbour table, every candidate's count is known to within one band and the
+    // drift since the table was built: only the candidates whose upper bound reaches the best
+    // lower bound are counted, highest bound first.
+    if (radius < NeighbourLimit() * 0.95) {
+        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
+        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
+        // So do a crowd that drifted too far from where the table measured it, and many units
+        // entering or leaving.
+        const double slack = 0.01 * _NeighbourReach / NeighbourBands;
+        if (!_NeighbourValid ||
+            (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
+                                  _Entered.size() > EnteredLimit || _Left > LeftLimit)))
+        {
+            if (!_SubGridValid) BuildSubGrid();
+            BuildNeighbourTable();
+        }
+    }
+    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
+    const bool useTable = _NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach;
+    if ((!useTable || !_Entered.empty()) && !_SubGridValid) BuildSubGrid();
     const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
     const int W = _SubW, H = _SubH;
 
@@ -1102,22 +1170,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
                boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
-    // With the neighbour table, every candidate's count is known to within one band and the
-    // drift since the table was built: only the candidates whose upper bound reaches the best
-    // lower bound are counted, highest bound first.
-    if (radius < NeighbourLimit() * 0.95) {
-        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
-        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
-        // So do a crowd that drifted too far from where the table measured it, and many units
-        // entering or leaving.
-        const double slack = 0.01 * _NeighbourReach / NeighbourBands;
-        if (!_NeighbourValid ||
-            (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
-                                  _Entered.size() > EnteredLimit || _Left > LeftLimit)))
-            BuildNeighbourTable();
-    }
-    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
-    if (_NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach) {
+    if (useTable) {
         const double invW = 1.0 / bandWidth, drift = _Drift;
         const auto entered = static_cast<std::uint32_t>(_Entered.size());
         const auto left = static_cast<std::uint32_t>(_Left);
@@ -1185,6 +1238,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         });
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since).
+        const bool tinyRadius = rr < 1e-20;
         const auto tableCount = [&](const ClumpCandidate& cand) {
             const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
             const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
@@ -1193,9 +1247,19 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             std::size_t count = lo >= 0 ? mine[lo] : 1;
             if (left > 0)
                 for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
+            // Measured in single precision first; only a pair within rounding of the radius is
+            // decided by the double test (and every pair of a radius too small for the margins).
+            const float* rx = _RowX.data();
+            const float* ry = _RowY.data();
             for (std::uint32_t k = from; k < to; ++k) {
                 const std::uint32_t v = _Adj[k];
-                count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+                if (left > 0 && _RowSeen[v] != _Refresh) continue;
+                const float dx = rx[v] - cand.x, dy = ry[v] - cand.y;
+                const float d = dx * dx + dy * dy;
+                count += tinyRadius    ? DistSq(rx[v], ry[v], cand.x, cand.y) <= rr
+                         : d <= insideSq ? 1
+                         : d > outsideSq ? 0
+                                         : DistSq(rx[v], ry[v], cand.x, cand.y) <= rr;
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;
