@@ -901,38 +901,7 @@ void UnitGrid::BuildNeighbourTable() const {
         if (_Pairs.size() < pairs + (to - from))
             _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
         std::uint32_t* out = _Pairs.data() + pairs;
-        std::uint32_t b = from;
-#if defined(__SSE2__)
-        // Four units a step: the distances and bands of a step at once, then the pairs it found
-        // one by one (the same bands as the single-unit loop below: the same correctly rounded
-        // square root, product and truncation).
-        typedef float Float4 __attribute__((vector_size(16)));
-        typedef int Int4 __attribute__((vector_size(16)));
-        const Float4 vax = {ax, ax, ax, ax}, vay = {ay, ay, ay, ay};
-        const Float4 vlimit = {limitSq, limitSq, limitSq, limitSq}, vinv = {invW, invW, invW, invW};
-        const Int4 vbands = {NeighbourBands, NeighbourBands, NeighbourBands, NeighbourBands};
-        for (; b + 4 <= to; b += 4) {
-            Float4 x, y;
-            std::memcpy(&x, xs + b, sizeof x);
-            std::memcpy(&y, ys + b, sizeof y);
-            const Float4 dx = x - vax, dy = y - vay;
-            const Float4 d = dx * dx + dy * dy;
-            const Int4 near = d < vlimit;
-            // Lanes beyond the limit may convert to anything: they are masked out first.
-            const Float4 safe = reinterpret_cast<Float4>(near & reinterpret_cast<Int4>(d));
-            const Int4 band = __builtin_convertvector(__builtin_ia32_sqrtps(safe) * vinv, Int4);
-            int hits = __builtin_ia32_movmskps(reinterpret_cast<Float4>(near & (band < vbands)));
-            while (hits) {
-                const int lane = __builtin_ctz(unsigned(hits));
-                hits &= hits - 1;
-                const std::uint32_t other = b + std::uint32_t(lane), at = std::uint32_t(band[lane]);
-                ++mine[at];
-                ++counts[std::size_t(other) * NeighbourBands + at];
-                *out++ = (other << 8) | at;
-            }
-        }
-#endif
-        for (; b < to; ++b) {
+        for (std::uint32_t b = from; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
             const float d = dx * dx + dy * dy;
             if (!(d < limitSq)) continue;
@@ -1238,7 +1207,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         });
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since).
-        const bool tinyRadius = rr < 1e-20;
         const auto tableCount = [&](const ClumpCandidate& cand) {
             const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
             const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
@@ -1247,19 +1215,9 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             std::size_t count = lo >= 0 ? mine[lo] : 1;
             if (left > 0)
                 for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
-            // Measured in single precision first; only a pair within rounding of the radius is
-            // decided by the double test (and every pair of a radius too small for the margins).
-            const float* rx = _RowX.data();
-            const float* ry = _RowY.data();
             for (std::uint32_t k = from; k < to; ++k) {
                 const std::uint32_t v = _Adj[k];
-                if (left > 0 && _RowSeen[v] != _Refresh) continue;
-                const float dx = rx[v] - cand.x, dy = ry[v] - cand.y;
-                const float d = dx * dx + dy * dy;
-                count += tinyRadius    ? DistSq(rx[v], ry[v], cand.x, cand.y) <= rr
-                         : d <= insideSq ? 1
-                         : d > outsideSq ? 0
-                                         : DistSq(rx[v], ry[v], cand.x, cand.y) <= rr;
+                count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;
