@@ -289,6 +289,8 @@ TEST(Particles, TheLiveCountFollowsBirthsDeathsNewAmountsAndRestarts) {
         const float dt = what == 4 ? 1.7f : float(script.RandfRange(0.0, 0.05));
         sim.Update(dt, {});
         ASSERT_EQ(sim.ActiveCount(), CountAlive(sim));
-        if (sim.IsAtRest()) ASSERT_EQ(CountAlive(sim), 0);
+        if (sim.IsAtRest()) {
+            ASSERT_EQ(CountAlive(sim), 0);
+        }
     }
 }
