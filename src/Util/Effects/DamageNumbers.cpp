@@ -61,6 +61,13 @@ DamageNumbers::DamageNumbers() : Engine::Node2D("damage_numbers") {
     _Ticks.reserve(FlickeringLabelNodePool::MaxCapacity);
 }
 
+int DamageNumbers::GetIntensity(double damage, double max_health) {
+    if (!(damage > 0.0)) return 0;
+    if (!(max_health > 0.0)) return MaxIntensity;
+    const double steps = std::floor(damage / max_health * 4.0);
+    return steps >= MaxIntensity ? MaxIntensity : static_cast<int>(steps);
+}
+
 double DamageNumbers::IntensityScaling(int intensity) {
     return std::min(10.0, std::max(intensity / 10.0 - 0.1, 0.0));
 }

@@ -6,7 +6,6 @@
 // the match's router decides before that which hits get here at all.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,13 +71,7 @@ public:
 
     // How hard a hit was against the victim's maximum health: floor(damage / max_health x 4),
     // 0 to 30 (a hit of the whole maximum health is 4).
-    // Inline: every hit of every creature asks it, most of them for a flash that never plays.
-    static int GetIntensity(double damage, double max_health) {
-        if (!(damage > 0.0)) return 0;
-        if (!(max_health > 0.0)) return MaxIntensity;
-        const double steps = std::floor(damage / max_health * 4.0);
-        return steps >= MaxIntensity ? MaxIntensity : static_cast<int>(steps);
-    }
+    static int GetIntensity(double damage, double max_health);
     // The growth of a text with its hit's intensity: 0 up to intensity 1, then a tenth per
     // step, at most 10.
     static double IntensityScaling(int intensity);
