@@ -12,6 +12,7 @@
 #include "Engine/Canvas/Material.h"
 #include "Engine/Canvas/Painter.h"
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -47,6 +48,7 @@
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/GameTimer.h"
 #include "Util/ImmuneTimers.h"
+#include "GameObjects/Creatures/DebuffClock.h"
 #include "Util/UnitGrid.h"
 
 namespace {
@@ -163,6 +165,7 @@ Creature::Creature() : Engine::KinematicBody2D("Creature") {
 
 Creature::~Creature() {
     // The debuffs are children and go with the node: none may reach back into this creature.
+    if (_DebuffPassAlive) *_DebuffPassAlive = false;
     for (Debuff* d : Debuffs) d->DetachFromCreature();
     Debuffs.clear();
 }
@@ -1098,6 +1101,7 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     // 5.
     if (!debuff->Expired.IsConnected(this, &Creature::_OnDebuffExpired)) debuff->Expired.Connect(this, &Creature::_OnDebuffExpired);
     debuff->AttachTo(this);
+    PlaceDebuffClock();
     if (owned) AddChild(std::move(owned));
     else AddChild(debuff);
     Debuffs.push_back(debuff);
@@ -1212,6 +1216,52 @@ Debuff* Creature::ApplyBurn(double damage, std::int64_t stacks, bool refresh) {
     burn->AddBurn(share, stacks, refresh);
     DebuffApplied.Emit(burn);
     return burn;
+}
+
+void Creature::PlaceDebuffClock() {
+    if (!_DebuffClock) {
+        _DebuffClock = AddNew<DebuffClock>(*this);
+        return;
+    }
+    _DebuffClock->Wake();
+    if (!Debuffs.empty()) return;
+    // The first debuff of a life: the clock stands where it goes, after the children the
+    // creature has now (a sprite leased for this life comes after the clock made in an earlier
+    // one); the debuffs of an earlier life that wait to be freed do not count.
+    const std::vector<Engine::Node*>& children = GetChildren();
+    const auto at = std::find(children.begin(), children.end(), _DebuffClock);
+    if (std::any_of(at + 1, children.end(), [](Engine::Node* n) { return !dynamic_cast<Debuff*>(n); }))
+        MoveChild(_DebuffClock, static_cast<int>(children.size()) - 1);
+}
+
+void Creature::AdvanceDebuffs(double delta) {
+    // Only debuffs that came before this pass began: the tree would have merged a debuff's own
+    // node into its process list only before the next pass.
+    const std::uint64_t pass = GetTree()->GetProcessPassCount();
+    bool alive = true;
+    bool* const outer = _DebuffPassAlive;
+    _DebuffPassAlive = &alive;
+    std::size_t i = 0;
+    while (i < Debuffs.size()) {
+        Debuff* d = Debuffs[i];
+        if (d->_ArrivedPass >= pass || d->_AdvancedPass == pass) {
+            ++i;
+            continue;
+        }
+        d->_AdvancedPass = pass;
+        d->Advance(delta);
+        // Freed under the tick: nothing of it is left to touch.
+        if (!alive) return;
+        // Out of the world (sent back to its pool), paused or switched off by the tick: the
+        // rest of its debuffs wait, as their own nodes would have.
+        if (!CanProcess()) break;
+        // The list changed under the tick (an expiry, a removal, a death): from the start again,
+        // past every debuff already advanced in this pass.
+        if (i < Debuffs.size() && Debuffs[i] == d) ++i;
+        else i = 0;
+    }
+    _DebuffPassAlive = outer;
+    if (Debuffs.empty() && _DebuffClock) _DebuffClock->Rest();
 }
 
 void Creature::_OnDebuffExpired(Debuff* debuff) {

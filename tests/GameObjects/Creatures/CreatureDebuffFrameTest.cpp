@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "Engine/Core/Node.h"
+#include "Engine/Core/SceneTree.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "Global/Objects/Debuff.h"
 #include "Pools/CreaturePool.h"
@@ -38,6 +39,20 @@ protected:
 
 private:
     std::function<void()> _OnFrame;
+};
+
+// A node that runs a callback in every physics tick.
+class TickHook : public Engine::Node {
+public:
+    explicit TickHook(std::function<void()> onTick) : Engine::Node("TickHook"), _OnTick(std::move(onTick)) {
+        SetPhysicsProcess(true);
+    }
+
+protected:
+    void PhysicsProcess(double) override { _OnTick(); }
+
+private:
+    std::function<void()> _OnTick;
 };
 
 const char* KindName(int kind) {
@@ -234,6 +249,93 @@ TEST_F(CreatureDebuffFrameTest, TicksExpiriesAndSlowsFrameByFrameAsTheyAlwaysCam
     EXPECT_EQ(state, 16159565383370791134ull) << "the slows, curses, holds and health the walk read, frame by frame";
     EXPECT_FALSE(scene->creature_pool->IsLeased(d));
     EXPECT_EQ(c->GetState(), CreatureState::Dead);
+}
+
+// Where a debuff is given decides its first frame: given between frames or in a physics tick,
+// it counts in the coming frame; given in the frame's process pass, before or after its
+// creature, it counts from the next frame on.
+TEST_F(CreatureDebuffFrameTest, ADebuffCountsFromTheFrameItsOwnNodeWouldHaveStartedIn) {
+    Creature* a = Orc("A", 1.0e5, {-420.0f, 0.0f});
+    ASSERT_NE(a, nullptr);
+    match->Step();
+    const auto give = [a](int kind) {
+        EXPECT_TRUE(a->ApplyDebuff(kind, {{"TimeToExpireSecs", 30.0}}));
+        return a->Debuffs.back();
+    };
+    Debuff *between = nullptr, *inTick = nullptr, *early = nullptr, *late = nullptr;
+    auto before = std::make_unique<FrameHook>([&] {
+        if (frame == 3 && !early) early = give(Debuff::Cursed);
+    });
+    Engine::Node* beforeNode = before.get();
+    scene->AddChild(std::move(before));
+    scene->MoveChild(beforeNode, 0);
+    scene->AddChild(std::make_unique<FrameHook>([&] {
+        if (frame == 3 && !late) late = give(Debuff::Slowed);
+    }));
+    scene->AddChild(std::make_unique<TickHook>([&] {
+        if (frame == 3 && !inTick) inTick = give(Debuff::Stunned);
+    }));
+    const double dt = 1.0 / 60.0;
+    for (frame = 1; frame <= 4; ++frame) {
+        if (frame == 3) between = give(Debuff::Frozen);
+        match->Step();
+        if (frame == 3) {
+            ASSERT_TRUE(between && inTick && early && late);
+            EXPECT_NEAR(between->Elapsed, dt, 1e-12) << "given between frames";
+            EXPECT_NEAR(inTick->Elapsed, dt, 1e-12) << "given in a physics tick";
+            EXPECT_EQ(early->Elapsed, 0.0) << "given in the pass before the creature";
+            EXPECT_EQ(late->Elapsed, 0.0) << "given in the pass after the creature";
+        }
+    }
+    EXPECT_NEAR(between->Elapsed, 2 * dt, 1e-12);
+    EXPECT_NEAR(inTick->Elapsed, 2 * dt, 1e-12);
+    EXPECT_NEAR(early->Elapsed, dt, 1e-12);
+    EXPECT_NEAR(late->Elapsed, dt, 1e-12);
+    for (const Debuff* d : a->Debuffs) EXPECT_FALSE(d->IsProcessing()) << "advanced by the creature, not in the frame";
+}
+
+// A tick that pauses the game holds every debuff after it in the frame, of its own creature and
+// of the others; a paused game holds them all, and a creature switched off holds its own.
+TEST_F(CreatureDebuffFrameTest, APauseFromATickHoldsTheDebuffsBehindIt) {
+    Creature* a = Orc("A", 1.0e5, {-420.0f, 0.0f});
+    Creature* b = Orc("B", 1.0e5, {420.0f, 0.0f});
+    ASSERT_TRUE(a && b);
+    match->Step();
+    Engine::SceneTree& tree = match->Tree();
+    Debuff* first = a->ApplyBleed(1);
+    ASSERT_TRUE(a->ApplyDebuff(Debuff::Slowed, {{"TimeToExpireSecs", 30.0}}));
+    Debuff* behind = a->Debuffs.back();
+    ASSERT_TRUE(b->ApplyDebuff(Debuff::Slowed, {{"TimeToExpireSecs", 30.0}}));
+    Debuff* other = b->Debuffs.back();
+    int ticks = 0;
+    first->BleedDamageInflicted.Connect([&](Creature*, double, bool) {
+        if (++ticks == 1) tree.SetPaused(true);
+    });
+    double behindAtPause = -1.0, otherAtPause = -1.0;
+    for (frame = 1; frame <= 90 && ticks == 0; ++frame) {
+        behindAtPause = behind->Elapsed;
+        otherAtPause = other->Elapsed;
+        match->Step();
+    }
+    ASSERT_EQ(ticks, 1);
+    ASSERT_TRUE(tree.IsPaused());
+    EXPECT_EQ(behind->Elapsed, behindAtPause) << "behind the tick on the same creature";
+    EXPECT_EQ(other->Elapsed, otherAtPause) << "on a creature after it";
+    const double held = first->Elapsed;
+    match->Step(5);
+    EXPECT_EQ(first->Elapsed, held);
+    EXPECT_EQ(behind->Elapsed, behindAtPause);
+    tree.SetPaused(false);
+    match->Step();
+    EXPECT_NEAR(first->Elapsed, held + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(behind->Elapsed, behindAtPause + 1.0 / 60.0, 1e-12);
+    b->SetProcessMode(Engine::ProcessMode::Disabled);
+    const double bHeld = other->Elapsed;
+    match->Step(3);
+    EXPECT_EQ(other->Elapsed, bHeld) << "a creature switched off";
+    b->SetProcessMode(Engine::ProcessMode::Inherit);
+    match->Step();
+    EXPECT_NEAR(other->Elapsed, bHeld + 1.0 / 60.0, 1e-12);
 }
 
 } // namespace
