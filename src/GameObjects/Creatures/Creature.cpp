@@ -1113,36 +1113,52 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     debuff->Duration = debuff->TimeToExpireSecs;
 }
 
-bool Creature::ApplyDebuff(std::unique_ptr<Debuff> debuff) {
-    if (!debuff || debuff->GetParent()) return false;
-    Debuff* d = debuff.get();
-    d->Managed = true;
+bool Creature::AdmitDebuff(int kind, int& earlier) {
+    earlier = 0;
     // 1.
     if (!IsAlive()) return false;
     // 4. Repeats of a kind are resisted; curses never.
-    if (d->Type != Debuff::Cursed && ImmTimers) {
-        const int earlier = ImmTimers->get_debuff_count(d->Type);
-        if (ImmTimers->apply_debuff(d->Type) == 0) return false;
-        if (earlier >= ImmuneAfter) {
-            ShowImmuneOnce(d->Type);
-            return false;
-        }
-        if (earlier > 0) d->TimeToExpireSecs *= static_cast<double>(earlier) / 3.0;
+    if (kind == Debuff::Cursed || !ImmTimers) return true;
+    earlier = ImmTimers->get_debuff_count(kind);
+    if (ImmTimers->apply_debuff(kind) == 0) return false;
+    if (earlier >= ImmuneAfter) {
+        ShowImmuneOnce(kind);
+        return false;
     }
-    AttachDebuff(d, std::move(debuff));
+    return true;
+}
+
+void Creature::PutOnAdmittedDebuff(Debuff* d, std::unique_ptr<Debuff> owned, int earlier) {
+    if (earlier > 0) d->TimeToExpireSecs *= static_cast<double>(earlier) / 3.0;
+    AttachDebuff(d, std::move(owned));
     // 7, 8.
     RefreshDebuffValues();
     if (IsDisabled) Freeze();
     // 9.
     DebuffApplied.Emit(d);
+}
+
+bool Creature::ApplyDebuff(std::unique_ptr<Debuff> debuff) {
+    if (!debuff || debuff->GetParent()) return false;
+    Debuff* d = debuff.get();
+    d->Managed = true;
+    int earlier = 0;
+    if (!AdmitDebuff(d->Type, earlier)) return false;
+    PutOnAdmittedDebuff(d, std::move(debuff), earlier);
     return true;
 }
 
 bool Creature::ApplyDebuff(int kind, const Debuff::Overrides& overrides, Debuff::SourceRef source) {
+    // A kind Create refuses is told as Create tells it. Otherwise the creature is asked first and
+    // the debuff made only when it is taken: on a crowded field most calls are repeats resisted.
+    if (!Debuff::IsKnownKind(kind)) return Debuff::Create(kind) != nullptr;
+    int earlier = 0;
+    if (!AdmitDebuff(kind, earlier)) return false;
     std::unique_ptr<Debuff> debuff = Debuff::Create(kind, overrides, source);
-    if (!debuff) return false;
-    debuff->Managed = true;
-    return ApplyDebuff(std::move(debuff));
+    Debuff* d = debuff.get();
+    d->Managed = true;
+    PutOnAdmittedDebuff(d, std::move(debuff), earlier);
+    return true;
 }
 
 bool Creature::ApplyDebuff(Debuff& unmanaged) {
@@ -1218,6 +1234,15 @@ Debuff* Creature::ApplyBurn(double damage, std::int64_t stacks, bool refresh) {
     return burn;
 }
 
+namespace {
+// The kinds whose frame is more than their time: the pull follows its creature, bleeds and
+// burns count to their next tick.
+constexpr bool WorksEveryFrame(int kind) {
+    constexpr std::uint32_t kinds = 1u << Debuff::GravPull | 1u << Debuff::Bleed | 1u << Debuff::Burning;
+    return kind < 0 || kind >= 32 || (kinds >> kind & 1u) != 0;
+}
+} // namespace
+
 void Creature::PlaceDebuffClock() {
     if (!_DebuffClock) {
         _DebuffClock = AddNew<DebuffClock>(*this);
@@ -1237,7 +1262,11 @@ void Creature::PlaceDebuffClock() {
 void Creature::AdvanceDebuffs(double delta) {
     // Only debuffs that came before this pass began: the tree would have merged a debuff's own
     // node into its process list only before the next pass.
-    const std::uint64_t pass = GetTree()->GetProcessPassCount();
+    const Engine::SceneTree* const tree = GetTree();
+    const std::uint64_t pass = tree->GetProcessPassCount();
+    // What lets the creature run now: a tick that changes any of it asks again.
+    bool paused = tree->IsPaused();
+    Engine::ProcessMode mode = GetEffectiveProcessMode();
     bool alive = true;
     bool* const outer = _DebuffPassAlive;
     _DebuffPassAlive = &alive;
@@ -1249,12 +1278,24 @@ void Creature::AdvanceDebuffs(double delta) {
             continue;
         }
         d->_AdvancedPass = pass;
+        // Most debuffs only count their time in a frame (a slow at its end value, a stun, a
+        // curse): that much is done here, and only one with more to do runs its frame in full.
+        if (!d->_Expired && !(d->Elapsed + delta >= d->TimeToExpireSecs) &&
+            d->_SpeedReductionPercent == d->_SpeedReductionEnd && !WorksEveryFrame(d->Type)) {
+            d->Elapsed += delta;
+            ++i;
+            continue;
+        }
         d->Advance(delta);
         // Freed under the tick: nothing of it is left to touch.
         if (!alive) return;
         // Out of the world (sent back to its pool), paused or switched off by the tick: the
         // rest of its debuffs wait, as their own nodes would have.
-        if (!CanProcess()) break;
+        if (GetTree() != tree || tree->IsPaused() != paused || GetEffectiveProcessMode() != mode) {
+            if (!CanProcess()) break;
+            paused = tree->IsPaused();
+            mode = GetEffectiveProcessMode();
+        }
         // The list changed under the tick (an expiry, a removal, a death): from the start again,
         // past every debuff already advanced in this pass.
         if (i < Debuffs.size() && Debuffs[i] == d) ++i;

@@ -395,6 +395,12 @@ private:
     static constexpr std::uint32_t DebuffKindBit(int kind) { return kind >= 0 && kind < 32 ? 1u << kind : 0u; }
     // Attaches a debuff that passed its checks: scale, boss penalty, list, values, freeze.
     void AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned);
+    // Whether the creature takes a debuff of the kind (alive, not resisting it), counting the
+    // application; `earlier` is the kind's count before it.
+    bool AdmitDebuff(int kind, int& earlier);
+    // A managed debuff the creature took: its time shortened by the earlier repeats, attached,
+    // the values refreshed, the creature held if it disables, DebuffApplied.
+    void PutOnAdmittedDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned, int earlier);
     // Makes the debuff clock, or wakes it and, for the first debuff of a life, puts it after
     // the creature's other children.
     void PlaceDebuffClock();

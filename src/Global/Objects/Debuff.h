@@ -63,6 +63,8 @@ public:
     // A new debuff of the kind: its defaults, each override replacing the default of its key, and
     // the source. Poison and unknown kinds are refused with a logged error (none).
     static std::unique_ptr<Debuff> Create(int kind, const Overrides& overrides = {}, SourceRef source = {});
+    // Whether Create makes a debuff of the kind (Poison and unknown kinds are refused).
+    static constexpr bool IsKnownKind(int kind) { return kind >= Frozen && kind <= Bleed && kind != Poison; }
     // A debuff given as the kind comes back unchanged.
     static std::unique_ptr<Debuff> Create(std::unique_ptr<Debuff> debuff) { return debuff; }
 
