@@ -78,7 +78,9 @@ protected:
         _Names[orc] = name;
         // Every debuff's ticks and every removal go into the log with the frame they came in.
         orc->DebuffApplied.Connect([this, orc](Debuff* d) {
-            if (!_Hooked.emplace(d).second) return;
+            // Once per debuff (a bleed or burn given again is the same one), told apart by
+            // instance id: a new debuff may stand where a freed one stood.
+            if (!_Hooked.emplace(d->GetInstanceId()).second) return;
             d->BleedDamageInflicted.Connect([this](Creature* c, double amount, bool killed) {
                 Log(fmt::format("{} bleed tick {:.4f}{}", _Names[c], amount, killed ? " kills" : ""));
             });
@@ -107,7 +109,7 @@ protected:
 
 private:
     std::map<const Creature*, std::string> _Names;
-    std::set<const Debuff*> _Hooked;
+    std::set<std::uint64_t> _Hooked;
 };
 
 TEST_F(CreatureDebuffFrameTest, TicksExpiriesAndSlowsFrameByFrameAsTheyAlwaysCame) {
@@ -201,10 +203,12 @@ TEST_F(CreatureDebuffFrameTest, TicksExpiriesAndSlowsFrameByFrameAsTheyAlwaysCam
         " 60 D bleed tick 23.9281",
         " 60 D sent back to its pool",
         " 61 A burn tick 9.0000",
+        " 61 A gets stun",
         " 61 B loses frozen",
         " 61 C burn tick 11.0000",
         " 62 B burn tick 5.0000",
         " 79 A loses stun",
+        " 90 A gets curse",
         " 91 A burn tick 9.0000",
         " 91 A loses slow",
         " 91 A loses curse",
@@ -214,6 +218,7 @@ TEST_F(CreatureDebuffFrameTest, TicksExpiriesAndSlowsFrameByFrameAsTheyAlwaysCam
         "120 A bleed tick 71.3559",
         "120 B bleed tick 23.9281",
         "120 C bleed tick 2.3941",
+        "120 B gets slow",
         "121 A burn tick 9.0000",
         "121 C burn tick 11.0000",
         "122 B burn tick 9.0000",
