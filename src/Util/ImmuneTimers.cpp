@@ -1,6 +1,7 @@
 // Per-kind debuff counts of one creature; the tree's frame time lets the counts fade.
 #include "Util/ImmuneTimers.h"
 
+#include <bit>
 #include <string>
 
 #include "Global/Log.h"
@@ -39,6 +40,7 @@ int ImmuneTimers::apply_debuff(int type) {
     k->idle = 0.0;
     if (k->immune) return 0;
     ++k->count;
+    _Counting |= std::uint64_t{1} << type;
     SetProcess(true);
     return k->count;
 }
@@ -58,22 +60,22 @@ void ImmuneTimers::set_showed(int type, bool showed) {
 
 void ImmuneTimers::clear() {
     _Kinds.clear();
+    _Counting = 0;
     SetProcess(false);
 }
 
 void ImmuneTimers::Advance(double delta) {
     if (!(delta > 0.0)) return;
-    bool counting = false;
-    for (Kind& k : _Kinds) {
-        if (k.count == 0) continue;
+    for (std::uint64_t left = _Counting; left != 0; left &= left - 1) {
+        const int type = std::countr_zero(left);
+        Kind& k = _Kinds[static_cast<std::size_t>(type)];
         k.idle += delta;
         if (k.idle >= ForgetAfterSeconds) {
             k.count = 0;
             k.idle = 0.0;
-        } else {
-            counting = true;
+            _Counting &= ~(std::uint64_t{1} << type);
         }
     }
     // Most creatures are never pushed: their counters cost nothing per frame.
-    if (!counting) SetProcess(false);
+    if (_Counting == 0) SetProcess(false);
 }

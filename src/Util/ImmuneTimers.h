@@ -3,6 +3,7 @@
 // A child node of the creature, so its clock is game time and stands still with the creature.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Engine/Core/Node.h"
@@ -46,4 +47,6 @@ private:
     const Kind* Find(int type) const;
 
     std::vector<Kind> _Kinds;
+    // One bit per kind whose count is above 0: a frame visits only the kinds counting down.
+    std::uint64_t _Counting = 0;
 };

@@ -58,3 +58,35 @@ TEST(ImmuneTimers, CountsFallBackAfterTenSecondsOfGameTime) {
     EXPECT_EQ(t->apply_debuff(Displace), 0) << "immunity outlives the count";
     EXPECT_EQ(t->apply_debuff(Knockback), 1);
 }
+
+// Each kind forgets on its own clock; the counter runs while any kind still counts, stops with
+// the last, and starts again for a kind counted after it forgot (the highest kind included).
+TEST(ImmuneTimers, EachKindForgetsOnItsOwnAndTheCounterStopsWithTheLast) {
+    Engine::SceneTree tree;
+    auto* t = tree.GetRoot()->AddNew<ImmuneTimers>();
+    constexpr int Highest = ImmuneTimers::MaxKinds - 1;
+    t->apply_debuff(Knockback);
+    tree.Step(4.0);
+    t->apply_debuff(Displace);
+    t->apply_debuff(Highest);
+    tree.Step(5.0);
+    t->apply_debuff(Highest);
+    struct Check {
+        double step;
+        int knockback, displace, highest;
+        bool running;
+    };
+    for (const Check& c : {Check{0.5, 1, 1, 2, true}, Check{0.6, 0, 1, 2, true}, Check{4.0, 0, 0, 2, true},
+                           Check{5.0, 0, 0, 0, false}}) {
+        tree.Step(c.step);
+        EXPECT_EQ(t->get_debuff_count(Knockback), c.knockback) << c.step;
+        EXPECT_EQ(t->get_debuff_count(Displace), c.displace) << c.step;
+        EXPECT_EQ(t->get_debuff_count(Highest), c.highest) << c.step;
+        EXPECT_EQ(t->IsProcessing(), c.running) << c.step;
+    }
+    EXPECT_EQ(t->apply_debuff(Displace), 1);
+    EXPECT_TRUE(t->IsProcessing());
+    tree.Step(10.0);
+    EXPECT_EQ(t->get_debuff_count(Displace), 0);
+    EXPECT_FALSE(t->IsProcessing());
+}

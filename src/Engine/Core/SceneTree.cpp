@@ -498,6 +498,7 @@ void SceneTree::RunPhysicsTick(double delta) {
 
 void SceneTree::RunProcess(double delta) {
     RefreshProcessLists();
+    ++_ProcessPassCount;
     const std::vector<ListEntry>& entries = _ProcessList.entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ListEntry& e = entries[i];

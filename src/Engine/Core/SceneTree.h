@@ -63,6 +63,9 @@ public:
     void Step(double realDelta);
     std::uint64_t GetFrameCount() const { return _FrameCount; }
     std::uint64_t GetPhysicsFrameCount() const { return _PhysicsFrameCount; }
+    // Process passes begun so far: a node that starts processing during pass N (or after it)
+    // runs from pass N + 1 on, one that starts before a pass runs in it.
+    std::uint64_t GetProcessPassCount() const { return _ProcessPassCount; }
     // Delta of the current frame in game time (scaled) and real time.
     double GetProcessDelta() const { return _ProcessDelta; }
     double GetRealDelta() const { return _RealDelta; }
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<Node> _Root;
     std::uint64_t _FrameCount = 0;
     std::uint64_t _PhysicsFrameCount = 0;
+    std::uint64_t _ProcessPassCount = 0;
     double _ProcessDelta = 0.0;
     double _RealDelta = 0.0;
     double _Accumulator = 0.0;

@@ -12,6 +12,7 @@
 #include "Engine/Canvas/Material.h"
 #include "Engine/Canvas/Painter.h"
 #include "Engine/Core/Deferred.h"
+#include "Engine/Core/SceneTree.h"
 #include "Engine/Files/BinaryReader.h"
 #include "Engine/Files/BinaryWriter.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -47,6 +48,7 @@
 #include "Util/Effects/DamageReportManager.h"
 #include "Util/GameTimer.h"
 #include "Util/ImmuneTimers.h"
+#include "GameObjects/Creatures/DebuffClock.h"
 #include "Util/UnitGrid.h"
 
 namespace {
@@ -163,6 +165,7 @@ Creature::Creature() : Engine::KinematicBody2D("Creature") {
 
 Creature::~Creature() {
     // The debuffs are children and go with the node: none may reach back into this creature.
+    if (_DebuffPassAlive) *_DebuffPassAlive = false;
     for (Debuff* d : Debuffs) d->DetachFromCreature();
     Debuffs.clear();
 }
@@ -1098,6 +1101,7 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     // 5.
     if (!debuff->Expired.IsConnected(this, &Creature::_OnDebuffExpired)) debuff->Expired.Connect(this, &Creature::_OnDebuffExpired);
     debuff->AttachTo(this);
+    PlaceDebuffClock();
     if (owned) AddChild(std::move(owned));
     else AddChild(debuff);
     Debuffs.push_back(debuff);
@@ -1109,36 +1113,52 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     debuff->Duration = debuff->TimeToExpireSecs;
 }
 
-bool Creature::ApplyDebuff(std::unique_ptr<Debuff> debuff) {
-    if (!debuff || debuff->GetParent()) return false;
-    Debuff* d = debuff.get();
-    d->Managed = true;
+bool Creature::AdmitDebuff(int kind, int& earlier) {
+    earlier = 0;
     // 1.
     if (!IsAlive()) return false;
     // 4. Repeats of a kind are resisted; curses never.
-    if (d->Type != Debuff::Cursed && ImmTimers) {
-        const int earlier = ImmTimers->get_debuff_count(d->Type);
-        if (ImmTimers->apply_debuff(d->Type) == 0) return false;
-        if (earlier >= ImmuneAfter) {
-            ShowImmuneOnce(d->Type);
-            return false;
-        }
-        if (earlier > 0) d->TimeToExpireSecs *= static_cast<double>(earlier) / 3.0;
+    if (kind == Debuff::Cursed || !ImmTimers) return true;
+    earlier = ImmTimers->get_debuff_count(kind);
+    if (ImmTimers->apply_debuff(kind) == 0) return false;
+    if (earlier >= ImmuneAfter) {
+        ShowImmuneOnce(kind);
+        return false;
     }
-    AttachDebuff(d, std::move(debuff));
+    return true;
+}
+
+void Creature::PutOnAdmittedDebuff(Debuff* d, std::unique_ptr<Debuff> owned, int earlier) {
+    if (earlier > 0) d->TimeToExpireSecs *= static_cast<double>(earlier) / 3.0;
+    AttachDebuff(d, std::move(owned));
     // 7, 8.
     RefreshDebuffValues();
     if (IsDisabled) Freeze();
     // 9.
     DebuffApplied.Emit(d);
+}
+
+bool Creature::ApplyDebuff(std::unique_ptr<Debuff> debuff) {
+    if (!debuff || debuff->GetParent()) return false;
+    Debuff* d = debuff.get();
+    d->Managed = true;
+    int earlier = 0;
+    if (!AdmitDebuff(d->Type, earlier)) return false;
+    PutOnAdmittedDebuff(d, std::move(debuff), earlier);
     return true;
 }
 
 bool Creature::ApplyDebuff(int kind, const Debuff::Overrides& overrides, Debuff::SourceRef source) {
+    // A kind Create refuses is told as Create tells it. Otherwise the creature is asked first and
+    // the debuff made only when it is taken: on a crowded field most calls are repeats resisted.
+    if (!Debuff::IsKnownKind(kind)) return Debuff::Create(kind) != nullptr;
+    int earlier = 0;
+    if (!AdmitDebuff(kind, earlier)) return false;
     std::unique_ptr<Debuff> debuff = Debuff::Create(kind, overrides, source);
-    if (!debuff) return false;
-    debuff->Managed = true;
-    return ApplyDebuff(std::move(debuff));
+    Debuff* d = debuff.get();
+    d->Managed = true;
+    PutOnAdmittedDebuff(d, std::move(debuff), earlier);
+    return true;
 }
 
 bool Creature::ApplyDebuff(Debuff& unmanaged) {
@@ -1212,6 +1232,77 @@ Debuff* Creature::ApplyBurn(double damage, std::int64_t stacks, bool refresh) {
     burn->AddBurn(share, stacks, refresh);
     DebuffApplied.Emit(burn);
     return burn;
+}
+
+namespace {
+// The kinds whose frame is more than their time: the pull follows its creature, bleeds and
+// burns count to their next tick.
+constexpr bool WorksEveryFrame(int kind) {
+    constexpr std::uint32_t kinds = 1u << Debuff::GravPull | 1u << Debuff::Bleed | 1u << Debuff::Burning;
+    return kind < 0 || kind >= 32 || (kinds >> kind & 1u) != 0;
+}
+} // namespace
+
+void Creature::PlaceDebuffClock() {
+    if (!_DebuffClock) {
+        _DebuffClock = AddNew<DebuffClock>(*this);
+        return;
+    }
+    _DebuffClock->Wake();
+    if (!Debuffs.empty()) return;
+    // The first debuff of a life: the clock stands where it goes, after the children the
+    // creature has now (a sprite leased for this life comes after the clock made in an earlier
+    // one); the debuffs of an earlier life that wait to be freed do not count.
+    const std::vector<Engine::Node*>& children = GetChildren();
+    const auto at = std::find(children.begin(), children.end(), _DebuffClock);
+    if (std::any_of(at + 1, children.end(), [](Engine::Node* n) { return !dynamic_cast<Debuff*>(n); }))
+        MoveChild(_DebuffClock, static_cast<int>(children.size()) - 1);
+}
+
+void Creature::AdvanceDebuffs(double delta) {
+    // Only debuffs that came before this pass began: the tree would have merged a debuff's own
+    // node into its process list only before the next pass.
+    const Engine::SceneTree* const tree = GetTree();
+    const std::uint64_t pass = tree->GetProcessPassCount();
+    // What lets the creature run now: a tick that changes any of it asks again.
+    bool paused = tree->IsPaused();
+    Engine::ProcessMode mode = GetEffectiveProcessMode();
+    bool alive = true;
+    bool* const outer = _DebuffPassAlive;
+    _DebuffPassAlive = &alive;
+    std::size_t i = 0;
+    while (i < Debuffs.size()) {
+        Debuff* d = Debuffs[i];
+        if (d->_ArrivedPass >= pass || d->_AdvancedPass == pass) {
+            ++i;
+            continue;
+        }
+        d->_AdvancedPass = pass;
+        // Most debuffs only count their time in a frame (a slow at its end value, a stun, a
+        // curse): that much is done here, and only one with more to do runs its frame in full.
+        if (!d->_Expired && !(d->Elapsed + delta >= d->TimeToExpireSecs) &&
+            d->_SpeedReductionPercent == d->_SpeedReductionEnd && !WorksEveryFrame(d->Type)) {
+            d->Elapsed += delta;
+            ++i;
+            continue;
+        }
+        d->Advance(delta);
+        // Freed under the tick: nothing of it is left to touch.
+        if (!alive) return;
+        // Out of the world (sent back to its pool), paused or switched off by the tick: the
+        // rest of its debuffs wait, as their own nodes would have.
+        if (GetTree() != tree || tree->IsPaused() != paused || GetEffectiveProcessMode() != mode) {
+            if (!CanProcess()) break;
+            paused = tree->IsPaused();
+            mode = GetEffectiveProcessMode();
+        }
+        // The list changed under the tick (an expiry, a removal, a death): from the start again,
+        // past every debuff already advanced in this pass.
+        if (i < Debuffs.size() && Debuffs[i] == d) ++i;
+        else i = 0;
+    }
+    _DebuffPassAlive = outer;
+    if (Debuffs.empty() && _DebuffClock) _DebuffClock->Rest();
 }
 
 void Creature::_OnDebuffExpired(Debuff* debuff) {

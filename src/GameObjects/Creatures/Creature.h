@@ -59,6 +59,7 @@ class GameTimer;
 class NodePool;
 struct CreatureData;
 class ImmuneTimers;
+class DebuffClock;
 class InfinitePowerSource;
 class TrainCarriage;
 class UnitGrid;
@@ -381,6 +382,11 @@ protected:
 private:
     friend class CreaturePool;
     friend class Debuff;
+    friend class DebuffClock;
+    // One frame of the debuffs, in the list's order: each one that came before this frame's
+    // pass began is advanced once, whatever the ticks add, take off, kill, pause or send back
+    // to the pool on the way (the clock's call, once a frame).
+    void AdvanceDebuffs(double delta);
     void UpdateGridCell();
     // The debuffs' combined values after any change to the list.
     void RefreshDebuffValues();
@@ -389,6 +395,15 @@ private:
     static constexpr std::uint32_t DebuffKindBit(int kind) { return kind >= 0 && kind < 32 ? 1u << kind : 0u; }
     // Attaches a debuff that passed its checks: scale, boss penalty, list, values, freeze.
     void AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned);
+    // Whether the creature takes a debuff of the kind (alive, not resisting it), counting the
+    // application; `earlier` is the kind's count before it.
+    bool AdmitDebuff(int kind, int& earlier);
+    // A managed debuff the creature took: its time shortened by the earlier repeats, attached,
+    // the values refreshed, the creature held if it disables, DebuffApplied.
+    void PutOnAdmittedDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned, int earlier);
+    // Makes the debuff clock, or wakes it and, for the first debuff of a life, puts it after
+    // the creature's other children.
+    void PlaceDebuffClock();
     void _OnDebuffExpired(Debuff* debuff);
     // Takes every debuff off (owned ones freed) and empties the list.
     void ClearDebuffs();
@@ -447,6 +462,10 @@ private:
     bool _Gravity = false;
     // One bit per debuff kind in the list (DebuffKindBit), kept with the list.
     std::uint32_t _HeldDebuffKinds = 0;
+    // Advances the debuffs (made with the first one; resting while there are none).
+    DebuffClock* _DebuffClock = nullptr;
+    // Set while the debuff pass runs: cleared if the creature is freed under it.
+    bool* _DebuffPassAlive = nullptr;
     double _PushGuard = 0.0;
     double _PushClock = 0.0;
     bool _Pull = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "Engine/Core/SceneTree.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Creatures/DamageSourceKey.h"
@@ -323,8 +324,17 @@ void Debuff::TickBurn(double delta) {
 
 void Debuff::AttachTo(Creature* creature) {
     _Creature = creature;
+    // The creature's pass advances it, from the first pass begun after now (a creature out of
+    // the world runs no pass before it is back, and then its debuffs with it).
+    SetProcess(false);
+    const Engine::SceneTree* tree = creature->GetTree();
+    _ArrivedPass = tree ? tree->GetProcessPassCount() : 0;
+    _AdvancedPass = 0;
     // An unmanaged debuff is its applier's: the creature's going never frees it.
     SetPooled(!Managed);
 }
 
-void Debuff::DetachFromCreature() { _Creature = nullptr; }
+void Debuff::DetachFromCreature() {
+    _Creature = nullptr;
+    if (!Managed && !_Expired) SetProcess(true);
+}

@@ -1,7 +1,9 @@
 // A timed effect on a creature: frozen or stunned, slowed, pulled by a gravity well, cursed to
 // take more damage, bleeding or burning. A small sprite (the effect's image, if any) that
-// becomes a child of its creature, counts its own game time and leaves when it expires; the
-// creature keeps the list and the combined values its walk and intake read (Creature.h).
+// becomes a child of its creature and leaves when it expires; the creature advances its
+// debuffs with the frame's game time in one pass (DebuffClock.h), and keeps the list and the
+// combined values its walk and intake read (Creature.h). A debuff on no creature counts its
+// own time.
 // Relies on the creature's intake for the damage ticks and on the match for their numbers.
 #pragma once
 
@@ -61,6 +63,8 @@ public:
     // A new debuff of the kind: its defaults, each override replacing the default of its key, and
     // the source. Poison and unknown kinds are refused with a logged error (none).
     static std::unique_ptr<Debuff> Create(int kind, const Overrides& overrides = {}, SourceRef source = {});
+    // Whether Create makes a debuff of the kind (Poison and unknown kinds are refused).
+    static constexpr bool IsKnownKind(int kind) { return kind >= Frozen && kind <= Bleed && kind != Poison; }
     // A debuff given as the kind comes back unchanged.
     static std::unique_ptr<Debuff> Create(std::unique_ptr<Debuff> debuff) { return debuff; }
 
@@ -109,7 +113,9 @@ public:
     static bool IsAnyDisabling(std::span<Debuff* const> debuffs);
     static bool IsAnyGravity(std::span<Debuff* const> debuffs);
 
-    // One frame of the debuff's life (the tree calls it with the frame's game time).
+    // One frame of the debuff's life, with the frame's game time: its creature's debuff pass
+    // calls it from the first frame after it came (as the tree would have called the debuff's
+    // own node); a debuff on no creature calls it itself.
     void Advance(double delta);
 
     // The creature it is on, or none.
@@ -125,7 +131,9 @@ protected:
 
 private:
     friend class Creature;
-    // The creature attaches and detaches it (and forgets it when it is freed first).
+    // The creature attaches and detaches it (and forgets it when it is freed first). On a
+    // creature it does not run in the frame itself; an applier's own debuff taken off alive
+    // counts its own time again wherever it goes next.
     void AttachTo(Creature* creature);
     void DetachFromCreature();
     void Expire();
@@ -135,6 +143,10 @@ private:
     void TickBurn(double delta);
 
     Creature* _Creature = nullptr;
+    // The tree's process passes begun when it came to its creature (it is advanced from the
+    // next one on), and the last pass that advanced it.
+    std::uint64_t _ArrivedPass = 0;
+    std::uint64_t _AdvancedPass = 0;
     bool _Expired = false;
     bool _Disabled = false;
     bool _Slowed = false;
