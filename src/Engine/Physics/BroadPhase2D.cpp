@@ -209,13 +209,30 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
 void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                          std::vector<std::uint32_t>& rim) {
     if (!MayTouch(bounds)) return;
+    // The shape's kind is settled once for the whole search, not box by box.
+    switch (probe.GetKind()) {
+        case AreaProbe2D::Kind::Circle:
+            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyCircle(b); }, inside, rim);
+            return;
+        case AreaProbe2D::Kind::Polygon:
+            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyPolygon(b); }, inside, rim);
+            return;
+        default:
+            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.Classify(b); }, inside, rim);
+            return;
+    }
+}
+
+template <class Classify>
+void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+                               std::vector<std::uint32_t>& rim) {
     const std::uint32_t stamp = BeginQuery();
     auto visit = [&](std::uint32_t id) {
         Hot& h = _Hot[id];
         if (h.stamp == stamp) return;
         h.stamp = stamp;
         if (!Touches(h.bounds, bounds)) return;
-        const int verdict = probe.Classify(h.bounds);
+        const int verdict = classify(h.bounds);
         if (verdict > 0) inside.push_back(id);
         else if (verdict == 0) rim.push_back(id);
     };
@@ -245,10 +262,10 @@ void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vec
             const double slack = 1e-3 + size * 1e-4 + std::max(std::max(std::fabs(cx0), std::fabs(cx1)), std::max(std::fabs(cy0), std::fabs(cy1))) * 1e-6;
             const Rect2 area(Vector2(static_cast<float>(cx0 - slack), static_cast<float>(cy0 - slack)),
                              Vector2(static_cast<float>(cx1 - cx0 + 2.0 * slack), static_cast<float>(cy1 - cy0 + 2.0 * slack)));
-            const int verdict = probe.Classify(area);
+            const int verdict = classify(area);
             if (verdict < 0) continue;
             if (verdict > 0 && canTakeWhole &&
-                probe.Classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
+                classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
                 for (std::uint32_t id : cell) {
                     Hot& h = _Hot[id];
                     if (h.stamp == stamp) continue;

@@ -64,6 +64,9 @@ public:
     float GetCellSize() const { return _CellSize; }
 
 private:
+    template <class Classify>
+    void SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+                     std::vector<std::uint32_t>& rim);
     struct Proxy {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;

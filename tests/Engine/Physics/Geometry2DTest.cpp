@@ -222,3 +222,54 @@ TEST(Geometry2D, CircleAgainstUprightBoxAgreesWithTheGeneralPath) {
     EXPECT_GT(cornerHits, 200u);
     EXPECT_GT(apart, 1500u);
 }
+
+// A crowd's boxes (upright, turned, and shots' small polygons) thrown at beams, cones and boxes,
+// still or swept: the overlap and the sweep must give exactly the answers the separation and the
+// cast give, pair by pair, in the open, deep inside, and flush against a side.
+TEST(Geometry2D, SharpPolygonOverlapsAndSweepsAnswerAsTheSeparationAndTheCast) {
+    std::mt19937 rng(9090);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    const ConvexShape2D areas[] = {
+        World(Shape2D::Rectangle({1000, 66}), At({300, -40}, 0.4f)), // a beam across the field
+        World(Shape2D::ConvexPolygon(cone), At({-200, 100}, 2.2f, {20, 20})), // a flame cone
+        World(Shape2D::ConvexPolygon(cone), At({-200, 100}, -0.7f, {-12, 12})), // mirrored
+        World(Shape2D::Rectangle({64, 64}), At({40, 40})), // an upright column
+    };
+    std::size_t overlaps = 0, apart = 0, sweptIn = 0, sweptClear = 0, flush = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const ConvexShape2D& area = areas[i % 4];
+        const Rect2 near = area.bounds.Grow(60);
+        const Vector2 at{uniform(near.position.x, near.End().x), uniform(near.position.y, near.End().y)};
+        const Vector2 size{uniform(4, 48), uniform(4, 48)};
+        const int kind = i % 5;
+        ConvexShape2D body = kind == 0 ? World(Shape2D::ConvexPolygon(Tri), At(at, uniform(-3, 3)))
+                                       : World(Shape2D::Rectangle(size), At(at, kind == 1 ? uniform(-3, 3) : 0.0f));
+        if (i % 4 == 3 && kind >= 2) {
+            // Flush against the column's left side, or a rounding step off it.
+            const float nudge = i % 8 == 3 ? 0.0f : uniform(-1e-4f, 1e-4f);
+            body = World(Shape2D::Rectangle(size), At({area.bounds.position.x - size.x * 0.5f + nudge, at.y}));
+            ++flush;
+        }
+        // (Boxes apart are apart, whatever the rounding of the separation says.)
+        const bool boxes = body.bounds.Intersects(area.bounds);
+        const bool exact = boxes && Geometry2D::Separate(body, area).distance < 0.0f;
+        ASSERT_EQ(Geometry2D::Overlaps(body, area), exact) << i;
+        ASSERT_EQ(Geometry2D::Overlaps(area, body), boxes && Geometry2D::Separate(area, body).distance < 0.0f) << i;
+        (exact ? overlaps : apart)++;
+        const Vector2 motion = i % 6 == 0 ? Vector2{uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f)}
+                                          : Vector2{uniform(-90, 90), uniform(-90, 90)};
+        const Geometry2D::Separation sep = Geometry2D::Separate(body, area);
+        Geometry2D::CastHit hit;
+        const Rect2 swept = body.bounds.Merge(Rect2(body.bounds.position + motion, body.bounds.size));
+        const bool cast = swept.Intersects(area.bounds) &&
+                          (sep.distance < 0.0f || Geometry2D::CastFrom(body, motion, area, 0.0f, sep, hit));
+        ASSERT_EQ(Geometry2D::SweepOverlaps(body, motion, area), cast) << i;
+        (cast ? sweptIn : sweptClear)++;
+    }
+    EXPECT_GT(overlaps, 800u);
+    EXPECT_GT(apart, 2000u);
+    EXPECT_GT(sweptIn, 1500u);
+    EXPECT_GT(sweptClear, 1500u);
+    EXPECT_GT(flush, 300u);
+}
