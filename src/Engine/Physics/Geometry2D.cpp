@@ -330,58 +330,12 @@ bool PointWithin(const ConvexShape2D& s, Vector2 p, float radii) {
 }
 } // namespace
 
-namespace {
-// Whether an edge normal of s (the axes Penetration tries, worked out the same way) parts the
-// sharp polygons a and b: no overlap of their projections on it. Separate then finds no
-// overlap either (the penetration it would report is at most this axis's), so this answers
-// for it at once when it is true.
-bool EdgeAxisParts(const ConvexShape2D& s, const ConvexShape2D& a, const ConvexShape2D& b) {
-    for (int i = 0, n = EdgeCount(s); i < n; ++i) {
-        const Vector2 e = EdgeEnd(s, i) - EdgeStart(s, i);
-        const float len = e.Length();
-        if (len <= 0.0f) continue;
-        const Vector2 axis{e.y / len, -e.x / len};
-        float aLo, aHi, bLo, bHi;
-        Project(a, axis, aLo, aHi);
-        Project(b, axis, bLo, bHi);
-        if (std::min(bHi - aLo, aHi - bLo) <= 0.0f) return true;
-    }
-    return false;
-}
-
-// Whether a moved along `motion` stays clear of the sharp polygon b by more than `gap` on one
-// of b's edge normals or across the motion: far beyond the rounding of the exact sweep, which
-// then finds no contact either.
-bool SweepClearOfPolygon(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b, float gap) {
-    const auto parts = [&](Vector2 axis) {
-        float aLo, aHi, bLo, bHi;
-        Project(a, axis, aLo, aHi);
-        Project(b, axis, bLo, bHi);
-        const float m = motion.Dot(axis);
-        if (m < 0.0f) aLo += m;
-        else aHi += m;
-        return aLo - a.radius > bHi + gap || bLo > aHi + a.radius + gap;
-    };
-    for (int i = 0; i < b.count; ++i) {
-        const Vector2 e = b.points[(i + 1) % b.count] - b.points[i];
-        const float len = e.Length();
-        if (len > 0.0f && parts({e.y / len, -e.x / len})) return true;
-    }
-    const float travel = motion.Length();
-    return travel > 0.0f && parts({-motion.y / travel, motion.x / travel});
-}
-} // namespace
-
 bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
     if (a.count == 0 || b.count == 0 || !a.bounds.Intersects(b.bounds)) return false;
     const float radii = a.radius + b.radius;
     if (radii > 0.0f) {
         if (a.count == 1) return PointWithin(b, a.points[0], radii);
         if (b.count == 1) return PointWithin(a, b.points[0], radii);
-    } else if (a.count >= 3 && b.count >= 3) {
-        // Two sharp polygons (a creature's box and a beam or a cone): most pairs near each other
-        // are parted on one of the axes the separation would try.
-        if (EdgeAxisParts(a, a, b) || EdgeAxisParts(b, a, b)) return false;
     }
     return Separate(a, b).distance < 0.0f;
 }
@@ -468,15 +422,6 @@ bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& 
     if (a.count == 0 || b.count == 0) return false;
     Rect2 swept = a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size));
     if (!swept.Intersects(b.bounds)) return false;
-    if (b.count >= 3 && b.radius == 0.0f) {
-        // Against a sharp polygon (a beam, a cone): a sweep plainly clear of it on one axis is
-        // answered without the exact test. The gap is far above that test's rounding at these
-        // coordinates.
-        const Rect2 all = swept.Merge(b.bounds);
-        const float extent = std::max(std::max(std::fabs(all.position.x), std::fabs(all.position.y)),
-                                      std::max(std::fabs(all.position.x + all.size.x), std::fabs(all.position.y + all.size.y)));
-        if (std::isfinite(extent) && SweepClearOfPolygon(a, motion, b, 1e-3f + extent * 1e-5f)) return false;
-    }
     const Separation sep = Separate(a, b);
     if (sep.distance < 0.0f) return true;
     CastHit hit;

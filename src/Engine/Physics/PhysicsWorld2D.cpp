@@ -834,11 +834,18 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         const std::uint64_t search = _PairSearch;
         const std::uint32_t* fresh = _Scratch.data();
         const std::uint32_t* const freshEnd = fresh + _Scratch.size();
+        // Room for every pair this area can keep or find (the kept ones are at most `kept`),
+        // written in place: this runs for every overlap of every step.
+        const std::size_t room = first + kept + _Scratch.size();
+        if (out.capacity() < room) out.reserve(std::max(room, 2 * out.capacity()));
+        out.resize(room);
+        Pair* const written = out.data();
+        std::size_t n = first;
         // A new pair is an entry as well.
         const auto enter = [&](std::uint32_t c) {
             Packed& o = packed[c];
             const Pair p{a.serial, o.serial, ai, c};
-            out.push_back(p);
+            written[n++] = p;
             _Enters.push_back(p);
             o.pairedAt = search;
         };
@@ -852,12 +859,13 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                     continue;
                 }
                 while (fresh != freshEnd && packed[*fresh].serial < o.serial) enter(*fresh++);
-                out.push_back(*it); // the same area and object: the same pair
+                written[n++] = *it; // the same area and object: the same pair
                 o.pairedAt = search;
             }
         }
         while (fresh != freshEnd) enter(*fresh++);
-        if (out.size() > first) packed[ai].pairedAt = search;
+        out.resize(n);
+        if (n > first) packed[ai].pairedAt = search;
         last = lastEnd;
     }
     _Exits.insert(_Exits.end(), last, lastStop);
