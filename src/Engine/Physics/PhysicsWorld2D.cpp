@@ -766,9 +766,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     _Enters.clear();
     auto last = _Pairs.begin();
     const auto lastStop = _Pairs.end();
-    // An area over more than a cell (a coil's zone, a field, a beam) sorts its crowd by the
-    // probe first: the exact test is left for the bodies on its rim.
-    const float wide = _CellSize;
+    const float wide = 2.0f * _CellSize;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
         // (Pairs of an area gone, or of one that searches nothing now, all end.)
@@ -809,7 +807,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         if (a.bounds.size.x > wide || a.bounds.size.y > wide) MakeProbe(a, _Probe);
         else _Probe.Make(nullptr);
         if (_Probe.IsReady()) {
-            // A wide area (a pit, a cone, a beam, a zone): the grids sort the crowd by its cells.
+            // A wide area (a pit, a cone, a beam): the grids sort the crowd by its cells.
             _Candidates.clear();
             _Rim.clear();
             for (const GridRef& g : _BodyGrids)
