@@ -125,15 +125,22 @@ private:
     std::vector<std::uint32_t> _Loose;
     std::vector<std::uint32_t> _Pending; // placed since the last Query
     void Settle(); // brings the cells of every pending proxy up to date
+    // Each cell's largest box listed in it since the cell was last empty: a proxy listed in a
+    // cell lies within the cell grown by it.
+    std::vector<Vector2> _CellWidest; // by cell, as _Cells
+    Vector2& Widest(int x, int y) {
+        return _CellWidest[static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX)];
+    }
+    static void Widen(Vector2& widest, Vector2 size) {
+        if (size.x > widest.x) widest.x = size.x;
+        if (size.y > widest.y) widest.y = size.y;
+    }
+    void WidenCells(const Proxy& p, Vector2 size) {
+        for (int y = p.y0; y <= p.y1; ++y)
+            for (int x = p.x0; x <= p.x1; ++x) Widen(Widest(x, y), size);
+    }
     // Covers every box given since the grid was last empty (it grows, never shrinks): a query
     // beside it is answered at once.
-    // The largest box listed in cells since the grid was last empty: a proxy listed in a cell
-    // lies within the cell grown by it.
-    void Widen(const Rect2& b) {
-        if (b.size.x > _MaxSize.x) _MaxSize.x = b.size.x;
-        if (b.size.y > _MaxSize.y) _MaxSize.y = b.size.y;
-    }
-    Vector2 _MaxSize;
     void Extend(const Rect2& b) {
         // The same sums as the touch test, so whatever that test lets through lies inside; NaNs
         // are left out (nothing touches them).
