@@ -65,6 +65,7 @@ void BroadPhase2D::LinkCells(std::uint32_t proxy) {
         return;
     }
     const Vector2 size = _Hot[proxy].bounds.size;
+    p.widened = size;
     const bool placed = p.Placed();
     int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)

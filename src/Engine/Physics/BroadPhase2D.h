@@ -75,6 +75,8 @@ private:
         // Where it stands in each of its cells (row by row), while it has at most four: a move
         // takes it out of a crowded cell without searching the cell.
         std::array<std::uint32_t, 4> at{};
+        // The box size its cells have been widened to since it was last linked into them.
+        Vector2 widened;
         bool Placed() const { return (x1 - x0 + 1) * (y1 - y0 + 1) <= 4; }
         int Local(int x, int y) const { return (y - y0) * (x1 - x0 + 1) + (x - x0); }
     };
@@ -135,7 +137,10 @@ private:
         if (size.x > widest.x) widest.x = size.x;
         if (size.y > widest.y) widest.y = size.y;
     }
-    void WidenCells(const Proxy& p, Vector2 size) {
+    // A proxy that stays in its cells widens them only when its box outgrows what it gave them.
+    void WidenCells(Proxy& p, Vector2 size) {
+        if (size.x <= p.widened.x && size.y <= p.widened.y) return;
+        Widen(p.widened, size);
         for (int y = p.y0; y <= p.y1; ++y)
             for (int x = p.x0; x <= p.x1; ++x) Widen(Widest(x, y), size);
     }
