@@ -38,61 +38,39 @@ void AreaProbe2D::Make(const ConvexShape2D* shape) {
 }
 
 int AreaProbe2D::Classify(const Rect2& box) const {
-    const Vector2 lo = box.position, hi = box.position + box.size;
     switch (_Kind) {
-        case Kind::Circle: {
-            const Vector2 c = _Points[0];
-            const float nx = std::clamp(c.x, lo.x, hi.x) - c.x, ny = std::clamp(c.y, lo.y, hi.y) - c.y;
-            const float out = _Radius + _Margin;
-            if (nx * nx + ny * ny >= out * out) return -1;
-            const float fx = std::max(c.x - lo.x, hi.x - c.x), fy = std::max(c.y - lo.y, hi.y - c.y);
-            const float in = _Radius - _Margin;
-            return in > 0.0f && fx * fx + fy * fy < in * in ? 1 : 0;
-        }
-        case Kind::Capsule: {
-            // Outside: beyond the band round the segment's line, or past either round end
-            // along it. Inside: every corner well within the radius of the segment.
-            const Vector2 a = _Points[0], ab = _Points[1] - _Points[0];
-            const float l2 = ab.LengthSquared(), len = std::sqrt(l2);
-            const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-            float acrossLo = 0.0f, acrossHi = 0.0f, alongLo = 0.0f, alongHi = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                const float across = ab.Cross(corners[k] - a), along = ab.Dot(corners[k] - a);
-                acrossLo = k == 0 ? across : std::min(acrossLo, across);
-                acrossHi = k == 0 ? across : std::max(acrossHi, across);
-                alongLo = k == 0 ? along : std::min(alongLo, along);
-                alongHi = k == 0 ? along : std::max(alongHi, along);
-            }
-            const float reach = (_Radius + _Margin) * len;
-            if (acrossLo >= reach || acrossHi <= -reach || alongLo >= l2 + reach || alongHi <= -reach) return -1;
-            const float in = _Radius - _Margin;
-            if (in <= 0.0f) return 0;
-            for (const Vector2& p : corners) {
-                const float t = std::clamp((p - a).Dot(ab) / l2, 0.0f, 1.0f);
-                if (p.DistanceSquaredTo(a + ab * t) >= in * in) return 0;
-            }
-            return 1;
-        }
-        case Kind::Polygon: {
-            // Inside every edge's line by the margin: inside. Beyond one edge's line by the
-            // radius and the margin: outside. The box's nearest and farthest corners from an
-            // edge's line lie half its size, weighed by the normal, either side of its centre.
-            const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
-            const float hx = (hi.x - lo.x) * 0.5f, hy = (hi.y - lo.y) * 0.5f;
-            const float beyond = -(_Radius + _Margin);
-            bool inside = true;
-            for (int i = 0; i < _Count; ++i) {
-                const Vector2 n = _Normals[static_cast<std::size_t>(i)];
-                const float centre = n.x * cx + n.y * cy - _Offsets[static_cast<std::size_t>(i)];
-                const float half = std::fabs(n.x) * hx + std::fabs(n.y) * hy;
-                if (centre + half <= beyond) return -1;
-                if (centre - half <= _Margin) inside = false;
-            }
-            return inside ? 1 : 0;
-        }
+        case Kind::Circle: return ClassifyCircle(box);
+        case Kind::Capsule: return ClassifyCapsule(box);
+        case Kind::Polygon: return ClassifyPolygon(box);
         case Kind::None: break;
     }
     return 0;
+}
+
+int AreaProbe2D::ClassifyCapsule(const Rect2& box) const {
+    // Outside: beyond the band round the segment's line, or past either round end along it.
+    // Inside: every corner well within the radius of the segment.
+    const Vector2 lo = box.position, hi = box.position + box.size;
+    const Vector2 a = _Points[0], ab = _Points[1] - _Points[0];
+    const float l2 = ab.LengthSquared(), len = std::sqrt(l2);
+    const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    float acrossLo = 0.0f, acrossHi = 0.0f, alongLo = 0.0f, alongHi = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        const float across = ab.Cross(corners[k] - a), along = ab.Dot(corners[k] - a);
+        acrossLo = k == 0 ? across : std::min(acrossLo, across);
+        acrossHi = k == 0 ? across : std::max(acrossHi, across);
+        alongLo = k == 0 ? along : std::min(alongLo, along);
+        alongHi = k == 0 ? along : std::max(alongHi, along);
+    }
+    const float reach = (_Radius + _Margin) * len;
+    if (acrossLo >= reach || acrossHi <= -reach || alongLo >= l2 + reach || alongHi <= -reach) return -1;
+    const float in = _Radius - _Margin;
+    if (in <= 0.0f) return 0;
+    for (const Vector2& p : corners) {
+        const float t = std::clamp((p - a).Dot(ab) / l2, 0.0f, 1.0f);
+        if (p.DistanceSquaredTo(a + ab * t) >= in * in) return 0;
+    }
+    return 1;
 }
 
 } // namespace Engine

@@ -32,14 +32,20 @@ bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1) {
     const int oldX = _GridX, oldY = _GridY, oldW = _GridW, oldH = _GridH;
     std::vector<std::vector<std::uint32_t>> old;
     old.swap(_Cells);
+    std::vector<Vector2> oldWidest;
+    oldWidest.swap(_CellWidest);
     _GridX = static_cast<int>(nx0);
     _GridY = static_cast<int>(ny0);
     _GridW = static_cast<int>(nx1 - nx0 + 1);
     _GridH = static_cast<int>(ny1 - ny0 + 1);
     _Cells.resize(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH));
+    _CellWidest.resize(_Cells.size());
     for (int y = 0; y < oldH; ++y)
-        for (int x = 0; x < oldW; ++x)
-            Cell(oldX + x, oldY + y) = std::move(old[static_cast<std::size_t>(y) * static_cast<std::size_t>(oldW) + static_cast<std::size_t>(x)]);
+        for (int x = 0; x < oldW; ++x) {
+            const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(oldW) + static_cast<std::size_t>(x);
+            Cell(oldX + x, oldY + y) = std::move(old[from]);
+            Widest(oldX + x, oldY + y) = oldWidest[from];
+        }
     return true;
 }
 
@@ -58,11 +64,13 @@ void BroadPhase2D::LinkCells(std::uint32_t proxy) {
         _Loose.push_back(proxy);
         return;
     }
-    Widen(_Hot[proxy].bounds);
+    const Vector2 size = _Hot[proxy].bounds.size;
+    p.widened = size;
     const bool placed = p.Placed();
     int k = 0;
     for (int y = p.y0; y <= p.y1; ++y)
         for (int x = p.x0; x <= p.x1; ++x, ++k) {
+            Widen(Widest(x, y), size);
             auto& cell = Cell(x, y);
             if (cell.capacity() == 0) cell.reserve(FirstCellCapacity); // one allocation, not four
             if (placed) p.at[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(cell.size());
@@ -93,6 +101,7 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
             const std::uint32_t last = cell.back();
             cell[i] = last;
             cell.pop_back();
+            if (cell.empty()) Widest(x, y) = {};
             if (last != proxy) {
                 Proxy& q = _Proxies[last];
                 if (q.Placed()) q.at[static_cast<std::size_t>(q.Local(x, y))] = static_cast<std::uint32_t>(i);
@@ -123,7 +132,7 @@ void BroadPhase2D::Update(std::uint32_t proxy, const Rect2& bounds) {
     CellRange(bounds, x0, y0, x1, y1);
     if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
         Extend(bounds);
-        if (!p.loose) Widen(bounds);
+        if (!p.loose) WidenCells(p, bounds.size);
         return;
     }
     Unlink(proxy);
@@ -138,7 +147,7 @@ void BroadPhase2D::Settle() {
         int x0, y0, x1, y1;
         CellRange(_Hot[id].bounds, x0, y0, x1, y1);
         if (x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
-            if (!p.loose) Widen(_Hot[id].bounds);
+            if (!p.loose) WidenCells(p, _Hot[id].bounds.size);
             continue;
         }
         Unlink(id);
@@ -156,7 +165,6 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     if (--_ActiveCount == 0) {
         _Lo = {Inf, Inf};
         _Hi = {-Inf, -Inf};
-        _MaxSize = {};
     }
 }
 
@@ -209,13 +217,30 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
 void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                          std::vector<std::uint32_t>& rim) {
     if (!MayTouch(bounds)) return;
+    // The shape's kind is settled once for the whole search, not box by box.
+    switch (probe.GetKind()) {
+        case AreaProbe2D::Kind::Circle:
+            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyCircle(b); }, inside, rim);
+            return;
+        case AreaProbe2D::Kind::Polygon:
+            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyPolygon(b); }, inside, rim);
+            return;
+        default:
+            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.Classify(b); }, inside, rim);
+            return;
+    }
+}
+
+template <class Classify>
+void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+                               std::vector<std::uint32_t>& rim) {
     const std::uint32_t stamp = BeginQuery();
     auto visit = [&](std::uint32_t id) {
         Hot& h = _Hot[id];
         if (h.stamp == stamp) return;
         h.stamp = stamp;
         if (!Touches(h.bounds, bounds)) return;
-        const int verdict = probe.Classify(h.bounds);
+        const int verdict = classify(h.bounds);
         if (verdict > 0) inside.push_back(id);
         else if (verdict == 0) rim.push_back(id);
     };
@@ -233,9 +258,8 @@ void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vec
     // wholly outside is skipped (its proxies are seen from their other cells if they reach
     // further). Every proxy listed in a cell lies within the cell grown by the largest box: a
     // cell so grown and still wholly inside takes its proxies without a look at their boxes.
+    // (Each cell keeps its own largest box: one big body elsewhere leaves these cells alone.)
     const double size = 1.0 / static_cast<double>(_InvCellSize);
-    const float growX = _MaxSize.x, growY = _MaxSize.y;
-    const bool canTakeWhole = std::isfinite(growX) && std::isfinite(growY);
     for (int y = y0; y <= y1; ++y) {
         const double cy0 = static_cast<double>(y) * size, cy1 = cy0 + size;
         for (int x = x0; x <= x1; ++x) {
@@ -245,10 +269,12 @@ void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vec
             const double slack = 1e-3 + size * 1e-4 + std::max(std::max(std::fabs(cx0), std::fabs(cx1)), std::max(std::fabs(cy0), std::fabs(cy1))) * 1e-6;
             const Rect2 area(Vector2(static_cast<float>(cx0 - slack), static_cast<float>(cy0 - slack)),
                              Vector2(static_cast<float>(cx1 - cx0 + 2.0 * slack), static_cast<float>(cy1 - cy0 + 2.0 * slack)));
-            const int verdict = probe.Classify(area);
+            const int verdict = classify(area);
             if (verdict < 0) continue;
-            if (verdict > 0 && canTakeWhole &&
-                probe.Classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
+            const Vector2 widest = Widest(x, y);
+            const float growX = widest.x, growY = widest.y;
+            if (verdict > 0 && std::isfinite(growX) && std::isfinite(growY) &&
+                classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
                 for (std::uint32_t id : cell) {
                     Hot& h = _Hot[id];
                     if (h.stamp == stamp) continue;

@@ -64,6 +64,9 @@ public:
     float GetCellSize() const { return _CellSize; }
 
 private:
+    template <class Classify>
+    void SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+                     std::vector<std::uint32_t>& rim);
     struct Proxy {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;
@@ -72,6 +75,8 @@ private:
         // Where it stands in each of its cells (row by row), while it has at most four: a move
         // takes it out of a crowded cell without searching the cell.
         std::array<std::uint32_t, 4> at{};
+        // The box size its cells have been widened to since it was last linked into them.
+        Vector2 widened;
         bool Placed() const { return (x1 - x0 + 1) * (y1 - y0 + 1) <= 4; }
         int Local(int x, int y) const { return (y - y0) * (x1 - x0 + 1) + (x - x0); }
     };
@@ -122,15 +127,25 @@ private:
     std::vector<std::uint32_t> _Loose;
     std::vector<std::uint32_t> _Pending; // placed since the last Query
     void Settle(); // brings the cells of every pending proxy up to date
+    // Each cell's largest box listed in it since the cell was last empty: a proxy listed in a
+    // cell lies within the cell grown by it.
+    std::vector<Vector2> _CellWidest; // by cell, as _Cells
+    Vector2& Widest(int x, int y) {
+        return _CellWidest[static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX)];
+    }
+    static void Widen(Vector2& widest, Vector2 size) {
+        if (size.x > widest.x) widest.x = size.x;
+        if (size.y > widest.y) widest.y = size.y;
+    }
+    // A proxy that stays in its cells widens them only when its box outgrows what it gave them.
+    void WidenCells(Proxy& p, Vector2 size) {
+        if (size.x <= p.widened.x && size.y <= p.widened.y) return;
+        Widen(p.widened, size);
+        for (int y = p.y0; y <= p.y1; ++y)
+            for (int x = p.x0; x <= p.x1; ++x) Widen(Widest(x, y), size);
+    }
     // Covers every box given since the grid was last empty (it grows, never shrinks): a query
     // beside it is answered at once.
-    // The largest box listed in cells since the grid was last empty: a proxy listed in a cell
-    // lies within the cell grown by it.
-    void Widen(const Rect2& b) {
-        if (b.size.x > _MaxSize.x) _MaxSize.x = b.size.x;
-        if (b.size.y > _MaxSize.y) _MaxSize.y = b.size.y;
-    }
-    Vector2 _MaxSize;
     void Extend(const Rect2& b) {
         // The same sums as the touch test, so whatever that test lets through lies inside; NaNs
         // are left out (nothing touches them).

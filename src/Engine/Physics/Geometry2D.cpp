@@ -37,7 +37,8 @@ int EdgeCount(const ConvexShape2D& s) { return s.count >= 3 ? s.count : (s.count
 Vector2 EdgeStart(const ConvexShape2D& s, int i) { return s.points[i]; }
 Vector2 EdgeEnd(const ConvexShape2D& s, int i) { return s.count >= 3 ? s.points[(i + 1) % s.count] : s.points[s.count - 1]; }
 
-Vector2 ClosestOnSegment(Vector2 p, Vector2 a, Vector2 b) {
+// The helpers every exact test calls for each corner or edge it tries: kept inline.
+[[gnu::always_inline]] inline Vector2 ClosestOnSegment(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
     const float l2 = ab.LengthSquared();
     if (l2 <= 0.0f) return a;
@@ -45,7 +46,7 @@ Vector2 ClosestOnSegment(Vector2 p, Vector2 a, Vector2 b) {
     return a + ab * t;
 }
 
-bool InsidePolygon(const ConvexShape2D& s, Vector2 p) {
+[[gnu::always_inline]] inline bool InsidePolygon(const ConvexShape2D& s, Vector2 p) {
     for (int i = 0; i < s.count; ++i) {
         const Vector2 a = s.points[i], b = s.points[(i + 1) % s.count];
         if ((b - a).Cross(p - a) < 0.0f) return false;
@@ -73,7 +74,7 @@ bool CoresIntersect(const ConvexShape2D& a, const ConvexShape2D& b) {
     return false;
 }
 
-void Project(const ConvexShape2D& s, Vector2 axis, float& lo, float& hi) {
+[[gnu::always_inline]] inline void Project(const ConvexShape2D& s, Vector2 axis, float& lo, float& hi) {
     lo = hi = s.points[0].Dot(axis);
     for (int i = 1; i < s.count; ++i) {
         const float v = s.points[i].Dot(axis);

@@ -760,18 +760,23 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     // Each area's overlaps come out in creation order. Most of them went on from the last step,
     // whose pairs (in _Pairs) are in that order already: they are kept in it, and only the new
     // ones are sorted and merged in.
+    // What the reports need comes out on the way: the last step's pairs not found again are
+    // its exits, the new ones its entries, both in the pairs' order.
+    _Exits.clear();
+    _Enters.clear();
     auto last = _Pairs.begin();
+    const auto lastStop = _Pairs.end();
     const float wide = 2.0f * _CellSize;
     for (std::uint32_t ai : _Areas) {
         const Slot& a = *_Slots[ai];
-        while (last != _Pairs.end() && last->areaSerial < a.serial) ++last;
-        auto lastEnd = last;
-        while (lastEnd != _Pairs.end() && lastEnd->areaSerial == a.serial) ++lastEnd;
+        // (Pairs of an area gone, or of one that searches nothing now, all end.)
+        while (last != lastStop && last->areaSerial < a.serial) _Exits.push_back(*last++);
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
-        for (auto it = last; it != lastEnd; ++it) {
-            Packed& o = packed[it->other];
-            if (o.serial == it->otherSerial) o.mark = before;
+        auto lastEnd = last;
+        for (; lastEnd != lastStop && lastEnd->areaSerial == a.serial; ++lastEnd) {
+            Packed& o = packed[lastEnd->other];
+            if (o.serial == lastEnd->otherSerial) o.mark = before;
         }
         _Scratch.clear();
         std::size_t kept = 0;
@@ -824,23 +829,44 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
-        auto fresh = _Scratch.begin();
-        const auto emit = [&](std::uint32_t c) {
+        const std::uint64_t search = _PairSearch;
+        const std::uint32_t* fresh = _Scratch.data();
+        const std::uint32_t* const freshEnd = fresh + _Scratch.size();
+        // Room for every pair this area can keep or find (the kept ones are at most `kept`),
+        // written in place: this runs for every overlap of every step.
+        const std::size_t room = first + kept + _Scratch.size();
+        if (out.capacity() < room) out.reserve(std::max(room, 2 * out.capacity()));
+        out.resize(room);
+        Pair* const written = out.data();
+        std::size_t n = first;
+        // A new pair is an entry as well.
+        const auto enter = [&](std::uint32_t c) {
             Packed& o = packed[c];
-            out.push_back({a.serial, o.serial, ai, c});
-            o.pairedAt = _PairSearch;
+            const Pair p{a.serial, o.serial, ai, c};
+            written[n++] = p;
+            _Enters.push_back(p);
+            o.pairedAt = search;
         };
-        if (kept > 0)
+        if (kept == 0) {
+            _Exits.insert(_Exits.end(), last, lastEnd);
+        } else {
             for (auto it = last; it != lastEnd; ++it) {
-                const Packed& o = packed[it->other];
-                if (o.mark != still || o.serial != it->otherSerial) continue;
-                while (fresh != _Scratch.end() && packed[*fresh].serial < o.serial) emit(*fresh++);
-                emit(it->other);
+                Packed& o = packed[it->other];
+                if (o.mark != still || o.serial != it->otherSerial) {
+                    _Exits.push_back(*it);
+                    continue;
+                }
+                while (fresh != freshEnd && packed[*fresh].serial < o.serial) enter(*fresh++);
+                written[n++] = *it; // the same area and object: the same pair
+                o.pairedAt = search;
             }
-        while (fresh != _Scratch.end()) emit(*fresh++);
-        if (out.size() > first) packed[ai].pairedAt = _PairSearch;
+        }
+        while (fresh != freshEnd) enter(*fresh++);
+        out.resize(n);
+        if (n > first) packed[ai].pairedAt = search;
         last = lastEnd;
     }
+    _Exits.insert(_Exits.end(), last, lastStop);
     for (std::uint32_t c : _Searching) packed[c].changed = false;
     _Searching.clear();
 }
@@ -871,6 +897,10 @@ void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<P
     _Enters.clear();
     std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(_Exits));
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(_Enters));
+    ReportChanges();
+}
+
+void PhysicsWorld2D::ReportChanges() {
     _ReportPhase = ReportPhase::Exits;
     for (_ReportIndex = 0; _ReportIndex < _Exits.size(); ++_ReportIndex) Deliver(_Exits[_ReportIndex], false);
     _ReportPhase = ReportPhase::Enters;
@@ -899,7 +929,7 @@ void PhysicsWorld2D::EndStep() {
     FindPairs(_NewPairs);
     _Flushing = true;
     _Pairs.swap(_NewPairs); // handlers see the new overlaps
-    Report(_NewPairs, _Pairs);
+    ReportChanges(); // what the search found ended and began
 
     // What handlers switched off or destroyed leaves in this same step.
     for (int round = 0; round < 8; ++round) {

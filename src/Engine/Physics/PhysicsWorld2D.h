@@ -237,6 +237,7 @@ private:
     bool PairOverlaps(const Slot& area, const Slot& other) const;
     // The probe of the area's one enabled shape (none for an area of several).
     void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
+    // The overlaps as of now, in order; their changes from _Pairs go to _Exits and _Enters.
     void FindPairs(std::vector<Pair>& out);
     // The pair search must look at the object again: it moved, changed shape, layer, mask or
     // switches, came or went.
@@ -247,7 +248,10 @@ private:
             _Changed.push_back(index);
         }
     }
+    // The exits and entries between two overlap lists, reported.
     void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
+    // Reports _Exits, then _Enters.
+    void ReportChanges();
     void Deliver(const Pair& p, bool entered, bool departing = false);
     void GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask);
     void Query(const ConvexShape2D& shape, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out,
