@@ -131,6 +131,21 @@ void StableSortByPriority(std::vector<E>& list, std::vector<E>& scratch, Key key
 }
 } // namespace
 
+std::uint8_t SceneTree::RunsOf(ProcessMode mode, bool idle) {
+    if (idle) return 0;
+    switch (mode) {
+        case ProcessMode::Always: return RunsUnpaused | RunsPaused;
+        case ProcessMode::Disabled: return 0;
+        case ProcessMode::WhenPaused: return RunsPaused;
+        default: return RunsUnpaused;
+    }
+}
+
+SceneTree::ListEntry SceneTree::MakeEntry(Node* node, bool physics) {
+    const bool idle = !physics && node->_ProcessIdle;
+    return {node, node->_ProcessPriority, RunsOf(node->_EffectiveMode, idle), node->_EffectiveMode, idle};
+}
+
 std::uint32_t& SceneTree::SlotOf(Node* node, const ProcessList& list) {
     return list.physics ? node->_PhysicsSlot : node->_ProcessSlot;
 }
@@ -162,8 +177,8 @@ void SceneTree::RebuildProcessLists() {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->_ProcessEnabled) _ProcessList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode, n->_ProcessIdle});
-        if (n->_PhysicsEnabled) _PhysicsList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode});
+        if (n->_ProcessEnabled) _ProcessList.entries.push_back(MakeEntry(n, false));
+        if (n->_PhysicsEnabled) _PhysicsList.entries.push_back(MakeEntry(n, true));
         for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
             if (*it) stack.push_back(*it); // (holes skipped)
     }
@@ -183,6 +198,7 @@ void SceneTree::ClearEntry(ProcessList& list, Node* node) {
     std::uint32_t& slot = SlotOf(node, list);
     if (slot == Node::NoSlot) return;
     list.entries[slot].node = nullptr;
+    list.entries[slot].runs = 0;
     ++list.holes;
     slot = Node::NoSlot;
     if (node->_ProcessSlot == Node::NoSlot && node->_PhysicsSlot == Node::NoSlot) node->_ListedIn = nullptr;
@@ -195,12 +211,18 @@ void SceneTree::DropEntries(Node* node) {
 
 void SceneTree::UpdateEntryMode(Node* node) {
     for (ProcessList* list : {&_ProcessList, &_PhysicsList})
-        if (const std::uint32_t slot = SlotOf(node, *list); slot != Node::NoSlot)
-            list->entries[slot].mode = node->_EffectiveMode;
+        if (const std::uint32_t slot = SlotOf(node, *list); slot != Node::NoSlot) {
+            ListEntry& e = list->entries[slot];
+            e.mode = node->_EffectiveMode;
+            e.runs = RunsOf(e.mode, e.idle);
+        }
 }
 
 void SceneTree::UpdateEntryIdle(Node* node) {
-    if (node->_ProcessSlot != Node::NoSlot) _ProcessList.entries[node->_ProcessSlot].idle = node->_ProcessIdle;
+    if (node->_ProcessSlot == Node::NoSlot) return;
+    ListEntry& e = _ProcessList.entries[node->_ProcessSlot];
+    e.idle = node->_ProcessIdle;
+    e.runs = RunsOf(e.mode, e.idle);
 }
 
 void SceneTree::NoteDeparted(Node* node) { NoteRelisted(node); }
@@ -380,7 +402,7 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
                 targetPriority = priority;
                 haveTarget = true;
             }
-            incoming.push_back({target, priority, k, {n, priority, n->_EffectiveMode, !physics && n->_ProcessIdle}});
+            incoming.push_back({target, priority, k, MakeEntry(n, physics)});
         }
     }
     if (incoming.empty()) return;
@@ -467,30 +489,13 @@ void SceneTree::RefreshProcessLists() {
     if (!_Entered.empty()) MergeEnteredIntoProcessLists();
 }
 
-namespace {
-bool RunsIn(ProcessMode mode, bool paused) {
-    switch (mode) {
-        case ProcessMode::Always: return true;
-        case ProcessMode::Disabled: return false;
-        case ProcessMode::WhenPaused: return paused;
-        default: return !paused;
-    }
-}
-} // namespace
-
 // The lists are only changed between passes, so handlers may add, remove or free nodes: a node
 // deleted leaves a hole at once, one that left or switched off is skipped by its own flags. A
 // resting node is skipped by its entry, which follows it at once: woken by a node before it in
 // the pass, it runs in the same pass.
 void SceneTree::RunPhysicsTick(double delta) {
     RefreshProcessLists();
-    const std::vector<ListEntry>& entries = _PhysicsList.entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ListEntry& e = entries[i];
-        Node* n = e.node;
-        if (!n || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_PhysicsEnabled) continue;
-        n->PhysicsProcess(delta);
-    }
+    RunPass(_PhysicsList, delta);
     ++_PhysicsFrameCount;
     RunTimers(delta, delta / _TimeScale, true);
     PhysicsTicked.Emit(delta);
@@ -498,12 +503,31 @@ void SceneTree::RunPhysicsTick(double delta) {
 
 void SceneTree::RunProcess(double delta) {
     RefreshProcessLists();
-    const std::vector<ListEntry>& entries = _ProcessList.entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ListEntry& e = entries[i];
-        Node* n = e.node;
-        if (!n || e.idle || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_ProcessEnabled) continue;
-        n->Process(delta);
+    RunPass(_ProcessList, delta);
+}
+
+// Holes, resting nodes and nodes of another pause state are passed by on their entry's one byte.
+// After each call the list and the pause state are read again: a handler may pause the tree,
+// or shut it down and so empty the list.
+void SceneTree::RunPass(const ProcessList& list, double delta) {
+    const bool physics = list.physics;
+    const ListEntry* entries = list.entries.data();
+    std::size_t size = list.entries.size();
+    std::uint8_t runs = _Paused ? RunsPaused : RunsUnpaused;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!(entries[i].runs & runs)) continue;
+        Node* n = entries[i].node;
+        if (n->_Tree != this) continue;
+        if (physics) {
+            if (!n->_PhysicsEnabled) continue;
+            n->PhysicsProcess(delta);
+        } else {
+            if (!n->_ProcessEnabled) continue;
+            n->Process(delta);
+        }
+        entries = list.entries.data();
+        size = list.entries.size();
+        runs = _Paused ? RunsPaused : RunsUnpaused;
     }
 }
 

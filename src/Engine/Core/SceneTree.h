@@ -130,12 +130,18 @@ private:
     // in one go once they pass a share of the list. A listed node always knows its place
     // (Node::_ProcessSlot, _PhysicsSlot) and clears it when it is deleted, so a place that is no
     // hole holds a live node.
+    // `runs` says in one byte whether a pass calls the entry: RunsUnpaused and RunsPaused by its
+    // mode, neither for a hole or a resting node; it follows mode and idle.
+    static constexpr std::uint8_t RunsUnpaused = 1, RunsPaused = 2;
     struct ListEntry {
         Node* node = nullptr;
         int priority = 0;                          // the node's priority when it was listed
+        std::uint8_t runs = 0;                     // from mode and idle (0 for a hole)
         ProcessMode mode = ProcessMode::Pausable;  // the node's effective mode, kept current
         bool idle = false;                         // the node rests (process list only), kept current
     };
+    static std::uint8_t RunsOf(ProcessMode mode, bool idle);
+    static ListEntry MakeEntry(Node* node, bool physics);
     struct ProcessList {
         std::vector<ListEntry> entries;
         std::size_t holes = 0;
@@ -187,6 +193,7 @@ private:
     static bool TreeOrderBefore(const Node* a, const Node* b, int depthOfB);
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
+    void RunPass(const ProcessList& list, double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);
     void RunTweens(double scaledDelta, double realDelta);
     void FlushFrees();
