@@ -160,6 +160,7 @@ void SceneTree::ForgetListedNodes() {
             }
         list->entries.clear();
         list->holes = 0;
+        list->moved = 0;
     }
     _Removals.clear();
 }
@@ -184,7 +185,7 @@ void SceneTree::RebuildProcessLists() {
     }
     for (ProcessList* list : {&_ProcessList, &_PhysicsList}) {
         StableSortByPriority(list->entries, scratch, [](const ListEntry& e) { return e.priority; });
-        for (std::size_t i = 0; i < list->entries.size(); ++i) Place(*list, i);
+        SpreadHoles(*list);
     }
 }
 
@@ -273,18 +274,34 @@ void SceneTree::ApplyRemovals() {
     if (_Removals.capacity() > 4096 && used < _Removals.capacity() / 8) _Removals.shrink_to_fit();
 }
 
-// Closes every hole in one pass, keeping the order of the rest.
-void SceneTree::CompactProcessList(ProcessList& list) {
+// Closes every hole and opens one after every HoleSpacing entries, keeping the order. Arrivals
+// take the hole next to their place, and departures leave theirs where they were; but each
+// arrival takes the nearest hole after its place, so over time the holes drain from where
+// nodes arrive more than they leave, and arrivals there move long runs of entries. Spreading
+// the holes again (when they pass a share of the list, or once the moves since the last time
+// add up to the list's length) keeps every arrival's move short.
+void SceneTree::SpreadHoles(ProcessList& list) {
     std::vector<ListEntry>& entries = list.entries;
     std::size_t kept = 0;
     while (kept < entries.size() && entries[kept].node) ++kept;
-    for (std::size_t i = kept; i < entries.size(); ++i) {
-        if (!entries[i].node) continue;
-        entries[kept] = entries[i];
-        Place(list, kept++);
+    for (std::size_t i = kept; i < entries.size(); ++i)
+        if (entries[i].node) entries[kept++] = entries[i];
+    // From the back, each entry at its new place and a hole after every HoleSpacing-th one; a
+    // hole takes the priority of the entry before it, so the priorities stay sorted.
+    const std::size_t holes = kept / HoleSpacing;
+    entries.resize(kept + holes);
+    std::size_t write = entries.size();
+    for (std::size_t r = kept; r-- > 0;) {
+        if ((r + 1) % HoleSpacing == 0) {
+            ListEntry& hole = entries[--write];
+            hole = ListEntry{};
+            hole.priority = entries[r].priority;
+        }
+        entries[--write] = entries[r];
+        Place(list, write);
     }
-    entries.resize(kept);
-    list.holes = 0;
+    list.holes = holes;
+    list.moved = 0;
 }
 
 namespace {
@@ -438,10 +455,12 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
             }
             break;
         }
-        if (entries[i].node)
+        if (entries[i].node) {
             line.push_back(entries[i]);
-        else
+            ++list.moved;
+        } else {
             --list.holes;
+        }
         entries[i] = line[front++];
         Place(list, i);
         ++i;
@@ -476,7 +495,7 @@ bool SceneTree::TreeOrderBefore(const Node* a, const Node* b, int depthOfB) {
     return a->IndexInParent() < b->IndexInParent();
 }
 
-// Before a pass: the entries due to go leave holes, holes past a share of a list are closed, and
+// Before a pass: the entries due to go leave holes, the holes are spread again (see SpreadHoles), and
 // the arrivals are merged in where a walk of the whole tree would put them.
 void SceneTree::RefreshProcessLists() {
     if (_ListsDirty) {
@@ -484,8 +503,10 @@ void SceneTree::RefreshProcessLists() {
         return;
     }
     if (!_Removals.empty()) ApplyRemovals();
-    for (ProcessList* list : {&_ProcessList, &_PhysicsList})
-        if (list->holes >= 64 && list->holes * 4 > list->entries.size()) CompactProcessList(*list);
+    for (ProcessList* list : {&_ProcessList, &_PhysicsList}) {
+        const std::size_t size = list->entries.size();
+        if ((list->holes >= 64 && list->holes * 4 > size) || (size >= 64 && list->moved > size)) SpreadHoles(*list);
+    }
     if (!_Entered.empty()) MergeEnteredIntoProcessLists();
 }
 
