@@ -528,16 +528,17 @@ void SceneTree::RunProcess(double delta) {
 }
 
 // Holes, resting nodes and nodes of another pause state are passed by on their entry's one byte.
-// After each call the list and the pause state are read again: a handler may pause the tree,
-// or shut it down and so empty the list.
+// After each call the pause state is read again, and the list's length: a handler may pause the
+// tree, or shut it down and so empty the list. (Its storage stays: the lists only grow between
+// passes; should it ever move, the pass follows it.)
 void SceneTree::RunPass(const ProcessList& list, double delta) {
     const bool physics = list.physics;
-    const ListEntry* entries = list.entries.data();
-    std::size_t size = list.entries.size();
+    const ListEntry* begin = list.entries.data();
+    const ListEntry* end = begin + list.entries.size();
     std::uint8_t runs = _Paused ? RunsPaused : RunsUnpaused;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!(entries[i].runs & runs)) continue;
-        Node* n = entries[i].node;
+    for (const ListEntry* e = begin; e < end; ++e) {
+        if (!(e->runs & runs)) continue;
+        Node* n = e->node;
         if (n->_Tree != this) continue;
         if (physics) {
             if (!n->_PhysicsEnabled) continue;
@@ -546,8 +547,11 @@ void SceneTree::RunPass(const ProcessList& list, double delta) {
             if (!n->_ProcessEnabled) continue;
             n->Process(delta);
         }
-        entries = list.entries.data();
-        size = list.entries.size();
+        if (list.entries.data() != begin) {
+            e = list.entries.data() + (e - begin);
+            begin = list.entries.data();
+        }
+        end = begin + list.entries.size();
         runs = _Paused ? RunsPaused : RunsUnpaused;
     }
 }
