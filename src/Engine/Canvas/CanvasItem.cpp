@@ -62,7 +62,12 @@ bool CanvasItem::IsVisibleInTree() const {
     return true;
 }
 
-CanvasItem* CanvasItem::GetParentItem() const { return dynamic_cast<CanvasItem*>(GetParent()); }
+CanvasItem* CanvasItem::FindParentItem(const Node* parent) const {
+    _ParentItemOf = parent;
+    _ParentItemOfId = parent->GetInstanceId();
+    _ParentItem = dynamic_cast<CanvasItem*>(const_cast<Node*>(parent));
+    return _ParentItem;
+}
 
 Color CanvasItem::GetGlobalModulate() const {
     Color c = _Modulate;

@@ -64,7 +64,13 @@ public:
     Transform2D GetGlobalTransformWithCanvas() const;
     CanvasLayer* GetCanvasLayer() const;
     // The nearest ancestor that is a canvas item (none across a plain node or a layer).
-    CanvasItem* GetParentItem() const;
+    CanvasItem* GetParentItem() const {
+        const Node* parent = GetParent();
+        if (!parent) return nullptr;
+        // The answer for the parent last asked about, while it is the same object.
+        if (parent == _ParentItemOf && parent->GetInstanceId() == _ParentItemOfId) return _ParentItem;
+        return FindParentItem(parent);
+    }
 
     // The area the item draws in its own coordinates, for culling; none = never culled.
     virtual std::optional<Rect2> GetDrawRect() const { return std::nullopt; }
@@ -104,6 +110,13 @@ protected:
     virtual void TransformChanged() {}
 
 private:
+    CanvasItem* FindParentItem(const Node* parent) const;
+
+    // Which parent _ParentItem answers for (its address and its instance id, so that another
+    // node made where a freed parent was is not taken for it).
+    mutable const Node* _ParentItemOf = nullptr;
+    mutable std::uint64_t _ParentItemOfId = 0;
+    mutable CanvasItem* _ParentItem = nullptr;
     bool _Visible = true;
     bool _ZRelative = true;
     bool _BehindParent = false;

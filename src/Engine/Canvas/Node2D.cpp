@@ -8,7 +8,15 @@ void Node2D::SetTransform(const Transform2D& t) {
     _Position = t.Origin();
     _Rotation = t.Rotation();
     _Scale = t.Scale();
+    _AxesStale = true;
     TransformChanged();
+}
+
+void Node2D::RefreshAxes() const {
+    const Transform2D t = Transform2D::FromParts(_Position, _Rotation, _Scale);
+    _AxisX = t.x;
+    _AxisY = t.y;
+    _AxesStale = false;
 }
 
 Transform2D Node2D::ParentGlobal() const {

@@ -14,16 +14,27 @@ public:
 
     void SetPosition(Vector2 p) { _Position = p; TransformChanged(); }
     Vector2 GetPosition() const { return _Position; }
-    void SetRotation(float radians) { _Rotation = radians; TransformChanged(); }
+    void SetRotation(float radians) {
+        _Rotation = radians;
+        _AxesStale = true;
+        TransformChanged();
+    }
     float GetRotation() const { return _Rotation; }
     void SetRotationDegrees(float degrees) { SetRotation(DegToRad(degrees)); }
     float GetRotationDegrees() const { return RadToDeg(_Rotation); }
-    void SetScale(Vector2 s) { _Scale = s; TransformChanged(); }
+    void SetScale(Vector2 s) {
+        _Scale = s;
+        _AxesStale = true;
+        TransformChanged();
+    }
     Vector2 GetScale() const { return _Scale; }
     void Translate(Vector2 by) { SetPosition(_Position + by); }
     void Rotate(float radians) { SetRotation(_Rotation + radians); }
 
-    Transform2D GetTransform() const override { return Transform2D::FromParts(_Position, _Rotation, _Scale); }
+    Transform2D GetTransform() const override {
+        if (_AxesStale) RefreshAxes();
+        return {_AxisX, _AxisY, _Position};
+    }
     void SetTransform(const Transform2D& t);
 
     Vector2 GetGlobalPosition() const { return GetGlobalTransform().Origin(); }
@@ -44,9 +55,16 @@ private:
     // The transform this node's own transform is relative to.
     Transform2D ParentGlobal() const;
 
+    // The rotated and scaled axes of the transform, worked out again only after the rotation or
+    // the scale changed (most nodes that move every step only change their position).
+    void RefreshAxes() const;
+
     Vector2 _Position;
     float _Rotation = 0.0f;
     Vector2 _Scale{1, 1};
+    mutable Vector2 _AxisX{1, 0};
+    mutable Vector2 _AxisY{0, 1};
+    mutable bool _AxesStale = true;
 };
 
 } // namespace Engine

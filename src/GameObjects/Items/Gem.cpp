@@ -237,7 +237,9 @@ void Gem::Advance(double delta) {
                               _PickUpSquare.position.y <= engine_square.position.y + engine_square.size.y;
         if (overlaps || distance_squared <= _RadiusSquared) PickUp();
     } else {
-        PhysicsHelper::UpdateObjectMovingTowardsTrain(*this, _Velocity, Acceleration, delta);
+        // Homing from where it was read above (nothing has moved it since).
+        _Velocity = PhysicsHelper::VelocityTowardsTrain(here, _Velocity, Acceleration, delta);
+        SetGlobalPosition(here + _Velocity * static_cast<float>(delta));
     }
     // Also before any flight: a gem that lands next to the engine is collected at once.
     if (distance_squared < _CollectionDistanceSquared) Collect();

@@ -1,6 +1,7 @@
 #include "GameObjects/Items/PhysicsHelper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Engine/Canvas/Curve2D.h"
@@ -21,6 +22,9 @@ struct ViewKey {
     float progress = 0.0f;
     bool operator==(const ViewKey&) const = default;
 };
+
+// Counts the views taken: a point of the track sampled for one view holds until the next.
+std::uint64_t g_ViewsTaken = 0;
 
 Engine::Vector2 SampleTrack(const PhysicsHelper::TrainView& view, float at) {
     if (!std::isfinite(at)) at = 0.0f;
@@ -54,6 +58,7 @@ const PhysicsHelper::TrainView& PhysicsHelper::View() {
     if (has_cached && key == cached && key.tree) return view;
     has_cached = true;
     cached = key;
+    ++g_ViewsTaken;
     view = TrainView{};
     view.train = train;
     if (!train) return view;
@@ -84,7 +89,23 @@ Engine::Vector2 PhysicsHelper::VelocityTowardsTrain(Engine::Vector2 position, En
     const TrainView& view = View();
     if (!view.follower) return velocity;
     if (view.curve) {
-        auto sample = [&view](float at) { return SampleTrack(view, at); };
+        // Every flier of a step first samples the track at the train's own progress: that point
+        // is worked out once per view.
+        static std::uint64_t head_view = 0;
+        static std::uint32_t head_at = 0;
+        static Engine::Vector2 head_point{};
+        auto sample = [&view](float at) {
+            // (compared bit for bit: the same float, not only an equal one)
+            const auto bits = std::bit_cast<std::uint32_t>(at);
+            if (head_view == g_ViewsTaken && bits == head_at) return head_point;
+            const Engine::Vector2 point = SampleTrack(view, at);
+            if (bits == std::bit_cast<std::uint32_t>(view.progress)) {
+                head_view = g_ViewsTaken;
+                head_at = bits;
+                head_point = point;
+            }
+            return point;
+        };
         return TrainMath::guided_move_toward(sample, view.progress, view.base_speed, acceleration,
                                              static_cast<float>(delta), position, velocity);
     }

@@ -79,6 +79,90 @@ TEST(CanvasTransform, PlainNodeAndLayerBreakTheChain) {
     EXPECT_EQ(below->GetParentItem(), nullptr);
 }
 
+// Nodes keep their parent's answer and their transform's axes between changes: every way of
+// changing a node or moving it elsewhere in the tree must be seen at the next read.
+TEST(CanvasTransform, EveryChangeOfPlaceRotationScaleOrParentIsSeenAtTheNextRead) {
+    Node2D a("A");
+    a.SetPosition({100, 0});
+    Node2D b("B");
+    b.SetPosition({0, 300});
+    b.SetRotation(Pi / 2);
+    Node plain("Plain");
+    auto* c = a.AddNew<Node2D>("C");
+    c->SetPosition({10, 0});
+    const auto expectLocal = [&](const char* step) {
+        const Transform2D want = Transform2D::FromParts(c->GetPosition(), c->GetRotation(), c->GetScale());
+        const Transform2D got = c->GetTransform();
+        EXPECT_EQ(got.x, want.x) << step;
+        EXPECT_EQ(got.y, want.y) << step;
+        EXPECT_EQ(got.origin, want.origin) << step;
+    };
+    expectLocal("first read");
+    EXPECT_TRUE(c->GetGlobalPosition().IsEqualApprox({110, 0}));
+    c->SetRotation(0.3f);
+    expectLocal("rotation");
+    c->SetScale({2.0f, 0.5f});
+    expectLocal("scale");
+    c->SetPosition({-4, 9});
+    expectLocal("position");
+    c->SetRotationDegrees(45.0f);
+    expectLocal("rotation in degrees");
+    c->SetTransform(Transform2D::FromParts({1, 2}, -1.2f, {3, 3}));
+    expectLocal("whole transform");
+    EXPECT_TRUE(c->SetProperty("scale:y", 0.25));
+    expectLocal("scale by name");
+    EXPECT_TRUE(c->SetProperty("rotation", 2.0));
+    expectLocal("rotation by name");
+    c->LookAt({500, 500});
+    expectLocal("look at");
+
+    c->SetTransform({});
+    c->SetPosition({10, 0});
+    EXPECT_EQ(c->GetParentItem(), &a);
+    // Moved under another item, under a plain node, and back.
+    ASSERT_TRUE(c->Reparent(&b));
+    EXPECT_EQ(c->GetParentItem(), &b);
+    EXPECT_TRUE(c->GetGlobalPosition().IsEqualApprox({0, 310}, 1e-3f));
+    std::unique_ptr<Node> owned = b.RemoveChild(c);
+    plain.AddChild(owned.release());
+    EXPECT_EQ(c->GetParentItem(), nullptr);
+    EXPECT_TRUE(c->GetGlobalPosition().IsEqualApprox({10, 0}));
+    ASSERT_TRUE(c->Reparent(&a));
+    EXPECT_EQ(c->GetParentItem(), &a);
+    EXPECT_TRUE(c->GetGlobalPosition().IsEqualApprox({110, 0}));
+    // The parent moving is seen by its child.
+    a.SetRotation(Pi);
+    EXPECT_TRUE(c->GetGlobalPosition().IsEqualApprox({90, 0}, 1e-3f));
+}
+
+// A parent freed while its child was elsewhere, and a plain node made in its place (the
+// allocator usually hands back the same memory): the child must not take it for the old item.
+TEST(CanvasTransform, ANodeMadeWhereAFreedParentWasIsNotTakenForIt) {
+    struct PlainOfItemSize : Node {
+        PlainOfItemSize() : Node("Plain") {}
+        char room[sizeof(Node2D) > sizeof(Node) ? sizeof(Node2D) - sizeof(Node) : 1] = {};
+    };
+    Node2D child("C");
+    child.SetPosition({5, 5});
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        auto* parent = new Node2D("P");
+        parent->SetPosition({1000, 1000});
+        parent->AddChild(&child);
+        child.SetPooled(true); // so the parent leaves it behind
+        ASSERT_EQ(child.GetParentItem(), parent);
+        const void* where = parent;
+        delete parent; // (the child is detached, not freed)
+        ASSERT_EQ(child.GetParent(), nullptr);
+        auto* plain = new PlainOfItemSize;
+        plain->AddChild(&child);
+        const bool sameMemory = static_cast<const void*>(static_cast<Node*>(plain)) == where;
+        EXPECT_EQ(child.GetParentItem(), nullptr) << "same memory: " << sameMemory;
+        EXPECT_TRUE(child.GetGlobalPosition().IsEqualApprox({5, 5}));
+        plain->RemoveChild(&child);
+        delete plain;
+    }
+}
+
 TEST(CanvasTransform, RemoteTransformCopiesItsGlobalTransform) {
     SceneTree tree;
     auto* holder = tree.GetRoot()->AddNew<Node2D>("Holder");
