@@ -325,6 +325,13 @@ std::size_t SceneTree::MergeTarget(const ProcessList& list, int priority, const 
     // root, those in [hi, end) do not.
     const std::size_t begin = std::size_t(runBegin - entries.begin());
     std::size_t lo = begin, hi = std::size_t(runEnd - entries.begin());
+    // An arrival appended late in the tree (a shot, a gem or an effect added to the field) often
+    // comes last among its priority: the last listed node of the run is asked first.
+    std::size_t last = hi;
+    while (last > begin && !entries[last - 1].node) --last;
+    if (last == begin) return begin;
+    if (TreeOrderBefore(entries[last - 1].node, root, rootDepth)) return last;
+    hi = last - 1;
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         std::size_t j = mid;
@@ -532,28 +539,34 @@ void SceneTree::RunProcess(double delta) {
 // tree, or shut it down and so empty the list. (Its storage stays: the lists only grow between
 // passes; should it ever move, the pass follows it.)
 void SceneTree::RunPass(const ProcessList& list, double delta) {
-    const bool physics = list.physics;
-    const ListEntry* begin = list.entries.data();
-    const ListEntry* end = begin + list.entries.size();
-    std::uint8_t runs = _Paused ? RunsPaused : RunsUnpaused;
-    for (const ListEntry* e = begin; e < end; ++e) {
-        if (!(e->runs & runs)) continue;
-        Node* n = e->node;
-        if (n->_Tree != this) continue;
-        if (physics) {
-            if (!n->_PhysicsEnabled) continue;
-            n->PhysicsProcess(delta);
-        } else {
-            if (!n->_ProcessEnabled) continue;
-            n->Process(delta);
+    // (One loop for each list, so that neither asks which list it walks.)
+    const auto pass = [&]<bool Physics>() {
+        const ListEntry* begin = list.entries.data();
+        const ListEntry* end = begin + list.entries.size();
+        std::uint8_t runs = _Paused ? RunsPaused : RunsUnpaused;
+        for (const ListEntry* e = begin; e < end; ++e) {
+            if (!(e->runs & runs)) continue;
+            Node* n = e->node;
+            if (n->_Tree != this) continue;
+            if constexpr (Physics) {
+                if (!n->_PhysicsEnabled) continue;
+                n->PhysicsProcess(delta);
+            } else {
+                if (!n->_ProcessEnabled) continue;
+                n->Process(delta);
+            }
+            if (list.entries.data() != begin) {
+                e = list.entries.data() + (e - begin);
+                begin = list.entries.data();
+            }
+            end = begin + list.entries.size();
+            runs = _Paused ? RunsPaused : RunsUnpaused;
         }
-        if (list.entries.data() != begin) {
-            e = list.entries.data() + (e - begin);
-            begin = list.entries.data();
-        }
-        end = begin + list.entries.size();
-        runs = _Paused ? RunsPaused : RunsUnpaused;
-    }
+    };
+    if (list.physics)
+        pass.template operator()<true>();
+    else
+        pass.template operator()<false>();
 }
 
 void SceneTree::Step(double realDelta) {
