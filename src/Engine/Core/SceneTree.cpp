@@ -325,13 +325,6 @@ std::size_t SceneTree::MergeTarget(const ProcessList& list, int priority, const 
     // root, those in [hi, end) do not.
     const std::size_t begin = std::size_t(runBegin - entries.begin());
     std::size_t lo = begin, hi = std::size_t(runEnd - entries.begin());
-    // An arrival appended late in the tree (a shot, a gem or an effect added to the field) often
-    // comes last among its priority: the last listed node of the run is asked first.
-    std::size_t last = hi;
-    while (last > begin && !entries[last - 1].node) --last;
-    if (last == begin) return begin;
-    if (TreeOrderBefore(entries[last - 1].node, root, rootDepth)) return last;
-    hi = last - 1;
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         std::size_t j = mid;
