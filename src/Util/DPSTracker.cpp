@@ -15,13 +15,7 @@ const Log& Logger() {
 }
 } // namespace
 
-void DPSTracker::AddDamage(double amount) {
-    if (!(amount >= 0.0) || !std::isfinite(amount)) {
-        Logger().Error("AddDamage: invalid amount {} ignored", amount);
-        return;
-    }
-    _Buckets[static_cast<std::size_t>(_Bucket % BucketCount)] += amount;
-}
+void DPSTracker::_RejectDamage(double amount) { Logger().Error("AddDamage: invalid amount {} ignored", amount); }
 
 void DPSTracker::UpdateGameTime(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -17,7 +18,14 @@ public:
     static constexpr int BucketCount = 20;
     static constexpr double MinimumCoveredSeconds = 1.0;
 
-    void AddDamage(double amount);
+    // Inline: every hit of every weapon adds to its meter.
+    void AddDamage(double amount) {
+        if (!(amount >= 0.0) || !std::isfinite(amount)) {
+            _RejectDamage(amount);
+            return;
+        }
+        _Buckets[static_cast<std::size_t>(_Bucket % BucketCount)] += amount;
+    }
     // Advances the tracker's clock by the frame's game time; old quarters leave the window.
     void UpdateGameTime(double seconds);
     double GetDamagePerSecond() const;
@@ -25,6 +33,7 @@ public:
     std::string GetDamagePerSecondFormatted(int decimals) const;
 
 private:
+    static void _RejectDamage(double amount);
     std::array<double, BucketCount> _Buckets{};
     double _Time = 0.0;
     std::int64_t _Bucket = 0; // index of the current quarter since the start

@@ -769,32 +769,12 @@ void UnitGrid::BuildSubGrid() const {
     _SubKeys.clear();
     _Gathered.clear();
     _GatherStart.resize(_Cells.size());
-    // The neighbour table's rows learn where their units are now and how far they drifted.
     const bool table = _NeighbourValid && _NeighbourUsable;
-    ++_Refresh;
-    double drift = 0.0;
-    std::size_t seen = 0;
-    _Entered.clear();
+    if (table && !_SubValid) RefreshRows();
     for (const CellData& c : _Cells) {
         _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
         for (std::size_t u = 0; u < c.Size(); ++u) {
             const float ex = c.xs[u], ey = c.ys[u];
-            if (table) {
-                const std::uint32_t row = c.rows[u];
-                if (row == NoRow) {
-                    _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
-                } else {
-                    // Rounded up, and the largest taken from the rounded values: no row drifts
-                    // further than the crowd's bound says.
-                    const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
-                    drift = std::max(drift, double(d));
-                    _RowX[row] = ex;
-                    _RowY[row] = ey;
-                    _RowDrift[row] = d;
-                    _RowSeen[row] = _Refresh;
-                    ++seen;
-                }
-            }
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
                                            FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys.push_back(key);
@@ -814,14 +794,49 @@ void UnitGrid::BuildSubGrid() const {
         _SubXs[at] = _Gathered[n].x;
         _SubYs[at] = _Gathered[n].y;
     }
-    if (table) {
-        _Drift = drift;
-        _Left = _RowId.size() - seen;
-    } else if (_NeighbourValid) {
-        _NeighbourValid = false; // built but unusable: tried again after each change, as before
-    }
-    _SubValid = true;
+    if (!table && _NeighbourValid) _NeighbourValid = false; // built but unusable: tried again after each change
+    _SubValid = _SubGridValid = true;
     _SubTableValid = false;
+}
+
+void UnitGrid::RefreshUnits() const {
+    if (!(_NeighbourValid && _NeighbourUsable)) {
+        BuildSubGrid();
+        return;
+    }
+    RefreshRows();
+    _SubValid = true;
+    _SubGridValid = _SubTableValid = false;
+}
+
+// The neighbour table's rows learn where their units are now and how far they drifted; the units
+// without a row (entered since the build) are listed.
+void UnitGrid::RefreshRows() const {
+    ++_Refresh;
+    double drift = 0.0;
+    std::size_t seen = 0;
+    _Entered.clear();
+    for (const CellData& c : _Cells) {
+        for (std::size_t u = 0; u < c.Size(); ++u) {
+            const float ex = c.xs[u], ey = c.ys[u];
+            const std::uint32_t row = c.rows[u];
+            if (row == NoRow) {
+                _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
+                continue;
+            }
+            // Rounded up, and the largest taken from the rounded values: no row drifts further
+            // than the crowd's bound says.
+            const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
+            drift = std::max(drift, double(d));
+            _RowX[row] = ex;
+            _RowY[row] = ey;
+            _RowDrift[row] = d;
+            _RowSeen[row] = _Refresh;
+            ++seen;
+        }
+    }
+    _Drift = drift;
+    _Left = _RowId.size() - seen;
 }
 
 // The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
@@ -1034,7 +1049,29 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return best;
     }
 
-    if (!_SubValid) BuildSubGrid();
+    // Between changes of the crowd the table's rows follow their units without the finer grid,
+    // which only a rebuild, the units that entered since and the searches without the table read.
+    if (!_SubValid) RefreshUnits();
+    // With the neighbour table, every candidate's count is known to within one band and the
+    // drift since the table was built: only the candidates whose upper bound reaches the best
+    // lower bound are counted, highest bound first.
+    if (radius < NeighbourLimit() * 0.95) {
+        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
+        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
+        // So do a crowd that drifted too far from where the table measured it, and many units
+        // entering or leaving.
+        const double slack = 0.01 * _NeighbourReach / NeighbourBands;
+        if (!_NeighbourValid ||
+            (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
+                                  _Entered.size() > EnteredLimit || _Left > LeftLimit)))
+        {
+            if (!_SubGridValid) BuildSubGrid();
+            BuildNeighbourTable();
+        }
+    }
+    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
+    const bool useTable = _NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach;
+    if ((!useTable || !_Entered.empty()) && !_SubGridValid) BuildSubGrid();
     const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
     const int W = _SubW, H = _SubH;
 
@@ -1102,22 +1139,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
                boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
-    // With the neighbour table, every candidate's count is known to within one band and the
-    // drift since the table was built: only the candidates whose upper bound reaches the best
-    // lower bound are counted, highest bound first.
-    if (radius < NeighbourLimit() * 0.95) {
-        _ClumpRadiusSeen = std::max(_ClumpRadiusSeen, radius);
-        // A radius beyond the table's reach rebuilds it wider, once: the radii a match asks repeat.
-        // So do a crowd that drifted too far from where the table measured it, and many units
-        // entering or leaving.
-        const double slack = 0.01 * _NeighbourReach / NeighbourBands;
-        if (!_NeighbourValid ||
-            (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
-                                  _Entered.size() > EnteredLimit || _Left > LeftLimit)))
-            BuildNeighbourTable();
-    }
-    const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
-    if (_NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach) {
+    if (useTable) {
         const double invW = 1.0 / bandWidth, drift = _Drift;
         const auto entered = static_cast<std::uint32_t>(_Entered.size());
         const auto left = static_cast<std::uint32_t>(_Left);

@@ -137,6 +137,10 @@ private:
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
     void BuildSubGrid() const;
+    // Brings the clump search up to date with the crowd: the table's rows alone while the table
+    // serves, the finer grid otherwise.
+    void RefreshUnits() const;
+    void RefreshRows() const;
     void BuildNeighbourTable() const;
     void BuildSubTable() const;
     // The neighbour table covers distances up to the largest clump radius asked so far (at most
@@ -186,6 +190,7 @@ private:
     };
     // The clump search's finer grid, valid until the next change of the grid.
     mutable bool _SubValid = false;
+    mutable bool _SubGridValid = false; // the finer grid itself (the table's rows may be fresher)
     mutable double _SubX0 = 0.0, _SubY0 = 0.0, _SubStep = 16.0, _SubSlack = 0.0;
     mutable int _SubW = 0, _SubH = 0;
     mutable std::vector<Point> _Gathered;         // every unit, in cell order

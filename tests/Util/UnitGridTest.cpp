@@ -488,6 +488,61 @@ TEST(UnitGrid, AnswersLikeABruteForceScanWhileTheCrowdDrifts) {
     EXPECT_GT(found, 600) << "most queries must find something, or the comparison proves little";
 }
 
+// Between two builds of the clump table the crowd keeps walking, units arrive and die (some
+// between two questions of the same frame), and now and then a question asks a radius beyond the
+// table's reach: every answer is the scan's. Arrivals land together where only they stand, so
+// that they alone make the largest clump around the spot they are asked from; the dead are taken
+// from the clump just found.
+TEST(UnitGrid, ClumpSearchBetweenTableBuildsAnswersLikeTheScan) {
+    Engine::RandomGenerator rng(6021);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    for (int i = 0; i < 600; ++i)
+        m.Enter(nextId++, i % 2 ? Vector2{float(rng.RandiRange(-40, 40) * 4), float(rng.RandiRange(-30, 30) * 4)}
+                                : Vector2{float(rng.RandfRange(-700, 700)), float(rng.RandfRange(-450, 450))});
+    const auto check = [&](const std::string& what, Vector2 p, double minR, double maxR, double radius) {
+        const std::int64_t expected = m.scan.Clump(p, minR, maxR, radius);
+        EXPECT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), expected) << what << " radius " << radius;
+        return expected;
+    };
+    check("first question", {0, 0}, 0.0, 450.0, 60.0);
+    int arrivalsAnswered = 0;
+    for (int frame = 0; frame < 18; ++frame) {
+        const std::string what = "frame " + std::to_string(frame);
+        // Small steps, so that the table serves several frames in a row; units on the lattice step
+        // whole units and keep exact distances on the radii asked.
+        if (frame % 5 != 2)
+            for (Scan::Unit& u : m.scan.units) {
+                const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+                m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y}
+                                  : Vector2{u.p.x + float(rng.RandfRange(-0.6, 0.6)), u.p.y + float(rng.RandfRange(-0.6, 0.6))});
+            }
+        if (frame % 3 == 1) {
+            // Six arrive within a few units of each other, far from the pack.
+            const Vector2 spot{float(rng.RandfRange(250, 650)), float(rng.RandfRange(-400, 400))};
+            for (int i = 0; i < 6; ++i) m.Enter(nextId++, {spot.x + float(i % 3) * 2.0f, spot.y + float(i / 3) * 2.0f});
+            const std::int64_t found = check(what + " beside the arrivals", spot, 0.0, 40.0, 10.0);
+            arrivalsAnswered += found >= nextId - 6;
+        }
+        for (int q = 0; q < 6; ++q) {
+            const Vector2 p{float(rng.RandiRange(-50, 50) * 4), float(rng.RandiRange(-40, 40) * 4)};
+            check(what + " question " + std::to_string(q), p, q % 2 ? 40.0 : 0.0, 120.0 + 60 * q, 20.0 + 16 * q);
+        }
+        // The heart of the clump just found dies between two questions of the frame.
+        if (frame % 2 == 0) {
+            const Vector2 p{0, 0};
+            const std::int64_t best = check(what + " before a death", p, 0.0, 300.0, 40.0);
+            ASSERT_GE(best, 0);
+            EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(best)], best));
+            m.scan.units.erase(std::find_if(m.scan.units.begin(), m.scan.units.end(),
+                                            [&](const Scan::Unit& u) { return u.id == best; }));
+            check(what + " after a death", p, 0.0, 300.0, 40.0);
+        }
+        check(what + " beyond the table's reach", {0, 0}, 0.0, 300.0, 300.0);
+    }
+    EXPECT_EQ(arrivalsAnswered, 6) << "the arrivals must make the clump they are asked beside";
+}
+
 // A crowd packed so tight that its pairs are too many to list: the clump search goes without its
 // table, frame after frame, still answers like the scan, and keeps no room for the table it
 // gave up on (the pair list it began and the counts would be megabytes held for nothing).

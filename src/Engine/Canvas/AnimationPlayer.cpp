@@ -118,6 +118,12 @@ bool AnimationPlayer::FireMethods(double from, double to, bool includeFrom) {
 }
 
 void AnimationPlayer::Play(const std::string& requested, float customSpeed, bool fromEnd) {
+    // Already playing it: only the speed factor is taken (callers that ask every frame pay no
+    // look-up). While it plays, the assigned name always names the current animation.
+    if (_Playing && _Current && (requested.empty() || requested == _Assigned)) {
+        _CustomSpeed = customSpeed == 0.0f ? 1.0f : customSpeed;
+        return;
+    }
     const std::string name = requested.empty() ? _Assigned : requested;
     Animation* anim = GetAnimation(name);
     if (!anim) {
@@ -126,8 +132,9 @@ void AnimationPlayer::Play(const std::string& requested, float customSpeed, bool
     }
     _CustomSpeed = customSpeed == 0.0f ? 1.0f : customSpeed;
     if (name == _Assigned && _Playing) return;
-    const std::string old = _Assigned;
     const bool switching = anim != _Current;
+    std::string old;
+    if (switching) old = _Assigned;
     const bool resume = !switching && !_Playing && _Position > 0.0 && _Position < anim->GetLength();
     _Assigned = name;
     _Current = anim;

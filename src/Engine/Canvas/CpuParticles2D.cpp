@@ -20,17 +20,25 @@ void CpuParticles2D::Restart() {
 
 void CpuParticles2D::Advance(double delta) {
     const ParticleParams& params = _Sim.Params();
-    const Transform2D emitter = params.localCoords ? Transform2D{} : GetGlobalTransform();
-    const bool finished = _Sim.Update(float(delta), emitter);
+    // World coordinates need the emitter's place only for the particles emitted in this step.
+    const bool finished =
+        params.localCoords
+            ? _Sim.Update(float(delta), Transform2D{})
+            : _Sim.Update(
+                  float(delta),
+                  [](const void* self) { return static_cast<const CpuParticles2D*>(self)->GetGlobalTransform(); }, this);
     // bounds of the live particles for culling
     _HasBounds = false;
-    const float half = (_Texture ? std::max(_Texture->Size().x, _Texture->Size().y) * 0.5f : 1.0f) *
-                       std::max(params.scaleMin, params.scaleMax) * 1.5f;
-    for (const Particle& p : _Sim.Particles()) {
-        if (!p.active) continue;
-        const Rect2 r(p.position - Vector2(half, half), Vector2(half * 2, half * 2));
-        _Bounds = _HasBounds ? _Bounds.Merge(r) : r;
-        _HasBounds = true;
+    if (int left = _Sim.ActiveCount(); left > 0) {
+        const float half = (_Texture ? std::max(_Texture->Size().x, _Texture->Size().y) * 0.5f : 1.0f) *
+                           std::max(params.scaleMin, params.scaleMax) * 1.5f;
+        for (const Particle& p : _Sim.Particles()) {
+            if (!p.active) continue;
+            const Rect2 r(p.position - Vector2(half, half), Vector2(half * 2, half * 2));
+            _Bounds = _HasBounds ? _Bounds.Merge(r) : r;
+            _HasBounds = true;
+            if (--left == 0) break;
+        }
     }
     // Nothing drawn and nothing to come: it rests (before the signal, whose receivers may start
     // it again or free it). Only an emitter whose Process is this class's own.

@@ -4,7 +4,11 @@ namespace Engine {
 
 ParticleSimulation::ParticleSimulation(int amount) { SetAmount(amount); }
 
-void ParticleSimulation::SetAmount(int amount) { _Pool.resize(std::size_t(std::clamp(amount, 1, 100000))); }
+void ParticleSimulation::SetAmount(int amount) {
+    _Pool.resize(std::size_t(std::clamp(amount, 1, 100000)));
+    _Active = 0;
+    for (const Particle& p : _Pool) _Active += p.active ? 1 : 0;
+}
 
 void ParticleSimulation::SetEmitting(bool emitting) {
     if (emitting && !_Emitting) {
@@ -17,16 +21,11 @@ void ParticleSimulation::SetEmitting(bool emitting) {
 
 void ParticleSimulation::Restart() {
     for (Particle& p : _Pool) p.active = false;
+    _Active = 0;
     _Time = 0.0f;
     _Emitting = true;
     _CycleEmits = true;
     _FinishReported = false;
-}
-
-int ParticleSimulation::ActiveCount() const {
-    int n = 0;
-    for (const Particle& p : _Pool) n += p.active ? 1 : 0;
-    return n;
 }
 
 void ParticleSimulation::Emit(Particle& p, const Transform2D& emitter, float age) {
@@ -54,11 +53,12 @@ void ParticleSimulation::Emit(Particle& p, const Transform2D& emitter, float age
     p.baseScale = float(_Random.RandfRange(q.scaleMin, q.scaleMax));
     p.damping = float(_Random.RandfRange(q.dampingMin, q.dampingMax));
     p.age = 0.0f;
+    if (!p.active) ++_Active;
     p.active = true;
-    if (age > 0.0f) Step(p, age);
+    if (age > 0.0f && !Step(p, age)) --_Active;
 }
 
-void ParticleSimulation::Step(Particle& p, float dt) const {
+bool ParticleSimulation::Step(Particle& p, float dt) const {
     p.velocity += _Params.gravity * dt;
     if (p.damping > 0.0f) {
         const float speed = p.velocity.Length();
@@ -68,19 +68,32 @@ void ParticleSimulation::Step(Particle& p, float dt) const {
     p.position += p.velocity * dt;
     p.age += dt;
     if (p.age >= p.lifetime) p.active = false;
+    return p.active;
 }
 
 bool ParticleSimulation::Update(float delta, const Transform2D& emitter) {
+    return Update(delta, [](const void* given) { return *static_cast<const Transform2D*>(given); }, &emitter);
+}
+
+bool ParticleSimulation::Update(float delta, EmitterSource source, const void* owner) {
     delta *= std::max(0.0f, _Params.speedScale);
     if (!(delta > 0.0f)) return false;
     const float lifetime = std::max(0.001f, _Params.lifetime);
-    for (Particle& p : _Pool)
-        if (p.active) Step(p, delta);
+    if (_Active > 0) {
+        int left = _Active;
+        for (Particle& p : _Pool) {
+            if (!p.active) continue;
+            if (!Step(p, delta)) --_Active;
+            if (--left == 0) break;
+        }
+    }
 
     const int n = int(_Pool.size());
     const float spreadTime = lifetime * (1.0f - std::clamp(_Params.explosiveness, 0.0f, 1.0f));
     // Walk the cycles this step covers; each slot is due once per cycle at its own time, in
     // half-open windows so a time on a window's edge counts once.
+    Transform2D emitter;
+    bool haveEmitter = false;
     float remaining = delta;
     while (remaining > 0.0f) {
         const float from = _Time;
@@ -99,7 +112,12 @@ bool ParticleSimulation::Update(float delta, const Transform2D& emitter) {
             for (; i < n; ++i) {
                 const float at = spreadTime * float(i) / float(n);
                 if (at >= to) break;
-                if (at >= from) Emit(_Pool[i], emitter, from + remaining - at);
+                if (!(at >= from)) continue;
+                if (!haveEmitter) {
+                    emitter = source(owner);
+                    haveEmitter = true;
+                }
+                Emit(_Pool[i], emitter, from + remaining - at);
             }
         }
         remaining -= to - from;
@@ -109,7 +127,7 @@ bool ParticleSimulation::Update(float delta, const Transform2D& emitter) {
             if (_Params.oneShot) _CycleEmits = false;
         }
     }
-    if (_Params.oneShot && !_CycleEmits && !_FinishReported && ActiveCount() == 0) {
+    if (_Params.oneShot && !_CycleEmits && !_FinishReported && _Active == 0) {
         _FinishReported = true;
         _Emitting = false;
         return true;

@@ -1,7 +1,8 @@
 // The CPU particle simulation behind the particle emitter node: a fixed pool of `amount`
 // particles that are emitted in turn over each lifetime cycle (explosiveness 1 emits them all
 // at once), move under velocity, gravity and damping, and scale and colour over their life.
-// The pool is only resized when the amount changes; nothing is allocated per particle.
+// The pool is only resized when the amount changes; nothing is allocated per particle. The
+// number alive is kept as particles are born and die, so a step with nobody alive walks no pool.
 // Seeded, so a burst at a fixed seed and time is the same every run.
 #pragma once
 
@@ -69,22 +70,28 @@ public:
     // in (identity for local coordinates). Returns true once when a one-shot run has ended
     // (every particle emitted and dead).
     bool Update(float delta, const Transform2D& emitter);
+    // The same, with the emitter's transform asked of source(owner) only when a particle is
+    // emitted in this step (at most once a step): most steps of a steady emitter emit nothing.
+    using EmitterSource = Transform2D (*)(const void* owner);
+    bool Update(float delta, EmitterSource source, const void* owner);
 
     const std::vector<Particle>& Particles() const { return _Pool; }
-    int ActiveCount() const;
+    int ActiveCount() const { return _Active; }
     // Nothing can happen in any Update until a setting changes: not emitting, no particle alive
     // and no end of a one-shot run still to report.
-    bool IsAtRest() const { return !_Emitting && !(_Params.oneShot && !_FinishReported) && ActiveCount() == 0; }
+    bool IsAtRest() const { return !_Emitting && !(_Params.oneShot && !_FinishReported) && _Active == 0; }
     float ScaleAt(const Particle& p) const;
     Color ColorAt(const Particle& p) const;
 
 private:
     void Emit(Particle& p, const Transform2D& emitter, float age);
-    void Step(Particle& p, float dt) const;
+    // Moves and ages one live particle; false once it has died.
+    bool Step(Particle& p, float dt) const;
 
     ParticleParams _Params;
     std::vector<Particle> _Pool;
     RandomGenerator _Random{1};
+    int _Active = 0;         // particles alive in the pool
     float _Time = 0.0f;      // within the current cycle
     bool _Emitting = true;
     bool _CycleEmits = true; // this cycle still emits (a one-shot emits in its first only)

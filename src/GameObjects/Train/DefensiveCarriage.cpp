@@ -92,8 +92,10 @@ void DefensiveCarriage::EnterTree() {
     _Connections.clear();
     GameScene* scene = GameScene::Instance();
     if (!scene) return;
-    _Connections.push_back(scene->CreatureEnteredObjectiveArea.Connect(this, &DefensiveCarriage::OnCreatureEnteredObjectiveArea));
-    _Connections.push_back(scene->CreatureAttackedObjective.Connect(this, &DefensiveCarriage::OnCreatureAttackedObjective));
+    if (ReactsToObjectiveEvents()) {
+        _Connections.push_back(scene->CreatureEnteredObjectiveArea.Connect(this, &DefensiveCarriage::OnCreatureEnteredObjectiveArea));
+        _Connections.push_back(scene->CreatureAttackedObjective.Connect(this, &DefensiveCarriage::OnCreatureAttackedObjective));
+    }
     _Connections.push_back(Global::Config().ConfigUpdated.Connect(this, &DefensiveCarriage::ApplySettings));
     RelicManager* relics = Global::Relics();
     if (relics) _Connections.push_back(relics->RelicsChanged.Connect(this, &DefensiveCarriage::UpdateRelicInputs));
@@ -432,6 +434,11 @@ void DefensiveCarriage::_CountKill(Creature* creature, double& total) {
     CreatureKilled.Emit(creature);
 }
 
+DamageSourceKey DefensiveCarriage::_SourceKey() {
+    if (_Source.Text() != Key) _Source = DamageSourceKey(Key);
+    return _Source;
+}
+
 void DefensiveCarriage::_AddToMeter(double total) {
     LastTotalDamage = total;
     if (total > 0.0) _DPSTracker.AddDamage(total);
@@ -447,7 +454,7 @@ bool DefensiveCarriage::InflictDamage(Creature* creature, double damage, bool sh
     const CreatureRef struck(creature);
     const Engine::Vector2 centre = creature->MapPosition();
     const bool boss = creature->IsBoss();
-    const DamageSourceKey source(Key);
+    const DamageSourceKey source = _SourceKey();
 
     double a = creature->ApplyDamageIncrease(damage);
     if (boss && _bonus_damage_vs_bosses_pct > 0.0) a *= 1.0 + _bonus_damage_vs_bosses_pct;
@@ -465,8 +472,8 @@ bool DefensiveCarriage::InflictDamage(Creature* creature, double damage, bool sh
     SingleTargetDamageInflicted.Emit(creature, a);
     if (critical) CriticalStrikeDelivered.Emit(creature, damage);
 
-    GameScene* scene = GameScene::Instance();
-    if (_AreaOfEffect > 0.0 && scene) {
+    GameScene* scene = _AreaOfEffect > 0.0 ? GameScene::Instance() : nullptr;
+    if (scene) {
         const double radius = std::min(_AreaOfEffect / 2.0, MaxStrikeRadius);
         std::vector<CreatureRef> around;
         {
@@ -503,7 +510,7 @@ std::vector<Creature*> DefensiveCarriage::InflictAreaOfEffectDamage(Engine::Vect
             const std::vector<Creature*> found = scene->GetCreaturesInRadius(centre, std::min(r, MaxStrikeRadius), exclude);
             around.assign(found.begin(), found.end());
         }
-        const DamageSourceKey source(Key);
+        const DamageSourceKey source = _SourceKey();
         struck.reserve(around.size());
         for (const CreatureRef& ref : around) {
             Creature* creature = ref.Get();

@@ -32,6 +32,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Signal.h"
+#include "GameObjects/Creatures/DamageSourceKey.h"
 #include "GameObjects/Creatures/CreatureRef.h"
 #include "GameObjects/Train/CarriageUnit.h"
 #include "Global/Log.h"
@@ -222,9 +223,12 @@ public:
                                                      Exclusions exclude = {});
     virtual void OnProjectileHitHandler(Creature* creature);
     virtual void OnProjectileImpactHandler(Engine::Vector2 point);
-    // Subscribed to the match's signals so that a kind may react; nothing here.
+    // Subscribed to the match's signals so that a kind may react; nothing here. Only a kind
+    // that says it reacts (ReactsToObjectiveEvents) is subscribed: the objective is struck
+    // dozens of times a frame late in a match, and every unit would be called for nothing.
     virtual void OnCreatureEnteredObjectiveArea(Creature* creature);
     virtual void OnCreatureAttackedObjective(Creature* creature);
+    virtual bool ReactsToObjectiveEvents() const { return false; }
     // A shot not yet in the world, or none (logged). A pooled shot belongs to its pool; any
     // other is handed over to the caller, who adds it to the match at once.
     Engine::Node* CreateProjectile();
@@ -296,6 +300,9 @@ protected:
     void _CountKill(Creature* creature, double& total);
     // Damage a kind dealt on its own path (bleed ticks) onto the damage meter.
     void _AddToMeter(double total);
+    // The unit's key as a hit's source: looked up again only when the key text changed, since
+    // every hit would otherwise hash the text.
+    DamageSourceKey _SourceKey();
 
 private:
     void _OnAttackTimerTimeout() { _CanAttack = true; }
@@ -325,6 +332,7 @@ private:
 
     GameTimer* _AttackTimer = nullptr;
     DPSTracker _DPSTracker;
+    DamageSourceKey _Source;
     GoldTracker _GoldTracker;
     mutable double _DamagePerSecond = 0.0;
     mutable bool _DPSStale = true;

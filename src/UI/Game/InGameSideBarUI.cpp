@@ -172,7 +172,12 @@ void SetValue(Engine::Label* label, const std::string& text) {
 }
 void SetValue(Engine::RichTextLabel* label, const std::string& text) {
     if (!label) return;
-    label->SetText("[right]" + text + "[/right]");
+    std::string markup = "[right]" + text + "[/right]";
+    // The figures are refreshed every frame but change far less often: the same plain text is
+    // not parsed and laid out again. A text with a running effect (a rainbow) is set again as
+    // before, which restarts its effect.
+    if (label->GetText() == markup && !label->IsProcessing()) return;
+    label->SetText(std::move(markup));
     Fit(label);
 }
 

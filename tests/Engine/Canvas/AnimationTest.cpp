@@ -295,3 +295,45 @@ TEST(Sprite, MissingPictureDrawsTheMagentaPlaceholder) {
     EXPECT_EQ(canvas.device.Recorded()[0].texture, TextureCache::Placeholder().get());
     EXPECT_EQ(log.Count(LogLevel::Error, "creature.png"), 1);
 }
+
+// Asking for what already plays (by its name or by "") goes on where it is, with the new speed
+// factor and no second start; a replacement under the playing name is what goes on.
+TEST_F(PlayerFixture, PlayingWhatAlreadyPlaysGoesOnWithTheNewSpeed) {
+    int starts = 0;
+    player->AnimationStarted.Connect([&](const std::string&) { ++starts; });
+    player->Play("flash");
+    player->Advance(0.2);
+    for (const std::string& again : {std::string("flash"), std::string()}) {
+        SCOPED_TRACE(again);
+        const double at = player->GetCurrentAnimationPosition();
+        player->Play(again, 2.0f);
+        EXPECT_DOUBLE_EQ(player->GetCurrentAnimationPosition(), at);
+        player->Advance(0.05);
+        EXPECT_NEAR(player->GetCurrentAnimationPosition(), at + 0.1, 1e-9) << "twice as fast";
+        player->Play(again, 0.0f); // a zero factor means 1
+        player->Advance(0.05);
+        EXPECT_NEAR(player->GetCurrentAnimationPosition(), at + 0.15, 1e-9);
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(log, "start hit7 ") << "each key once";
+
+    auto longer = std::make_shared<Animation>(2.0);
+    const int y = longer->AddValueTrack("Sprite:position:y");
+    longer->InsertKey(y, 0.0, 0.0);
+    longer->InsertKey(y, 2.0, 100.0);
+    player->AddAnimation("flash", longer);
+    player->Play("flash");
+    player->Advance(0.1);
+    EXPECT_NEAR(player->GetCurrentAnimationPosition(), 0.6, 1e-9);
+    EXPECT_NEAR(sprite->GetPosition().y, 30.0f, 1e-3f) << "the replacement's keys";
+    EXPECT_EQ(starts, 1);
+
+    // a different animation still starts, and a removed one is refused
+    player->Play("RESET");
+    EXPECT_EQ(starts, 2);
+    player->RemoveAnimation("RESET");
+    LogCatcher catcher;
+    player->Play("RESET");
+    EXPECT_EQ(catcher.Count(LogLevel::Error, "RESET"), 1);
+    EXPECT_FALSE(player->IsPlaying());
+}

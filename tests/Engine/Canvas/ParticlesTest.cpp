@@ -189,3 +189,108 @@ TEST(Particles, AnEmitterInTheTreeRunsWithItsFramesAndReportsTheEndOfABurst) {
     for (int i = 0; i < 60 && finished == 0; ++i) tree.Step(1.0 / 60);
     EXPECT_EQ(finished, 1) << "a one-shot burst never ended";
 }
+
+namespace {
+int CountAlive(const ParticleSimulation& sim) {
+    int n = 0;
+    for (const Particle& p : sim.Particles()) n += p.active ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// A steady emitter asks for its place only in the steps that emit, once at most, and its
+// particles are those of an emitter handed the same place every step.
+TEST(Particles, TheEmitterIsAskedOnlyInStepsThatEmitAndEmitsTheSameParticles) {
+    auto configure = [](ParticleSimulation& sim) {
+        sim.SetSeed(11);
+        auto& p = sim.Params();
+        p.lifetime = 0.8f;
+        p.lifetimeRandomness = 0.4f;
+        p.shape = EmissionShape::Circle;
+        p.circleRadius = 6.0f;
+        p.velocityMin = 5.0f;
+        p.velocityMax = 40.0f;
+        p.dampingMin = p.dampingMax = 3.0f;
+        p.spreadDegrees = 180.0f;
+    };
+    ParticleSimulation given(4), asked(4);
+    configure(given);
+    configure(asked);
+    struct Place {
+        Transform2D transform;
+        mutable int asks = 0;
+        static Transform2D Ask(const void* owner) {
+            const auto* self = static_cast<const Place*>(owner);
+            ++self->asks;
+            return self->transform;
+        }
+    } place;
+    const float steps[] = {1.0f / 60.0f, 0.004f, 0.25f, 1.0f / 30.0f, 0.0f, 0.19f};
+    int stepsThatEmitted = 0, stepsAsked = 0, total = 0;
+    for (int k = 0; k < 240; ++k) {
+        SCOPED_TRACE(testing::Message() << "step " << k);
+        const float dt = steps[k % 6];
+        place.transform = Transform2D::FromParts({float(k) * 3.0f, 40.0f - float(k)}, 0.01f * float(k), {1, 1});
+        place.asks = 0;
+        std::vector<float> ages;
+        for (const Particle& p : given.Particles()) ages.push_back(p.active ? p.age : -1.0f);
+        given.Update(dt, place.transform);
+        asked.Update(dt, &Place::Ask, &place);
+        bool emitted = false;
+        for (std::size_t i = 0; i < ages.size(); ++i) {
+            const Particle& p = given.Particles()[i];
+            // a particle carried on has aged by exactly the step; one emitted in it has not
+            emitted |= p.active && (ages[i] < 0.0f || p.age != ages[i] + dt);
+        }
+        ASSERT_LE(place.asks, 1);
+        EXPECT_EQ(place.asks == 1, emitted);
+        stepsThatEmitted += emitted ? 1 : 0;
+        stepsAsked += place.asks;
+        ++total;
+        ASSERT_EQ(asked.ActiveCount(), given.ActiveCount());
+        for (std::size_t i = 0; i < ages.size(); ++i) {
+            const Particle& a = asked.Particles()[i];
+            const Particle& b = given.Particles()[i];
+            ASSERT_EQ(a.active, b.active) << i;
+            if (!a.active) continue;
+            EXPECT_EQ(a.position, b.position) << i;
+            EXPECT_EQ(a.velocity, b.velocity) << i;
+            EXPECT_EQ(a.age, b.age) << i;
+            EXPECT_EQ(a.lifetime, b.lifetime) << i;
+        }
+    }
+    EXPECT_EQ(stepsAsked, stepsThatEmitted);
+    EXPECT_LT(stepsAsked, total / 2) << "most steps of four particles over 0.8 s emit nothing";
+
+    // not emitting: never asked
+    asked.SetEmitting(false);
+    place.asks = 0;
+    for (int k = 0; k < 120; ++k) asked.Update(1.0f / 60.0f, &Place::Ask, &place);
+    EXPECT_EQ(place.asks, 0);
+    EXPECT_EQ(asked.ActiveCount(), 0);
+}
+
+// The number alive is kept as particles are born and die; it must agree with the pool through
+// steps of every size (a long one emits particles that die at once), new amounts and restarts.
+TEST(Particles, TheLiveCountFollowsBirthsDeathsNewAmountsAndRestarts) {
+    ParticleSimulation sim(16);
+    sim.SetSeed(5);
+    sim.Params().lifetime = 0.5f;
+    sim.Params().lifetimeRandomness = 0.9f;
+    sim.Params().explosiveness = 0.3f;
+    RandomGenerator script(99);
+    for (int k = 0; k < 600; ++k) {
+        SCOPED_TRACE(testing::Message() << "step " << k);
+        const int what = int(script.RandiRange(0, 19));
+        if (what == 0) sim.SetAmount(int(script.RandiRange(1, 40)));
+        else if (what == 1) sim.Restart();
+        else if (what == 2) sim.SetEmitting(!sim.IsEmitting());
+        else if (what == 3) sim.Params().oneShot = !sim.Params().oneShot;
+        const float dt = what == 4 ? 1.7f : float(script.RandfRange(0.0, 0.05));
+        sim.Update(dt, {});
+        ASSERT_EQ(sim.ActiveCount(), CountAlive(sim));
+        if (sim.IsAtRest()) {
+            ASSERT_EQ(CountAlive(sim), 0);
+        }
+    }
+}

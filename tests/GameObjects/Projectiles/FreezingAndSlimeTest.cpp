@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
+#include "Engine/Canvas/Texture.h"
 #include "GameObjects/Projectiles/Types/FreezingProjectile.h"
+#include "GameObjects/Projectiles/Types/ShotArt.h"
+#include "Global/Global.h"
+#include "Global/Loader.h"
 #include "GameObjects/Projectiles/Types/SlimePit.h"
 #include "GameObjects/Projectiles/Types/SlimeProjectile.h"
 #include "Global/Objects/Debuff.h"
@@ -66,6 +70,55 @@ TEST_F(FreezingTest, AShotBurstsEarlierOnTheFirstBodyItMeetsAndHasNoLifeCountdow
     ASSERT_EQ(freezing.Impacts.size(), 1u);
     EXPECT_LT(freezing.Impacts[0].x, start.x + 100.0f);
     EXPECT_EQ(freezing.Expirations, 0) << "it ends through its burst only";
+}
+
+// Bursts share their ice frames instead of building them each: a burst while another still
+// plays shows the same frames, and a sheet replaced in the cache reaches the next burst.
+TEST_F(FreezingTest, BurstsShareTheirFramesAndTheNextBurstTakesANewSheet) {
+    auto burst = [&](Engine::Vector2 at) -> FreezingProjectile* {
+        auto* shot = Make<FreezingProjectile>();
+        if (!shot) return nullptr;
+        shot->Fire(at, nullptr, at + Engine::Vector2{50.0f, 0.0f});
+        shot->CreateExplosion();
+        return shot;
+    };
+    FreezingProjectile* first = burst({300.0f, 300.0f});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->explosion, nullptr);
+    for (int i = 0; i < 6; ++i) match->Step(); // 0.1 s: its second frame of eight at 16 a second
+    FreezingProjectile* second = burst({600.0f, 300.0f});
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->explosion, nullptr);
+    const Engine::SpriteFramesPtr frames = first->explosion->GetSpriteFrames();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(second->explosion->GetSpriteFrames(), frames);
+    EXPECT_EQ(second->explosion->GetFrameCount(), 8);
+    EXPECT_EQ(second->explosion->GetFrame(), 0) << "each burst plays from its own first frame";
+    EXPECT_GT(first->explosion->GetFrame(), 0);
+
+    // another sheet in the cache: the next burst shows it, while the first two keep theirs
+    Loader& cache = Global::Resources();
+    const Engine::ResourcePtr before = cache.Get(ShotArt::IceBurst);
+    const auto sheet = Engine::Texture::FromImage(Engine::Image(512, 64, Engine::Colors::White));
+    cache.loaded[ShotArt::IceBurst] = sheet;
+    FreezingProjectile* third = burst({900.0f, 300.0f});
+    cache.loaded[ShotArt::IceBurst] = before;
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(third->explosion, nullptr);
+    const Engine::SpriteFrames::Animation* played = third->explosion->GetSpriteFrames()->Get("default");
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(played->frames.size(), 8u);
+    EXPECT_EQ(played->frames[0].texture, sheet);
+    EXPECT_EQ(second->explosion->GetSpriteFrames(), frames);
+    // and the cache's own sheet again for the burst after
+    FreezingProjectile* fourth = burst({1200.0f, 300.0f});
+    ASSERT_NE(fourth, nullptr);
+    ASSERT_NE(fourth->explosion, nullptr);
+    const Engine::SpriteFrames::Animation* again = fourth->explosion->GetSpriteFrames()->Get("default");
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->frames.size(), 8u);
+    EXPECT_EQ(again->frames[0].texture, std::dynamic_pointer_cast<Engine::Texture>(before));
+    EXPECT_EQ(frames->Get("default")->frames[0].texture, std::dynamic_pointer_cast<Engine::Texture>(before));
 }
 
 using SlimeTest = ShotFieldTest;

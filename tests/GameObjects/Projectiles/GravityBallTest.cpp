@@ -195,4 +195,32 @@ TEST_F(GravityBallTest, TheRingsTakeMaxRadiusOverTheirSpeedPerCycleTheSecondHalf
     EXPECT_FALSE(circle.SecondStarted);
 }
 
+TEST_F(GravityBallTest, AmongManyCaughtEachIsCaughtOnceAndTheListStaysTheAnswerWhenChangedFromOutside) {
+    const Engine::Vector2 centre = From + Engine::Vector2{400.0f, 0.0f};
+    GravityBall* ball = OpenBall(centre);
+    ASSERT_NE(ball, nullptr);
+    match->RunFor(0.3);
+    std::vector<Creature*> crowd;
+    for (int i = 0; i < 6; ++i) {
+        crowd.push_back(StandingOrc(centre + Engine::Vector2{600.0f + 30.0f * static_cast<float>(i), 0.0f}));
+        ASSERT_NE(crowd.back(), nullptr);
+    }
+    for (Creature* orc : crowd) ball->_OnBodyEntered(orc);
+    for (Creature* orc : crowd) ball->_OnBodyEntered(orc); // each again: already caught
+    ASSERT_EQ(ball->Blacklist.size(), crowd.size());
+    for (std::size_t i = 0; i < crowd.size(); ++i) EXPECT_EQ(ball->Blacklist[i], CreatureRef(crowd[i]));
+
+    // Emptied from outside, the list no longer holds them: a creature entering is caught anew.
+    ball->Blacklist.clear();
+    ball->WaitingForDebuff.clear();
+    ball->_OnBodyEntered(crowd[2]);
+    EXPECT_EQ(ball->Blacklist, std::vector<CreatureRef>{CreatureRef(crowd[2])});
+    // Listed from outside, a creature counts as caught.
+    ball->Blacklist.push_back(CreatureRef(crowd[4]));
+    ball->_OnBodyEntered(crowd[4]);
+    ball->_OnBodyEntered(crowd[2]);
+    EXPECT_EQ(ball->Blacklist.size(), 2u);
+    EXPECT_TRUE(ball->WaitingForDebuff.size() == 1u && ball->WaitingForDebuff[0] == CreatureRef(crowd[2]));
+}
+
 } // namespace

@@ -446,4 +446,40 @@ TEST_F(DefensiveCarriageArenaTest, ABuffTrackerFollowsItsCarriagesPlaceAndTheInc
     EXPECT_EQ(tracker->CarriageIndex, -1);
 }
 
+TEST_F(DefensiveCarriageArenaTest, AHitComesFromTheUnitsKeyAsItIsNowForTheShieldAndTheObjectiveEventsReachOnlyKindsThatReact) {
+    DefensiveCarriage* unit = Weapon("sniper");
+    Creature* shielded = At({0, 0});
+    ASSERT_TRUE(unit && shielded);
+    shielded->SetShield(4);
+    EXPECT_FALSE(unit->InflictDamage(shielded, 10.0));
+    EXPECT_FALSE(unit->InflictDamage(shielded, 10.0));
+    EXPECT_EQ(shielded->GetShield(), 3) << "one pip per source";
+    ASSERT_EQ(shielded->ShieldSources.size(), 1u);
+    EXPECT_EQ(shielded->ShieldSources[0].Text(), "sniper");
+    unit->Key = "cannon"; // the same unit under another key is another source
+    EXPECT_FALSE(unit->InflictDamage(shielded, 10.0));
+    EXPECT_EQ(shielded->GetShield(), 2);
+    ASSERT_EQ(shielded->ShieldSources.size(), 2u);
+    EXPECT_EQ(shielded->ShieldSources[1].Text(), "cannon");
+
+    // No kind of the roster reacts to the objective's events, so none is subscribed to them.
+    GameScene* scene = GameScene::Instance();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->CreatureAttackedObjective.GetConnectionCount(), 0u);
+    EXPECT_EQ(scene->CreatureEnteredObjectiveArea.GetConnectionCount(), 0u);
+    // A kind that says it reacts is subscribed on entering the match.
+    struct Reacting : DefensiveCarriage {
+        Reacting() : DefensiveCarriage("Reacting") {}
+        bool ReactsToObjectiveEvents() const override { return true; }
+        void OnCreatureAttackedObjective(Creature* creature) override { attackers.push_back(creature); }
+        void OnCreatureEnteredObjectiveArea(Creature* creature) override { arrivals.push_back(creature); }
+        std::vector<Creature*> attackers, arrivals;
+    };
+    auto* reacting = static_cast<Reacting*>(scene->AddChild(new Reacting()));
+    scene->CreatureAttackedObjective.Emit(shielded);
+    scene->CreatureEnteredObjectiveArea.Emit(shielded);
+    EXPECT_EQ(reacting->attackers, std::vector<Creature*>{shielded});
+    EXPECT_EQ(reacting->arrivals, std::vector<Creature*>{shielded});
+}
+
 } // namespace

@@ -182,7 +182,10 @@ void DiscProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
     Creature* creature = ReportableCreature(body);
     if (!creature) return;
     if (GameScene::Instance()) {
-        if (!_HitSound) _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
+        if (!_HitSoundLooked) {
+            _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
+            _HitSoundLooked = true;
+        }
         GameScene::PlayGameSfx(_HitSound, {}, true);
     }
     const Engine::WeakRef<DiscProjectile> self(this);

@@ -108,6 +108,9 @@ private:
     double _Opacity = 1.0;
     // The cut sound, kept once the cache has it: a disc in a crowd cuts many creatures a frame.
     std::shared_ptr<Engine::AudioStream> _HitSound;
+    // The sound was asked of the cache: a sound that failed to load stays failed there, and
+    // asking again on every hit would build its path and search the cache each time.
+    bool _HitSoundLooked = false;
     bool _PermanentlyFullCharged = false;
     std::int64_t _LightningLinesToUse = 1;
     double _ElectricCoilRadius = DefaultElectricCoilRadius;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
+#include "Engine/Canvas/SpriteFrames.h"
+#include "Engine/Canvas/Texture.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "Engine/Core/Tween.h"
@@ -22,9 +24,26 @@ std::unique_ptr<Engine::Node> BuildFreezingProjectile() {
 }
 CLATTERMOOR_REGISTER_LAYOUT(FreezingProjectile::LayoutPath, BuildFreezingProjectile);
 
+// Every burst shows the same frames of the same sheet: they are built once and shared while any
+// burst holds them, and built again when the cache holds another sheet (or none) than theirs.
+std::shared_ptr<Engine::SpriteFrames> IceBurstFrames() {
+    static std::weak_ptr<Engine::SpriteFrames> shared;
+    static std::weak_ptr<Engine::Texture> sheetOfShared;
+    static bool sharedHasSheet = false;
+    const auto sheet = Global::Resources().GetAs<Engine::Texture>(ShotArt::IceBurst);
+    if (auto frames = shared.lock()) {
+        if (sheet ? sharedHasSheet && sheetOfShared.lock() == sheet : !sharedHasSheet) return frames;
+    }
+    auto frames = ShotArt::Sheet(ShotArt::IceBurst, 8, {{"default", 0, 8, 16.0f}});
+    shared = frames;
+    sheetOfShared = sheet;
+    sharedHasSheet = sheet != nullptr;
+    return frames;
+}
+
 std::unique_ptr<Engine::Node> BuildFreezingExplosion() {
     auto burst = std::make_unique<Engine::AnimatedSprite2D>("FreezingExplosion");
-    burst->SetSpriteFrames(ShotArt::Sheet(ShotArt::IceBurst, 8, {{"default", 0, 8, 16.0f}}));
+    burst->SetSpriteFrames(IceBurstFrames());
     burst->SetAnimation("default");
     return burst;
 }

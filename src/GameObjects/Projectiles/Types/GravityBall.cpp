@@ -161,6 +161,8 @@ void GravityBall::StartShrink() {
 
 void GravityBall::Remove() {
     Blacklist.clear();
+    _BlacklistIds.clear();
+    _BlacklistIndexed = 0;
     WaitingForDebuff.clear();
     if (_FreeQueued) return;
     _FreeQueued = true;
@@ -172,9 +174,17 @@ void GravityBall::_OnBodyEntered(Engine::CollisionObject2D* body) {
     auto* creature = dynamic_cast<Creature*>(body);
     if (!creature || !creature->IsAlive()) return;
     const CreatureRef caught(creature);
-    for (const CreatureRef& seen : Blacklist)
-        if (seen == caught) return;
+    if (IsBlacklisted(caught)) return;
     Blacklist.push_back(caught);
     creature->Displace(GetGlobalPosition(), _PullStrength, true, true);
     WaitingForDebuff.push_back(caught);
+}
+
+bool GravityBall::IsBlacklisted(const CreatureRef& creature) {
+    if (Blacklist.size() < _BlacklistIndexed) {
+        _BlacklistIds.clear();
+        _BlacklistIndexed = 0;
+    }
+    for (; _BlacklistIndexed < Blacklist.size(); ++_BlacklistIndexed) _BlacklistIds.insert(Blacklist[_BlacklistIndexed].Id());
+    return _BlacklistIds.count(creature.Id()) != 0;
 }

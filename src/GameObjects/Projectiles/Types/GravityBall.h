@@ -7,6 +7,7 @@
 // and shrinks with tweens, the rest counts at the fixed physics rate.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -91,6 +92,9 @@ public:
     // The creatures it has caught, and those of them still waiting for their debuff.
     std::vector<CreatureRef> Blacklist;
     std::vector<CreatureRef> WaitingForDebuff;
+    // Whether a creature is on the list: a ball over a crowd catches thousands, and each
+    // creature entering would otherwise walk the whole list.
+    bool IsBlacklisted(const CreatureRef& creature);
 
     // The layout's parts.
     GravityCircle* Circle = nullptr;
@@ -110,4 +114,8 @@ private:
     double _EaseOutDecay = c_BaseEaseOutDecay;
     Engine::Vector2 _Destination{};
     bool _FreeQueued = false;
+    // The ids of Blacklist's first _BlacklistIndexed entries (caught up with the list on each
+    // question, so a list changed from outside is still answered right).
+    std::unordered_set<std::int64_t> _BlacklistIds;
+    std::size_t _BlacklistIndexed = 0;
 };

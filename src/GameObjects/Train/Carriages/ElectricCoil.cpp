@@ -65,7 +65,10 @@ void ElectricCoil::OnZap(Creature* creature, DiscProjectile* disc) {
     if (!creature || !disc || !creature->IsAlive()) return;
     // The creature keeps its map position with every move: no walk up the tree per zap.
     const Engine::Vector2 at = creature->MapPosition();
-    const Engine::Vector2 from = disc->GetGlobalPosition();
+    // A disc of this unit orbits in its frame: its global position is the unit's transform of
+    // its own position (one step up the tree fewer than asking the disc).
+    const Engine::Vector2 from = disc->GetParent() == this && !disc->IsTopLevel() ? GetGlobalTransform().Xform(disc->GetPosition())
+                                                                                  : disc->GetGlobalPosition();
     if ((at - from).LengthSquared() > disc->ElectricCoilRadiusSq()) return;
     disc->LightningStrike(from, at);
     const CreatureRef zapped(creature);

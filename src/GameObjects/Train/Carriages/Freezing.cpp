@@ -67,7 +67,7 @@ void Freezing::OnFreezingProjectileImpact(Engine::Vector2 point) {
         const std::vector<Creature*> found = scene->GetCreaturesInRadius(point, std::min(AreaOfEffect(), MaxStrikeRadius));
         burst.assign(found.begin(), found.end());
     }
-    const DamageSourceKey source(Key);
+    const DamageSourceKey source = _SourceKey();
     // The ice picture from the cache, handed to every freeze of the burst: a burst may freeze
     // hundreds of creatures, and each would otherwise fetch the picture on its own.
     Debuff::Overrides freeze{{"TimeToExpireSecs", TimeFrozenSecs}};

@@ -67,7 +67,7 @@ void Turret::StrikeByMissile(Creature& creature, double damage, double& total) {
     const double d = creature.ApplyDamageIncrease(damage);
     total += d;
     const CreatureRef struck(&creature);
-    if (creature.InflictDamage(d, LastAttackWasCrit, {}, DamageSourceKey(Key))) {
+    if (creature.InflictDamage(d, LastAttackWasCrit, {}, _SourceKey())) {
         if (!_dps_tracker_include_overkill) total -= creature.Overkill();
         AddKill(&creature);
         if (CurrentTarget() == &creature) SetCurrentTarget(nullptr);
