@@ -131,6 +131,21 @@ void StableSortByPriority(std::vector<E>& list, std::vector<E>& scratch, Key key
 }
 } // namespace
 
+std::uint8_t SceneTree::RunsOf(ProcessMode mode, bool idle) {
+    if (idle) return 0;
+    switch (mode) {
+        case ProcessMode::Always: return RunsUnpaused | RunsPaused;
+        case ProcessMode::Disabled: return 0;
+        case ProcessMode::WhenPaused: return RunsPaused;
+        default: return RunsUnpaused;
+    }
+}
+
+SceneTree::ListEntry SceneTree::MakeEntry(Node* node, bool physics) {
+    const bool idle = !physics && node->_ProcessIdle;
+    return {node, node->_ProcessPriority, RunsOf(node->_EffectiveMode, idle), node->_EffectiveMode, idle};
+}
+
 std::uint32_t& SceneTree::SlotOf(Node* node, const ProcessList& list) {
     return list.physics ? node->_PhysicsSlot : node->_ProcessSlot;
 }
@@ -145,6 +160,7 @@ void SceneTree::ForgetListedNodes() {
             }
         list->entries.clear();
         list->holes = 0;
+        list->moved = 0;
     }
     _Removals.clear();
 }
@@ -162,14 +178,14 @@ void SceneTree::RebuildProcessLists() {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->_ProcessEnabled) _ProcessList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode, n->_ProcessIdle});
-        if (n->_PhysicsEnabled) _PhysicsList.entries.push_back({n, n->_ProcessPriority, n->_EffectiveMode});
+        if (n->_ProcessEnabled) _ProcessList.entries.push_back(MakeEntry(n, false));
+        if (n->_PhysicsEnabled) _PhysicsList.entries.push_back(MakeEntry(n, true));
         for (auto it = n->_Children.rbegin(); it != n->_Children.rend(); ++it)
             if (*it) stack.push_back(*it); // (holes skipped)
     }
     for (ProcessList* list : {&_ProcessList, &_PhysicsList}) {
         StableSortByPriority(list->entries, scratch, [](const ListEntry& e) { return e.priority; });
-        for (std::size_t i = 0; i < list->entries.size(); ++i) Place(*list, i);
+        SpreadHoles(*list);
     }
 }
 
@@ -183,6 +199,7 @@ void SceneTree::ClearEntry(ProcessList& list, Node* node) {
     std::uint32_t& slot = SlotOf(node, list);
     if (slot == Node::NoSlot) return;
     list.entries[slot].node = nullptr;
+    list.entries[slot].runs = 0;
     ++list.holes;
     slot = Node::NoSlot;
     if (node->_ProcessSlot == Node::NoSlot && node->_PhysicsSlot == Node::NoSlot) node->_ListedIn = nullptr;
@@ -195,12 +212,18 @@ void SceneTree::DropEntries(Node* node) {
 
 void SceneTree::UpdateEntryMode(Node* node) {
     for (ProcessList* list : {&_ProcessList, &_PhysicsList})
-        if (const std::uint32_t slot = SlotOf(node, *list); slot != Node::NoSlot)
-            list->entries[slot].mode = node->_EffectiveMode;
+        if (const std::uint32_t slot = SlotOf(node, *list); slot != Node::NoSlot) {
+            ListEntry& e = list->entries[slot];
+            e.mode = node->_EffectiveMode;
+            e.runs = RunsOf(e.mode, e.idle);
+        }
 }
 
 void SceneTree::UpdateEntryIdle(Node* node) {
-    if (node->_ProcessSlot != Node::NoSlot) _ProcessList.entries[node->_ProcessSlot].idle = node->_ProcessIdle;
+    if (node->_ProcessSlot == Node::NoSlot) return;
+    ListEntry& e = _ProcessList.entries[node->_ProcessSlot];
+    e.idle = node->_ProcessIdle;
+    e.runs = RunsOf(e.mode, e.idle);
 }
 
 void SceneTree::NoteDeparted(Node* node) { NoteRelisted(node); }
@@ -251,18 +274,34 @@ void SceneTree::ApplyRemovals() {
     if (_Removals.capacity() > 4096 && used < _Removals.capacity() / 8) _Removals.shrink_to_fit();
 }
 
-// Closes every hole in one pass, keeping the order of the rest.
-void SceneTree::CompactProcessList(ProcessList& list) {
+// Closes every hole and opens one after every HoleSpacing entries, keeping the order. Arrivals
+// take the hole next to their place, and departures leave theirs where they were; but each
+// arrival takes the nearest hole after its place, so over time the holes drain from where
+// nodes arrive more than they leave, and arrivals there move long runs of entries. Spreading
+// the holes again (when they pass a share of the list, or once the moves since the last time
+// add up to the list's length) keeps every arrival's move short.
+void SceneTree::SpreadHoles(ProcessList& list) {
     std::vector<ListEntry>& entries = list.entries;
     std::size_t kept = 0;
     while (kept < entries.size() && entries[kept].node) ++kept;
-    for (std::size_t i = kept; i < entries.size(); ++i) {
-        if (!entries[i].node) continue;
-        entries[kept] = entries[i];
-        Place(list, kept++);
+    for (std::size_t i = kept; i < entries.size(); ++i)
+        if (entries[i].node) entries[kept++] = entries[i];
+    // From the back, each entry at its new place and a hole after every HoleSpacing-th one; a
+    // hole takes the priority of the entry before it, so the priorities stay sorted.
+    const std::size_t holes = kept / HoleSpacing;
+    entries.resize(kept + holes);
+    std::size_t write = entries.size();
+    for (std::size_t r = kept; r-- > 0;) {
+        if ((r + 1) % HoleSpacing == 0) {
+            ListEntry& hole = entries[--write];
+            hole = ListEntry{};
+            hole.priority = entries[r].priority;
+        }
+        entries[--write] = entries[r];
+        Place(list, write);
     }
-    entries.resize(kept);
-    list.holes = 0;
+    list.holes = holes;
+    list.moved = 0;
 }
 
 namespace {
@@ -380,7 +419,7 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
                 targetPriority = priority;
                 haveTarget = true;
             }
-            incoming.push_back({target, priority, k, {n, priority, n->_EffectiveMode, !physics && n->_ProcessIdle}});
+            incoming.push_back({target, priority, k, MakeEntry(n, physics)});
         }
     }
     if (incoming.empty()) return;
@@ -416,10 +455,12 @@ void SceneTree::MergeInto(ProcessList& list, const std::vector<Node*>& roots, co
             }
             break;
         }
-        if (entries[i].node)
+        if (entries[i].node) {
             line.push_back(entries[i]);
-        else
+            ++list.moved;
+        } else {
             --list.holes;
+        }
         entries[i] = line[front++];
         Place(list, i);
         ++i;
@@ -454,7 +495,7 @@ bool SceneTree::TreeOrderBefore(const Node* a, const Node* b, int depthOfB) {
     return a->IndexInParent() < b->IndexInParent();
 }
 
-// Before a pass: the entries due to go leave holes, holes past a share of a list are closed, and
+// Before a pass: the entries due to go leave holes, the holes are spread again (see SpreadHoles), and
 // the arrivals are merged in where a walk of the whole tree would put them.
 void SceneTree::RefreshProcessLists() {
     if (_ListsDirty) {
@@ -462,21 +503,12 @@ void SceneTree::RefreshProcessLists() {
         return;
     }
     if (!_Removals.empty()) ApplyRemovals();
-    for (ProcessList* list : {&_ProcessList, &_PhysicsList})
-        if (list->holes >= 64 && list->holes * 4 > list->entries.size()) CompactProcessList(*list);
+    for (ProcessList* list : {&_ProcessList, &_PhysicsList}) {
+        const std::size_t size = list->entries.size();
+        if ((list->holes >= 64 && list->holes * 4 > size) || (size >= 64 && list->moved > size)) SpreadHoles(*list);
+    }
     if (!_Entered.empty()) MergeEnteredIntoProcessLists();
 }
-
-namespace {
-bool RunsIn(ProcessMode mode, bool paused) {
-    switch (mode) {
-        case ProcessMode::Always: return true;
-        case ProcessMode::Disabled: return false;
-        case ProcessMode::WhenPaused: return paused;
-        default: return !paused;
-    }
-}
-} // namespace
 
 // The lists are only changed between passes, so handlers may add, remove or free nodes: a node
 // deleted leaves a hole at once, one that left or switched off is skipped by its own flags. A
@@ -484,13 +516,7 @@ bool RunsIn(ProcessMode mode, bool paused) {
 // the pass, it runs in the same pass.
 void SceneTree::RunPhysicsTick(double delta) {
     RefreshProcessLists();
-    const std::vector<ListEntry>& entries = _PhysicsList.entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ListEntry& e = entries[i];
-        Node* n = e.node;
-        if (!n || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_PhysicsEnabled) continue;
-        n->PhysicsProcess(delta);
-    }
+    RunPass(_PhysicsList, delta);
     ++_PhysicsFrameCount;
     RunTimers(delta, delta / _TimeScale, true);
     PhysicsTicked.Emit(delta);
@@ -499,13 +525,42 @@ void SceneTree::RunPhysicsTick(double delta) {
 void SceneTree::RunProcess(double delta) {
     RefreshProcessLists();
     ++_ProcessPassCount;
-    const std::vector<ListEntry>& entries = _ProcessList.entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ListEntry& e = entries[i];
-        Node* n = e.node;
-        if (!n || e.idle || !RunsIn(e.mode, _Paused) || n->_Tree != this || !n->_ProcessEnabled) continue;
-        n->Process(delta);
-    }
+    RunPass(_ProcessList, delta);
+}
+
+// Holes, resting nodes and nodes of another pause state are passed by on their entry's one byte.
+// After each call the pause state is read again, and the list's length: a handler may pause the
+// tree, or shut it down and so empty the list. (Its storage stays: the lists only grow between
+// passes; should it ever move, the pass follows it.)
+void SceneTree::RunPass(const ProcessList& list, double delta) {
+    // (One loop for each list, so that neither asks which list it walks.)
+    const auto pass = [&]<bool Physics>() {
+        const ListEntry* begin = list.entries.data();
+        const ListEntry* end = begin + list.entries.size();
+        std::uint8_t runs = _Paused ? RunsPaused : RunsUnpaused;
+        for (const ListEntry* e = begin; e < end; ++e) {
+            if (!(e->runs & runs)) continue;
+            Node* n = e->node;
+            if (n->_Tree != this) continue;
+            if constexpr (Physics) {
+                if (!n->_PhysicsEnabled) continue;
+                n->PhysicsProcess(delta);
+            } else {
+                if (!n->_ProcessEnabled) continue;
+                n->Process(delta);
+            }
+            if (list.entries.data() != begin) {
+                e = list.entries.data() + (e - begin);
+                begin = list.entries.data();
+            }
+            end = begin + list.entries.size();
+            runs = _Paused ? RunsPaused : RunsUnpaused;
+        }
+    };
+    if (list.physics)
+        pass.template operator()<true>();
+    else
+        pass.template operator()<false>();
 }
 
 void SceneTree::Step(double realDelta) {

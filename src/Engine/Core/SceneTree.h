@@ -129,21 +129,31 @@ private:
     };
     // One place in a process list: what a pass needs to skip a node without reading it. A node
     // that leaves the list leaves a hole (node null) that keeps its priority, so the list stays
-    // sorted; holes are skipped by the passes, filled by nodes arriving next to them, and closed
-    // in one go once they pass a share of the list. A listed node always knows its place
+    // sorted; holes are skipped by the passes, filled by nodes arriving next to them, and spread
+    // out again in one go now and then (SpreadHoles). A listed node always knows its place
     // (Node::_ProcessSlot, _PhysicsSlot) and clears it when it is deleted, so a place that is no
     // hole holds a live node.
+    // `runs` says in one byte whether a pass calls the entry: RunsUnpaused and RunsPaused by its
+    // mode, neither for a hole or a resting node; it follows mode and idle.
+    static constexpr std::uint8_t RunsUnpaused = 1, RunsPaused = 2;
     struct ListEntry {
         Node* node = nullptr;
         int priority = 0;                          // the node's priority when it was listed
+        std::uint8_t runs = 0;                     // from mode and idle (0 for a hole)
         ProcessMode mode = ProcessMode::Pausable;  // the node's effective mode, kept current
         bool idle = false;                         // the node rests (process list only), kept current
     };
+    static std::uint8_t RunsOf(ProcessMode mode, bool idle);
+    static ListEntry MakeEntry(Node* node, bool physics);
     struct ProcessList {
         std::vector<ListEntry> entries;
         std::size_t holes = 0;
         bool physics = false;
+        std::size_t moved = 0; // entries moved by arrivals since the holes were last spread
     };
+    // When the holes are spread, a hole follows every HoleSpacing entries, so that an arrival
+    // finds one near its place.
+    static constexpr std::size_t HoleSpacing = 8;
     // A subtree appended or moved, merged in whole; or a node that turned processing on or
     // changed priority, merged in on its own (its children staying as they are listed).
     enum class ArrivalKind : std::uint8_t { WholeSubtree, SingleNode };
@@ -179,7 +189,7 @@ private:
     void NoteEntered(Node* root);
     void NoteProcessingChanged(Node* node, bool physics);
     void ApplyRemovals();
-    void CompactProcessList(ProcessList& list);
+    void SpreadHoles(ProcessList& list);
     void MergeEnteredIntoProcessLists();
     void MergeInto(ProcessList& list, const std::vector<Node*>& roots, const std::vector<Node*>& wholeSubtrees);
     std::size_t MergeTarget(const ProcessList& list, int priority, const Node* root, int rootDepth) const;
@@ -190,6 +200,7 @@ private:
     static bool TreeOrderBefore(const Node* a, const Node* b, int depthOfB);
     void RunPhysicsTick(double delta);
     void RunProcess(double delta);
+    void RunPass(const ProcessList& list, double delta);
     void RunTimers(double scaledDelta, double realDelta, bool physics);
     void RunTweens(double scaledDelta, double realDelta);
     void FlushFrees();

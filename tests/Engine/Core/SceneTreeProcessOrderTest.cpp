@@ -551,3 +551,69 @@ TEST(SceneTreeProcessOrder, ARestingNodeIsPassedByAndWokenInItsPlace) {
     frame();
     EXPECT_EQ(frame(), (Names{"NResting", "NBefore", "NAfter"}));
 }
+
+// A crowd as a match has it: parents with processing children (a creature's effects), new
+// children arriving under the parents of one end of the crowd while those of the other end
+// lose theirs, and pooled nodes leaving from anywhere and coming back at the end, some of a
+// second priority. The arrivals keep using up the room near their places, so the list makes
+// room again now and then; every pass still runs what a walk of the whole tree gives.
+TEST(SceneTreeProcessOrder, ACrowdWhoseChildrenComeAndGoKeepsTheOrderOfAWalk) {
+    for (const std::uint64_t seed : {5u, 77u, 4242u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<std::string> log, physicsLog;
+        SceneTree tree;
+        RandomGenerator rng(seed);
+        int made = 0;
+        const auto fresh = [&](bool physics) {
+            auto* n = new Recorded("N" + std::to_string(made++), log, physicsLog);
+            n->SetProcess(true);
+            n->SetPhysicsProcess(physics);
+            if (rng.Randf() < 0.2) n->SetProcessPriority(5);
+            return n;
+        };
+        std::vector<Node*> parents;
+        for (int i = 0; i < 150; ++i) {
+            Node* p = tree.GetRoot()->AddChild(fresh(true));
+            for (int c = 0; c < 3; ++c) p->AddChild(fresh(false));
+            parents.push_back(p);
+        }
+        std::vector<Node*> pooled;
+        for (int i = 0; i < 60; ++i) {
+            Node* n = tree.GetRoot()->AddChild(fresh(true));
+            n->SetPooled(true);
+            pooled.push_back(n);
+        }
+        std::vector<Node*> away;
+        for (int frame = 0; frame < 300; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const std::int64_t third = std::int64_t(parents.size()) / 3;
+            for (int k = 0; k < 8; ++k) parents[std::size_t(rng.RandiRange(0, third - 1))]->AddChild(fresh(false));
+            for (int k = 0; k < 8; ++k) {
+                Node* p = parents[std::size_t(rng.RandiRange(third, std::int64_t(parents.size()) - 1))];
+                if (p->GetChildCount() > 0) p->GetChild(std::size_t(rng.RandiRange(0, std::int64_t(p->GetChildCount()) - 1)))->Free();
+                else p->AddChild(fresh(false));
+            }
+            for (int k = 0; k < 3; ++k) {
+                Node* n = pooled[std::size_t(rng.RandiRange(0, std::int64_t(pooled.size()) - 1))];
+                if (n->GetParent()) {
+                    tree.GetRoot()->RemoveChild(n);
+                    away.push_back(n);
+                }
+            }
+            if (!away.empty() && rng.Randf() < 0.8) {
+                tree.GetRoot()->AddChild(away.back());
+                away.pop_back();
+            }
+            if (frame % 50 == 49) parents[std::size_t(rng.RandiRange(0, third - 1))]->SetProcessPriority(5);
+            const std::vector<std::string> wantPhysics = RunnableOrder(tree.GetRoot(), true, false);
+            const std::vector<std::string> want = RunnableOrder(tree.GetRoot(), false, false);
+            log.clear();
+            physicsLog.clear();
+            tree.Step(1.0 / 60);
+            ASSERT_EQ(physicsLog, wantPhysics);
+            ASSERT_EQ(log, want);
+        }
+        for (Node* n : away) tree.GetRoot()->AddChild(n);
+        for (Node* n : pooled) n->SetPooled(false);
+    }
+}
