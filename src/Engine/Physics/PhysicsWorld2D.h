@@ -196,6 +196,11 @@ private:
         bool departed = false; // its exits were reported: no event names it any more
     };
     struct Pair {
+        // Left unset when made without values: the pair search sizes its list first and then
+        // writes every entry it keeps, so zeroing them would be wasted work.
+        Pair() noexcept {}
+        Pair(std::uint64_t areaSerial_, std::uint64_t otherSerial_, std::uint32_t area_, std::uint32_t other_) noexcept
+            : areaSerial(areaSerial_), otherSerial(otherSerial_), area(area_), other(other_) {}
         std::uint64_t areaSerial, otherSerial;
         std::uint32_t area, other;
         bool operator<(const Pair& o) const {
