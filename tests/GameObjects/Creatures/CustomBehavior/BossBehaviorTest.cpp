@@ -79,6 +79,19 @@ protected:
             if (c->Key == key && c->IsInsideTree()) ++n;
         return n;
     }
+    // The creature's whole record, read into a pooled creature put back into the world at `at`
+    // after the original left it; the reader must end exactly at the record's end.
+    void ReloadIntoWorld(Creature* original, Engine::Vector2 at, Creature*& restored) {
+        Engine::BinaryWriter record;
+        original->SaveState(record);
+        scene->EmergencyCreatureRemove(original);
+        match->Step();
+        restored = scene->creature_pool->Acquire();
+        scene->_AddCreature(restored, at, 0.0, CreatureState::Moving, false);
+        Engine::BinaryReader r(record.GetBuffer());
+        ASSERT_EQ(restored->LoadState(r, 8), Engine::ErrorCode::Ok);
+        EXPECT_TRUE(r.IsEof());
+    }
     std::vector<double> ObjectiveNumbers() const {
         std::vector<double> out;
         for (const auto& shown : scene->damage_numbers->History())
@@ -394,15 +407,8 @@ TEST_F(BossBehaviorTest, ChannelerBlockIsThirtyBytesAndARestoredChannelerChannel
     EXPECT_EQ(step, 3);
 
     // A whole creature record read into a creature of the world.
-    Engine::BinaryWriter record;
-    ch->SaveState(record);
-    scene->EmergencyCreatureRemove(ch);
-    match->Step();
-    Creature* restored = scene->creature_pool->Acquire();
-    scene->_AddCreature(restored, Objective() - Engine::Vector2{400, 0}, 0.0, CreatureState::Moving, false);
-    Engine::BinaryReader r(record.GetBuffer());
-    ASSERT_EQ(restored->LoadState(r, 8), Engine::ErrorCode::Ok);
-    EXPECT_TRUE(r.IsEof());
+    Creature* restored = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReloadIntoWorld(ch, Objective() - Engine::Vector2{400, 0}, restored));
     auto* rb = Behavior<ChannelerCustomCreatureBehavior>(restored);
     ASSERT_NE(rb, nullptr);
     match->Step();
@@ -585,15 +591,8 @@ TEST_F(NecromancerTest, BlockIsTwentyFourBytesAndTheRestoredRangeStands) {
     Engine::BinaryWriter w;
     b->SaveState(w);
     ASSERT_EQ(w.GetBuffer().size(), NecromancerCustomCreatureBehavior::SaveBlockBytes);
-    Engine::BinaryWriter record;
-    necro->SaveState(record);
-    scene->EmergencyCreatureRemove(necro);
-    match->Step();
-    Creature* restored = scene->creature_pool->Acquire();
-    scene->_AddCreature(restored, Objective() - Engine::Vector2{300, 0}, 0.0, CreatureState::Moving, false);
-    Engine::BinaryReader r(record.GetBuffer());
-    ASSERT_EQ(restored->LoadState(r, 8), Engine::ErrorCode::Ok);
-    EXPECT_TRUE(r.IsEof());
+    Creature* restored = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReloadIntoWorld(necro, Objective() - Engine::Vector2{300, 0}, restored));
     match->Step();
     auto* rb = Behavior<NecromancerCustomCreatureBehavior>(restored);
     ASSERT_NE(rb, nullptr);
