@@ -1234,15 +1234,6 @@ Debuff* Creature::ApplyBurn(double damage, std::int64_t stacks, bool refresh) {
     return burn;
 }
 
-namespace {
-// The kinds whose frame is more than their time: the pull follows its creature, bleeds and
-// burns count to their next tick.
-constexpr bool WorksEveryFrame(int kind) {
-    constexpr std::uint32_t kinds = 1u << Debuff::GravPull | 1u << Debuff::Bleed | 1u << Debuff::Burning;
-    return kind < 0 || kind >= 32 || (kinds >> kind & 1u) != 0;
-}
-} // namespace
-
 void Creature::PlaceDebuffClock() {
     if (!_DebuffClock) {
         _DebuffClock = AddNew<DebuffClock>(*this);
@@ -1278,11 +1269,9 @@ void Creature::AdvanceDebuffs(double delta) {
             continue;
         }
         d->_AdvancedPass = pass;
-        // Most debuffs only count their time in a frame (a slow at its end value, a stun, a
-        // curse): that much is done here, and only one with more to do runs its frame in full.
-        if (!d->_Expired && !(d->Elapsed + delta >= d->TimeToExpireSecs) &&
-            d->_SpeedReductionPercent == d->_SpeedReductionEnd && !WorksEveryFrame(d->Type)) {
-            d->Elapsed += delta;
+        // Most debuffs only count their time in a frame: only one with more to do runs its
+        // frame in full.
+        if (d->CountTimeOnly(delta)) {
             ++i;
             continue;
         }

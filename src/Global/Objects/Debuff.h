@@ -137,6 +137,16 @@ private:
     void AttachTo(Creature* creature);
     void DetachFromCreature();
     void Expire();
+    // The frame of a debuff whose frame is only its time (a stun, a curse, a slow at its end
+    // value, none expiring now): its time is counted and true comes back. Anything more (a pull,
+    // a tick to count to, an expiry, a slow still easing) is left to Advance: false.
+    bool CountTimeOnly(double delta) {
+        constexpr std::uint32_t everyFrame = 1u << GravPull | 1u << Bleed | 1u << Burning;
+        if (_Expired || Elapsed + delta >= TimeToExpireSecs || _SpeedReductionPercent != _SpeedReductionEnd) return false;
+        if (Type < 0 || Type >= 32 || (everyFrame >> Type & 1u) != 0) return false;
+        Elapsed += delta;
+        return true;
+    }
     // The gravity pull of this frame; false when the creature left the range.
     bool PullStep();
     void TickBleed(double delta);
