@@ -484,6 +484,8 @@ void Control::SetTheme(ThemePtr theme) {
 }
 
 void Control::SetThemeTypeVariation(std::string variation) {
+    // (buttons and figures set theirs every frame: the same one changes nothing)
+    if (variation == _TypeVariation) return;
     _TypeVariation = std::move(variation);
     PropagateThemeChanged();
 }
