@@ -39,7 +39,7 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b);
 // (a shot and a creature), written out for the move-and-collide loop: the same answer to the
 // last bit. False when the box is not upright or the centre lies inside it or on its surface,
 // where Separate itself must answer.
-inline bool SeparateCircleFromUprightBox(Vector2 c, float r, const ConvexShape2D& box, Separation& out) {
+[[gnu::always_inline]] inline bool SeparateCircleFromUprightBox(Vector2 c, float r, const ConvexShape2D& box, Separation& out) {
     if (box.count != 4 || box.radius != 0.0f) return false;
     const Vector2* p = box.points.data();
     if (!((p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
