@@ -494,6 +494,17 @@ template <class ShapeSlot, class Placed>
 // instead of looking each one up at every comparison.
 template <class PackedEntry>
 void SortCandidatesBySerial(std::vector<std::uint32_t>& v, const PackedEntry* packed) {
+    if (v.size() <= 8) {
+        // A shot's handful: straight insertion.
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            const std::uint32_t c = v[i];
+            const std::uint64_t key = packed[c].serial;
+            std::size_t j = i;
+            for (; j > 0 && packed[v[j - 1]].serial > key; --j) v[j] = v[j - 1];
+            v[j] = c;
+        }
+        return;
+    }
     thread_local std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
     keyed.clear();
     for (std::uint32_t c : v) keyed.emplace_back(packed[c].serial, c);

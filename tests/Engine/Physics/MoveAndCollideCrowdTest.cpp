@@ -100,6 +100,9 @@ TEST(MoveAndCollideCrowd, AContactAtTheStartGoesToTheFirstBodyMade) {
         // Met a little way on, though made first: the touching one is met sooner.
         {"one met on the way made first, then one touching", {{0, gap + 8}, {d, d}}, {0, 50}, 1},
         {"one touching but moved away from, then one met on the way", {{0, -gap}, {0, gap + 8}}, {0, 50}, 1},
+        // More candidates than a shot's handful.
+        {"eight met on the way made first, then two touching",
+         {{0, 100}, {0, 130}, {0, 160}, {0, 190}, {0, 220}, {0, 250}, {0, 280}, {0, 310}, {-d, d}, {d, d}}, {0, 300}, 8},
     };
     for (const Case& c : cases) {
         PhysicsWorld2D world(16.0f);
