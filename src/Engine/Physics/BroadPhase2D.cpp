@@ -275,12 +275,17 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, st
             const float growX = widest.x, growY = widest.y;
             if (verdict > 0 && std::isfinite(growX) && std::isfinite(growY) &&
                 classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
+                // Written in place into room for the whole cell (most of a crowd comes this way).
+                std::size_t n = inside.size();
+                inside.resize(n + cell.size());
+                std::uint32_t* const out = inside.data();
                 for (std::uint32_t id : cell) {
                     Hot& h = _Hot[id];
                     if (h.stamp == stamp) continue;
                     h.stamp = stamp;
-                    inside.push_back(id);
+                    out[n++] = id;
                 }
+                inside.resize(n);
                 continue;
             }
             for (std::uint32_t id : cell) visit(id);

@@ -725,8 +725,15 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
                 if (Geometry2D::Overlaps(o.world, a.world)) return true;
                 continue;
             }
-            ConvexShape2D start = o.world;
-            start.Translate(-other.stepMotion);
+            // Where the sweep began: the used corners only, into room kept for it (a copy of the
+            // whole shape would cost more than the test of a small one).
+            ConvexShape2D& start = _SweepStart;
+            const Vector2 back = -other.stepMotion;
+            start.count = o.world.count;
+            start.radius = o.world.radius;
+            start.bounds = o.world.bounds;
+            start.bounds.position += back;
+            for (int i = 0; i < o.world.count; ++i) start.points[static_cast<std::size_t>(i)] = o.world.points[static_cast<std::size_t>(i)] + back;
             if (Geometry2D::SweepOverlaps(start, other.stepMotion, a.world)) return true;
         }
     }
