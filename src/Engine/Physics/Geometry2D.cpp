@@ -486,7 +486,8 @@ bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& 
     Rect2 swept = a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size));
     if (!swept.Intersects(b.bounds)) return false;
     // Overlapping where it starts (a shot inside a creature, a creature in a cone): no depth needed.
-    if (CentreInUprightBox(a, b) || CentreInUprightBox(b, a) || PlainPairVerdict(a, b) > 0) return true;
+    if (a.count == 1 ? CentreInUprightBox(a, b) : b.count == 1 ? CentreInUprightBox(b, a) : PlainPairVerdict(a, b) > 0)
+        return true;
     const Separation sep = Separate(a, b);
     if (sep.distance < 0.0f) return true;
     CastHit hit;

@@ -857,13 +857,19 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         if (kept == 0) {
             _Exits.insert(_Exits.end(), last, lastEnd);
         } else {
+            // The next new pair's object, held while the kept pairs before it are copied.
+            constexpr std::uint64_t NoneLeft = ~std::uint64_t{0};
+            std::uint64_t freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
             for (auto it = last; it != lastEnd; ++it) {
                 Packed& o = packed[it->other];
                 if (o.mark != still || o.serial != it->otherSerial) {
                     _Exits.push_back(*it);
                     continue;
                 }
-                while (fresh != freshEnd && packed[*fresh].serial < o.serial) enter(*fresh++);
+                while (freshSerial < o.serial) {
+                    enter(*fresh++);
+                    freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
+                }
                 written[n++] = *it; // the same area and object: the same pair
                 o.pairedAt = search;
             }
