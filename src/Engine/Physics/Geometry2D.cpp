@@ -382,13 +382,22 @@ int PlainPairVerdict(const ConvexShape2D& a, const ConvexShape2D& b) {
     return 0;
 }
 
-// A circle whose centre lies in an upright box (its sides included) overlaps it: the general
-// test finds the centre inside and a depth of at least the radius.
-bool CentreInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box) {
-    if (circle.count != 1 || box.count != 4 || !(circle.radius + box.radius > 0.0f)) return false;
+// Whether a circle and an upright box overlap as the separation sees them, without its normal
+// and contact point: 1 they do, -1 they do not, 0 the separation must say. A centre in the box
+// (its sides included) overlaps: the separation finds it inside, with a depth of at least the
+// radius. A centre outside gives the separation's own distance, worked out the same way.
+int CircleInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box, float& distance) {
+    if (circle.count != 1 || box.count != 4) return 0;
     Vector2 lo, hi;
+    if (!UprightBox(box, lo, hi)) return 0;
     const Vector2 c = circle.points[0];
-    return UprightBox(box, lo, hi) && c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y;
+    const float radii = circle.radius + box.radius;
+    if (c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y) return radii > 0.0f ? 1 : 0;
+    Vector2 onBox;
+    float apart;
+    if (!OutsideUprightBox(c, lo, hi, onBox, apart)) return 0;
+    distance = apart - radii;
+    return distance < 0.0f ? 1 : -1;
 }
 } // namespace
 
@@ -486,8 +495,12 @@ bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& 
     Rect2 swept = a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size));
     if (!swept.Intersects(b.bounds)) return false;
     // Overlapping where it starts (a shot inside a creature, a creature in a cone): no depth needed.
-    if (a.count == 1 ? CentreInUprightBox(a, b) : b.count == 1 ? CentreInUprightBox(b, a) : PlainPairVerdict(a, b) > 0)
-        return true;
+    // A circle and a box apart by more than the motion never meet (the cast's own first look).
+    float apart = 0.0f;
+    const bool circle = a.count == 1 || b.count == 1;
+    const int verdict = !circle ? PlainPairVerdict(a, b) : a.count == 1 ? CircleInUprightBox(a, b, apart) : CircleInUprightBox(b, a, apart);
+    if (verdict > 0) return true;
+    if (verdict < 0 && circle && apart * apart > motion.LengthSquared()) return false;
     const Separation sep = Separate(a, b);
     if (sep.distance < 0.0f) return true;
     CastHit hit;
