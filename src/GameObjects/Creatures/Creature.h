@@ -174,7 +174,8 @@ public:
     bool IsPaladinBuffed = false;
     // Base source keys that already took a shield pip.
     std::vector<DamageSourceKey> ShieldSources;
-    // The timed effects on the creature, in the order they were put on.
+    // The timed effects on the creature, in the order they were put on. Only the creature
+    // changes the list: it keeps each debuff's time beside it, index for index.
     std::vector<Debuff*> Debuffs;
     // The immunity counter of the layout (none for a creature made without it).
     ImmuneTimers* ImmTimers = nullptr;
@@ -409,6 +410,11 @@ private:
     void ClearDebuffs();
     // A debuff freed behind the creature's back leaves the list.
     void ForgetDebuff(Debuff* debuff);
+    // Takes the debuff at that place off the list, with its time handed back to it.
+    void TakeDebuffOff(std::size_t index);
+    // The time entry of a listed debuff, or none.
+    Debuff::TimeEntry* FindDebuffTime(const Debuff* debuff);
+    const Debuff::TimeEntry* FindDebuffTime(const Debuff* debuff) const;
     // Stops the animation player and the sprite (the creature holds its frame).
     void Freeze();
     // One fixed-rate step of a push or pull, and its end.
@@ -466,6 +472,9 @@ private:
     DebuffClock* _DebuffClock = nullptr;
     // Set while the debuff pass runs: cleared if the creature is freed under it.
     bool* _DebuffPassAlive = nullptr;
+    // The debuffs' times, index for index with Debuffs: all the debuff pass reads of a debuff
+    // whose frame only counts time.
+    std::vector<Debuff::TimeEntry> _DebuffTimes;
     double _PushGuard = 0.0;
     double _PushClock = 0.0;
     bool _Pull = false;

@@ -286,16 +286,16 @@ TEST_F(CreatureDebuffFrameTest, ADebuffCountsFromTheFrameItsOwnNodeWouldHaveStar
         match->Step();
         if (frame == 3) {
             ASSERT_TRUE(between && inTick && early && late);
-            EXPECT_NEAR(between->Elapsed, dt, 1e-12) << "given between frames";
-            EXPECT_NEAR(inTick->Elapsed, dt, 1e-12) << "given in a physics tick";
-            EXPECT_EQ(early->Elapsed, 0.0) << "given in the pass before the creature";
-            EXPECT_EQ(late->Elapsed, 0.0) << "given in the pass after the creature";
+            EXPECT_NEAR(between->GetElapsed(), dt, 1e-12) << "given between frames";
+            EXPECT_NEAR(inTick->GetElapsed(), dt, 1e-12) << "given in a physics tick";
+            EXPECT_EQ(early->GetElapsed(), 0.0) << "given in the pass before the creature";
+            EXPECT_EQ(late->GetElapsed(), 0.0) << "given in the pass after the creature";
         }
     }
-    EXPECT_NEAR(between->Elapsed, 2 * dt, 1e-12);
-    EXPECT_NEAR(inTick->Elapsed, 2 * dt, 1e-12);
-    EXPECT_NEAR(early->Elapsed, dt, 1e-12);
-    EXPECT_NEAR(late->Elapsed, dt, 1e-12);
+    EXPECT_NEAR(between->GetElapsed(), 2 * dt, 1e-12);
+    EXPECT_NEAR(inTick->GetElapsed(), 2 * dt, 1e-12);
+    EXPECT_NEAR(early->GetElapsed(), dt, 1e-12);
+    EXPECT_NEAR(late->GetElapsed(), dt, 1e-12);
     for (const Debuff* d : a->Debuffs) EXPECT_FALSE(d->IsProcessing()) << "advanced by the creature, not in the frame";
 }
 
@@ -318,29 +318,29 @@ TEST_F(CreatureDebuffFrameTest, APauseFromATickHoldsTheDebuffsBehindIt) {
     });
     double behindAtPause = -1.0, otherAtPause = -1.0;
     for (frame = 1; frame <= 90 && ticks == 0; ++frame) {
-        behindAtPause = behind->Elapsed;
-        otherAtPause = other->Elapsed;
+        behindAtPause = behind->GetElapsed();
+        otherAtPause = other->GetElapsed();
         match->Step();
     }
     ASSERT_EQ(ticks, 1);
     ASSERT_TRUE(tree.IsPaused());
-    EXPECT_EQ(behind->Elapsed, behindAtPause) << "behind the tick on the same creature";
-    EXPECT_EQ(other->Elapsed, otherAtPause) << "on a creature after it";
-    const double held = first->Elapsed;
+    EXPECT_EQ(behind->GetElapsed(), behindAtPause) << "behind the tick on the same creature";
+    EXPECT_EQ(other->GetElapsed(), otherAtPause) << "on a creature after it";
+    const double held = first->GetElapsed();
     match->Step(5);
-    EXPECT_EQ(first->Elapsed, held);
-    EXPECT_EQ(behind->Elapsed, behindAtPause);
+    EXPECT_EQ(first->GetElapsed(), held);
+    EXPECT_EQ(behind->GetElapsed(), behindAtPause);
     tree.SetPaused(false);
     match->Step();
-    EXPECT_NEAR(first->Elapsed, held + 1.0 / 60.0, 1e-12);
-    EXPECT_NEAR(behind->Elapsed, behindAtPause + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(first->GetElapsed(), held + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(behind->GetElapsed(), behindAtPause + 1.0 / 60.0, 1e-12);
     b->SetProcessMode(Engine::ProcessMode::Disabled);
-    const double bHeld = other->Elapsed;
+    const double bHeld = other->GetElapsed();
     match->Step(3);
-    EXPECT_EQ(other->Elapsed, bHeld) << "a creature switched off";
+    EXPECT_EQ(other->GetElapsed(), bHeld) << "a creature switched off";
     b->SetProcessMode(Engine::ProcessMode::Inherit);
     match->Step();
-    EXPECT_NEAR(other->Elapsed, bHeld + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(other->GetElapsed(), bHeld + 1.0 / 60.0, 1e-12);
 }
 
 } // namespace
