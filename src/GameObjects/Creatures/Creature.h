@@ -140,6 +140,22 @@ public:
     CreatureSpawnType SpawnType = CreatureSpawnType::Default;
     double Health = 1.0;
     double MaxHealth = 1.0;
+
+private:
+    // What every step of the walk reads first, beside the health and the position.
+    CreatureState _State = CreatureState::Idle;
+    // A gravity pull is among the debuffs.
+    bool _Gravity = false;
+    bool _KilledEmitted = false;
+
+public:
+    // A disabling debuff is on the creature.
+    bool IsDisabled = false;
+
+private:
+    double _PushGuard = 0.0;
+
+public:
     std::int64_t ParentId = -1;
     // The kind's key in the creature table ("" for an empty creature).
     std::string Key;
@@ -163,8 +179,6 @@ public:
     // Combined slow and damage-taken increase of the debuffs, fractions.
     double SpeedReductionPercent = 0.0;
     double IncreasedDamageTakenPercent = 0.0;
-    // A disabling debuff is on the creature.
-    bool IsDisabled = false;
     // Divisor of displacement strength.
     double Weight = 1.0;
     // Whether touching the objective starts the attack.
@@ -457,15 +471,11 @@ private:
     // Counts the leases, so a return noted in one life is not carried out in the next.
     std::uint32_t _LeaseSerial = 0;
 
-    CreatureState _State = CreatureState::Idle;
     double _Armor = 0.0;
     std::int64_t _Shield = 0;
     bool _KeepId = false;
-    bool _KilledEmitted = false;
     bool _AttackReady = true;
     bool _SpriteUnpooled = false;
-    // A gravity pull is among the debuffs.
-    bool _Gravity = false;
     // One bit per debuff kind in the list (DebuffKindBit), kept with the list.
     std::uint32_t _HeldDebuffKinds = 0;
     // Advances the debuffs (made with the first one; resting while there are none).
@@ -475,7 +485,6 @@ private:
     // The debuffs' times, index for index with Debuffs: all the debuff pass reads of a debuff
     // whose frame only counts time.
     std::vector<Debuff::TimeEntry> _DebuffTimes;
-    double _PushGuard = 0.0;
     double _PushClock = 0.0;
     bool _Pull = false;
     Engine::Vector2 _PullTarget{};
