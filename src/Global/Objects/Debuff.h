@@ -1,9 +1,9 @@
 // A timed effect on a creature: frozen or stunned, slowed, pulled by a gravity well, cursed to
 // take more damage, bleeding or burning. A small sprite (the effect's image, if any) that
 // becomes a child of its creature and leaves when it expires; the creature advances its
-// debuffs with the frame's game time in one pass (DebuffClock.h), and keeps the list and the
-// combined values its walk and intake read (Creature.h). A debuff on no creature counts its
-// own time.
+// debuffs with the frame's game time in one pass (DebuffClock.h), and keeps the list, each
+// debuff's time (TimeEntry) and the combined values its walk and intake read (Creature.h). A
+// debuff on no creature counts its own time.
 // Relies on the creature's intake for the damage ticks and on the match for their numbers.
 #pragma once
 
@@ -118,9 +118,10 @@ public:
     static bool IsAnyDisabling(std::span<Debuff* const> debuffs);
     static bool IsAnyGravity(std::span<Debuff* const> debuffs);
 
-    // One frame of the debuff's life, with the frame's game time: its creature's debuff pass
-    // calls it from the first frame after it came (as the tree would have called the debuff's
-    // own node); a debuff on no creature calls it itself.
+    // One frame of the debuff's life, with the frame's game time: a debuff on no creature calls
+    // it itself. Its creature's debuff pass runs the same frame from the first frame after it
+    // came (as the tree would have called the debuff's own node), with the time it keeps for
+    // it; called from outside on a debuff on a creature, it takes its time back first.
     void Advance(double delta);
 
     // The creature it is on, or none.
