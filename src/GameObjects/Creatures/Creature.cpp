@@ -1116,7 +1116,6 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     // now (a creature out of the world runs no pass before it is back, and then its debuffs
     // with it).
     Debuff::TimeEntry time;
-    time.debuff = debuff;
     const Engine::SceneTree* tree = GetTree();
     time.lastPass = tree ? tree->GetProcessPassCount() : 0;
     debuff->WriteTime(time);
@@ -1278,8 +1277,7 @@ void Creature::AdvanceDebuffs(double delta) {
     bool alive = true;
     bool* outer = nullptr;
     std::size_t i = 0;
-    // The entries only: the list of debuffs is not read in a frame that only counts time.
-    while (i < _DebuffTimes.size()) {
+    while (i < Debuffs.size()) {
         Debuff::TimeEntry& time = _DebuffTimes[i];
         if (time.lastPass >= pass) {
             ++i;
@@ -1299,7 +1297,7 @@ void Creature::AdvanceDebuffs(double delta) {
             outer = _DebuffPassAlive;
             _DebuffPassAlive = &alive;
         }
-        Debuff* d = time.debuff;
+        Debuff* d = Debuffs[i];
         if (d->_TimeOnCreature) {
             d->ReadTime(time);
             d->_TimeOnCreature = false;
@@ -1324,11 +1322,11 @@ void Creature::AdvanceDebuffs(double delta) {
         }
         // The list changed under the tick (an expiry, a removal, a death): from the start again,
         // past every debuff already advanced in this pass.
-        if (i < _DebuffTimes.size() && _DebuffTimes[i].debuff == d) ++i;
+        if (i < Debuffs.size() && Debuffs[i] == d) ++i;
         else i = 0;
     }
     if (watching) _DebuffPassAlive = outer;
-    if (_DebuffTimes.empty() && _DebuffClock) _DebuffClock->Rest();
+    if (Debuffs.empty() && _DebuffClock) _DebuffClock->Rest();
 }
 
 void Creature::TakeDebuffOff(std::size_t index) {

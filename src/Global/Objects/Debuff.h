@@ -143,7 +143,6 @@ private:
     // elapsed time and its tick timer live here, and a frame with nothing else to do (no
     // expiry, no tick, no slow still easing, no pull) changes only this.
     struct TimeEntry {
-        Debuff* debuff = nullptr;
         // The tree's process pass in which it came to its creature or was last advanced: it is
         // advanced from the next one on, once a pass.
         std::uint64_t lastPass = 0;
@@ -175,8 +174,7 @@ private:
     // One frame on the debuff's own fields, its time with them: the time, the expiry, the
     // easing slow, the pull, the ticks.
     void Step(double delta);
-    // Its time handed to the creature's entry (all but the debuff and lastPass), or taken back
-    // from it.
+    // Its time handed to the creature's entry (all but lastPass), or taken back from it.
     void WriteTime(TimeEntry& t) const;
     void ReadTime(const TimeEntry& t);
     // The gravity pull of this frame; false when the creature left the range.
