@@ -37,7 +37,7 @@ int ImmuneTimers::get_debuff_count(int type) const {
 int ImmuneTimers::apply_debuff(int type) {
     Kind* k = Find(type, "apply_debuff");
     if (!k) return 0;
-    k->idle = 0.0;
+    _Idle[static_cast<std::size_t>(type)] = 0.0;
     if (k->immune) return 0;
     ++k->count;
     _Counting |= std::uint64_t{1} << type;
@@ -60,6 +60,7 @@ void ImmuneTimers::set_showed(int type, bool showed) {
 
 void ImmuneTimers::clear() {
     _Kinds.clear();
+    _Idle.fill(0.0);
     _Counting = 0;
     SetProcess(false);
 }
@@ -67,12 +68,12 @@ void ImmuneTimers::clear() {
 void ImmuneTimers::Advance(double delta) {
     if (!(delta > 0.0)) return;
     for (std::uint64_t left = _Counting; left != 0; left &= left - 1) {
-        const int type = std::countr_zero(left);
-        Kind& k = _Kinds[static_cast<std::size_t>(type)];
-        k.idle += delta;
-        if (k.idle >= ForgetAfterSeconds) {
-            k.count = 0;
-            k.idle = 0.0;
+        const auto type = static_cast<std::size_t>(std::countr_zero(left));
+        double& idle = _Idle[type];
+        idle += delta;
+        if (idle >= ForgetAfterSeconds) {
+            _Kinds[type].count = 0;
+            idle = 0.0;
             _Counting &= ~(std::uint64_t{1} << type);
         }
     }

@@ -3,6 +3,7 @@
 // A child node of the creature, so its clock is game time and stands still with the creature.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,6 @@ protected:
 private:
     struct Kind {
         int count = 0;
-        double idle = 0.0;
         bool immune = false;
         bool showed = false;
     };
@@ -48,5 +48,8 @@ private:
 
     std::vector<Kind> _Kinds;
     // One bit per kind whose count is above 0: a frame visits only the kinds counting down.
-    std::uint64_t _Counting = 0;
+    // Beside it, each kind's game time since its last application: a frame reads one cache line
+    // for the kinds that creatures are pushed, pulled, slowed and stunned with.
+    alignas(64) std::uint64_t _Counting = 0;
+    std::array<double, MaxKinds> _Idle{};
 };

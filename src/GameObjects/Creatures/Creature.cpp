@@ -166,8 +166,11 @@ Creature::Creature() : Engine::KinematicBody2D("Creature") {
 Creature::~Creature() {
     // The debuffs are children and go with the node: none may reach back into this creature.
     if (_DebuffPassAlive) *_DebuffPassAlive = false;
-    for (Debuff* d : Debuffs) d->DetachFromCreature();
-    Debuffs.clear();
+    while (!Debuffs.empty()) {
+        Debuff* d = Debuffs.back();
+        TakeDebuffOff(Debuffs.size() - 1);
+        d->DetachFromCreature();
+    }
 }
 
 void Creature::BuildParts() {
@@ -1104,13 +1107,22 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     PlaceDebuffClock();
     if (owned) AddChild(std::move(owned));
     else AddChild(debuff);
-    Debuffs.push_back(debuff);
-    _HeldDebuffKinds |= DebuffKindBit(debuff->Type);
     // 6. Bigger creatures wear bigger effects; a boss shakes them off sooner.
     const Engine::Vector2 scale = GetScale() * 0.8f;
     debuff->SetScale({std::clamp(scale.x, 1.0f, 2.0f), std::clamp(scale.y, 1.0f, 2.0f)});
     if (IsBoss()) debuff->TimeToExpireSecs *= 1.0 - Debuff::BossDurationPenalty;
     debuff->Duration = debuff->TimeToExpireSecs;
+    // From here on the creature keeps its time. It is advanced from the first pass begun after
+    // now (a creature out of the world runs no pass before it is back, and then its debuffs
+    // with it).
+    Debuff::TimeEntry time;
+    const Engine::SceneTree* tree = GetTree();
+    time.lastPass = tree ? tree->GetProcessPassCount() : 0;
+    debuff->WriteTime(time);
+    Debuffs.push_back(debuff);
+    _DebuffTimes.push_back(time);
+    debuff->_TimeOnCreature = true;
+    _HeldDebuffKinds |= DebuffKindBit(debuff->Type);
 }
 
 bool Creature::AdmitDebuff(int kind, int& earlier) {
@@ -1200,11 +1212,12 @@ bool Creature::ApplyStun(double duration) { return ApplyDebuff(Debuff::Stunned, 
 
 Debuff* Creature::ApplyBleed(std::int64_t stacks, bool refresh) {
     Debuff* bleed = nullptr;
-    for (Debuff* d : Debuffs)
-        if (d->Type == Debuff::Bleed) {
-            bleed = d;
-            break;
-        }
+    if (_HeldDebuffKinds & DebuffKindBit(Debuff::Bleed))
+        for (Debuff* d : Debuffs)
+            if (d->Type == Debuff::Bleed) {
+                bleed = d;
+                break;
+            }
     if (!bleed) {
         std::unique_ptr<Debuff> made = Debuff::Create(Debuff::Bleed, {{"Stacks", stacks}});
         bleed = made.get();
@@ -1219,11 +1232,12 @@ Debuff* Creature::ApplyBleed(std::int64_t stacks, bool refresh) {
 Debuff* Creature::ApplyBurn(double damage, std::int64_t stacks, bool refresh) {
     const double share = std::max(Debuff::BurnDamagePortion * damage, 1.0);
     Debuff* burn = nullptr;
-    for (Debuff* d : Debuffs)
-        if (d->Type == Debuff::Burning) {
-            burn = d;
-            break;
-        }
+    if (_HeldDebuffKinds & DebuffKindBit(Debuff::Burning))
+        for (Debuff* d : Debuffs)
+            if (d->Type == Debuff::Burning) {
+                burn = d;
+                break;
+            }
     if (!burn) {
         std::unique_ptr<Debuff> made = Debuff::Create(Debuff::Burning, {{"Stacks", stacks}});
         burn = made.get();
@@ -1255,29 +1269,50 @@ void Creature::AdvanceDebuffs(double delta) {
     // node into its process list only before the next pass.
     const Engine::SceneTree* const tree = GetTree();
     const std::uint64_t pass = tree->GetProcessPassCount();
-    // What lets the creature run now: a tick that changes any of it asks again.
-    bool paused = tree->IsPaused();
-    Engine::ProcessMode mode = GetEffectiveProcessMode();
+    // What lets the creature run now, taken before the first debuff with more to do than count
+    // its time: a tick that changes any of it asks again.
+    bool watching = false;
+    bool paused = false;
+    Engine::ProcessMode mode = Engine::ProcessMode::Inherit;
     bool alive = true;
-    bool* const outer = _DebuffPassAlive;
-    _DebuffPassAlive = &alive;
+    bool* outer = nullptr;
     std::size_t i = 0;
     while (i < Debuffs.size()) {
+        Debuff::TimeEntry& time = _DebuffTimes[i];
+        if (time.lastPass >= pass) {
+            ++i;
+            continue;
+        }
+        time.lastPass = pass;
+        // Most debuffs only count their time in a frame, in their entry here: only one with
+        // more to do is touched, and runs its frame in full.
+        if (Debuff::CountTimeOnly(time, delta)) {
+            ++i;
+            continue;
+        }
+        if (!watching) {
+            watching = true;
+            paused = tree->IsPaused();
+            mode = GetEffectiveProcessMode();
+            outer = _DebuffPassAlive;
+            _DebuffPassAlive = &alive;
+        }
         Debuff* d = Debuffs[i];
-        if (d->_ArrivedPass >= pass || d->_AdvancedPass == pass) {
-            ++i;
-            continue;
+        if (d->_TimeOnCreature) {
+            d->ReadTime(time);
+            d->_TimeOnCreature = false;
         }
-        d->_AdvancedPass = pass;
-        // Most debuffs only count their time in a frame: only one with more to do runs its
-        // frame in full.
-        if (d->CountTimeOnly(delta)) {
-            ++i;
-            continue;
-        }
-        d->Advance(delta);
+        d->Step(delta);
         // Freed under the tick: nothing of it is left to touch.
         if (!alive) return;
+        // Still on: the creature keeps its time again (looked for by address only, since a
+        // debuff freed under the tick has left the list).
+        const auto at = std::find(Debuffs.begin(), Debuffs.end(), d);
+        if (at != Debuffs.end() && !d->_TimeOnCreature) {
+            Debuff::TimeEntry& kept = _DebuffTimes[static_cast<std::size_t>(at - Debuffs.begin())];
+            d->WriteTime(kept);
+            d->_TimeOnCreature = true;
+        }
         // Out of the world (sent back to its pool), paused or switched off by the tick: the
         // rest of its debuffs wait, as their own nodes would have.
         if (GetTree() != tree || tree->IsPaused() != paused || GetEffectiveProcessMode() != mode) {
@@ -1290,14 +1325,33 @@ void Creature::AdvanceDebuffs(double delta) {
         if (i < Debuffs.size() && Debuffs[i] == d) ++i;
         else i = 0;
     }
-    _DebuffPassAlive = outer;
+    if (watching) _DebuffPassAlive = outer;
     if (Debuffs.empty() && _DebuffClock) _DebuffClock->Rest();
+}
+
+void Creature::TakeDebuffOff(std::size_t index) {
+    Debuff* d = Debuffs[index];
+    if (d->_TimeOnCreature) {
+        d->ReadTime(_DebuffTimes[index]);
+        d->_TimeOnCreature = false;
+    }
+    Debuffs.erase(Debuffs.begin() + static_cast<std::ptrdiff_t>(index));
+    _DebuffTimes.erase(_DebuffTimes.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+Debuff::TimeEntry* Creature::FindDebuffTime(const Debuff* debuff) {
+    const auto it = std::find(Debuffs.begin(), Debuffs.end(), debuff);
+    return it == Debuffs.end() ? nullptr : &_DebuffTimes[static_cast<std::size_t>(it - Debuffs.begin())];
+}
+
+const Debuff::TimeEntry* Creature::FindDebuffTime(const Debuff* debuff) const {
+    return const_cast<Creature*>(this)->FindDebuffTime(debuff);
 }
 
 void Creature::_OnDebuffExpired(Debuff* debuff) {
     const auto it = std::find(Debuffs.begin(), Debuffs.end(), debuff);
     if (it == Debuffs.end()) return;
-    Debuffs.erase(it);
+    TakeDebuffOff(static_cast<std::size_t>(it - Debuffs.begin()));
     debuff->DetachFromCreature();
     RefreshDebuffValues();
     if (_AnimationPlayer) _AnimationPlayer->Play("RESET");
@@ -1313,7 +1367,7 @@ void Creature::RemoveDebuffsFromSource(const Debuff::SourceRef& source, bool fre
     for (std::size_t i = Debuffs.size(); i-- > 0;) {
         Debuff* d = Debuffs[i];
         if (d->Source.Id() != source.Id()) continue;
-        Debuffs.erase(Debuffs.begin() + static_cast<std::ptrdiff_t>(i));
+        TakeDebuffOff(i);
         d->DetachFromCreature();
         d->Expired.DisconnectReceiver(this);
         removed = true;
@@ -1352,6 +1406,14 @@ bool Creature::HasDebuff(std::string_view name) const {
 void Creature::ClearDebuffs() {
     if (Debuffs.empty()) return;
     // Taken out first: nothing below may find a half-emptied list.
+    for (std::size_t i = 0; i < Debuffs.size(); ++i) {
+        Debuff* d = Debuffs[i];
+        if (d->_TimeOnCreature) {
+            d->ReadTime(_DebuffTimes[i]);
+            d->_TimeOnCreature = false;
+        }
+    }
+    _DebuffTimes.clear();
     std::vector<Debuff*> gone;
     gone.swap(Debuffs);
     _HeldDebuffKinds = 0;
@@ -1373,6 +1435,7 @@ void Creature::ClearDebuffs() {
 void Creature::ForgetDebuff(Debuff* debuff) {
     const auto it = std::find(Debuffs.begin(), Debuffs.end(), debuff);
     if (it == Debuffs.end()) return;
+    _DebuffTimes.erase(_DebuffTimes.begin() + (it - Debuffs.begin()));
     Debuffs.erase(it);
     RefreshDebuffValues();
 }

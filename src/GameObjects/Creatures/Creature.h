@@ -140,6 +140,22 @@ public:
     CreatureSpawnType SpawnType = CreatureSpawnType::Default;
     double Health = 1.0;
     double MaxHealth = 1.0;
+
+private:
+    // What every step of the walk reads first, beside the health and the position.
+    CreatureState _State = CreatureState::Idle;
+    // A gravity pull is among the debuffs.
+    bool _Gravity = false;
+    bool _KilledEmitted = false;
+
+public:
+    // A disabling debuff is on the creature.
+    bool IsDisabled = false;
+
+private:
+    double _PushGuard = 0.0;
+
+public:
     std::int64_t ParentId = -1;
     // The kind's key in the creature table ("" for an empty creature).
     std::string Key;
@@ -163,8 +179,6 @@ public:
     // Combined slow and damage-taken increase of the debuffs, fractions.
     double SpeedReductionPercent = 0.0;
     double IncreasedDamageTakenPercent = 0.0;
-    // A disabling debuff is on the creature.
-    bool IsDisabled = false;
     // Divisor of displacement strength.
     double Weight = 1.0;
     // Whether touching the objective starts the attack.
@@ -174,7 +188,8 @@ public:
     bool IsPaladinBuffed = false;
     // Base source keys that already took a shield pip.
     std::vector<DamageSourceKey> ShieldSources;
-    // The timed effects on the creature, in the order they were put on.
+    // The timed effects on the creature, in the order they were put on. Only the creature
+    // changes the list: it keeps each debuff's time beside it, index for index.
     std::vector<Debuff*> Debuffs;
     // The immunity counter of the layout (none for a creature made without it).
     ImmuneTimers* ImmTimers = nullptr;
@@ -409,6 +424,11 @@ private:
     void ClearDebuffs();
     // A debuff freed behind the creature's back leaves the list.
     void ForgetDebuff(Debuff* debuff);
+    // Takes the debuff at that place off the list, with its time handed back to it.
+    void TakeDebuffOff(std::size_t index);
+    // The time entry of a listed debuff, or none.
+    Debuff::TimeEntry* FindDebuffTime(const Debuff* debuff);
+    const Debuff::TimeEntry* FindDebuffTime(const Debuff* debuff) const;
     // Stops the animation player and the sprite (the creature holds its frame).
     void Freeze();
     // One fixed-rate step of a push or pull, and its end.
@@ -451,22 +471,20 @@ private:
     // Counts the leases, so a return noted in one life is not carried out in the next.
     std::uint32_t _LeaseSerial = 0;
 
-    CreatureState _State = CreatureState::Idle;
     double _Armor = 0.0;
     std::int64_t _Shield = 0;
     bool _KeepId = false;
-    bool _KilledEmitted = false;
     bool _AttackReady = true;
     bool _SpriteUnpooled = false;
-    // A gravity pull is among the debuffs.
-    bool _Gravity = false;
     // One bit per debuff kind in the list (DebuffKindBit), kept with the list.
     std::uint32_t _HeldDebuffKinds = 0;
     // Advances the debuffs (made with the first one; resting while there are none).
     DebuffClock* _DebuffClock = nullptr;
     // Set while the debuff pass runs: cleared if the creature is freed under it.
     bool* _DebuffPassAlive = nullptr;
-    double _PushGuard = 0.0;
+    // The debuffs' times, index for index with Debuffs: all the debuff pass reads of a debuff
+    // whose frame only counts time.
+    std::vector<Debuff::TimeEntry> _DebuffTimes;
     double _PushClock = 0.0;
     bool _Pull = false;
     Engine::Vector2 _PullTarget{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "Engine/Core/SceneTree.h"
@@ -195,17 +196,55 @@ double Debuff::BleedTickDamage(double maxHealth, std::int64_t stacks) {
 }
 
 std::int64_t Debuff::AddBleed(std::int64_t stacks, bool refresh) {
+    Debuff::TimeEntry* const kept = _TimeOnCreature ? _Creature->FindDebuffTime(this) : nullptr;
+    if (kept) ReadTime(*kept);
     _BleedStacks += stacks;
     _BleedTickDamage = BleedTickDamage(_Creature ? _Creature->MaxHealth : 0.0, _BleedStacks);
-    if (refresh) Elapsed = 0.0;
+    if (refresh) _Elapsed = 0.0;
+    // The stacks decide whether it ticks.
+    if (kept) WriteTime(*kept);
     return _BleedStacks;
 }
 
 std::int64_t Debuff::AddBurn(double damage, std::int64_t stacks, bool refresh) {
+    Debuff::TimeEntry* const kept = _TimeOnCreature ? _Creature->FindDebuffTime(this) : nullptr;
+    if (kept) ReadTime(*kept);
     _BurnStacks += stacks;
     _BurnTickDamage += damage;
-    if (refresh) Elapsed = 0.0;
+    if (refresh) _Elapsed = 0.0;
+    if (kept) WriteTime(*kept);
     return _BurnStacks;
+}
+
+double Debuff::GetElapsed() const {
+    if (_TimeOnCreature)
+        if (const TimeEntry* kept = _Creature->FindDebuffTime(this)) return kept->elapsed;
+    return _Elapsed;
+}
+
+void Debuff::SetElapsed(double elapsed) {
+    _Elapsed = elapsed;
+    if (!_TimeOnCreature) return;
+    if (TimeEntry* kept = _Creature->FindDebuffTime(this)) kept->elapsed = elapsed;
+}
+
+void Debuff::WriteTime(TimeEntry& t) const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    t.elapsed = _Elapsed;
+    t.timer = Type == Bleed ? _BleedTimer : Type == Burning ? _BurnTimer : 0.0;
+    t.tickAt = Type == Bleed && _BleedStacks > 0      ? BleedTickDamageEverySeconds
+               : Type == Burning && _BurnStacks > 0 ? BurnTickDamageEverySeconds
+                                                    : never;
+    // A pull, a slow still easing and a kind outside the table run every frame in full.
+    const bool everyFrame = _Expired || Type < 0 || Type >= 32 || Type == GravPull || _SpeedReductionPercent != _SpeedReductionEnd;
+    t.expireAt = everyFrame ? -never : TimeToExpireSecs;
+}
+
+void Debuff::ReadTime(const TimeEntry& t) {
+    _Elapsed = t.elapsed;
+    if (t.tickAt == std::numeric_limits<double>::infinity()) return;
+    if (Type == Bleed) _BleedTimer = t.timer;
+    else if (Type == Burning) _BurnTimer = t.timer;
 }
 
 double Debuff::GetTotalSpeedReductionPercent(std::span<Debuff* const> debuffs) {
@@ -246,14 +285,27 @@ bool Debuff::IsAnyGravity(std::span<Debuff* const> debuffs) {
 }
 
 void Debuff::Advance(double delta) {
+    // Advanced by someone else than its creature's pass: it takes its time back, and the
+    // creature's entry runs the next frame in full, which hands the time back to it.
+    if (_TimeOnCreature) {
+        if (TimeEntry* kept = _Creature->FindDebuffTime(this)) {
+            ReadTime(*kept);
+            kept->expireAt = -std::numeric_limits<double>::infinity();
+        }
+        _TimeOnCreature = false;
+    }
+    Step(delta);
+}
+
+void Debuff::Step(double delta) {
     if (_Expired) return;
-    Elapsed += delta;
-    if (Elapsed >= TimeToExpireSecs) {
+    _Elapsed += delta;
+    if (_Elapsed >= TimeToExpireSecs) {
         Expire();
         return;
     }
     if (_SpeedReductionPercent != _SpeedReductionEnd) {
-        const double t = Duration > 0.0 ? std::min(Elapsed / Duration, 1.0) : 1.0;
+        const double t = Duration > 0.0 ? std::min(_Elapsed / Duration, 1.0) : 1.0;
         _SpeedReductionPercent = _SpeedReductionStart + (_SpeedReductionEnd - _SpeedReductionStart) * t;
         _Slowed = _SpeedReductionPercent > 0.0;
     }
@@ -285,7 +337,7 @@ bool Debuff::PullStep() {
     // Only a walking creature feels the pull weaken or leaves it; otherwise it stands at its
     // maximum (the interpolation's start).
     if (!c || c->GetState() != CreatureState::Moving) return true;
-    const double timeFactor = _FullTimeValue > 0.0 ? std::clamp(Elapsed / _FullTimeValue, 0.0, 1.0) : 1.0;
+    const double timeFactor = _FullTimeValue > 0.0 ? std::clamp(_Elapsed / _FullTimeValue, 0.0, 1.0) : 1.0;
     const double decay = std::exp2(_EaseOutDecay * timeFactor);
     const Engine::Vector2 to = c->MapPosition() - _GravityCenter;
     const double distSq = static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y;
@@ -327,14 +379,13 @@ void Debuff::AttachTo(Creature* creature) {
     // The creature's pass advances it, from the first pass begun after now (a creature out of
     // the world runs no pass before it is back, and then its debuffs with it).
     SetProcess(false);
-    const Engine::SceneTree* tree = creature->GetTree();
-    _ArrivedPass = tree ? tree->GetProcessPassCount() : 0;
-    _AdvancedPass = 0;
     // An unmanaged debuff is its applier's: the creature's going never frees it.
     SetPooled(!Managed);
 }
 
 void Debuff::DetachFromCreature() {
+    // The creature took its time back before it let it go.
+    _TimeOnCreature = false;
     _Creature = nullptr;
     if (!Managed && !_Expired) SetProcess(true);
 }

@@ -1,9 +1,9 @@
 // A timed effect on a creature: frozen or stunned, slowed, pulled by a gravity well, cursed to
 // take more damage, bleeding or burning. A small sprite (the effect's image, if any) that
 // becomes a child of its creature and leaves when it expires; the creature advances its
-// debuffs with the frame's game time in one pass (DebuffClock.h), and keeps the list and the
-// combined values its walk and intake read (Creature.h). A debuff on no creature counts its
-// own time.
+// debuffs with the frame's game time in one pass (DebuffClock.h), and keeps the list, each
+// debuff's time (TimeEntry) and the combined values its walk and intake read (Creature.h). A
+// debuff on no creature counts its own time.
 // Relies on the creature's intake for the damage ticks and on the match for their numbers.
 #pragma once
 
@@ -79,10 +79,15 @@ public:
     SourceRef Source;
 
     // ---- time (game seconds) ----
+    // Read by its creature when it is put on (and after each frame it runs in full): set it
+    // before the debuff is applied.
     double TimeToExpireSecs = 1.0;
     // The base of the slow's interpolation (the time to expire once attached).
     double Duration = 1.0;
-    double Elapsed = 0.0;
+    // The time it has been on. While it is on a creature, the creature keeps this (see
+    // TimeEntry); both calls see and change the current value at any moment.
+    double GetElapsed() const;
+    void SetElapsed(double elapsed);
 
     // Adds bleed stacks and recomputes the tick damage from the creature's maximum health;
     // with refresh the full time starts again. The new stack count.
@@ -113,9 +118,10 @@ public:
     static bool IsAnyDisabling(std::span<Debuff* const> debuffs);
     static bool IsAnyGravity(std::span<Debuff* const> debuffs);
 
-    // One frame of the debuff's life, with the frame's game time: its creature's debuff pass
-    // calls it from the first frame after it came (as the tree would have called the debuff's
-    // own node); a debuff on no creature calls it itself.
+    // One frame of the debuff's life, with the frame's game time: a debuff on no creature calls
+    // it itself. Its creature's debuff pass runs the same frame from the first frame after it
+    // came (as the tree would have called the debuff's own node), with the time it keeps for
+    // it; called from outside on a debuff on a creature, it takes its time back first.
     void Advance(double delta);
 
     // The creature it is on, or none.
@@ -131,32 +137,56 @@ protected:
 
 private:
     friend class Creature;
+    // What a creature keeps of each of its debuffs, beside its list (index for index), so that
+    // its debuff pass reads a few bytes per debuff instead of the debuff: the pass it came in or
+    // was last advanced in, and the debuff's clock. While the debuff is on the creature its
+    // elapsed time and its tick timer live here, and a frame with nothing else to do (no
+    // expiry, no tick, no slow still easing, no pull) changes only this.
+    struct TimeEntry {
+        // The tree's process pass in which it came to its creature or was last advanced: it is
+        // advanced from the next one on, once a pass.
+        std::uint64_t lastPass = 0;
+        double elapsed = 0.0;
+        // The elapsed time at which it expires, or -inf while each of its frames runs in full.
+        double expireAt = 0.0;
+        // The bleed's or burn's tick timer, and the value at which it ticks (+inf for a debuff
+        // without ticks; its timer is then not read).
+        double timer = 0.0;
+        double tickAt = 0.0;
+    };
+    // The frame of a debuff whose frame only counts time: its time is counted in the entry and
+    // true comes back. Anything more (a tick, an expiry, a slow still easing, a pull) is left
+    // to the debuff's own frame: false, the entry unchanged.
+    static bool CountTimeOnly(TimeEntry& t, double delta) {
+        const double elapsed = t.elapsed + delta;
+        const double timer = t.timer + delta;
+        if (!(elapsed < t.expireAt) || !(timer < t.tickAt)) return false;
+        t.elapsed = elapsed;
+        t.timer = timer;
+        return true;
+    }
     // The creature attaches and detaches it (and forgets it when it is freed first). On a
     // creature it does not run in the frame itself; an applier's own debuff taken off alive
     // counts its own time again wherever it goes next.
     void AttachTo(Creature* creature);
     void DetachFromCreature();
     void Expire();
-    // The frame of a debuff whose frame is only its time (a stun, a curse, a slow at its end
-    // value, none expiring now): its time is counted and true comes back. Anything more (a pull,
-    // a tick to count to, an expiry, a slow still easing) is left to Advance: false.
-    bool CountTimeOnly(double delta) {
-        constexpr std::uint32_t everyFrame = 1u << GravPull | 1u << Bleed | 1u << Burning;
-        if (_Expired || Elapsed + delta >= TimeToExpireSecs || _SpeedReductionPercent != _SpeedReductionEnd) return false;
-        if (Type < 0 || Type >= 32 || (everyFrame >> Type & 1u) != 0) return false;
-        Elapsed += delta;
-        return true;
-    }
+    // One frame on the debuff's own fields, its time with them: the time, the expiry, the
+    // easing slow, the pull, the ticks.
+    void Step(double delta);
+    // Its time handed to the creature's entry (all but lastPass), or taken back from it.
+    void WriteTime(TimeEntry& t) const;
+    void ReadTime(const TimeEntry& t);
     // The gravity pull of this frame; false when the creature left the range.
     bool PullStep();
     void TickBleed(double delta);
     void TickBurn(double delta);
 
     Creature* _Creature = nullptr;
-    // The tree's process passes begun when it came to its creature (it is advanced from the
-    // next one on), and the last pass that advanced it.
-    std::uint64_t _ArrivedPass = 0;
-    std::uint64_t _AdvancedPass = 0;
+    double _Elapsed = 0.0;
+    // Its creature's entry holds its time (_Elapsed and the tick timer here are behind): set
+    // while it is on a creature, except while it runs its own frame.
+    bool _TimeOnCreature = false;
     bool _Expired = false;
     bool _Disabled = false;
     bool _Slowed = false;

@@ -20,6 +20,8 @@
 
 #include "Engine/Core/Node.h"
 #include "Engine/Core/SceneTree.h"
+#include "Engine/Files/BinaryReader.h"
+#include "Engine/Files/BinaryWriter.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "Global/Objects/Debuff.h"
 #include "Pools/CreaturePool.h"
@@ -286,16 +288,16 @@ TEST_F(CreatureDebuffFrameTest, ADebuffCountsFromTheFrameItsOwnNodeWouldHaveStar
         match->Step();
         if (frame == 3) {
             ASSERT_TRUE(between && inTick && early && late);
-            EXPECT_NEAR(between->Elapsed, dt, 1e-12) << "given between frames";
-            EXPECT_NEAR(inTick->Elapsed, dt, 1e-12) << "given in a physics tick";
-            EXPECT_EQ(early->Elapsed, 0.0) << "given in the pass before the creature";
-            EXPECT_EQ(late->Elapsed, 0.0) << "given in the pass after the creature";
+            EXPECT_NEAR(between->GetElapsed(), dt, 1e-12) << "given between frames";
+            EXPECT_NEAR(inTick->GetElapsed(), dt, 1e-12) << "given in a physics tick";
+            EXPECT_EQ(early->GetElapsed(), 0.0) << "given in the pass before the creature";
+            EXPECT_EQ(late->GetElapsed(), 0.0) << "given in the pass after the creature";
         }
     }
-    EXPECT_NEAR(between->Elapsed, 2 * dt, 1e-12);
-    EXPECT_NEAR(inTick->Elapsed, 2 * dt, 1e-12);
-    EXPECT_NEAR(early->Elapsed, dt, 1e-12);
-    EXPECT_NEAR(late->Elapsed, dt, 1e-12);
+    EXPECT_NEAR(between->GetElapsed(), 2 * dt, 1e-12);
+    EXPECT_NEAR(inTick->GetElapsed(), 2 * dt, 1e-12);
+    EXPECT_NEAR(early->GetElapsed(), dt, 1e-12);
+    EXPECT_NEAR(late->GetElapsed(), dt, 1e-12);
     for (const Debuff* d : a->Debuffs) EXPECT_FALSE(d->IsProcessing()) << "advanced by the creature, not in the frame";
 }
 
@@ -318,29 +320,122 @@ TEST_F(CreatureDebuffFrameTest, APauseFromATickHoldsTheDebuffsBehindIt) {
     });
     double behindAtPause = -1.0, otherAtPause = -1.0;
     for (frame = 1; frame <= 90 && ticks == 0; ++frame) {
-        behindAtPause = behind->Elapsed;
-        otherAtPause = other->Elapsed;
+        behindAtPause = behind->GetElapsed();
+        otherAtPause = other->GetElapsed();
         match->Step();
     }
     ASSERT_EQ(ticks, 1);
     ASSERT_TRUE(tree.IsPaused());
-    EXPECT_EQ(behind->Elapsed, behindAtPause) << "behind the tick on the same creature";
-    EXPECT_EQ(other->Elapsed, otherAtPause) << "on a creature after it";
-    const double held = first->Elapsed;
+    EXPECT_EQ(behind->GetElapsed(), behindAtPause) << "behind the tick on the same creature";
+    EXPECT_EQ(other->GetElapsed(), otherAtPause) << "on a creature after it";
+    const double held = first->GetElapsed();
     match->Step(5);
-    EXPECT_EQ(first->Elapsed, held);
-    EXPECT_EQ(behind->Elapsed, behindAtPause);
+    EXPECT_EQ(first->GetElapsed(), held);
+    EXPECT_EQ(behind->GetElapsed(), behindAtPause);
     tree.SetPaused(false);
     match->Step();
-    EXPECT_NEAR(first->Elapsed, held + 1.0 / 60.0, 1e-12);
-    EXPECT_NEAR(behind->Elapsed, behindAtPause + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(first->GetElapsed(), held + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(behind->GetElapsed(), behindAtPause + 1.0 / 60.0, 1e-12);
     b->SetProcessMode(Engine::ProcessMode::Disabled);
-    const double bHeld = other->Elapsed;
+    const double bHeld = other->GetElapsed();
     match->Step(3);
-    EXPECT_EQ(other->Elapsed, bHeld) << "a creature switched off";
+    EXPECT_EQ(other->GetElapsed(), bHeld) << "a creature switched off";
     b->SetProcessMode(Engine::ProcessMode::Inherit);
     match->Step();
-    EXPECT_NEAR(other->Elapsed, bHeld + 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(other->GetElapsed(), bHeld + 1.0 / 60.0, 1e-12);
+}
+
+// The creature keeps its debuffs' time beside their list: whoever asks for a debuff's time, at
+// any moment of the frame, or changes it, takes it off, frees it, reloads its creature or
+// advances it from outside, sees the time its own node would have had. The debuffs are given
+// on different frames, so that each one's time is its own.
+TEST_F(CreatureDebuffFrameTest, ATimeAskedMidFrameChangedTakenOffReloadedOrAdvancedFromOutsideIsItsOwn) {
+    Creature* a = Orc("A", 1.0e5, {-420.0f, 0.0f});
+    ASSERT_NE(a, nullptr);
+    match->Step();
+    const double dt = 1.0 / 60.0;
+    const auto frames = [dt](int n) { return n * dt; };
+    Engine::Node pit("SlimePit");
+    const auto give = [a](int kind, Debuff::SourceRef source = {}) {
+        EXPECT_TRUE(a->ApplyDebuff(kind, {{"TimeToExpireSecs", 30.0}}, source));
+        return a->Debuffs.back();
+    };
+    // Unmanaged: taken off alive, their applier keeps them.
+    auto slow = Debuff::Create(Debuff::Slowed, {{"TimeToExpireSecs", 30.0}}, &pit);
+    auto freed = Debuff::Create(Debuff::Cursed, {{"TimeToExpireSecs", 30.0}});
+    auto kept = Debuff::Create(Debuff::Cursed, {{"TimeToExpireSecs", 30.0}});
+    Debuff *curse = nullptr, *bleed = nullptr, *stun = nullptr, *late = nullptr;
+    double lateEarly = -1.0, lateLate = -1.0, curseAtTick = -1.0, slowAtTick = -1.0, bleedAtTick = -1.0;
+    std::vector<int> ticks;
+    auto early = std::make_unique<FrameHook>([&] {
+        if (frame == 10) lateEarly = late->GetElapsed();
+        if (frame == 80) a->RemoveDebuffsFromSource(&pit, false);
+    });
+    Engine::Node* earlyNode = early.get();
+    scene->AddChild(std::move(early));
+    scene->MoveChild(earlyNode, 0);
+    scene->AddChild(std::make_unique<FrameHook>([&] {
+        if (frame == 10) lateLate = late->GetElapsed();
+    }));
+    for (frame = 1; frame <= 149; ++frame) {
+        if (frame == 1) {
+            curse = give(Debuff::Cursed);
+            bleed = a->ApplyBleed(1);
+            ASSERT_TRUE(a->ApplyDebuff(*slow));
+            bleed->BleedDamageInflicted.Connect([&](Creature*, double, bool) {
+                ticks.push_back(frame);
+                if (frame != 60) return;
+                // In the middle of the creature's pass: the curse before the bleed has counted
+                // this frame, the slow behind it not yet.
+                curseAtTick = curse->GetElapsed();
+                slowAtTick = slow->GetElapsed();
+                bleedAtTick = bleed->GetElapsed();
+                late->SetElapsed(0.0);
+            });
+        }
+        if (frame == 3) {
+            ASSERT_TRUE(a->ApplyDebuff(*freed));
+        }
+        if (frame == 5) stun = give(Debuff::Stunned);
+        if (frame == 7) late = give(Debuff::Cursed);
+        if (frame == 9) {
+            ASSERT_TRUE(a->ApplyDebuff(*kept));
+        }
+        if (frame == 90) freed.reset(); // its applier frees it while it is on
+        if (frame == 100) curse->Advance(0.5);
+        if (frame == 130) a->ApplyBleed(1, true); // its time starts again, its tick timer goes on
+        match->Step();
+    }
+    EXPECT_NEAR(lateEarly, frames(3), 1e-9) << "asked in the pass before its creature";
+    EXPECT_NEAR(lateLate, frames(4), 1e-9) << "asked in the pass after its creature";
+    EXPECT_NEAR(curseAtTick, frames(60), 1e-9);
+    EXPECT_NEAR(slowAtTick, frames(59), 1e-9);
+    EXPECT_NEAR(bleedAtTick, frames(60), 1e-9);
+    EXPECT_EQ(ticks, (std::vector<int>{60, 120}));
+    EXPECT_NEAR(curse->GetElapsed(), frames(149) + 0.5, 1e-9) << "advanced from outside once";
+    EXPECT_NEAR(bleed->GetElapsed(), frames(20), 1e-9) << "given again with its time started again";
+    EXPECT_EQ(slow->GetCreature(), nullptr);
+    EXPECT_NEAR(slow->GetElapsed(), frames(79), 1e-9) << "taken off while only counting its time";
+    EXPECT_NEAR(stun->GetElapsed(), frames(145), 1e-9);
+    EXPECT_NEAR(late->GetElapsed(), frames(90), 1e-9) << "set in the middle of the pass, before its turn";
+    EXPECT_NEAR(kept->GetElapsed(), frames(141), 1e-9);
+    ASSERT_EQ(a->Debuffs, (std::vector<Debuff*>{curse, bleed, stun, late, kept.get()}));
+
+    // Saved and read back mid-life: the record holds no debuffs, so every one leaves the creature
+    // (the unmanaged one with its time) and the next ones count from their own first frame.
+    Engine::BinaryWriter record;
+    a->SaveState(record);
+    Engine::BinaryReader reader(record.GetBuffer());
+    ASSERT_EQ(a->LoadState(reader, 8), Engine::ErrorCode::Ok);
+    EXPECT_TRUE(a->Debuffs.empty());
+    EXPECT_EQ(kept->GetCreature(), nullptr);
+    EXPECT_NEAR(kept->GetElapsed(), frames(141), 1e-9);
+    Debuff* next = give(Debuff::Cursed);
+    for (frame = 150; frame <= 160; ++frame) match->Step();
+    EXPECT_NEAR(next->GetElapsed(), frames(11), 1e-9);
+    EXPECT_NEAR(kept->GetElapsed(), frames(141), 1e-9) << "off the creature, it is not counted";
+    EXPECT_NEAR(slow->GetElapsed(), frames(79), 1e-9);
+    EXPECT_EQ(ticks, (std::vector<int>{60, 120}));
 }
 
 } // namespace

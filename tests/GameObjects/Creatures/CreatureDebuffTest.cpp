@@ -103,7 +103,7 @@ TEST_F(CreatureDebuffTest, ABossShakesDebuffsOffAQuarterSoonerAndResistsRepeatsT
     match->RunFor(5.0);
     boss->ApplyBleed(1);
     EXPECT_DOUBLE_EQ(bleed->TimeToExpireSecs, 7.5);
-    EXPECT_DOUBLE_EQ(bleed->Elapsed, 0.0);
+    EXPECT_DOUBLE_EQ(bleed->GetElapsed(), 0.0);
 }
 
 TEST_F(CreatureDebuffTest, ABossReportHoldsItsBurnTicksButNotItsBleedTicks) {
@@ -214,7 +214,7 @@ TEST_F(CreatureDebuffTest, TheGravitySlowFallsWithDistanceAndTimeAndEndsOutOfRan
     // slow = 0.8 x (1 - d^2 / r^2) x max(0.75, 2^(-5 t / T)).
     for (const Sample& s : {Sample{0.0, 0.0f, 0.8}, Sample{0.2, 50.0f, 0.8 * 0.75 * std::exp2(-0.25)},
                             Sample{2.0, 50.0f, 0.8 * 0.75 * 0.75}}) {
-        pull->Elapsed = s.elapsed;
+        pull->SetElapsed(s.elapsed);
         orc->SetGlobalPosition(centre + Engine::Vector2{s.distance, 0.0f});
         pull->Advance(0.0);
         EXPECT_NEAR(pull->GetSpeedReductionPercent(), s.slow, 1e-6) << s.elapsed;

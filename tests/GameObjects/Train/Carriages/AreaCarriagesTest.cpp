@@ -124,7 +124,7 @@ TEST_F(AreaCarriagesTest, ACurseCarriageNeitherCursesNorRefreshesItsOwnCurseButA
     const auto later = DebuffsOf(*orc, Debuff::Cursed);
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0], curses[0]);
-    EXPECT_GT(later[0]->Elapsed, 4.0) << "not refreshed";
+    EXPECT_GT(later[0]->GetElapsed(), 4.0) << "not refreshed";
 
     auto* second = Place<Curse>("curse", 1, Origin + Engine::Vector2{0.0f, 100.0f});
     ASSERT_NE(second, nullptr);

@@ -74,7 +74,7 @@ TEST_F(ElectricCoilCarriageTest, AZapDamagesAndStunsButNeverStunsAStunnedCreatur
     match->Step(30);
     stun = DebuffOf(orc, Debuff::Stunned);
     ASSERT_NE(stun, nullptr);
-    const double elapsed = stun->Elapsed;
+    const double elapsed = stun->GetElapsed();
     ASSERT_GT(elapsed, 0.4);
     const auto stuns = [&] { return std::count_if(orc->Debuffs.begin(), orc->Debuffs.end(), [](const Debuff* d) { return d && d->Type == Debuff::Stunned; }); };
     ASSERT_NE(orc->ImmTimers, nullptr);
@@ -82,7 +82,7 @@ TEST_F(ElectricCoilCarriageTest, AZapDamagesAndStunsButNeverStunsAStunnedCreatur
     unit->OnZap(orc, disc);
     EXPECT_NEAR(Taken(orc), 54.0, 1e-9) << "the stunned creature is still damaged";
     EXPECT_EQ(DebuffOf(orc, Debuff::Stunned), stun);
-    EXPECT_DOUBLE_EQ(stun->Elapsed, elapsed) << "and not stunned again";
+    EXPECT_DOUBLE_EQ(stun->GetElapsed(), elapsed) << "and not stunned again";
     EXPECT_DOUBLE_EQ(stun->TimeToExpireSecs, 1.5);
     EXPECT_EQ(stuns(), 1);
     EXPECT_EQ(orc->ImmTimers->get_debuff_count(Debuff::Stunned), counted) << "no stun tried, none counted toward immunity";
