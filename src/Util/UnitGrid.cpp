@@ -900,7 +900,7 @@ void UnitGrid::BuildNeighbourTable() const {
         }
         if (_Pairs.size() < pairs + (to - from))
             _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
-        std::uint32_t* out = _Pairs.data() + pairs;
+        PairWord* out = _Pairs.data() + pairs;
         for (std::uint32_t b = from; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
             const float d = dx * dx + dy * dy;
@@ -909,7 +909,7 @@ void UnitGrid::BuildNeighbourTable() const {
             if (band >= std::uint32_t(NeighbourBands)) continue;
             ++mine[band];
             ++counts[std::size_t(b) * NeighbourBands + band];
-            *out++ = (b << 8) | band;
+            (out++)->v = (b << 8) | band;
         }
         pairs = std::size_t(out - _Pairs.data());
     };
@@ -962,7 +962,7 @@ void UnitGrid::BuildNeighbourTable() const {
     _PairStart[n] = std::uint32_t(pairs);
     for (std::uint32_t a = 0; a < n; ++a)
         for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
-            const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
+            const std::uint32_t b = _Pairs[k].v >> 8, band = _Pairs[k].v & 0xffu;
             _Adj[_AdjStart[a] + counts[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
             _Adj[_AdjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
         }
@@ -1213,11 +1213,17 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const std::uint32_t base = _AdjStart[cand.row];
             const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
             std::size_t count = lo >= 0 ? mine[lo] : 1;
-            if (left > 0)
+            if (left > 0) {
                 for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
-            for (std::uint32_t k = from; k < to; ++k) {
-                const std::uint32_t v = _Adj[k];
-                count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+                for (std::uint32_t k = from; k < to; ++k) {
+                    const std::uint32_t v = _Adj[k];
+                    count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+                }
+            } else { // nobody left since the build: every row is still in the grid
+                const float* rx = _RowX.data();
+                const float* ry = _RowY.data();
+                const std::uint16_t* adj = _Adj.data();
+                for (std::uint32_t k = from; k < to; ++k) count += DistSq(rx[adj[k]], ry[adj[k]], cand.x, cand.y) <= rr;
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;

@@ -218,7 +218,15 @@ private:
         std::uint32_t row; // NoRow for a unit that entered after the table's build
         float drift;       // its own drift and the crowd's bound, together
     };
-    mutable std::vector<std::uint32_t> _Pairs, _PairStart; // scratch of the table's build
+    // A word the build's pair list leaves unset until it writes it: growing the list (hundreds of
+    // thousands of pairs in a packed crowd) then costs no zeroing.
+    struct PairWord {
+        std::uint32_t v;
+        PairWord() {} // NOLINT: left unset on purpose
+        PairWord(std::uint32_t value) : v(value) {}
+    };
+    mutable std::vector<PairWord> _Pairs;     // scratch of the table's build
+    mutable std::vector<std::uint32_t> _PairStart;
     mutable std::vector<std::uint32_t> _AdjStart;
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     mutable std::vector<ClumpCandidate> _ScratchClump;
