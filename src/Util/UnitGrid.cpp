@@ -605,6 +605,23 @@ struct FarthestScan {
                 vlo = Float4{flo, flo, flo, flo};
             }
         }
+        if (u < n && n >= 4) {
+            // The last few units: the cell's last four again, the lanes already read masked off.
+            const std::size_t base = n - 4;
+            Float4 x, y;
+            std::memcpy(&x, xs + base, sizeof x);
+            std::memcpy(&y, ys + base, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) &
+                      (0xf << (u - base)) & 0xf;
+            while (may) {
+                const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
+                may &= may - 1;
+                Exact(xs[k], ys[k], ids[k]);
+            }
+            return;
+        }
 #endif
         for (; u < n; ++u) {
             const float dx = xs[u] - fx, dy = ys[u] - fy;
@@ -744,6 +761,26 @@ int FloorIndex(double v, int lo, int hi) {
 }
 int CeilIndex(double v, int lo, int hi) {
     return int(IndexOffset) - static_cast<int>(IndexOffset - std::clamp(v, double(lo), double(hi)));
+}
+} // namespace
+
+namespace {
+// most[band] = max(most[band], counts[band]) over a row's bands, eight bands a step.
+template <int Bands>
+void KeepLargest(std::uint16_t* most, const std::uint16_t* counts) {
+    static_assert(Bands % 8 == 0);
+#if defined(__GNUC__)
+    typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
+    for (int band = 0; band < Bands; band += 8) {
+        U16x8 m, c;
+        std::memcpy(&m, most + band, sizeof m);
+        std::memcpy(&c, counts + band, sizeof c);
+        m = m > c ? m : c;
+        std::memcpy(most + band, &m, sizeof m);
+    }
+#else
+    for (int band = 0; band < Bands; ++band) most[band] = std::max(most[band], counts[band]);
+#endif
 }
 } // namespace
 
@@ -960,12 +997,22 @@ void UnitGrid::BuildNeighbourTable() const {
     if (_Adj.capacity() > 2 * std::size_t(total) + 1024) Release(_Adj); // sized to this crowd's pairs
     _Adj.resize(total);
     _PairStart[n] = std::uint32_t(pairs);
-    for (std::uint32_t a = 0; a < n; ++a)
-        for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
-            const std::uint32_t b = _Pairs[k].v >> 8, band = _Pairs[k].v & 0xffu;
-            _Adj[_AdjStart[a] + counts[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
-            _Adj[_AdjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+    {
+        // Through plain pointers: the lists and the cursors are both 16-bit, so the compiler
+        // would otherwise read every base again after each write.
+        std::uint16_t* const adj = _Adj.data();
+        const std::uint32_t* const adjStart = _AdjStart.data();
+        const PairWord* const pairList = _Pairs.data();
+        for (std::uint32_t a = 0; a < n; ++a) {
+            std::uint16_t* const mineAdj = adj + adjStart[a];
+            std::uint16_t* const mineCursor = counts + std::size_t(a) * NeighbourBands;
+            for (std::uint32_t k = _PairStart[a], kEnd = _PairStart[a + 1]; k < kEnd; ++k) {
+                const std::uint32_t word = pairList[k].v, b = word >> 8, band = word & 0xffu;
+                mineAdj[mineCursor[band]++] = std::uint16_t(b);
+                adj[adjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+            }
         }
+    }
     for (std::size_t k = 0; k < n * NeighbourBands; ++k) ++counts[k];
     Release(_Pairs);
 
@@ -995,8 +1042,7 @@ void UnitGrid::BuildNeighbourTable() const {
             c.rows[u] = row;
             _RowId[row] = c.ids[u];
             _GroupRows.push_back(row);
-            const std::uint16_t* mine = counts + std::size_t(row) * NeighbourBands;
-            for (int band = 0; band < NeighbourBands; ++band) most[band] = std::max(most[band], mine[band]);
+            KeepLargest<NeighbourBands>(most, counts + std::size_t(row) * NeighbourBands);
         }
         _GroupMax.insert(_GroupMax.end(), most, most + NeighbourBands);
     }
