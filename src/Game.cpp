@@ -88,7 +88,9 @@ std::unique_ptr<Engine::Node> BuildMainLayout() {
     FullScreenRect(canvas, "ModalBackground", Engine::Color(0, 0, 0, 0.5f))->Hide();
     // Unlock cards show above the dialogs and below the toasts.
     canvas->AddNew<Engine::CanvasLayer>("UnlockOverlay");
-    canvas->AddNew<ToastRunner>();
+    // The toasts have a layer of their own: in the main canvas's own layer they would draw under
+    // the match's interface (its clock stood over an achievement card at the top of the field).
+    canvas->AddNew<Engine::CanvasLayer>("ToastLayer")->AddNew<ToastRunner>();
     canvas->AddNew<Engine::CanvasLayer>("NotificationCanvas");
     // The hidden reset-everything control: a see-through press area in the top-left corner,
     // and the button it reveals beside it.
@@ -170,7 +172,7 @@ void Game::BindLayout() {
     UISFX = GetNode<UISFXCollection>("UISFXCollection", true);
     Music = GetNode<Jukebox>("MusicPlayer", true);
     MainMenuScene = GetNode<MainMenu>("MainCanvas/MainMenu", true);
-    Toasts = GetNode<ToastRunner>("MainCanvas/ToastRunner", true);
+    Toasts = GetNode<ToastRunner>("MainCanvas/ToastLayer/ToastRunner", true);
     ModalBackground = GetNode<Engine::CanvasItem>("MainCanvas/ModalBackground", true);
     GameCanvas = GetNode<Engine::CanvasLayer>("MainCanvas/GameCanvas", true);
     _GameScene = Engine::WeakRef<Engine::Node>(GetNode("MainCanvas/GameCanvas/GameScene", true));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Canvas/CanvasRenderer.h"
 #include "Engine/Compression/CompressedFile.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Files/FileSystem.h"
@@ -392,6 +393,33 @@ TEST_F(GameShellTest, AnUnlockedAchievementShowsItsCardInTheToastColumn) {
     game->Platform->SetAchieved("1000enemies");
     Steps(1);
     EXPECT_EQ(countCards(), before + 1);
+}
+
+// A toast in a match stands over the match's own interface (its clock sits where the toasts
+// come in at the top of the field).
+TEST_F(GameShellTest, AToastInAMatchIsDrawnOverTheMatchClock) {
+    Game* game = Boot();
+    Game::StartGame(false);
+    Steps(5);
+    GameScene* world = game->GetGameSceneInstance();
+    ASSERT_TRUE(world && world->timer_label);
+    ASSERT_TRUE(world->timer_label->IsVisibleInTree());
+    game->Platform->SetAchieved("1000enemies");
+    Steps(1);
+    const Engine::CanvasItem* card = nullptr;
+    for (Engine::Node* child : ToastRunner::Instance()->GetChildren())
+        if (auto* c = dynamic_cast<AchievementCard*>(child)) card = c;
+    ASSERT_NE(card, nullptr);
+
+    Engine::RenderDevice device;
+    Engine::CanvasRenderer renderer(device, Game::ScreenRect().size);
+    renderer.Draw(tree->GetRoot());
+    const std::vector<const Engine::CanvasItem*>& order = renderer.LastDrawOrder();
+    const auto clock = std::find(order.begin(), order.end(), world->timer_label);
+    const auto toast = std::find(order.begin(), order.end(), card);
+    ASSERT_NE(clock, order.end());
+    ASSERT_NE(toast, order.end());
+    EXPECT_GT(toast - order.begin(), clock - order.begin());
 }
 
 TEST(GameStatics, WithoutARootObject) {
