@@ -148,9 +148,10 @@ private:
     static constexpr int NeighbourBands = 64;
     double NeighbourLimit() const { return 2.0 * _CellSize; }
     // How far the units may have drifted from where the table measured them before it is built
-    // anew, and how many units may have entered or left since. A wider drift means fewer builds
-    // and looser bounds: a 20th of a cell measured best over packed and spread crowds.
-    double DriftLimit() const { return _CellSize / 20.0; }
+    // anew, and how many units may have entered or left since. (A 20th of a cell ran fewer
+    // instructions on 2,000 creatures, but its wider reach put a packed crowd of 3,000 over the
+    // pair limit, leaving it without the table.)
+    double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
     // costs 8 bytes kept between frames (its build record and its two 16-bit neighbour entries), so
