@@ -96,10 +96,13 @@ void Lightning::CreateChain(Engine::Vector2 start, std::span<const Engine::Vecto
     }
 }
 
+// The names are built once: a coil's discs fade their lines at every zap.
 void Lightning::FadeOut() {
-    if (Player) Player->Play(FadeAnimation);
+    static const std::string name(FadeAnimation);
+    if (Player) Player->Play(name);
 }
 
 void Lightning::FadeOutStartLow() {
-    if (Player) Player->Play(FadeStartLowAnimation);
+    static const std::string name(FadeStartLowAnimation);
+    if (Player) Player->Play(name);
 }

@@ -42,7 +42,11 @@ Variant GetSubProperty(const Variant& whole, std::string_view part) {
     return {};
 }
 
-CanvasItem::CanvasItem(std::string name) : Node(name.empty() ? "CanvasItem" : std::move(name)) {}
+CanvasItem::CanvasItem(std::string name) : Node(name.empty() ? "CanvasItem" : std::move(name)) {
+    SetKind(CanvasItemKind, true);
+}
+
+CanvasItem::~CanvasItem() { SetKind(CanvasItemKind, false); }
 
 void CanvasItem::SetVisible(bool visible) {
     if (visible == _Visible) return;
@@ -62,12 +66,6 @@ bool CanvasItem::IsVisibleInTree() const {
     return true;
 }
 
-CanvasItem* CanvasItem::FindParentItem(const Node* parent) const {
-    _ParentItemOf = parent;
-    _ParentItemOfId = parent->GetInstanceId();
-    _ParentItem = dynamic_cast<CanvasItem*>(const_cast<Node*>(parent));
-    return _ParentItem;
-}
 
 Color CanvasItem::GetGlobalModulate() const {
     Color c = _Modulate;

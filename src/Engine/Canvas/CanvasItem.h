@@ -25,6 +25,7 @@ public:
     static constexpr int ZMax = 4096;
 
     explicit CanvasItem(std::string name = {});
+    ~CanvasItem() override;
 
     void SetVisible(bool visible);
     bool IsVisible() const { return _Visible; }
@@ -64,12 +65,13 @@ public:
     Transform2D GetGlobalTransformWithCanvas() const;
     CanvasLayer* GetCanvasLayer() const;
     // The nearest ancestor that is a canvas item (none across a plain node or a layer).
-    CanvasItem* GetParentItem() const {
-        const Node* parent = GetParent();
-        if (!parent) return nullptr;
-        // The answer for the parent last asked about, while it is the same object.
-        if (parent == _ParentItemOf && parent->GetInstanceId() == _ParentItemOfId) return _ParentItem;
-        return FindParentItem(parent);
+    CanvasItem* GetParentItem() const { return Of(GetParent()); }
+    // The node as a canvas item, or null (what a dynamic_cast answers, by the node's kind).
+    static CanvasItem* Of(Node* node) {
+        return node && node->IsKind(CanvasItemKind) ? static_cast<CanvasItem*>(node) : nullptr;
+    }
+    static const CanvasItem* Of(const Node* node) {
+        return node && node->IsKind(CanvasItemKind) ? static_cast<const CanvasItem*>(node) : nullptr;
     }
 
     // The area the item draws in its own coordinates, for culling; none = never culled.
@@ -110,13 +112,6 @@ protected:
     virtual void TransformChanged() {}
 
 private:
-    CanvasItem* FindParentItem(const Node* parent) const;
-
-    // Which parent _ParentItem answers for (its address and its instance id, so that another
-    // node made where a freed parent was is not taken for it).
-    mutable const Node* _ParentItemOf = nullptr;
-    mutable std::uint64_t _ParentItemOfId = 0;
-    mutable CanvasItem* _ParentItem = nullptr;
     bool _Visible = true;
     bool _ZRelative = true;
     bool _BehindParent = false;

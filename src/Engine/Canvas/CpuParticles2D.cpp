@@ -27,8 +27,19 @@ void CpuParticles2D::Advance(double delta) {
             : _Sim.Update(
                   float(delta),
                   [](const void* self) { return static_cast<const CpuParticles2D*>(self)->GetGlobalTransform(); }, this);
-    // bounds of the live particles for culling
+    // The bounds of the live particles are worked out when the renderer asks for them.
+    _BoundsStale = true;
+    // Nothing drawn and nothing to come: it rests (before the signal, whose receivers may start
+    // it again or free it). Only an emitter whose Process is this class's own.
+    if (_Sim.ActiveCount() == 0 && _Sim.IsAtRest() && typeid(*this) == typeid(CpuParticles2D)) SetProcessIdle(true);
+    if (finished) Finished.Emit();
+}
+
+void CpuParticles2D::RefreshBounds() const {
+    if (!_BoundsStale) return;
+    _BoundsStale = false;
     _HasBounds = false;
+    const ParticleParams& params = _Sim.Params();
     if (int left = _Sim.ActiveCount(); left > 0) {
         const float half = (_Texture ? std::max(_Texture->Size().x, _Texture->Size().y) * 0.5f : 1.0f) *
                            std::max(params.scaleMin, params.scaleMax) * 1.5f;
@@ -40,13 +51,10 @@ void CpuParticles2D::Advance(double delta) {
             if (--left == 0) break;
         }
     }
-    // Nothing drawn and nothing to come: it rests (before the signal, whose receivers may start
-    // it again or free it). Only an emitter whose Process is this class's own.
-    if (!_HasBounds && _Sim.IsAtRest() && typeid(*this) == typeid(CpuParticles2D)) SetProcessIdle(true);
-    if (finished) Finished.Emit();
 }
 
 std::optional<Rect2> CpuParticles2D::GetDrawRect() const {
+    RefreshBounds();
     if (!_HasBounds) return Rect2{};
     if (Params().localCoords) return _Bounds;
     // world bounds back into local coordinates
@@ -59,6 +67,7 @@ std::optional<Rect2> CpuParticles2D::GetDrawRect() const {
 }
 
 void CpuParticles2D::Draw(Painter& painter) {
+    RefreshBounds();
     if (!_HasBounds) return;
     const Transform2D itemTransform = painter.GetTransform();
     if (!_Sim.Params().localCoords) {

@@ -63,8 +63,12 @@ private:
     ParticleSimulation _Sim;
     TexturePtr _Texture;
     BlendMode _Blend = BlendMode::Mix;
-    Rect2 _Bounds;       // of the live particles, in the space they live in
-    bool _HasBounds = false;
+    // Of the live particles, in the space they live in; worked out again on the first read after
+    // a step.
+    void RefreshBounds() const;
+    mutable Rect2 _Bounds;
+    mutable bool _HasBounds = false;
+    mutable bool _BoundsStale = false;
 };
 
 } // namespace Engine

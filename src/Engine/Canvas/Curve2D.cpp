@@ -105,9 +105,18 @@ const std::vector<Vector2>& Curve2D::GetBakedPoints() const {
 
 int Curve2D::SegmentAt(float offset) const {
     // index i such that _Distances[i] <= offset < _Distances[i + 1]
+    // (followers and homing fliers sample near where the last sample was: that segment and the
+    // next are tried before a search)
+    const int last = int(_Distances.size()) - 2;
+    for (int i = _LastSegment; i <= _LastSegment + 1 && i <= last; ++i)
+        if (i >= 0 && _Distances[i] <= offset && offset < _Distances[i + 1]) {
+            _LastSegment = i;
+            return i;
+        }
     const auto it = std::upper_bound(_Distances.begin(), _Distances.end(), offset);
-    const int i = int(it - _Distances.begin()) - 1;
-    return std::clamp(i, 0, int(_Distances.size()) - 2);
+    const int i = std::clamp(int(it - _Distances.begin()) - 1, 0, int(_Distances.size()) - 2);
+    _LastSegment = i;
+    return i;
 }
 
 void Curve2D::SampleBakedWithTangent(float offset, Vector2& position, Vector2& tangent) const {

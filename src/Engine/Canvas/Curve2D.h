@@ -51,6 +51,7 @@ private:
     mutable bool _Dirty = true;
     mutable std::vector<Vector2> _Baked;
     mutable std::vector<float> _Distances; // distance from the start to each baked point
+    mutable int _LastSegment = 0; // the segment the last sample fell in
 };
 
 } // namespace Engine

@@ -2,7 +2,11 @@
 
 namespace Engine {
 
-Node2D::Node2D(std::string name) : CanvasItem(name.empty() ? "Node2D" : std::move(name)) {}
+Node2D::Node2D(std::string name) : CanvasItem(name.empty() ? "Node2D" : std::move(name)) {
+    SetKind(Node2DKind, true);
+}
+
+Node2D::~Node2D() { SetKind(Node2DKind, false); }
 
 void Node2D::SetTransform(const Transform2D& t) {
     _Position = t.Origin();

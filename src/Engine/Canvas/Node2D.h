@@ -11,6 +11,7 @@ namespace Engine {
 class Node2D : public CanvasItem {
 public:
     explicit Node2D(std::string name = {});
+    ~Node2D() override;
 
     void SetPosition(Vector2 p) { _Position = p; TransformChanged(); }
     Vector2 GetPosition() const { return _Position; }

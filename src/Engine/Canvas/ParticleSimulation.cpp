@@ -58,19 +58,6 @@ void ParticleSimulation::Emit(Particle& p, const Transform2D& emitter, float age
     if (age > 0.0f && !Step(p, age)) --_Active;
 }
 
-bool ParticleSimulation::Step(Particle& p, float dt) const {
-    p.velocity += _Params.gravity * dt;
-    if (p.damping > 0.0f) {
-        const float speed = p.velocity.Length();
-        const float reduced = std::max(0.0f, speed - p.damping * dt);
-        p.velocity = speed > 0 ? p.velocity * (reduced / speed) : Vector2{};
-    }
-    p.position += p.velocity * dt;
-    p.age += dt;
-    if (p.age >= p.lifetime) p.active = false;
-    return p.active;
-}
-
 bool ParticleSimulation::Update(float delta, const Transform2D& emitter) {
     return Update(delta, [](const void* given) { return *static_cast<const Transform2D*>(given); }, &emitter);
 }

@@ -6,6 +6,7 @@
 // Seeded, so a burst at a fixed seed and time is the same every run.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -85,8 +86,20 @@ public:
 
 private:
     void Emit(Particle& p, const Transform2D& emitter, float age);
-    // Moves and ages one live particle; false once it has died.
-    bool Step(Particle& p, float dt) const;
+    // Moves and ages one live particle; false once it has died. (Here, to be inlined: it runs
+    // for every live particle of every emitter, every step.)
+    bool Step(Particle& p, float dt) const {
+        p.velocity += _Params.gravity * dt;
+        if (p.damping > 0.0f) {
+            const float speed = p.velocity.Length();
+            const float reduced = std::max(0.0f, speed - p.damping * dt);
+            p.velocity = speed > 0 ? p.velocity * (reduced / speed) : Vector2{};
+        }
+        p.position += p.velocity * dt;
+        p.age += dt;
+        if (p.age >= p.lifetime) p.active = false;
+        return p.active;
+    }
 
     ParticleParams _Params;
     std::vector<Particle> _Pool;

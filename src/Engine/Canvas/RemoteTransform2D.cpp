@@ -7,7 +7,8 @@ RemoteTransform2D::RemoteTransform2D(std::string name) : Node2D(name.empty() ? "
 void RemoteTransform2D::ForceUpdate() {
     if (_Path.empty()) return;
     if (!_Target.IsValid()) _Target = WeakRef<Node>(GetNode(_Path, true));
-    auto* target = dynamic_cast<Node2D*>(_Target.Get());
+    Node* node = _Target.Get();
+    auto* target = node && node->IsKind(Node2DKind) ? static_cast<Node2D*>(node) : nullptr;
     if (!target || target == this) return;
     const Transform2D mine = GetGlobalTransform();
     if (_UpdatePosition && _UpdateRotation && _UpdateScale) {

@@ -43,6 +43,10 @@ class Node : public Object {
     // The mode after resolving Inherit up the tree, kept current as modes are set and nodes are
     // linked and unlinked (the passes read it for every node).
     ProcessMode _EffectiveMode = ProcessMode::Pausable;
+    // Which of the engine's base classes the node is (KindBits), for the casts made at every
+    // level of a walk up the tree; each class sets its bit as it is built and clears it as it
+    // is torn down, so the answer is the one a dynamic_cast would give.
+    std::uint8_t _Kinds = 0;
     void RefreshEffectiveMode();
     // Every node of the subtree under `root`, root included, in no set order (holes skipped).
     template <class F>
@@ -53,6 +57,9 @@ public:
     ~Node() override;
 
     // ---- identity and hierarchy ----
+    enum KindBits : std::uint8_t { CanvasItemKind = 1, Node2DKind = 2, ControlKind = 4 };
+    bool IsKind(KindBits kind) const { return (_Kinds & kind) != 0; }
+
     const std::string& GetName() const { return _Name; }
     void SetName(std::string name);
     Node* GetParent() const { return _Parent; }
@@ -159,6 +166,10 @@ protected:
     // in the same pass (it then runs in that pass, as it would have). Only the node's own class
     // knows when it may rest, and it must wake on every change that gives it work again.
     void SetProcessIdle(bool idle);
+    // For the engine's base classes only (see _Kinds).
+    void SetKind(KindBits kind, bool is) {
+        _Kinds = static_cast<std::uint8_t>(is ? (_Kinds | kind) : (_Kinds & ~kind));
+    }
 
     // Hooks for derived classes.
     virtual void EnterTree() {}

@@ -4,7 +4,9 @@
 // rays all work on that one form, so any pair of shape kinds is handled the same way.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Physics/Shape2D.h"
@@ -32,6 +34,28 @@ struct Separation {
 
 // Signed distance between the surfaces of a and b. Empty shapes give a huge distance.
 Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b);
+
+// Separate(circle, box) for a circle (centre c, radius r) outside an upright box with no radius
+// (a shot and a creature), written out for the move-and-collide loop: the same answer to the
+// last bit. False when the box is not upright or the centre lies inside it or on its surface,
+// where Separate itself must answer.
+[[gnu::always_inline]] inline bool SeparateCircleFromUprightBox(Vector2 c, float r, const ConvexShape2D& box, Separation& out) {
+    if (box.count != 4 || box.radius != 0.0f) return false;
+    const Vector2* p = box.points.data();
+    if (!((p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+          (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y)))
+        return false;
+    const float loX = std::min(p[0].x, p[2].x), hiX = std::max(p[0].x, p[2].x);
+    const float loY = std::min(p[0].y, p[2].y), hiY = std::max(p[0].y, p[2].y);
+    if (c.x >= loX && c.x <= hiX && c.y >= loY && c.y <= hiY) return false;
+    const Vector2 onBox{std::clamp(c.x, loX, hiX), std::clamp(c.y, loY, hiY)};
+    const float apart = std::sqrt(c.DistanceSquaredTo(onBox));
+    if (!(apart > 1e-6f)) return false;
+    out.normal = (c - onBox) / apart;
+    out.distance = apart - (r + box.radius);
+    out.pointOnB = onBox;
+    return true;
+}
 
 // True when the interiors overlap (touching surfaces do not count).
 bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b);

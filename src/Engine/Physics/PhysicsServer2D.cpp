@@ -115,7 +115,7 @@ void PhysicsServer2D::Unregister(CollisionObject2D* object) {
 void PhysicsServer2D::SyncTransforms() {
     for (ParentGroup& group : _Groups) {
         if (group.members.empty()) continue;
-        const auto* item = dynamic_cast<const CanvasItem*>(group.parent);
+        const CanvasItem* item = CanvasItem::Of(group.parent);
         const Transform2D global = item ? item->GetGlobalTransform() : Transform2D{};
         const bool moved = global.x != group.global.x || global.y != group.global.y || global.origin != group.global.origin;
         // Unless the parent moved, only the members that joined since may not hold its transform.

@@ -475,6 +475,44 @@ void PhysicsWorld2D::SortBySerial(std::vector<std::uint32_t>& v) const {
     std::sort(v.begin(), v.end(), [packed](std::uint32_t a, std::uint32_t b) { return packed[a].serial < packed[b].serial; });
 }
 
+namespace {
+// Separate(mine moved by `recover`, theirs): a circle against an upright box is worked out in
+// place; any other pair takes the moved copy `placed` gives.
+template <class ShapeSlot, class Placed>
+[[gnu::always_inline]] inline Geometry2D::Separation SeparatePlaced(const ShapeSlot& mine, Vector2 recover,
+                                                                     const ConvexShape2D& theirs, const Placed& placed) {
+    Geometry2D::Separation sep;
+    const ConvexShape2D& shape = mine.world;
+    if (shape.count == 1 && theirs.count == 4 &&
+        Geometry2D::SeparateCircleFromUprightBox(recover == Vector2{} ? shape.points[0] : shape.points[0] + recover,
+                                                 shape.radius, theirs, sep))
+        return sep;
+    return Geometry2D::Separate(placed(mine), theirs);
+}
+
+// The same order as SortBySerial (serials are unique), sorting the keys beside the indices
+// instead of looking each one up at every comparison.
+template <class PackedEntry>
+void SortCandidatesBySerial(std::vector<std::uint32_t>& v, const PackedEntry* packed) {
+    if (v.size() <= 8) {
+        // A shot's handful: straight insertion.
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            const std::uint32_t c = v[i];
+            const std::uint64_t key = packed[c].serial;
+            std::size_t j = i;
+            for (; j > 0 && packed[v[j - 1]].serial > key; --j) v[j] = v[j - 1];
+            v[j] = c;
+        }
+        return;
+    }
+    thread_local std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    keyed.clear();
+    for (std::uint32_t c : v) keyed.emplace_back(packed[c].serial, c);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].second;
+}
+} // namespace
+
 bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
     Slot* self = Get(id);
     if (!self) return false;
@@ -501,14 +539,20 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             }
             _Scratch.push_back(c);
         }
-        if (_Scratch.size() > 1) SortBySerial(_Scratch);
+        if (_Scratch.size() > 1) SortCandidatesBySerial(_Scratch, _Packed.data());
 
         // One of our shapes where the recovery so far has put it: copied only once it moved.
+        // The copy is kept while the same shape is asked for at the same push-out.
         ConvexShape2D& moved = _Placed;
-        const auto placed = [&recover, &moved](const ShapeSlot& mine) -> const ConvexShape2D& {
+        const ShapeSlot* movedFrom = nullptr;
+        Vector2 movedBy{};
+        const auto placed = [&recover, &moved, &movedFrom, &movedBy](const ShapeSlot& mine) -> const ConvexShape2D& {
             if (recover == Vector2{}) return mine.world;
+            if (movedFrom == &mine && movedBy == recover) return moved;
             moved = mine.world;
             moved.Translate(recover);
+            movedFrom = &mine;
+            movedBy = recover;
             return moved;
         };
 
@@ -529,7 +573,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                         const ShapeSlot& mine = self->shapes[mi];
                         if (!mine.used || mine.disabled) continue;
                         if (!Rect2(mine.world.bounds.position + recover, mine.world.bounds.size).Intersects(theirs.world.bounds)) continue;
-                        const Geometry2D::Separation sep = Geometry2D::Separate(placed(mine), theirs.world);
+                        const Geometry2D::Separation sep = SeparatePlaced(mine, recover, theirs.world, placed);
                         _Seps.push_back({si, static_cast<std::uint16_t>(ti), static_cast<std::uint16_t>(mi), sep});
                         if (sep.distance < 0.0f && -sep.distance > deepest) {
                             deepest = -sep.distance;
@@ -549,7 +593,9 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         std::size_t nextSep = 0;
         const float motionLength = motion.Length();
         const Vector2 across = motionLength > 0.0f ? Vector2{-motion.y / motionLength, motion.x / motionLength} : Vector2{};
-        for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
+        // A contact at the very start cannot be bettered: a later pair only wins with a smaller
+        // fraction, and none is below 0.
+        for (std::uint32_t si = 0; si < _Scratch.size() && !(found && best <= 0.0f); ++si) {
             const std::uint32_t c = _Scratch[si];
             const Slot& o = *_Slots[c];
             for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
@@ -577,8 +623,15 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     }
                     Geometry2D::CastHit hit;
                     const ConvexShape2D& start = placed(mine);
-                    const bool cast = known ? Geometry2D::CastFrom(start, motion, theirs.world, margin, *known, hit)
-                                            : Geometry2D::Cast(start, motion, theirs.world, margin, hit);
+                    bool cast;
+                    if (known) {
+                        cast = Geometry2D::CastFrom(start, motion, theirs.world, margin, *known, hit);
+                    } else {
+                        // What Cast does: an empty shape meets nothing, others start from their separation.
+                        cast = start.count > 0 && theirs.world.count > 0 &&
+                               Geometry2D::CastFrom(start, motion, theirs.world, margin,
+                                                    SeparatePlaced(mine, recover, theirs.world, placed), hit);
+                    }
                     if (!cast) continue;
                     if (found && hit.fraction >= best) continue;
                     found = true;

@@ -39,7 +39,8 @@ std::vector<Control*> Container::LayoutChildren() const {
     std::vector<Control*> out;
     out.reserve(GetChildCount());
     for (Node* n : GetChildren())
-        if (auto* c = dynamic_cast<Control*>(n); c && c->IsVisible() && !c->IsTopLevel()) out.push_back(c);
+        if (n->IsKind(ControlKind))
+            if (auto* c = static_cast<Control*>(n); c->IsVisible() && !c->IsTopLevel()) out.push_back(c);
     return out;
 }
 

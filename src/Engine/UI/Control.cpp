@@ -84,6 +84,7 @@ LocaleListeners& Listeners() {
 } // namespace
 
 Control::Control(std::string name) : CanvasItem(name.empty() ? "Control" : std::move(name)) {
+    SetKind(ControlKind, true);
     TreeEntered.Connect(this, [this] { OnTreeEntered(); });
     TreeExiting.Connect(this, [this] { OnTreeExiting(); });
     VisibilityChanged.Connect(this, [this] {
@@ -93,7 +94,10 @@ Control::Control(std::string name) : CanvasItem(name.empty() ? "Control" : std::
     });
 }
 
-Control::~Control() { StopListeningToLocale(); }
+Control::~Control() {
+    StopListeningToLocale();
+    SetKind(ControlKind, false);
+}
 
 void Control::ListenToLocale() {
     if (_LocaleListener != NotListening) return;
@@ -155,7 +159,8 @@ Gui* Control::GetGui() const { return GetTree() ? &Gui::Of(*GetTree()) : nullptr
 
 Control* Control::GetParentControl() const {
     if (IsTopLevel()) return nullptr;
-    return dynamic_cast<Control*>(GetParent());
+    Node* parent = GetParent();
+    return parent && parent->IsKind(ControlKind) ? static_cast<Control*>(parent) : nullptr;
 }
 
 Rect2 Control::GetParentAreaRect() const {
@@ -479,6 +484,8 @@ void Control::SetTheme(ThemePtr theme) {
 }
 
 void Control::SetThemeTypeVariation(std::string variation) {
+    // (buttons and figures set theirs every frame: the same one changes nothing)
+    if (variation == _TypeVariation) return;
     _TypeVariation = std::move(variation);
     PropagateThemeChanged();
 }

@@ -218,7 +218,10 @@ void Gem::Advance(double delta) {
     if (_Collected) return;
     const PhysicsHelper::TrainView& train = PhysicsHelper::View();
     if (!train.has_engine) return;
-    const Engine::Vector2 here = GetGlobalPosition();
+    // The parent's place is read once: where the gem is and where it goes both come from it.
+    const Engine::CanvasItem* parent_item = IsTopLevel() ? nullptr : GetParentItem();
+    const Engine::Transform2D parent = parent_item ? parent_item->GetGlobalTransform() : Engine::Transform2D{};
+    const Engine::Vector2 here = parent_item ? parent.Xform(GetPosition()) : GetPosition();
     if (!_HasPickUpSquare) {
         _HasPickUpSquare = true;
         const Engine::Vector2 nearest = GameScene::GetClosestTrackPointTo(here);
@@ -238,8 +241,8 @@ void Gem::Advance(double delta) {
         if (overlaps || distance_squared <= _RadiusSquared) PickUp();
     } else {
         // Homing from where it was read above (nothing has moved it since).
-        _Velocity = PhysicsHelper::VelocityTowardsTrain(here, _Velocity, Acceleration, delta);
-        SetGlobalPosition(here + _Velocity * static_cast<float>(delta));
+        _Velocity = PhysicsHelper::VelocityTowardsTrain(train, here, _Velocity, Acceleration, delta);
+        SetPosition(parent.XformInv(here + _Velocity * static_cast<float>(delta)));
     }
     // Also before any flight: a gem that lands next to the engine is collected at once.
     if (distance_squared < _CollectionDistanceSquared) Collect();

@@ -86,7 +86,11 @@ const PhysicsHelper::TrainView& PhysicsHelper::View() {
 
 Engine::Vector2 PhysicsHelper::VelocityTowardsTrain(Engine::Vector2 position, Engine::Vector2 velocity,
                                                     float acceleration, double delta) {
-    const TrainView& view = View();
+    return VelocityTowardsTrain(View(), position, velocity, acceleration, delta);
+}
+
+Engine::Vector2 PhysicsHelper::VelocityTowardsTrain(const TrainView& view, Engine::Vector2 position,
+                                                    Engine::Vector2 velocity, float acceleration, double delta) {
     if (!view.follower) return velocity;
     if (view.curve) {
         // Every flier of a step first samples the track at the train's own progress: that point

@@ -42,6 +42,9 @@ public:
     // track follower) the velocity stays as it is.
     static Engine::Vector2 VelocityTowardsTrain(Engine::Vector2 position, Engine::Vector2 velocity, float acceleration,
                                                 double delta);
+    // The same, for a flier that already holds this step's view.
+    static Engine::Vector2 VelocityTowardsTrain(const TrainView& view, Engine::Vector2 position,
+                                                Engine::Vector2 velocity, float acceleration, double delta);
     // Stores the new velocity on the object and moves it by velocity x delta.
     static void UpdateObjectMovingTowardsTrain(Engine::Node2D& object, Engine::Vector2& velocity, float acceleration,
                                                double delta);

@@ -435,7 +435,10 @@ void DefensiveCarriage::_CountKill(Creature* creature, double& total) {
 }
 
 DamageSourceKey DefensiveCarriage::_SourceKey() {
-    if (_Source.Text() != Key) _Source = DamageSourceKey(Key);
+    if (Key != _SourceText) {
+        _SourceText = Key;
+        _Source = DamageSourceKey(Key);
+    }
     return _Source;
 }
 

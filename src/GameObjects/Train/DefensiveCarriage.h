@@ -333,6 +333,9 @@ private:
     GameTimer* _AttackTimer = nullptr;
     DPSTracker _DPSTracker;
     DamageSourceKey _Source;
+    // The key's text `_Source` was taken for, compared with the key at each hit (cheaper than
+    // reading the text back from the table of sources).
+    std::string _SourceText;
     GoldTracker _GoldTracker;
     mutable double _DamagePerSecond = 0.0;
     mutable bool _DPSStale = true;

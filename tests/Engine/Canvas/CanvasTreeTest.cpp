@@ -6,6 +6,9 @@
 #include "Engine/Canvas/Node2D.h"
 #include "Engine/Canvas/RemoteTransform2D.h"
 #include "Engine/Canvas/Sprite2D.h"
+#include "Engine/Canvas/CpuParticles2D.h"
+#include "Engine/UI/BoxContainer.h"
+#include "Engine/UI/Label.h"
 
 using namespace Engine;
 using namespace CanvasTest;
@@ -160,6 +163,36 @@ TEST(CanvasTransform, ANodeMadeWhereAFreedParentWasIsNotTakenForIt) {
         EXPECT_TRUE(child.GetGlobalPosition().IsEqualApprox({5, 5}));
         plain->RemoveChild(&child);
         delete plain;
+    }
+}
+
+// The walks up the tree (transforms, theme look-ups, the physics server's groups) tell canvas
+// items, 2D nodes and controls apart by a kind the classes set: it must say what a cast says, for
+// every class, and a child must find the parent a cast finds.
+TEST(CanvasTransform, EveryClassSaysItsKindAsACastWould) {
+    std::vector<std::unique_ptr<Node>> nodes;
+    nodes.push_back(std::make_unique<Node>("plain"));
+    nodes.push_back(std::make_unique<CanvasItem>("item"));
+    nodes.push_back(std::make_unique<Node2D>("node2d"));
+    nodes.push_back(std::make_unique<Sprite2D>("sprite"));
+    nodes.push_back(std::make_unique<CpuParticles2D>("particles"));
+    nodes.push_back(std::make_unique<RemoteTransform2D>("remote"));
+    nodes.push_back(std::make_unique<CanvasLayer>("layer"));
+    nodes.push_back(std::make_unique<Control>("control"));
+    nodes.push_back(std::make_unique<Label>("label"));
+    nodes.push_back(std::make_unique<VBoxContainer>("box"));
+    for (const auto& node : nodes) {
+        Node* n = node.get();
+        SCOPED_TRACE(n->GetName());
+        EXPECT_EQ(n->IsKind(Node::CanvasItemKind), dynamic_cast<CanvasItem*>(n) != nullptr);
+        EXPECT_EQ(n->IsKind(Node::Node2DKind), dynamic_cast<Node2D*>(n) != nullptr);
+        EXPECT_EQ(n->IsKind(Node::ControlKind), dynamic_cast<Control*>(n) != nullptr);
+        EXPECT_EQ(CanvasItem::Of(n), dynamic_cast<CanvasItem*>(n));
+        auto* item = n->AddNew<Node2D>("child item");
+        auto* control = n->AddNew<Control>("child control");
+        EXPECT_EQ(item->GetParentItem(), dynamic_cast<CanvasItem*>(n));
+        EXPECT_EQ(control->GetParentItem(), dynamic_cast<CanvasItem*>(n));
+        EXPECT_EQ(control->GetParentControl(), dynamic_cast<Control*>(n));
     }
 }
 

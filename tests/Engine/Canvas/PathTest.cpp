@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Engine/Canvas/Curve2D.h"
 #include "Engine/Canvas/Path2D.h"
 #include "Engine/Canvas/PathFollow2D.h"
@@ -108,4 +110,48 @@ TEST(PathFollow, WrapsAroundALoopAndClampsOtherwise) {
     EXPECT_NEAR(follow->GetProgress(), length, 1e-3f);
     follow->SetVOffset(10.0f); // across the path: toward the centre on a clockwise circle
     EXPECT_NEAR(follow->GetPosition().Length(), 90.0f, 1.0f);
+}
+
+// Samples remember the segment they fell in; wherever the next one falls (the same segment, the
+// next, back, a jump, a point where two segments meet, the ends, a point repeated so a segment
+// has no length, a curve made shorter since) it must be what a curve sampled for the first time
+// gives.
+TEST(Curve, SamplesInAnyOrderMatchAFirstSampleOfTheSameCurve) {
+    const auto build = [](bool shorter) {
+        Curve2D c;
+        c.SetBakeInterval(5.0f);
+        c.AddPoint({0, 0});
+        c.AddPoint({10, 0});
+        c.AddPoint({10, 0});
+        c.AddPoint({20, 0});
+        if (!shorter) {
+            c.AddPoint({20, 30});
+            c.AddPoint({20, 30});
+            c.AddPoint({-5, 30});
+        }
+        return c;
+    };
+    Curve2D curve = build(false);
+    const float length = curve.GetBakedLength();
+    ASSERT_GT(length, 60.0f);
+    std::vector<float> offsets;
+    for (float at = 0.0f; at <= length + 1.0f; at += 0.75f) offsets.push_back(at);   // forward
+    for (float at = length; at >= -1.0f; at -= 2.5f) offsets.push_back(at);          // back
+    // jumps, and corners (at 20 and 50) reached from the segment before them
+    for (float at : {5.0f, 10.0f, 10.0f, 20.0f, 15.0f, 50.0f, 0.0f, length, 1.0f, length, 25.0f, 24.999f, 30.0f,
+                     17.0f, 20.0f, 48.0f, 50.0f})
+        offsets.push_back(at);
+    const auto check = [](const Curve2D& c, float at, bool shorter, const auto& rebuild) {
+        const Curve2D fresh = rebuild(shorter);
+        Vector2 p, t, fp, ft;
+        c.SampleBakedWithTangent(at, p, t);
+        fresh.SampleBakedWithTangent(at, fp, ft);
+        EXPECT_EQ(p, fp) << "at " << at;
+        EXPECT_EQ(t, ft) << "at " << at;
+    };
+    for (float at : offsets) check(curve, at, false, build);
+    // Sampled at its far end, then cut short: the remembered segment is past the new end.
+    curve.SampleBaked(length);
+    for (int i = 0; i < 3; ++i) curve.RemovePoint(curve.GetPointCount() - 1);
+    for (float at : {20.0f, 19.0f, 0.0f, 12.0f, 25.0f}) check(curve, at, true, build);
 }

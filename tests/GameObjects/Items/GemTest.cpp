@@ -173,6 +173,40 @@ TEST_F(GemMatch, AGemOutsideTheRadiusWaitsUntilTheEnginePassesThenFliesInAndPays
     EXPECT_EQ(gem->GetParent(), nullptr);
 }
 
+// A gem's flight is in the world's coordinates whatever it hangs under: under a moved, turned and
+// scaled holder it flies the path a gem directly under the match flies.
+TEST_F(GemMatch, AGemUnderAMovedTurnedAndScaledHolderFliesTheSamePathInTheWorld) {
+    Gem* plain = Place({0.0f, 0.0f});
+    ASSERT_NE(plain, nullptr);
+    auto* holder = scene->AddNew<Engine::Node2D>("GemHolder");
+    holder->SetPosition({300.0f, -120.0f});
+    holder->SetRotation(0.6f);
+    holder->SetScale({2.0f, 0.5f});
+    Gem* held = scene->gem_pool->Acquire();
+    ASSERT_NE(held, nullptr);
+    int held_reports = 0;
+    held->Collected.Connect([&held_reports](const LargeNumber&) { ++held_reports; });
+    holder->AddChild(held);
+    held->Value = LargeNumber::from_int(7);
+    const Engine::Vector2 start = EnginePosition() + Engine::Vector2{900.0f, 700.0f};
+    for (Gem* gem : {plain, held}) {
+        gem->SetRadius(1.0e6);
+        gem->SetGlobalPosition(start);
+    }
+    match->Step(2);
+    ASSERT_TRUE(plain->IsPickedUp());
+    ASSERT_TRUE(held->IsPickedUp());
+    for (int i = 0; i < 240 && !plain->IsCollected(); ++i) {
+        ASSERT_LT((held->GetGlobalPosition() - plain->GetGlobalPosition()).Length(), 0.1f) << "step " << i;
+        match->Step(1);
+    }
+    EXPECT_TRUE(plain->IsCollected());
+    EXPECT_GT((start - EnginePosition()).Length(), 500.0f);
+    match->Step(1);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(held_reports, 1) << "the held gem arrives with the plain one";
+}
+
 TEST_F(GemMatch, APickedUpGemThatCannotReachTheEngineIsCollectedWhereItIsAfterFourSeconds) {
     Gem* gem = Place({0.0f, 0.0f}, 123456);
     ASSERT_NE(gem, nullptr);

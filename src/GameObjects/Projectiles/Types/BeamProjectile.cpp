@@ -8,6 +8,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 
@@ -97,7 +98,7 @@ void BeamProjectile::_OnBeamAnimationFinished() {
 }
 
 void BeamProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     const CreatureRef ref(creature);
     if (std::find(CreaturesInHitBox.begin(), CreaturesInHitBox.end(), ref) == CreaturesInHitBox.end())
@@ -106,7 +107,7 @@ void BeamProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
 }
 
 void BeamProjectile::_OnBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const CreatureRef ref(creature);
     std::erase(CreaturesInHitBox, ref);

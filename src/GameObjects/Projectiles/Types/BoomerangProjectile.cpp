@@ -11,6 +11,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -102,7 +103,7 @@ void BoomerangProjectile::PhysicsProcess(double delta) {
 
 void BoomerangProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
     if (Exploding || _Removed) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive() || !creature->ReadyToFight) return;
     ++Hits;
     Hit.Emit(creature);

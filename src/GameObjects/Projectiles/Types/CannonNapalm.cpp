@@ -7,6 +7,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -91,14 +92,14 @@ void CannonNapalm::_OnAnimationFinished() {
 }
 
 void CannonNapalm::_OnBodyEntered(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const CreatureRef ref(creature);
     if (std::find(CreaturesInRange.begin(), CreaturesInRange.end(), ref) == CreaturesInRange.end()) CreaturesInRange.push_back(ref);
 }
 
 void CannonNapalm::_OnBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const CreatureRef ref(creature);
     std::erase(CreaturesInRange, ref);

@@ -12,6 +12,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -50,7 +51,7 @@ CLATTERMOOR_REGISTER_LAYOUT(DiscProjectile::LayoutPath, BuildDiscProjectile);
 
 // A creature a disc may report: alive, ready to fight and in the world.
 Creature* ReportableCreature(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive() || !creature->ReadyToFight || !creature->IsInsideTree()) return nullptr;
     return creature;
 }

@@ -6,6 +6,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -87,7 +88,7 @@ void EarthbreakerColumn::_OnAnimationFinished() { QueueFree(); }
 
 void EarthbreakerColumn::_OnBodyEntered(Engine::CollisionObject2D* body) {
     if (!HitShape || HitShape->IsDisabled()) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive() || !creature->IsInsideTree()) return;
     Hit.Emit(creature);
 }

@@ -10,6 +10,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -154,13 +155,13 @@ void ElementalistProjectile::_OnAnimationFinished() {
 }
 
 void ElementalistProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     CreaturesInRange.emplace_back(creature);
 }
 
 void ElementalistProjectile::_OnBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const auto found = std::find(CreaturesInRange.begin(), CreaturesInRange.end(), CreatureRef(creature));
     if (found != CreaturesInRange.end()) CreaturesInRange.erase(found);

@@ -7,6 +7,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/GravityCircle.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
@@ -171,7 +172,7 @@ void GravityBall::Remove() {
 
 void GravityBall::_OnBodyEntered(Engine::CollisionObject2D* body) {
     if (Traveling || Shrinking) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     const CreatureRef caught(creature);
     if (IsBlacklisted(caught)) return;

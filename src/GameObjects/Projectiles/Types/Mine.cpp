@@ -10,6 +10,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/InfinitePowerSource.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
@@ -205,7 +206,7 @@ void Mine::_OnExplosionFinished() {
 }
 
 void Mine::_OnBodyEntered(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     if (traveling || exploding) {
         creature_in_body = creature;
@@ -215,6 +216,6 @@ void Mine::_OnBodyEntered(Engine::CollisionObject2D* body) {
 }
 
 void Mine::_OnBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (creature && creature_in_body.Get() == creature) creature_in_body = CreatureRef();
 }

@@ -7,6 +7,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -72,7 +73,7 @@ void SlimePit::ReleaseAll() {
 
 void SlimePit::_OnBodyEntered(Engine::CollisionObject2D* body) {
     if (_Ending) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive() || creature->HasDebuff(DebuffName)) return;
     const Debuff::Overrides slow{{"Name", PermaSlowDebuff.Name},
                                  {"TimeToExpireSecs", PermaSlowDebuff.TimeToExpireSecs},
@@ -81,7 +82,7 @@ void SlimePit::_OnBodyEntered(Engine::CollisionObject2D* body) {
 }
 
 void SlimePit::_OnBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     creature->RemoveDebuffsFromSource(Debuff::SourceRef(this));
     std::erase(SlowedCreatures, CreatureRef(creature));

@@ -7,6 +7,7 @@
 #include "Engine/Physics/CollisionShape2D.h"
 #include "Engine/Resources/Layout.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -59,7 +60,7 @@ void SonicProjectile::PhysicsProcess(double delta) {
 
 void SonicProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
     if (_FreeQueued) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     if (std::find(Blacklist.begin(), Blacklist.end(), CreatureRef(creature)) != Blacklist.end()) return;
     HandleHit(creature);

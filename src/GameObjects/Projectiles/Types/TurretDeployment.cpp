@@ -10,6 +10,7 @@
 #include "Engine/Physics/Area2D.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "Global/Global.h"
 #include "Global/Objects/Debuff.h"
 #include "Scenes/GameScripts/GameScene.h"
@@ -121,7 +122,7 @@ void TurretDeployment::ArmTurretOffense(double radius) {
 
 void TurretDeployment::_OnTurretOffenseBodyEntered(Engine::CollisionObject2D* body) {
     if (!_CursesOn) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     // Ids are never reused, so only an entry of the same id can be this creature: the others
     // are not resolved.
@@ -139,7 +140,7 @@ void TurretDeployment::_OnTurretOffenseBodyEntered(Engine::CollisionObject2D* bo
 }
 
 void TurretDeployment::_OnTurretOffenseBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const auto it = std::find_if(CursedCreatures.begin(), CursedCreatures.end(), [creature](const CreatureRef& ref) {
         return ref.Id() == creature->Id && ref.Get() == creature;

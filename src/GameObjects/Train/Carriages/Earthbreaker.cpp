@@ -46,11 +46,34 @@ void Earthbreaker::Process(double delta) {
 }
 
 void Earthbreaker::UpdateCooldowns(double delta) {
-    std::erase_if(HitCooldowns, [delta](std::pair<CreatureRef, double>& entry) {
+    _ExpiredIds.clear();
+    std::erase_if(HitCooldowns, [this, delta](std::pair<CreatureRef, double>& entry) {
         entry.second -= delta;
         const Creature* creature = entry.first.Get();
-        return entry.second <= 0.0 || !creature || !creature->IsAlive();
+        const bool expired = entry.second <= 0.0 || !creature || !creature->IsAlive();
+        if (expired) _ExpiredIds.push_back(entry.first.Id());
+        return expired;
     });
+    if (_ExpiredIds.empty()) return;
+    if (_CooldownIds.size() != HitCooldowns.size() + _ExpiredIds.size()) {
+        _CooldownIds.clear(); // out of step with the list: the next look-up builds them again
+        return;
+    }
+    // Each expired entry takes one occurrence of its id with it.
+    std::sort(_ExpiredIds.begin(), _ExpiredIds.end());
+    auto expired = _ExpiredIds.begin();
+    std::erase_if(_CooldownIds, [&](std::int64_t id) {
+        while (expired != _ExpiredIds.end() && *expired < id) ++expired;
+        if (expired == _ExpiredIds.end() || *expired != id) return false;
+        ++expired;
+        return true;
+    });
+}
+
+void Earthbreaker::StartHitCooldown(const CreatureRef& struck) {
+    const bool in_step = _CooldownIds.size() == HitCooldowns.size();
+    HitCooldowns.emplace_back(struck, HitCooldownSeconds);
+    if (in_step) _CooldownIds.insert(std::upper_bound(_CooldownIds.begin(), _CooldownIds.end(), struck.Id()), struck.Id());
 }
 
 void Earthbreaker::UpdateColumnCreationQueue(double delta) {
@@ -72,9 +95,12 @@ bool Earthbreaker::IsOnHitCooldown(const Creature* creature) const {
     // creature that has since gone never matches the one asked about, and no handle needs opening
     // (a dense crowd holds hundreds of entries and every column asks for every creature it meets).
     if (!creature || creature->Id < 0) return false;
-    const std::int64_t id = creature->Id;
-    return std::any_of(HitCooldowns.begin(), HitCooldowns.end(),
-                       [id](const std::pair<CreatureRef, double>& entry) { return entry.first.Id() == id; });
+    if (_CooldownIds.size() != HitCooldowns.size()) {
+        _CooldownIds.clear();
+        for (const auto& entry : HitCooldowns) _CooldownIds.push_back(entry.first.Id());
+        std::sort(_CooldownIds.begin(), _CooldownIds.end());
+    }
+    return std::binary_search(_CooldownIds.begin(), _CooldownIds.end(), creature->Id);
 }
 
 void Earthbreaker::Fire(Creature* target) {
@@ -147,5 +173,5 @@ void Earthbreaker::OnHit(Creature* creature, EarthbreakerColumn* column) {
     const CreatureRef struck(creature);
     const bool killed = InflictDamage(creature, damage);
     SetAreaOfEffect(area);
-    if (!killed && struck.Get()) HitCooldowns.emplace_back(struck, HitCooldownSeconds);
+    if (!killed && struck.Get()) StartHitCooldown(struck);
 }

@@ -55,4 +55,13 @@ protected:
 
 private:
     std::int64_t StarLevel() const;
+    // Adds the struck creature's cooldown to the list and its id to the sorted ids.
+    void StartHitCooldown(const CreatureRef& struck);
+
+    // The ids of `HitCooldowns`' entries, sorted, so a column's look-up for each creature it
+    // meets is a binary search; built again from the list when the two no longer match in size
+    // (the list is open to change from outside).
+    mutable std::vector<std::int64_t> _CooldownIds;
+    // The ids an update dropped, reused from frame to frame.
+    std::vector<std::int64_t> _ExpiredIds;
 };

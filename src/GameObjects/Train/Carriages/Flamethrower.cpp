@@ -11,6 +11,7 @@
 #include "Engine/Physics/Area2D.h"
 #include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Train/Train.h"
 #include "Global/GameConfig.h"
 #include "Global/Global.h"
@@ -119,14 +120,14 @@ void Flamethrower::ExitTree() {
 }
 
 void Flamethrower::_OnCollisionAreaBodyEntered(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const CreatureRef ref(creature);
     if (std::find(CreaturesInArea.begin(), CreaturesInArea.end(), ref) == CreaturesInArea.end()) CreaturesInArea.push_back(ref);
 }
 
 void Flamethrower::_OnCollisionAreaBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     const CreatureRef ref(creature);
     std::erase(CreaturesInArea, ref);

@@ -252,6 +252,55 @@ TEST_F(AreaCarriagesTest, ACreatureStruckAndNotKilledIgnoresTheCarriagesColumnsF
     EXPECT_TRUE(strike());
 }
 
+// The carriage's sorted look-up of cooling creatures against the plain rule (an entry of the
+// creature's id in the list), through strikes spread over frames, expiries, a death, and changes
+// made to the list from outside.
+TEST_F(AreaCarriagesTest, TheCooldownLookUpAnswersAsTheListThroughStrikesExpiriesADeathAndOutsideChanges) {
+    auto* eb = Place<Earthbreaker>("earthbreaker", 1);
+    ASSERT_NE(eb, nullptr);
+    eb->SetAttackSpeed(0.0001);
+    const Engine::Vector2 spot = Origin + Engine::Vector2{-2000.0f, 0.0f};
+    std::vector<Creature*> crowd;
+    for (int i = 0; i < 24; ++i) crowd.push_back(match->PlaceCreature(spot + Engine::Vector2{150.0f + 3.0f * i, 0.0f}, CreatureType::Weak, 1e9));
+    const auto listed = [&](const Creature* creature) {
+        return std::any_of(eb->HitCooldowns.begin(), eb->HitCooldowns.end(),
+                           [creature](const auto& entry) { return entry.first.Id() == creature->Id; });
+    };
+    const auto agree = [&](const char* when) {
+        int cooling = 0;
+        for (Creature* creature : crowd) {
+            if (!creature) continue;
+            EXPECT_EQ(eb->IsOnHitCooldown(creature), listed(creature)) << when << ", creature " << creature->Id;
+            cooling += listed(creature) ? 1 : 0;
+        }
+        return cooling;
+    };
+    // Strikes in three waves a few frames apart, in an order unlike the ids'.
+    int peak = 0;
+    for (int wave = 0; wave < 3; ++wave) {
+        for (std::size_t i = static_cast<std::size_t>(wave); i < crowd.size(); i += 3)
+            eb->OnHit(crowd[crowd.size() - 1 - i], EarthbreakerColumn::Create(spot, 3.0f));
+        peak = std::max(peak, agree("after a wave"));
+        match->RunFor(0.2);
+        agree("a wave later");
+    }
+    EXPECT_EQ(peak, 24);
+    // A death drops its entry at the next update.
+    crowd[5]->InflictDamage(1e12);
+    match->Step();
+    crowd[5] = nullptr;
+    agree("after a death");
+    // From outside: an entry added, then the list emptied.
+    eb->HitCooldowns.emplace_back(CreatureRef(crowd[0]), 10.0);
+    agree("after an outside entry");
+    eb->HitCooldowns.clear();
+    EXPECT_EQ(agree("after the list was emptied"), 0);
+    eb->OnHit(crowd[1], EarthbreakerColumn::Create(spot, 3.0f));
+    EXPECT_EQ(agree("after a strike on the emptied list"), 1);
+    match->RunFor(0.6);
+    EXPECT_EQ(agree("after every cooldown ran out"), 0);
+}
+
 TEST_F(AreaCarriagesTest, AnOverlappingLineReleasesFasterAndALeavingCarriageTakesItsQueueWithIt) {
     auto* eb = Place<Earthbreaker>("earthbreaker", 1);
     Creature* orc = At({400.0f, 0.0f});
