@@ -235,7 +235,8 @@ template <class Classify>
 void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
                                std::vector<std::uint32_t>& rim) {
     const std::uint32_t stamp = BeginQuery();
-    auto visit = [&](std::uint32_t id) {
+    // (Inlined in each of its loops: a call per proxy costs more than the look.)
+    auto visit = [&](std::uint32_t id) __attribute__((always_inline)) {
         Hot& h = _Hot[id];
         if (h.stamp == stamp) return;
         h.stamp = stamp;
@@ -259,14 +260,17 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, st
     // further). Every proxy listed in a cell lies within the cell grown by the largest box: a
     // cell so grown and still wholly inside takes its proxies without a look at their boxes.
     // (Each cell keeps its own largest box: one big body elsewhere leaves these cells alone.)
+    // (One slack for the whole search, the one of its farthest cell: more than any of its cells needs.)
     const double size = 1.0 / static_cast<double>(_InvCellSize);
+    const double farthest = std::max(std::max(std::fabs(static_cast<double>(x0) * size), std::fabs(static_cast<double>(x1 + 1) * size)),
+                                     std::max(std::fabs(static_cast<double>(y0) * size), std::fabs(static_cast<double>(y1 + 1) * size)));
+    const double slack = 1e-3 + size * 1e-4 + farthest * 1e-6;
     for (int y = y0; y <= y1; ++y) {
         const double cy0 = static_cast<double>(y) * size, cy1 = cy0 + size;
         for (int x = x0; x <= x1; ++x) {
             const std::vector<std::uint32_t>& cell = Cell(x, y);
             if (cell.empty()) continue;
             const double cx0 = static_cast<double>(x) * size, cx1 = cx0 + size;
-            const double slack = 1e-3 + size * 1e-4 + std::max(std::max(std::fabs(cx0), std::fabs(cx1)), std::max(std::fabs(cy0), std::fabs(cy1))) * 1e-6;
             const Rect2 area(Vector2(static_cast<float>(cx0 - slack), static_cast<float>(cy0 - slack)),
                              Vector2(static_cast<float>(cx1 - cx0 + 2.0 * slack), static_cast<float>(cy1 - cy0 + 2.0 * slack)));
             const int verdict = classify(area);
@@ -275,12 +279,17 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, st
             const float growX = widest.x, growY = widest.y;
             if (verdict > 0 && std::isfinite(growX) && std::isfinite(growY) &&
                 classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
+                // Written in place into room for the whole cell (most of a crowd comes this way).
+                std::size_t n = inside.size();
+                inside.resize(n + cell.size());
+                std::uint32_t* const out = inside.data();
                 for (std::uint32_t id : cell) {
                     Hot& h = _Hot[id];
                     if (h.stamp == stamp) continue;
                     h.stamp = stamp;
-                    inside.push_back(id);
+                    out[n++] = id;
                 }
+                inside.resize(n);
                 continue;
             }
             for (std::uint32_t id : cell) visit(id);

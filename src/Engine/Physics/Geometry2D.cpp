@@ -329,6 +329,76 @@ bool PointWithin(const ConvexShape2D& s, Vector2 p, float radii) {
         if (p.DistanceSquaredTo(ClosestOnSegment(p, EdgeStart(s, j), EdgeEnd(s, j))) < r2) return true;
     return false;
 }
+
+// A creature's box against a plain polygon (a flame cone, a beam, a column, another box), both
+// with radius 0: 1 when they overlap, -1 when a line along an edge of one keeps them apart, each
+// by more than `margin`, and 0 in between (the general test decides). The general test finds
+// the same answer away from touching: two convex polygons are apart exactly when one lies
+// beyond the line of an edge of the other, and their overlap is at least the least depth past
+// those lines. The polygon must turn left at every corner (any other is left to the general test).
+int BoxPolygonVerdict(Vector2 lo, Vector2 hi, const ConvexShape2D& p, float margin) {
+    const int k = p.count;
+    const Vector2* pt = p.points.data();
+    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+    const float hx = (hi.x - lo.x) * 0.5f, hy = (hi.y - lo.y) * 0.5f;
+    float pxLo = pt[0].x, pxHi = pt[0].x, pyLo = pt[0].y, pyHi = pt[0].y;
+    bool in = true, out = false;
+    Vector2 prev = pt[0] - pt[k - 1];
+    for (int i = 0; i < k; ++i) {
+        const Vector2 a = pt[i];
+        const Vector2 e = pt[i + 1 < k ? i + 1 : 0] - a;
+        if (!(prev.Cross(e) > 0.0f)) return 0;
+        prev = e;
+        pxLo = std::min(pxLo, a.x), pxHi = std::max(pxHi, a.x);
+        pyLo = std::min(pyLo, a.y), pyHi = std::max(pyHi, a.y);
+        // How far the box reaches past the edge's line into the polygon (inward normal, not unit).
+        const float nx = -e.y, ny = e.x;
+        const float depth = nx * cx + ny * cy + std::fabs(nx) * hx + std::fabs(ny) * hy - (nx * a.x + ny * a.y);
+        const float band = margin * margin * (nx * nx + ny * ny);
+        if (!(depth > 0.0f && depth * depth > band)) in = false;
+        if (depth < 0.0f && depth * depth > band) out = true;
+    }
+    const float overX = std::min(hi.x - pxLo, pxHi - lo.x), overY = std::min(hi.y - pyLo, pyHi - lo.y);
+    if (out || overX < -margin || overY < -margin) return -1;
+    return in && overX > margin && overY > margin ? 1 : 0;
+}
+
+// Far more than the rounding of the tests at coordinates of this size.
+float RoundingMargin(const Rect2& a, const Rect2& b) {
+    const float extent = std::max(std::max(std::max(std::fabs(a.position.x), std::fabs(a.position.y)),
+                                           std::max(std::fabs(a.position.x + a.size.x), std::fabs(a.position.y + a.size.y))),
+                                  std::max(std::max(std::fabs(b.position.x), std::fabs(b.position.y)),
+                                           std::max(std::fabs(b.position.x + b.size.x), std::fabs(b.position.y + b.size.y))));
+    return 1e-3f + extent * 1e-5f;
+}
+
+// The verdict for two plain shapes when one is an upright box and the other a polygon (0 for
+// any other pair).
+int PlainPairVerdict(const ConvexShape2D& a, const ConvexShape2D& b) {
+    if (a.radius != 0.0f || b.radius != 0.0f || a.count < 3 || b.count < 3) return 0;
+    Vector2 lo, hi;
+    if (UprightBox(a, lo, hi)) return BoxPolygonVerdict(lo, hi, b, RoundingMargin(a.bounds, b.bounds));
+    if (UprightBox(b, lo, hi)) return BoxPolygonVerdict(lo, hi, a, RoundingMargin(a.bounds, b.bounds));
+    return 0;
+}
+
+// Whether a circle and an upright box overlap as the separation sees them, without its normal
+// and contact point: 1 they do, -1 they do not, 0 the separation must say. A centre in the box
+// (its sides included) overlaps: the separation finds it inside, with a depth of at least the
+// radius. A centre outside gives the separation's own distance, worked out the same way.
+int CircleInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box, float& distance) {
+    if (circle.count != 1 || box.count != 4) return 0;
+    Vector2 lo, hi;
+    if (!UprightBox(box, lo, hi)) return 0;
+    const Vector2 c = circle.points[0];
+    const float radii = circle.radius + box.radius;
+    if (c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y) return radii > 0.0f ? 1 : 0;
+    Vector2 onBox;
+    float apart;
+    if (!OutsideUprightBox(c, lo, hi, onBox, apart)) return 0;
+    distance = apart - radii;
+    return distance < 0.0f ? 1 : -1;
+}
 } // namespace
 
 bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
@@ -338,6 +408,7 @@ bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
         if (a.count == 1) return PointWithin(b, a.points[0], radii);
         if (b.count == 1) return PointWithin(a, b.points[0], radii);
     }
+    if (const int verdict = PlainPairVerdict(a, b)) return verdict > 0;
     return Separate(a, b).distance < 0.0f;
 }
 
@@ -423,6 +494,13 @@ bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& 
     if (a.count == 0 || b.count == 0) return false;
     Rect2 swept = a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size));
     if (!swept.Intersects(b.bounds)) return false;
+    // Overlapping where it starts (a shot inside a creature, a creature in a cone): no depth needed.
+    // A circle and a box apart by more than the motion never meet (the cast's own first look).
+    float apart = 0.0f;
+    const bool circle = a.count == 1 || b.count == 1;
+    const int verdict = !circle ? PlainPairVerdict(a, b) : a.count == 1 ? CircleInUprightBox(a, b, apart) : CircleInUprightBox(b, a, apart);
+    if (verdict > 0) return true;
+    if (verdict < 0 && circle && apart * apart > motion.LengthSquared()) return false;
     const Separation sep = Separate(a, b);
     if (sep.distance < 0.0f) return true;
     CastHit hit;

@@ -778,8 +778,15 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
                 if (Geometry2D::Overlaps(o.world, a.world)) return true;
                 continue;
             }
-            ConvexShape2D start = o.world;
-            start.Translate(-other.stepMotion);
+            // Where the sweep began: the used corners only, into room kept for it (a copy of the
+            // whole shape would cost more than the test of a small one).
+            ConvexShape2D& start = _SweepStart;
+            const Vector2 back = -other.stepMotion;
+            start.count = o.world.count;
+            start.radius = o.world.radius;
+            start.bounds = o.world.bounds;
+            start.bounds.position += back;
+            for (int i = 0; i < o.world.count; ++i) start.points[static_cast<std::size_t>(i)] = o.world.points[static_cast<std::size_t>(i)] + back;
             if (Geometry2D::SweepOverlaps(start, other.stepMotion, a.world)) return true;
         }
     }
@@ -903,13 +910,19 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         if (kept == 0) {
             _Exits.insert(_Exits.end(), last, lastEnd);
         } else {
+            // The next new pair's object, held while the kept pairs before it are copied.
+            constexpr std::uint64_t NoneLeft = ~std::uint64_t{0};
+            std::uint64_t freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
             for (auto it = last; it != lastEnd; ++it) {
                 Packed& o = packed[it->other];
                 if (o.mark != still || o.serial != it->otherSerial) {
                     _Exits.push_back(*it);
                     continue;
                 }
-                while (fresh != freshEnd && packed[*fresh].serial < o.serial) enter(*fresh++);
+                while (freshSerial < o.serial) {
+                    enter(*fresh++);
+                    freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
+                }
                 written[n++] = *it; // the same area and object: the same pair
                 o.pairedAt = search;
             }

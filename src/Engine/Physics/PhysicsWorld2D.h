@@ -319,6 +319,7 @@ private:
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::uint64_t _NextMark = 0;
     AreaProbe2D _Probe;
+    mutable ConvexShape2D _SweepStart; // the pair test's scratch: where a swept body began
     // A motion's separations from what it may meet, as its push-out found them.
     struct SepEntry {
         std::uint32_t scratch; // index in _Scratch

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <string>
 
 #include "Engine/Physics/Geometry2D.h"
 
@@ -221,4 +222,100 @@ TEST(Geometry2D, CircleAgainstUprightBoxAgreesWithTheGeneralPath) {
     EXPECT_GT(hits, 2000u);
     EXPECT_GT(cornerHits, 200u);
     EXPECT_GT(apart, 1500u);
+}
+
+namespace {
+// What the overlap and sweep tests answered before they learned shorter ways for some pairs:
+// the separation alone, and for a sweep the cast from it.
+bool GeneralOverlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
+    return a.count > 0 && b.count > 0 && a.bounds.Intersects(b.bounds) && Geometry2D::Separate(a, b).distance < 0.0f;
+}
+bool GeneralSweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& b) {
+    if (a.count == 0 || b.count == 0) return false;
+    if (!a.bounds.Merge(Rect2(a.bounds.position + motion, a.bounds.size)).Intersects(b.bounds)) return false;
+    const Geometry2D::Separation sep = Geometry2D::Separate(a, b);
+    if (sep.distance < 0.0f) return true;
+    Geometry2D::CastHit hit;
+    return motion.LengthSquared() > 0.0f && Geometry2D::CastFrom(a, motion, b, 0.0f, sep, hit);
+}
+} // namespace
+
+// A creature's upright box against plain polygons (boxes, turned beams, cones, a pentagon) and
+// against circles whose centre lies in it: the overlap and sweep tests answer exactly what the
+// general separation and cast answer, whichever shape comes first, deep inside, far apart, and
+// touching at a corner, along an edge or at the end of a sweep.
+TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    const Vector2 pentagon[] = {{0, -20}, {19, -6}, {12, 16}, {-12, 16}, {-19, -6}};
+    const Vector2 diamond[] = {{10, 0}, {20, 10}, {10, 20}, {0, 10}};
+    const auto box = [](Vector2 lo, Vector2 hi) { return World(Shape2D::Rectangle(hi - lo), At((lo + hi) * 0.5f)); };
+    const auto check = [](const ConvexShape2D& a, const ConvexShape2D& b, Vector2 motion, const std::string& what) {
+        ASSERT_EQ(Geometry2D::Overlaps(a, b), GeneralOverlaps(a, b)) << what;
+        ASSERT_EQ(Geometry2D::Overlaps(b, a), GeneralOverlaps(b, a)) << what << " (swapped)";
+        ASSERT_EQ(Geometry2D::SweepOverlaps(a, motion, b), GeneralSweepOverlaps(a, motion, b)) << what << " (a moves)";
+        ASSERT_EQ(Geometry2D::SweepOverlaps(b, -motion, a), GeneralSweepOverlaps(b, -motion, a)) << what << " (b moves)";
+    };
+
+    // Exact placements at the rim.
+    struct Case {
+        const char* name;
+        ConvexShape2D a, b;
+        Vector2 motion;
+        bool overlaps; // the general answer, to show the case is the one meant
+    };
+    const ConvexShape2D tri = World(Shape2D::ConvexPolygon(Tri), At({0, 0}));
+    const ConvexShape2D dia = World(Shape2D::ConvexPolygon(diamond), At({0, 0}));
+    const std::vector<Case> rim = {
+        {"corner on a triangle's long side", box({10, 10}, {15, 15}), tri, {3, 3}, false},
+        {"corner on a diamond's side", box({15, -5}, {25, 5}), dia, {2, -1}, false},
+        {"corner just inside a diamond's side", box({15, -5}, {25, 5.1f}), dia, {2, -1}, true},
+        {"swept until a corner meets a side", box({13, 13}, {18, 18}), tri, {-3, -3}, false},
+        {"deep in a cone", box({100, -10}, {120, 10}), World(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {4, 0}, true},
+        // Within reach of both long sides' lines, but behind the tip (only the box's own side parts
+        // them), and swept up past the tip.
+        {"a tall box behind a cone's tip", box({-6, -15}, {-1, 15}), World(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {8, 200}, false},
+        {"beside a cone's tip", box({-30, -5}, {-0.5f, 5}), World(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {0.4f, 0}, false},
+        {"centre on a side", World(Shape2D::Circle(3), At({10, 4})), box({-10, -10}, {10, 10}), {5, 0}, true},
+        {"centre on a corner", World(Shape2D::Circle(3), At({10, 10})), box({-10, -10}, {10, 10}), {5, 5}, true},
+        {"centre deep inside", World(Shape2D::Circle(0.5f), At({1, 2})), box({-10, -10}, {10, 10}), {0, 0}, true},
+        {"circle touching a side", World(Shape2D::Circle(3), At({13, 0})), box({-10, -10}, {10, 10}), {4, 0}, false},
+    };
+    for (const Case& c : rim) {
+        EXPECT_EQ(GeneralOverlaps(c.a, c.b), c.overlaps) << c.name;
+        check(c.a, c.b, c.motion, c.name);
+    }
+
+    // A crowd of boxes round every kind of plain polygon, some of them large, some of them far out.
+    std::mt19937 rng(5150);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int overlapping = 0, swept = 0, count = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const Vector2 centre = i % 4 == 0 ? Vector2{uniform(-3000, 3000), uniform(-3000, 3000)} : Vector2{uniform(-50, 50), uniform(-50, 50)};
+        ConvexShape2D poly;
+        switch (i % 5) {
+            case 0: poly = World(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre, uniform(-Pi, Pi))); break;
+            case 1: poly = World(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre)); break;
+            case 2: poly = World(Shape2D::ConvexPolygon(cone), At(centre, uniform(-Pi, Pi), Vector2{1, 1} * uniform(1, 20))); break;
+            case 3: poly = World(Shape2D::ConvexPolygon(Tri), At(centre, uniform(-Pi, Pi), {i % 3 ? 1.0f : -1.0f, 1.0f})); break;
+            default: poly = World(Shape2D::ConvexPolygon(pentagon), At(centre, uniform(-Pi, Pi))); break;
+        }
+        const Vector2 reach = poly.bounds.size * 0.6f + Vector2{20, 20};
+        const Vector2 at = poly.bounds.Center() + Vector2{uniform(-reach.x, reach.x), uniform(-reach.y, reach.y)};
+        const Vector2 size{uniform(2, 40), uniform(2, 40)};
+        const ConvexShape2D creature = box(at - size * 0.5f, at + size * 0.5f);
+        const Vector2 motion = i % 6 == 0 ? Vector2{} : Vector2{uniform(-30, 30), uniform(-30, 30)};
+        check(creature, poly, motion, "case " + std::to_string(i));
+        if (HasFailure()) return;
+        overlapping += GeneralOverlaps(creature, poly);
+        swept += GeneralSweepOverlaps(creature, motion, poly);
+        // A shot at a random spot of the same box.
+        const ConvexShape2D shot = World(Shape2D::Circle(uniform(0.5f, 6)), At(at + Vector2{uniform(-0.6f, 0.6f) * size.x, uniform(-0.6f, 0.6f) * size.y}));
+        check(shot, creature, motion, "shot " + std::to_string(i));
+        if (HasFailure()) return;
+        ++count;
+    }
+    // Both answers came up often.
+    EXPECT_GT(overlapping, count / 5);
+    EXPECT_LT(overlapping, count * 4 / 5);
+    EXPECT_GT(swept, overlapping + count / 20);
 }
