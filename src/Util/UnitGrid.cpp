@@ -605,6 +605,23 @@ struct FarthestScan {
                 vlo = Float4{flo, flo, flo, flo};
             }
         }
+        if (u < n && n >= 4) {
+            // The last few units: the cell's last four again, the lanes already read masked off.
+            const std::size_t base = n - 4;
+            Float4 x, y;
+            std::memcpy(&x, xs + base, sizeof x);
+            std::memcpy(&y, ys + base, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) &
+                      (0xf << (u - base)) & 0xf;
+            while (may) {
+                const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
+                may &= may - 1;
+                Exact(xs[k], ys[k], ids[k]);
+            }
+            return;
+        }
 #endif
         for (; u < n; ++u) {
             const float dx = xs[u] - fx, dy = ys[u] - fy;
@@ -744,6 +761,26 @@ int FloorIndex(double v, int lo, int hi) {
 }
 int CeilIndex(double v, int lo, int hi) {
     return int(IndexOffset) - static_cast<int>(IndexOffset - std::clamp(v, double(lo), double(hi)));
+}
+} // namespace
+
+namespace {
+// most[band] = max(most[band], counts[band]) over a row's bands, eight bands a step.
+template <int Bands>
+void KeepLargest(std::uint16_t* most, const std::uint16_t* counts) {
+    static_assert(Bands % 8 == 0);
+#if defined(__GNUC__)
+    typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
+    for (int band = 0; band < Bands; band += 8) {
+        U16x8 m, c;
+        std::memcpy(&m, most + band, sizeof m);
+        std::memcpy(&c, counts + band, sizeof c);
+        m = m > c ? m : c;
+        std::memcpy(most + band, &m, sizeof m);
+    }
+#else
+    for (int band = 0; band < Bands; ++band) most[band] = std::max(most[band], counts[band]);
+#endif
 }
 } // namespace
 
@@ -900,7 +937,7 @@ void UnitGrid::BuildNeighbourTable() const {
         }
         if (_Pairs.size() < pairs + (to - from))
             _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
-        std::uint32_t* out = _Pairs.data() + pairs;
+        PairWord* out = _Pairs.data() + pairs;
         for (std::uint32_t b = from; b < to; ++b) {
             const float dx = xs[b] - ax, dy = ys[b] - ay;
             const float d = dx * dx + dy * dy;
@@ -909,7 +946,7 @@ void UnitGrid::BuildNeighbourTable() const {
             if (band >= std::uint32_t(NeighbourBands)) continue;
             ++mine[band];
             ++counts[std::size_t(b) * NeighbourBands + band];
-            *out++ = (b << 8) | band;
+            (out++)->v = (b << 8) | band;
         }
         pairs = std::size_t(out - _Pairs.data());
     };
@@ -960,12 +997,22 @@ void UnitGrid::BuildNeighbourTable() const {
     if (_Adj.capacity() > 2 * std::size_t(total) + 1024) Release(_Adj); // sized to this crowd's pairs
     _Adj.resize(total);
     _PairStart[n] = std::uint32_t(pairs);
-    for (std::uint32_t a = 0; a < n; ++a)
-        for (std::uint32_t k = _PairStart[a]; k < _PairStart[a + 1]; ++k) {
-            const std::uint32_t b = _Pairs[k] >> 8, band = _Pairs[k] & 0xffu;
-            _Adj[_AdjStart[a] + counts[std::size_t(a) * NeighbourBands + band]++] = std::uint16_t(b);
-            _Adj[_AdjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+    {
+        // Through plain pointers: the lists and the cursors are both 16-bit, so the compiler
+        // would otherwise read every base again after each write.
+        std::uint16_t* const adj = _Adj.data();
+        const std::uint32_t* const adjStart = _AdjStart.data();
+        const PairWord* const pairList = _Pairs.data();
+        for (std::uint32_t a = 0; a < n; ++a) {
+            std::uint16_t* const mineAdj = adj + adjStart[a];
+            std::uint16_t* const mineCursor = counts + std::size_t(a) * NeighbourBands;
+            for (std::uint32_t k = _PairStart[a], kEnd = _PairStart[a + 1]; k < kEnd; ++k) {
+                const std::uint32_t word = pairList[k].v, b = word >> 8, band = word & 0xffu;
+                mineAdj[mineCursor[band]++] = std::uint16_t(b);
+                adj[adjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
+            }
         }
+    }
     for (std::size_t k = 0; k < n * NeighbourBands; ++k) ++counts[k];
     Release(_Pairs);
 
@@ -995,8 +1042,7 @@ void UnitGrid::BuildNeighbourTable() const {
             c.rows[u] = row;
             _RowId[row] = c.ids[u];
             _GroupRows.push_back(row);
-            const std::uint16_t* mine = counts + std::size_t(row) * NeighbourBands;
-            for (int band = 0; band < NeighbourBands; ++band) most[band] = std::max(most[band], mine[band]);
+            KeepLargest<NeighbourBands>(most, counts + std::size_t(row) * NeighbourBands);
         }
         _GroupMax.insert(_GroupMax.end(), most, most + NeighbourBands);
     }
@@ -1213,11 +1259,17 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const std::uint32_t base = _AdjStart[cand.row];
             const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
             std::size_t count = lo >= 0 ? mine[lo] : 1;
-            if (left > 0)
+            if (left > 0) {
                 for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
-            for (std::uint32_t k = from; k < to; ++k) {
-                const std::uint32_t v = _Adj[k];
-                count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+                for (std::uint32_t k = from; k < to; ++k) {
+                    const std::uint32_t v = _Adj[k];
+                    count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+                }
+            } else { // nobody left since the build: every row is still in the grid
+                const float* rx = _RowX.data();
+                const float* ry = _RowY.data();
+                const std::uint16_t* adj = _Adj.data();
+                for (std::uint32_t k = from; k < to; ++k) count += DistSq(rx[adj[k]], ry[adj[k]], cand.x, cand.y) <= rr;
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;

@@ -148,7 +148,9 @@ private:
     static constexpr int NeighbourBands = 64;
     double NeighbourLimit() const { return 2.0 * _CellSize; }
     // How far the units may have drifted from where the table measured them before it is built
-    // anew, and how many units may have entered or left since.
+    // anew, and how many units may have entered or left since. (A 20th of a cell ran fewer
+    // instructions on 2,000 creatures, but its wider reach put a packed crowd of 3,000 over the
+    // pair limit, leaving it without the table.)
     double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
@@ -218,7 +220,15 @@ private:
         std::uint32_t row; // NoRow for a unit that entered after the table's build
         float drift;       // its own drift and the crowd's bound, together
     };
-    mutable std::vector<std::uint32_t> _Pairs, _PairStart; // scratch of the table's build
+    // A word the build's pair list leaves unset until it writes it: growing the list (hundreds of
+    // thousands of pairs in a packed crowd) then costs no zeroing.
+    struct PairWord {
+        std::uint32_t v;
+        PairWord() {} // NOLINT: left unset on purpose
+        PairWord(std::uint32_t value) : v(value) {}
+    };
+    mutable std::vector<PairWord> _Pairs;     // scratch of the table's build
+    mutable std::vector<std::uint32_t> _PairStart;
     mutable std::vector<std::uint32_t> _AdjStart;
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     mutable std::vector<ClumpCandidate> _ScratchClump;

@@ -2845,15 +2845,30 @@ Creature* GameScene::GetNearestCreature(Engine::Vector2 point, double min_sq, do
     if (creatures.Empty()) return nullptr;
     Creature* best = nullptr;
     double best_sq = MaxFloat;
-    const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
-    for (Creature* creature : creatures.Slots()) {
-        if (!creature || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
-        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
-        const bool in_range = carriage ? range.Holds(creature) : d >= min_sq && d <= max_sq;
-        if (in_range && creature->Health >= 0.0 && d < best_sq) {
+    if (carriage) {
+        // The carriage's range test (its `Range::Holds`) written out here, first, so that the
+        // many creatures out of range cost one distance each; the exclusions are looked up only
+        // for a creature that would be the new pick.
+        const DefensiveCarriage::Range range = carriage->GetRange();
+        for (Creature* creature : creatures.Slots()) {
+            if (!creature) continue;
+            const Engine::Vector2 at = creature->MapPosition();
+            const double r = static_cast<double>(range.from.DistanceSquaredTo(at));
+            if (!(r >= range.minSq && r <= range.maxSq) || !creature->IsAlive()) continue;
+            const double d = static_cast<double>(point.DistanceSquaredTo(at));
+            if (!(d < best_sq) || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
             best = creature;
             best_sq = d;
         }
+        return best;
+    }
+    for (Creature* creature : creatures.Slots()) {
+        if (!creature) continue;
+        const double d = static_cast<double>(point.DistanceSquaredTo(creature->MapPosition()));
+        if (!(d >= min_sq && d <= max_sq && d < best_sq) || !(creature->Health >= 0.0)) continue;
+        if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
+        best = creature;
+        best_sq = d;
     }
     return best;
 }
@@ -2901,19 +2916,21 @@ Creature* GameScene::StrongestWalk(Engine::Vector2 from, const DefensiveCarriage
     const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
     for (Creature* creature : creatures.Slots()) {
         if (!creature || creature->Type == CreatureType::Weak) continue;
-        if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
         if (pick && static_cast<int>(pick->Type) > static_cast<int>(creature->Type)) continue;
-        const double d = static_cast<double>(from.DistanceSquaredTo(creature->MapPosition()));
+        const Engine::Vector2 at = creature->MapPosition();
+        const double d = static_cast<double>(from.DistanceSquaredTo(at));
         if (carriage) {
-            if (!range.Holds(creature)) continue;
+            // The carriage's `Range::Holds`, written out.
+            const double r = static_cast<double>(range.from.DistanceSquaredTo(at));
+            if (!(r >= range.minSq && r <= range.maxSq) || !creature->IsAlive()) continue;
         } else if (!(d >= min_sq && d < max_sq)) {
             continue;
         }
-        if (d < best_sq) {
-            pick = creature;
-            best_sq = d;
-            if (pick->IsBoss() && num_boss == 1) return pick;
-        }
+        // The exclusions are looked up only for a creature that would be the new pick.
+        if (!(d < best_sq) || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
+        pick = creature;
+        best_sq = d;
+        if (pick->IsBoss() && num_boss == 1) return pick;
     }
     return pick;
 }

@@ -350,4 +350,42 @@ TEST_F(GameSceneQueriesTest, RandomFieldsMatchTheReferenceSearches) {
     }
 }
 
+// Creatures on a lattice (many at exactly the same distance), some at zero health and some below
+// it (the carriage's range takes only the living, the point searches also those at zero), and
+// carriages whose range edges fall exactly on lattice points: every search picks what the
+// reference does, the first registered of equals included.
+TEST_F(GameSceneQueriesTest, LatticeTiesAndCreaturesAtOrBelowZeroHealthMatchTheReference) {
+    std::mt19937 random(7081);
+    std::uniform_int_distribution<int> cell(-12, 12), kind(0, 99), life(0, 9);
+    std::vector<Creature*> all;
+    for (int i = 0; i < 600; ++i) {
+        const int k = kind(random);
+        const CreatureType type = k < 85 ? CreatureType::Weak : k < 98 ? CreatureType::Strong : CreatureType::Boss;
+        Creature* c = Put(type, {50.0f * float(cell(random)), 50.0f * float(cell(random))});
+        ASSERT_NE(c, nullptr);
+        const int l = life(random);
+        if (l == 0) c->Health = 0.0;
+        if (l == 1) c->Health = -3.0;
+        all.push_back(c);
+    }
+    const Reference ref{all, scene->num_strong, scene->num_boss};
+    std::uniform_int_distribution<int> reach(0, 16), pickCount(0, 6);
+    for (int q = 0; q < 400; ++q) {
+        const V p = origin + V{50.0f * float(cell(random)), 50.0f * float(cell(random))};
+        double lo = 50.0 * reach(random), hi = 50.0 * reach(random);
+        if (lo > hi) std::swap(lo, hi);
+        std::vector<CreatureRef> ex;
+        for (int n = pickCount(random); n > 0; --n)
+            ex.emplace_back(all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(random)]);
+        DefensiveCarriage& car = Carriage(p - origin, lo, hi);
+        const double lo2 = lo * lo, hi2 = hi * hi;
+        SCOPED_TRACE(q);
+        ASSERT_EQ(scene->GetNearestCreature(p, lo2, hi2, ex), ref.Nearest(p, lo2, hi2, ex, nullptr));
+        ASSERT_EQ(scene->GetNearestCreature(p, lo2, hi2, ex, &car), ref.Nearest(p, lo2, hi2, ex, &car));
+        ASSERT_EQ(scene->GetCreatureClosestToObjective(&car, ex), ref.Nearest(origin, 0, GameScene::MaxFloat, ex, &car));
+        ASSERT_EQ(scene->GetStrongestCreature(&car, ex), ref.Strongest(p, &car, 0, 0, ex, origin));
+        ASSERT_EQ(scene->GetStrongestCreatureFromPoint(p, lo2, hi2, ex), ref.Strongest(p, nullptr, lo2, hi2, ex, origin));
+    }
+}
+
 } // namespace
