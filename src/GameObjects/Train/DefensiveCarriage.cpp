@@ -280,9 +280,7 @@ void DefensiveCarriage::ApplyStarLevelScaling(std::int64_t star_level) {
 // Targeting
 
 bool DefensiveCarriage::Range::Holds(const Creature* creature) const {
-    if (!creature || !creature->IsAlive()) return false;
-    const double d = static_cast<double>(from.DistanceSquaredTo(creature->MapPosition()));
-    return d >= minSq && d <= maxSq;
+    return creature && creature->IsAlive() && HoldsPoint(creature->MapPosition());
 }
 
 Creature* DefensiveCarriage::TrackTargetInRange() {

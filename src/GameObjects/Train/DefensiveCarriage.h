@@ -268,6 +268,11 @@ public:
         double minSq = 0.0;
         double maxSq = 0.0;
         bool Holds(const Creature* creature) const;
+        // The distance part of Holds, for a creature standing at `at` (no life check).
+        bool HoldsPoint(Engine::Vector2 at) const {
+            const double d = static_cast<double>(from.DistanceSquaredTo(at));
+            return d >= minSq && d <= maxSq;
+        }
     };
     Range GetRange() const { return {GetGlobalPosition(), _MinRangeSq, _MaxRangeSq}; }
 

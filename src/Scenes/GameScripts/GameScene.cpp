@@ -2846,15 +2846,14 @@ Creature* GameScene::GetNearestCreature(Engine::Vector2 point, double min_sq, do
     Creature* best = nullptr;
     double best_sq = MaxFloat;
     if (carriage) {
-        // The carriage's range test (its `Range::Holds`) written out here, first, so that the
-        // many creatures out of range cost one distance each; the exclusions are looked up only
-        // for a creature that would be the new pick.
+        // The carriage's range test first, so that the many creatures out of range cost one
+        // distance each; the exclusions are looked up only for a creature that would be the
+        // new pick.
         const DefensiveCarriage::Range range = carriage->GetRange();
         for (Creature* creature : creatures.Slots()) {
             if (!creature) continue;
             const Engine::Vector2 at = creature->MapPosition();
-            const double r = static_cast<double>(range.from.DistanceSquaredTo(at));
-            if (!(r >= range.minSq && r <= range.maxSq) || !creature->IsAlive()) continue;
+            if (!range.HoldsPoint(at) || !creature->IsAlive()) continue;
             const double d = static_cast<double>(point.DistanceSquaredTo(at));
             if (!(d < best_sq) || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
             best = creature;
@@ -2920,9 +2919,7 @@ Creature* GameScene::StrongestWalk(Engine::Vector2 from, const DefensiveCarriage
         const Engine::Vector2 at = creature->MapPosition();
         const double d = static_cast<double>(from.DistanceSquaredTo(at));
         if (carriage) {
-            // The carriage's `Range::Holds`, written out.
-            const double r = static_cast<double>(range.from.DistanceSquaredTo(at));
-            if (!(r >= range.minSq && r <= range.maxSq) || !creature->IsAlive()) continue;
+            if (!range.HoldsPoint(at) || !creature->IsAlive()) continue;
         } else if (!(d >= min_sq && d < max_sq)) {
             continue;
         }
