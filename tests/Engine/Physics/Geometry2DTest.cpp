@@ -4,17 +4,13 @@
 #include <string>
 
 #include "Engine/Physics/Geometry2D.h"
+#include "ShapeTestSupport.h"
 
 using namespace Engine;
 
 namespace {
-Transform2D At(Vector2 p, float rotation = 0.0f, Vector2 scale = {1, 1}) { return Transform2D::FromParts(p, rotation, scale); }
-
-ConvexShape2D World(const Shape2D& s, const Transform2D& xf) {
-    ConvexShape2D w;
-    s.ToWorld(xf, w);
-    return w;
-}
+using ShapeTestSupport::At;
+using ShapeTestSupport::WorldShape;
 
 const Vector2 Tri[] = {{0, 0}, {20, 0}, {0, 20}};
 } // namespace
@@ -45,23 +41,23 @@ TEST(Geometry2D, SeparationOfEveryShapeKind) {
          std::sqrt(2.0f) * 10.0f - 1.0f, {-std::sqrt(0.5f), -std::sqrt(0.5f)}},
     };
     for (const Case& c : cases) {
-        const auto sep = Geometry2D::Separate(World(c.a, c.at), World(c.b, c.bt));
+        const auto sep = Geometry2D::Separate(WorldShape(c.a, c.at), WorldShape(c.b, c.bt));
         EXPECT_NEAR(sep.distance, c.distance, 1e-3f) << c.name;
         EXPECT_TRUE(sep.normal.IsEqualApprox(c.normal, 1e-3f)) << c.name << " normal " << sep.normal.x << "," << sep.normal.y;
-        EXPECT_EQ(Geometry2D::Overlaps(World(c.a, c.at), World(c.b, c.bt)), c.distance < 0) << c.name;
+        EXPECT_EQ(Geometry2D::Overlaps(WorldShape(c.a, c.at), WorldShape(c.b, c.bt)), c.distance < 0) << c.name;
     }
 }
 
 TEST(Geometry2D, TouchingIsNotOverlapping) {
-    const auto a = World(Shape2D::Rectangle({10, 10}), At({0, 0}));
-    const auto b = World(Shape2D::Rectangle({10, 10}), At({10, 0}));
+    const auto a = WorldShape(Shape2D::Rectangle({10, 10}), At({0, 0}));
+    const auto b = WorldShape(Shape2D::Rectangle({10, 10}), At({10, 0}));
     EXPECT_FALSE(Geometry2D::Overlaps(a, b));
-    EXPECT_TRUE(Geometry2D::Overlaps(a, World(Shape2D::Rectangle({10, 10}), At({9.99f, 0}))));
+    EXPECT_TRUE(Geometry2D::Overlaps(a, WorldShape(Shape2D::Rectangle({10, 10}), At({9.99f, 0}))));
 }
 
 TEST(Geometry2D, MirroredPolygonKeepsItsInside) {
     // A negative scale turns the winding over; the shape must still contain its own centre.
-    const auto w = World(Shape2D::ConvexPolygon(Tri), At({0, 0}, 0.0f, {-1, 1}));
+    const auto w = WorldShape(Shape2D::ConvexPolygon(Tri), At({0, 0}, 0.0f, {-1, 1}));
     EXPECT_TRUE(Geometry2D::ContainsPoint(w, {-5, 5}));
     EXPECT_FALSE(Geometry2D::ContainsPoint(w, {5, 5}));
 }
@@ -71,9 +67,9 @@ TEST(Geometry2D, BadPolygonsTouchNothing) {
     std::vector<Vector2> many(Shape2D::MaxPolygonPoints + 1);
     for (std::size_t i = 0; i < many.size(); ++i) many[i] = Vector2::FromAngle(Tau * float(i) / float(many.size())) * 10.0f;
     for (const Shape2D& s : {Shape2D::ConvexPolygon(line), Shape2D::ConvexPolygon(many)}) {
-        const auto w = World(s, At({0, 0}));
+        const auto w = WorldShape(s, At({0, 0}));
         EXPECT_EQ(w.count, 0);
-        EXPECT_FALSE(Geometry2D::Overlaps(w, World(Shape2D::Circle(100), At({0, 0}))));
+        EXPECT_FALSE(Geometry2D::Overlaps(w, WorldShape(Shape2D::Circle(100), At({0, 0}))));
     }
 }
 
@@ -100,7 +96,7 @@ TEST(Geometry2D, CastStopsAtFirstContact) {
     };
     for (const Case& c : cases) {
         Geometry2D::CastHit hit;
-        const bool got = Geometry2D::Cast(World(c.mover, c.from), c.motion, World(wall, At({0, 0})), 0.0f, hit);
+        const bool got = Geometry2D::Cast(WorldShape(c.mover, c.from), c.motion, WorldShape(wall, At({0, 0})), 0.0f, hit);
         ASSERT_EQ(got, c.hits) << c.name;
         if (!got) continue;
         EXPECT_NEAR(hit.fraction, c.fraction, 1e-4f) << c.name;
@@ -110,8 +106,8 @@ TEST(Geometry2D, CastStopsAtFirstContact) {
 }
 
 TEST(Geometry2D, CastFromContactOnlyStopsWhenHeadingIn) {
-    const auto wall = World(Shape2D::Rectangle({20, 200}), At({0, 0}));
-    const auto touching = World(Shape2D::Circle(5), At({-15.05f, 0})); // inside the 0.1 band
+    const auto wall = WorldShape(Shape2D::Rectangle({20, 200}), At({0, 0}));
+    const auto touching = WorldShape(Shape2D::Circle(5), At({-15.05f, 0})); // inside the 0.1 band
     Geometry2D::CastHit hit;
     EXPECT_TRUE(Geometry2D::Cast(touching, {3, 0}, wall, 0.1f, hit));
     EXPECT_EQ(hit.fraction, 0.0f);
@@ -120,8 +116,8 @@ TEST(Geometry2D, CastFromContactOnlyStopsWhenHeadingIn) {
 }
 
 TEST(Geometry2D, RayFirstEntry) {
-    const auto box = World(Shape2D::Rectangle({20, 20}), At({0, 0}));
-    const auto ball = World(Shape2D::Circle(10), At({0, 0}));
+    const auto box = WorldShape(Shape2D::Rectangle({20, 20}), At({0, 0}));
+    const auto ball = WorldShape(Shape2D::Circle(10), At({0, 0}));
     Geometry2D::RayHit hit;
     ASSERT_TRUE(Geometry2D::RayCast(box, {-50, 0}, {50, 0}, hit));
     EXPECT_NEAR(hit.fraction, 0.4f, 1e-5f);
@@ -153,8 +149,8 @@ TEST(Geometry2D, OverlapsAgreesWithTheSeparationForCirclesAgainstEveryShapeKind)
     };
     int overlapping = 0, checked = 0;
     for (int i = 0; i < 20000; ++i) {
-        const auto circle = World(Shape2D::Circle(size(random)), At({place(random), place(random)}));
-        const auto other = World(shape(i % 5), At({place(random), place(random)}, turn(random)));
+        const auto circle = WorldShape(Shape2D::Circle(size(random)), At({place(random), place(random)}));
+        const auto other = WorldShape(shape(i % 5), At({place(random), place(random)}, turn(random)));
         const float distance = Geometry2D::Separate(circle, other).distance;
         if (std::fabs(distance) < 1e-3f) continue;
         ++checked;
@@ -178,13 +174,13 @@ TEST(Geometry2D, CircleAgainstUprightBoxAgreesWithTheGeneralPath) {
     for (int i = 0; i < 4000; ++i) {
         const Vector2 size{uniform(4, 40), uniform(4, 40)};
         const Vector2 centre{uniform(-50, 50), uniform(-50, 50)};
-        const ConvexShape2D box = World(Shape2D::Rectangle(size), At(centre, 0.0f, {i % 7 == 0 ? -1.0f : 1.0f, 1.0f}));
+        const ConvexShape2D box = WorldShape(Shape2D::Rectangle(size), At(centre, 0.0f, {i % 7 == 0 ? -1.0f : 1.0f, 1.0f}));
         ConvexShape2D general = box; // a point halfway along one side: no longer four corners
         for (int k = 4; k > 1; --k) general.points[k] = general.points[k - 1];
         general.points[1] = (box.points[0] + box.points[1]) * 0.5f;
         general.count = 5;
         const float radius = i % 5 == 0 ? uniform(40, 160) : uniform(1, 12);
-        const ConvexShape2D circle = World(Shape2D::Circle(radius), At(centre + Vector2{uniform(-90, 90), uniform(-90, 90)}));
+        const ConvexShape2D circle = WorldShape(Shape2D::Circle(radius), At(centre + Vector2{uniform(-90, 90), uniform(-90, 90)}));
         const Geometry2D::Separation fast = Geometry2D::Separate(circle, box), slow = Geometry2D::Separate(circle, general);
         ASSERT_NEAR(fast.distance, slow.distance, 1e-3f) << i;
         if (slow.distance > 0.0f) {
@@ -248,7 +244,7 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
     const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
     const Vector2 pentagon[] = {{0, -20}, {19, -6}, {12, 16}, {-12, 16}, {-19, -6}};
     const Vector2 diamond[] = {{10, 0}, {20, 10}, {10, 20}, {0, 10}};
-    const auto box = [](Vector2 lo, Vector2 hi) { return World(Shape2D::Rectangle(hi - lo), At((lo + hi) * 0.5f)); };
+    const auto box = [](Vector2 lo, Vector2 hi) { return WorldShape(Shape2D::Rectangle(hi - lo), At((lo + hi) * 0.5f)); };
     const auto check = [](const ConvexShape2D& a, const ConvexShape2D& b, Vector2 motion, const std::string& what) {
         ASSERT_EQ(Geometry2D::Overlaps(a, b), GeneralOverlaps(a, b)) << what;
         ASSERT_EQ(Geometry2D::Overlaps(b, a), GeneralOverlaps(b, a)) << what << " (swapped)";
@@ -263,22 +259,22 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
         Vector2 motion;
         bool overlaps; // the general answer, to show the case is the one meant
     };
-    const ConvexShape2D tri = World(Shape2D::ConvexPolygon(Tri), At({0, 0}));
-    const ConvexShape2D dia = World(Shape2D::ConvexPolygon(diamond), At({0, 0}));
+    const ConvexShape2D tri = WorldShape(Shape2D::ConvexPolygon(Tri), At({0, 0}));
+    const ConvexShape2D dia = WorldShape(Shape2D::ConvexPolygon(diamond), At({0, 0}));
     const std::vector<Case> rim = {
         {"corner on a triangle's long side", box({10, 10}, {15, 15}), tri, {3, 3}, false},
         {"corner on a diamond's side", box({15, -5}, {25, 5}), dia, {2, -1}, false},
         {"corner just inside a diamond's side", box({15, -5}, {25, 5.1f}), dia, {2, -1}, true},
         {"swept until a corner meets a side", box({13, 13}, {18, 18}), tri, {-3, -3}, false},
-        {"deep in a cone", box({100, -10}, {120, 10}), World(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {4, 0}, true},
+        {"deep in a cone", box({100, -10}, {120, 10}), WorldShape(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {4, 0}, true},
         // Within reach of both long sides' lines, but behind the tip (only the box's own side parts
         // them), and swept up past the tip.
-        {"a tall box behind a cone's tip", box({-6, -15}, {-1, 15}), World(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {8, 200}, false},
-        {"beside a cone's tip", box({-30, -5}, {-0.5f, 5}), World(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {0.4f, 0}, false},
-        {"centre on a side", World(Shape2D::Circle(3), At({10, 4})), box({-10, -10}, {10, 10}), {5, 0}, true},
-        {"centre on a corner", World(Shape2D::Circle(3), At({10, 10})), box({-10, -10}, {10, 10}), {5, 5}, true},
-        {"centre deep inside", World(Shape2D::Circle(0.5f), At({1, 2})), box({-10, -10}, {10, 10}), {0, 0}, true},
-        {"circle touching a side", World(Shape2D::Circle(3), At({13, 0})), box({-10, -10}, {10, 10}), {4, 0}, false},
+        {"a tall box behind a cone's tip", box({-6, -15}, {-1, 15}), WorldShape(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {8, 200}, false},
+        {"beside a cone's tip", box({-30, -5}, {-0.5f, 5}), WorldShape(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {0.4f, 0}, false},
+        {"centre on a side", WorldShape(Shape2D::Circle(3), At({10, 4})), box({-10, -10}, {10, 10}), {5, 0}, true},
+        {"centre on a corner", WorldShape(Shape2D::Circle(3), At({10, 10})), box({-10, -10}, {10, 10}), {5, 5}, true},
+        {"centre deep inside", WorldShape(Shape2D::Circle(0.5f), At({1, 2})), box({-10, -10}, {10, 10}), {0, 0}, true},
+        {"circle touching a side", WorldShape(Shape2D::Circle(3), At({13, 0})), box({-10, -10}, {10, 10}), {4, 0}, false},
     };
     for (const Case& c : rim) {
         EXPECT_EQ(GeneralOverlaps(c.a, c.b), c.overlaps) << c.name;
@@ -293,11 +289,11 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
         const Vector2 centre = i % 4 == 0 ? Vector2{uniform(-3000, 3000), uniform(-3000, 3000)} : Vector2{uniform(-50, 50), uniform(-50, 50)};
         ConvexShape2D poly;
         switch (i % 5) {
-            case 0: poly = World(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre, uniform(-Pi, Pi))); break;
-            case 1: poly = World(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre)); break;
-            case 2: poly = World(Shape2D::ConvexPolygon(cone), At(centre, uniform(-Pi, Pi), Vector2{1, 1} * uniform(1, 20))); break;
-            case 3: poly = World(Shape2D::ConvexPolygon(Tri), At(centre, uniform(-Pi, Pi), {i % 3 ? 1.0f : -1.0f, 1.0f})); break;
-            default: poly = World(Shape2D::ConvexPolygon(pentagon), At(centre, uniform(-Pi, Pi))); break;
+            case 0: poly = WorldShape(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre, uniform(-Pi, Pi))); break;
+            case 1: poly = WorldShape(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre)); break;
+            case 2: poly = WorldShape(Shape2D::ConvexPolygon(cone), At(centre, uniform(-Pi, Pi), Vector2{1, 1} * uniform(1, 20))); break;
+            case 3: poly = WorldShape(Shape2D::ConvexPolygon(Tri), At(centre, uniform(-Pi, Pi), {i % 3 ? 1.0f : -1.0f, 1.0f})); break;
+            default: poly = WorldShape(Shape2D::ConvexPolygon(pentagon), At(centre, uniform(-Pi, Pi))); break;
         }
         const Vector2 reach = poly.bounds.size * 0.6f + Vector2{20, 20};
         const Vector2 at = poly.bounds.Center() + Vector2{uniform(-reach.x, reach.x), uniform(-reach.y, reach.y)};
@@ -309,7 +305,7 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
         overlapping += GeneralOverlaps(creature, poly);
         swept += GeneralSweepOverlaps(creature, motion, poly);
         // A shot at a random spot of the same box.
-        const ConvexShape2D shot = World(Shape2D::Circle(uniform(0.5f, 6)), At(at + Vector2{uniform(-0.6f, 0.6f) * size.x, uniform(-0.6f, 0.6f) * size.y}));
+        const ConvexShape2D shot = WorldShape(Shape2D::Circle(uniform(0.5f, 6)), At(at + Vector2{uniform(-0.6f, 0.6f) * size.x, uniform(-0.6f, 0.6f) * size.y}));
         check(shot, creature, motion, "shot " + std::to_string(i));
         if (HasFailure()) return;
         ++count;

@@ -9,17 +9,13 @@
 
 #include "Engine/Physics/Geometry2D.h"
 #include "Engine/Physics/PhysicsWorld2D.h"
+#include "ShapeTestSupport.h"
 
 using namespace Engine;
 
 namespace {
-Transform2D At(Vector2 p, float rotation = 0.0f, Vector2 scale = {1, 1}) { return Transform2D::FromParts(p, rotation, scale); }
-
-ConvexShape2D WorldShape(const Shape2D& s, const Transform2D& xf) {
-    ConvexShape2D w;
-    s.ToWorld(xf, w);
-    return w;
-}
+using ShapeTestSupport::At;
+using ShapeTestSupport::WorldShape;
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(Vector2 a, Vector2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "Engine/Physics/PhysicsWorld2D.h"
+#include "ShapeTestSupport.h"
 
 using namespace Engine;
 
 namespace {
-Transform2D At(Vector2 p, float rotation = 0.0f, Vector2 scale = {1, 1}) { return Transform2D::FromParts(p, rotation, scale); }
+using ShapeTestSupport::At;
 
 class World : public ::testing::Test {
 protected:

@@ -281,6 +281,17 @@ struct Reference {
     }
 };
 
+// The match's nearest and strongest walks against the reference, for one asking point, one
+// squared range, one exclusion list and a carriage standing at the point with that range.
+void ExpectWalksMatch(const GameScene& scene, const Reference& ref, V p, V origin, double lo2, double hi2,
+                      const std::vector<CreatureRef>& ex, const DefensiveCarriage& car) {
+    ASSERT_EQ(scene.GetNearestCreature(p, lo2, hi2, ex), ref.Nearest(p, lo2, hi2, ex, nullptr));
+    ASSERT_EQ(scene.GetNearestCreature(p, lo2, hi2, ex, &car), ref.Nearest(p, lo2, hi2, ex, &car));
+    ASSERT_EQ(scene.GetCreatureClosestToObjective(&car, ex), ref.Nearest(origin, 0, GameScene::MaxFloat, ex, &car));
+    ASSERT_EQ(scene.GetStrongestCreature(&car, ex), ref.Strongest(p, &car, 0, 0, ex, origin));
+    ASSERT_EQ(scene.GetStrongestCreatureFromPoint(p, lo2, hi2, ex), ref.Strongest(p, nullptr, lo2, hi2, ex, origin));
+}
+
 TEST_F(GameSceneQueriesTest, RandomFieldsMatchTheReferenceSearches) {
     std::mt19937 random(20261231);
     std::uniform_real_distribution<float> coord(-1200.0f, 1200.0f);
@@ -318,11 +329,7 @@ TEST_F(GameSceneQueriesTest, RandomFieldsMatchTheReferenceSearches) {
         DefensiveCarriage& car = Carriage(p - origin, lo, hi);
         const double lo2 = lo * lo, hi2 = hi * hi;
         SCOPED_TRACE(q);
-        ASSERT_EQ(scene->GetNearestCreature(p, lo2, hi2, ex), ref.Nearest(p, lo2, hi2, ex, nullptr));
-        ASSERT_EQ(scene->GetNearestCreature(p, lo2, hi2, ex, &car), ref.Nearest(p, lo2, hi2, ex, &car));
-        ASSERT_EQ(scene->GetCreatureClosestToObjective(&car, ex), ref.Nearest(origin, 0, GameScene::MaxFloat, ex, &car));
-        ASSERT_EQ(scene->GetStrongestCreature(&car, ex), ref.Strongest(p, &car, 0, 0, ex, origin));
-        ASSERT_EQ(scene->GetStrongestCreatureFromPoint(p, lo2, hi2, ex), ref.Strongest(p, nullptr, lo2, hi2, ex, origin));
+        ASSERT_NO_FATAL_FAILURE(ExpectWalksMatch(*scene, ref, p, origin, lo2, hi2, ex, car));
         // Highest and lowest maximum health.
         Creature *hi_ref = nullptr, *lo_ref = nullptr;
         for (Creature* c : all) {
@@ -380,11 +387,7 @@ TEST_F(GameSceneQueriesTest, LatticeTiesAndCreaturesAtOrBelowZeroHealthMatchTheR
         DefensiveCarriage& car = Carriage(p - origin, lo, hi);
         const double lo2 = lo * lo, hi2 = hi * hi;
         SCOPED_TRACE(q);
-        ASSERT_EQ(scene->GetNearestCreature(p, lo2, hi2, ex), ref.Nearest(p, lo2, hi2, ex, nullptr));
-        ASSERT_EQ(scene->GetNearestCreature(p, lo2, hi2, ex, &car), ref.Nearest(p, lo2, hi2, ex, &car));
-        ASSERT_EQ(scene->GetCreatureClosestToObjective(&car, ex), ref.Nearest(origin, 0, GameScene::MaxFloat, ex, &car));
-        ASSERT_EQ(scene->GetStrongestCreature(&car, ex), ref.Strongest(p, &car, 0, 0, ex, origin));
-        ASSERT_EQ(scene->GetStrongestCreatureFromPoint(p, lo2, hi2, ex), ref.Strongest(p, nullptr, lo2, hi2, ex, origin));
+        ASSERT_NO_FATAL_FAILURE(ExpectWalksMatch(*scene, ref, p, origin, lo2, hi2, ex, car));
     }
 }
 
