@@ -31,7 +31,6 @@ namespace Geometry2D {
 namespace {
 
 constexpr float Huge = std::numeric_limits<float>::max();
-constexpr float TouchEpsilon = 1e-6f;
 
 int EdgeCount(const ConvexShape2D& s) { return s.count >= 3 ? s.count : (s.count > 0 ? 1 : 0); }
 Vector2 EdgeStart(const ConvexShape2D& s, int i) { return s.points[i]; }
@@ -182,28 +181,6 @@ int SharedEnds(const ConvexShape2D& s, int j) {
     return (j == 0 ? 1 : 0) | (j < s.count - 1 ? 2 : 0);
 }
 
-// A rectangle that is not turned (a creature's box): its corners share their coordinates in
-// pairs, so `lo` and `hi` are exactly its corners.
-bool UprightBox(const ConvexShape2D& s, Vector2& lo, Vector2& hi) {
-    if (s.count != 4 || s.radius != 0.0f) return false;
-    const Vector2* p = s.points.data();
-    if (!((p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
-          (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y)))
-        return false;
-    lo = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y)};
-    hi = {std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
-    return true;
-}
-
-// The nearest point of an upright box to a point outside it, and their distance; false when the
-// point is inside or too near to give a direction (the general code handles those).
-bool OutsideUprightBox(Vector2 p, Vector2 lo, Vector2 hi, Vector2& onBox, float& dist) {
-    if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return false;
-    onBox = {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
-    dist = std::sqrt(p.DistanceSquaredTo(onBox));
-    return dist > TouchEpsilon;
-}
-
 // First entry of the point o moving by d (t in [0, 1]) into the upright box lo..hi grown by r
 // with round corners, from outside: the slab entry, or the corner circle when the entry point
 // lies beyond the box's sides on both axes. The same contact RayCapsule finds edge by edge.
@@ -267,14 +244,9 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
     }
     const float radii = a.radius + b.radius;
     // A circle and an upright box apart (a shot and a creature, a creature and the objective).
+    if (a.count == 1 && SeparateCircleFromUprightBox(a.points[0], a.radius, b, out)) return out;
     Vector2 lo, hi, onBox;
     float apart;
-    if (a.count == 1 && b.count == 4 && UprightBox(b, lo, hi) && OutsideUprightBox(a.points[0], lo, hi, onBox, apart)) {
-        out.normal = (a.points[0] - onBox) / apart;
-        out.distance = apart - radii;
-        out.pointOnB = onBox;
-        return out;
-    }
     if (b.count == 1 && a.count == 4 && UprightBox(a, lo, hi) && OutsideUprightBox(b.points[0], lo, hi, onBox, apart)) {
         out.normal = (onBox - b.points[0]) / apart;
         out.distance = apart - radii;

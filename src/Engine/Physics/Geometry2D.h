@@ -35,22 +35,39 @@ struct Separation {
 // Signed distance between the surfaces of a and b. Empty shapes give a huge distance.
 Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b);
 
-// Separate(circle, box) for a circle (centre c, radius r) outside an upright box with no radius
-// (a shot and a creature), written out for the move-and-collide loop: the same answer to the
-// last bit. False when the box is not upright or the centre lies inside it or on its surface,
-// where Separate itself must answer.
-[[gnu::always_inline]] inline bool SeparateCircleFromUprightBox(Vector2 c, float r, const ConvexShape2D& box, Separation& out) {
-    if (box.count != 4 || box.radius != 0.0f) return false;
-    const Vector2* p = box.points.data();
+// Two surfaces nearer than this touch: no direction between them is trusted.
+constexpr float TouchEpsilon = 1e-6f;
+
+// A rectangle that is not turned (a creature's box): its corners share their coordinates in
+// pairs, so `lo` and `hi` are exactly its corners.
+[[gnu::always_inline]] inline bool UprightBox(const ConvexShape2D& s, Vector2& lo, Vector2& hi) {
+    if (s.count != 4 || s.radius != 0.0f) return false;
+    const Vector2* p = s.points.data();
     if (!((p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
           (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y)))
         return false;
-    const float loX = std::min(p[0].x, p[2].x), hiX = std::max(p[0].x, p[2].x);
-    const float loY = std::min(p[0].y, p[2].y), hiY = std::max(p[0].y, p[2].y);
-    if (c.x >= loX && c.x <= hiX && c.y >= loY && c.y <= hiY) return false;
-    const Vector2 onBox{std::clamp(c.x, loX, hiX), std::clamp(c.y, loY, hiY)};
-    const float apart = std::sqrt(c.DistanceSquaredTo(onBox));
-    if (!(apart > 1e-6f)) return false;
+    lo = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y)};
+    hi = {std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+    return true;
+}
+
+// The nearest point of an upright box to a point outside it, and their distance; false when the
+// point is inside or too near to give a direction (the general code handles those).
+[[gnu::always_inline]] inline bool OutsideUprightBox(Vector2 p, Vector2 lo, Vector2 hi, Vector2& onBox, float& dist) {
+    if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return false;
+    onBox = {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+    dist = std::sqrt(p.DistanceSquaredTo(onBox));
+    return dist > TouchEpsilon;
+}
+
+// Separate(circle, box) for a circle (centre c, radius r) outside an upright box with no radius
+// (a shot and a creature): Separate's own first case, inline for the move-and-collide loop.
+// False when the box is not upright or the centre lies inside it or on its surface, where the
+// rest of Separate must answer.
+[[gnu::always_inline]] inline bool SeparateCircleFromUprightBox(Vector2 c, float r, const ConvexShape2D& box, Separation& out) {
+    Vector2 lo, hi, onBox;
+    float apart;
+    if (!UprightBox(box, lo, hi) || !OutsideUprightBox(c, lo, hi, onBox, apart)) return false;
     out.normal = (c - onBox) / apart;
     out.distance = apart - (r + box.radius);
     out.pointOnB = onBox;
