@@ -11,6 +11,7 @@
 #include "Engine/Resources/Layout.h"
 #include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "Global/Collision.h"
 #include "Util/Lightning.h"
 
@@ -164,7 +165,7 @@ void RailgunBlast::PhysicsProcess(double /*delta*/) {
 
 void RailgunBlast::_OnBodyEntered(Engine::CollisionObject2D* body) {
     if (!ReportCreaturesHit) return;
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     const CreatureRef ref(creature);
     if (std::find(CreaturesHit.begin(), CreaturesHit.end(), ref) != CreaturesHit.end()) return;

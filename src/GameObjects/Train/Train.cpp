@@ -15,6 +15,7 @@
 #include "Engine/Translation/TranslationServer.h"
 #include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Items/PowerUps.h"
 #include "GameObjects/Train/CarriageDetails.h"
 #include "GameObjects/Train/TrainCarriage.h"
@@ -658,7 +659,7 @@ void Train::RecalculateSpeed() {
 }
 
 void Train::_OnCarriageHit(TrainCarriage* carriage, Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     creature->_HandleTrainHit(carriage);
     if (_slow_hit_relic) SlowHitRelic::ApplySlow(*creature);

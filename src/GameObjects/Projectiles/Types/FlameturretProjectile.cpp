@@ -12,6 +12,7 @@
 #include "Engine/Resources/Layout.h"
 #include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
+#include "GameObjects/Projectiles/CreatureBody.h"
 #include "GameObjects/Projectiles/Types/ShotArt.h"
 #include "Global/Collision.h"
 #include "Global/Global.h"
@@ -185,13 +186,13 @@ void FlameturretProjectile::PhysicsProcess(double delta) {
 }
 
 void FlameturretProjectile::_OnFlamethrowerAreaBodyEntered(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature || !creature->IsAlive()) return;
     CreaturesInArea.emplace_back(creature);
 }
 
 void FlameturretProjectile::_OnFlamethrowerAreaBodyExited(Engine::CollisionObject2D* body) {
-    auto* creature = dynamic_cast<Creature*>(body);
+    auto* creature = CreatureBody(body);
     if (!creature) return;
     std::erase_if(CreaturesInArea, [creature](const CreatureRef& ref) { return ref.Get() == creature; });
 }
