@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Engine/Core/EngineLog.h"
@@ -767,6 +768,10 @@ bool PhysicsWorld2D::Detects(const Slot& area, const Slot& other) const {
 
 bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     if (!area.alive || !area.monitoring || area.enabledShapes == 0 || !Detects(area, other)) return false;
+    return ShapesOverlap(area, other);
+}
+
+bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other) const {
     const bool swept = other.kind == PhysicsObjectKind::KinematicBody && other.stepMotion != Vector2{};
     for (const ShapeSlot& o : other.shapes) {
         if (!o.used || o.disabled || o.world.count == 0) continue;
@@ -804,6 +809,17 @@ void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
     probe.Make(w);
 }
 
+namespace {
+// Copies [from, to) to `dst`: eight at a time by moves of a fixed size, which the compiler writes
+// out in place (a wide area keeps thousands of pairs each step), then the rest one by one.
+template <class Pair>
+[[gnu::always_inline]] inline void CopyPairs(const Pair* from, const Pair* to, Pair* dst) {
+    constexpr std::ptrdiff_t Block = 8;
+    for (; to - from >= Block; from += Block, dst += Block) std::memcpy(static_cast<void*>(dst), from, Block * sizeof(Pair));
+    for (; from != to; ++from, ++dst) *dst = *from;
+}
+} // namespace
+
 void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
     out.clear();
     ++_PairSearch;
@@ -840,10 +856,12 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         }
         _Scratch.clear();
         std::size_t kept = 0;
+        const std::uint64_t search = _PairSearch;
         const auto take = [&](std::uint32_t c) {
             Packed& o = packed[c];
             if (o.mark == before) {
                 o.mark = still;
+                o.pairedAt = search; // a pair that goes on
                 ++kept;
             } else {
                 _Scratch.push_back(c);
@@ -860,7 +878,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 return;
             }
             const Slot& o = *_Slots[c];
-            if (Detects(a, o) && PairOverlaps(a, o)) take(c);
+            if (Detects(a, o) && ShapesOverlap(a, o)) take(c); // (the area searches: see above)
         };
         // The grids' boxes of the objects are their boxes over the step (or a little more):
         // whatever the probe settles from them holds for the objects.
@@ -889,7 +907,6 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         }
         SortBySerial(_Scratch);
         const std::size_t first = out.size();
-        const std::uint64_t search = _PairSearch;
         const std::uint32_t* fresh = _Scratch.data();
         const std::uint32_t* const freshEnd = fresh + _Scratch.size();
         // Room for every pair this area can keep or find (the kept ones are at most `kept`),
@@ -910,22 +927,44 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         if (kept == 0) {
             _Exits.insert(_Exits.end(), last, lastEnd);
         } else {
-            // The next new pair's object, held while the kept pairs before it are copied.
+            // The kept pairs go over in runs, between the exits and where the new ones come in.
+            // The last step's pairs of this area that were not taken again are its exits: once
+            // they are all found, the rest are kept and need no look at their objects.
+            std::size_t exitsLeft = static_cast<std::size_t>(lastEnd - last) - kept;
+            auto it = last, run = last;
+            const auto copyRun = [&](std::vector<Pair>::iterator end) {
+                CopyPairs(&*run, &*run + (end - run), written + n);
+                n += static_cast<std::size_t>(end - run);
+            };
             constexpr std::uint64_t NoneLeft = ~std::uint64_t{0};
             std::uint64_t freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
-            for (auto it = last; it != lastEnd; ++it) {
-                Packed& o = packed[it->other];
+            for (; exitsLeft > 0 && it != lastEnd; ++it) {
+                const Packed& o = packed[it->other];
                 if (o.mark != still || o.serial != it->otherSerial) {
+                    copyRun(it);
+                    run = it + 1;
                     _Exits.push_back(*it);
+                    --exitsLeft;
                     continue;
                 }
-                while (freshSerial < o.serial) {
-                    enter(*fresh++);
-                    freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
+                if (freshSerial < it->otherSerial) {
+                    copyRun(it);
+                    run = it;
+                    do {
+                        enter(*fresh++);
+                        freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
+                    } while (freshSerial < it->otherSerial);
                 }
-                written[n++] = *it; // the same area and object: the same pair
-                o.pairedAt = search;
             }
+            // Each new pair goes in before the first kept one of a later object.
+            for (; fresh != freshEnd && it != lastEnd; ++fresh) {
+                const std::uint64_t serial = packed[*fresh].serial;
+                it = std::partition_point(it, lastEnd, [serial](const Pair& p) { return p.otherSerial < serial; });
+                copyRun(it);
+                run = it;
+                enter(*fresh);
+            }
+            copyRun(lastEnd);
         }
         while (fresh != freshEnd) enter(*fresh++);
         out.resize(n);
@@ -956,14 +995,6 @@ void PhysicsWorld2D::Deliver(const Pair& p, bool entered, bool departing) {
     }
     const std::shared_ptr<OverlapHandler> handler = a.overlapHandler; // survives being replaced inside
     (*handler)(ev);
-}
-
-void PhysicsWorld2D::Report(const std::vector<Pair>& before, const std::vector<Pair>& after) {
-    _Exits.clear();
-    _Enters.clear();
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(_Exits));
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(_Enters));
-    ReportChanges();
 }
 
 void PhysicsWorld2D::ReportChanges() {
@@ -1001,16 +1032,21 @@ void PhysicsWorld2D::EndStep() {
     for (int round = 0; round < 8; ++round) {
         if (_Deferred.empty() && _Dirty.empty()) break;
         ApplyDeferred();
-        _NewPairs.clear();
+        // Pairs only end here: the overlaps left are the last ones less what ended, in the same
+        // order, and what ended are the exits (in that order too), with no entries.
+        _Exits.clear();
+        _Enters.clear();
+        std::size_t n = 0;
         for (const Pair& p : _Pairs) {
             const Slot& a = *_Slots[p.area];
             const Slot& o = *_Slots[p.other];
-            if ((a.alive && !a.dirty && o.alive && !o.dirty) || PairOverlaps(a, o)) _NewPairs.push_back(p);
+            if ((a.alive && !a.dirty && o.alive && !o.dirty) || PairOverlaps(a, o)) _Pairs[n++] = p;
+            else _Exits.push_back(p);
         }
+        _Pairs.resize(n);
         for (std::uint32_t i : _Dirty) _Slots[i]->dirty = false;
         _Dirty.clear();
-        _Pairs.swap(_NewPairs);
-        Report(_NewPairs, _Pairs);
+        ReportChanges();
     }
     for (std::uint32_t i : _Dirty) _Slots[i]->dirty = false;
     _Dirty.clear();

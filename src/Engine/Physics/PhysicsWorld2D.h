@@ -240,6 +240,9 @@ private:
     void ApplyDeferred();
     bool Detects(const Slot& area, const Slot& other) const;
     bool PairOverlaps(const Slot& area, const Slot& other) const;
+    // PairOverlaps once the area is known to search (alive, monitoring, a shape on) and to
+    // detect the other: whether their shapes meet, the other's over its step's sweep.
+    bool ShapesOverlap(const Slot& area, const Slot& other) const;
     // The probe of the area's one enabled shape (none for an area of several).
     void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     // The overlaps as of now, in order; their changes from _Pairs go to _Exits and _Enters.
@@ -253,8 +256,6 @@ private:
             _Changed.push_back(index);
         }
     }
-    // The exits and entries between two overlap lists, reported.
-    void Report(const std::vector<Pair>& before, const std::vector<Pair>& after);
     // Reports _Exits, then _Enters.
     void ReportChanges();
     void Deliver(const Pair& p, bool entered, bool departing = false);

@@ -446,6 +446,74 @@ TEST_F(World, EventOrderIsExitsThenEntriesByCreation) {
     (void)a2;
 }
 
+// What an entered handler changes ends the pairs it breaks in that same step, after the step's
+// own reports: every exit once, by area creation then object creation; pairs that still overlap
+// stay; an exit's handler that breaks more pairs gets their exits in a further round.
+TEST(WorldReportRounds, ChangesMadeInsideAnEntryEndTheirPairsInTheSameStep) {
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld2D&, const std::map<std::string, PhysicsObjectId>&)> onEntry; // on +A:t
+        const char* chainOn; // an exit whose handler switches C's monitoring off ("" = none)
+        Log expected; // after the step's own entries
+    };
+    const std::vector<Case> cases = {
+        {"an area stops monitoring", [](auto& w, auto& ids) { w.SetMonitoring(ids.at("B"), false); }, "",
+         {"-B:p", "-B:q", "-B:r", "-B:t"}},
+        {"a body thrown far", [](auto& w, auto& ids) { w.SetTransform(ids.at("q"), At({500, 0})); }, "", {"-A:q", "-B:q", "-C:q"}},
+        {"a body nudged, still inside", [](auto& w, auto& ids) { w.SetTransform(ids.at("q"), At({8, 0})); }, "", {}},
+        {"a body's shape switched off", [](auto& w, auto& ids) { w.SetShapeDisabled(ids.at("r"), 0, true); }, "",
+         {"-A:r", "-B:r", "-C:r"}},
+        {"an area's mask misses the bodies", [](auto& w, auto& ids) { w.SetCollisionMask(ids.at("C"), 4); }, "",
+         {"-C:p", "-C:q", "-C:r", "-C:t"}},
+        {"the hearing area moves away", [](auto& w, auto& ids) { w.SetTransform(ids.at("A"), At({0, 200})); }, "",
+         {"-A:p", "-A:q", "-A:r", "-A:t"}},
+        {"an exit's handler breaks more", [](auto& w, auto& ids) { w.SetTransform(ids.at("q"), At({500, 0})); }, "-A:q",
+         {"-A:q", "-B:q", "-C:q", "-C:p", "-C:r", "-C:t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld2D w(64.0f);
+        std::map<std::string, PhysicsObjectId> ids;
+        std::map<std::uint32_t, std::string> names;
+        Log events;
+        const auto make = [&](const std::string& name, PhysicsObjectKind kind, Vector2 at) {
+            const PhysicsObjectId id = w.CreateObject(kind);
+            const bool area = kind == PhysicsObjectKind::Area;
+            w.AddShape(id, Shape2D::Circle(area ? 30.0f : 5.0f));
+            w.SetTransform(id, At(at));
+            if (area) w.SetCollisionLayer(id, CollisionLayerBit(2)); // the areas see only the bodies
+            ids[name] = id;
+            names[id.index] = name;
+            if (area)
+                w.SetOverlapHandler(id, [&](const AreaOverlapEvent& e) {
+                    const std::string line = std::string(e.entered ? "+" : "-") + names[e.area.index] + ":" + names[e.other.index];
+                    events.push_back(line);
+                    if (line == "+A:t") c.onEntry(w, ids);
+                    if (line == c.chainOn) w.SetMonitoring(ids.at("C"), false);
+                });
+        };
+        for (const char* a : {"A", "B", "C"}) make(a, PhysicsObjectKind::Area, {0, 0});
+        make("p", PhysicsObjectKind::KinematicBody, {0, 0});
+        make("q", PhysicsObjectKind::KinematicBody, {5, 0});
+        make("r", PhysicsObjectKind::KinematicBody, {-5, 0});
+        w.BeginStep();
+        w.EndStep();
+        ASSERT_EQ(events, (Log{"+A:p", "+A:q", "+A:r", "+B:p", "+B:q", "+B:r", "+C:p", "+C:q", "+C:r"}));
+        events.clear();
+        make("t", PhysicsObjectKind::KinematicBody, {0, 5});
+        w.BeginStep();
+        w.EndStep();
+        Log expected{"+A:t", "+B:t", "+C:t"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(events, expected);
+        events.clear();
+        w.BeginStep();
+        w.EndStep();
+        EXPECT_EQ(events, Log{}) << "nothing more the next step";
+    }
+}
+
 TEST_F(World, Queries) {
     const auto bodyA = Make("a", PhysicsObjectKind::KinematicBody, Shape2D::Circle(10), {0, 0}, CollisionLayerBit(1));
     const auto bodyB = Make("b", PhysicsObjectKind::StaticBody, Shape2D::Rectangle({20, 20}), {100, 0}, CollisionLayerBit(2));
