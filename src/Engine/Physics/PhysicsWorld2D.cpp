@@ -279,7 +279,7 @@ void PhysicsWorld2D::RefreshShapes(Slot& s) {
 namespace {
 // An object's box over its whole step: where it stands now and where this step's motion began.
 template <class Slot>
-Rect2 SweptBounds(const Slot& s) {
+[[gnu::always_inline]] inline Rect2 SweptBounds(const Slot& s) {
     return s.stepMotion == Vector2{} ? s.bounds : s.bounds.Merge(Rect2(s.bounds.position - s.stepMotion, s.bounds.size));
 }
 } // namespace
@@ -520,12 +520,21 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
     Vector2 recover{};
     bool found = false;
     float best = 1.0f;
-    KinematicCollision2D result;
+    // Written in place when the caller asks for it: every field is set afresh below.
+    KinematicCollision2D own;
+    KinematicCollision2D& result = collision ? *collision : own;
+    if (collision) result = {};
 
+    bool mayStop = false;
     if (self->enabledShapes > 0) {
         const Rect2 from = self->bounds;
         const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
-        GatherCandidates(sweep, true, false, self->mask);
+        // GatherCandidates(sweep, true, false, mask), written out: every motion of every step
+        // comes here, most of them into one grid.
+        _Candidates.clear();
+        const std::uint32_t mask = self->mask;
+        for (const GridRef& g : _BodyGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(sweep)) g.grid->Query(sweep, _Candidates);
         _Scratch.clear();
         // Every object of a body grid whose layer the mask holds may stop it, but for exceptions.
         const Packed* packed = _Packed.data();
@@ -540,7 +549,12 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             _Scratch.push_back(c);
         }
         if (_Scratch.size() > 1) SortCandidatesBySerial(_Scratch, _Packed.data());
+        mayStop = !_Scratch.empty();
+    }
 
+    // Nothing that may stop it (a shot over open ground, a creature far from the objective): it
+    // goes the whole way, and none of the tests below is set up.
+    if (mayStop) {
         // One of our shapes where the recovery so far has put it: copied only once it moved.
         // The copy is kept while the same shape is asked for at the same push-out.
         ConvexShape2D& moved = _Placed;
@@ -559,8 +573,8 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         // Push out of overlaps first (a jump or a grown shape can leave the body inside). The
         // separations found where the body ends up are kept: the casts below start from them.
         _Seps.clear();
-        bool sepsAtStart = _Scratch.empty();
-        for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
+        bool sepsAtStart = false;
+        for (int iter = 0; iter < 4; ++iter) {
             float deepest = 0.0f;
             Vector2 push{};
             _Seps.clear();
@@ -662,7 +676,6 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         RefreshGridAfterMove(*self, id.index);
         Touch(id.index);
     }
-    if (collision) *collision = result;
     return found;
 }
 

@@ -202,3 +202,44 @@ TEST(MoveAndCollideCrowd, CirclesThroughACrowdAgreeWithTheGeneralPath) {
     EXPECT_GT(pressed, 100);
     EXPECT_GT(pushedOut, 100);
 }
+
+// The report is written into the caller's record: whatever a pooled shot's record held from its
+// last hit is gone after a motion that meets nothing (over open ground, or past a creature), and
+// a test-only motion reports the same as a real one.
+TEST(MoveAndCollideCrowd, AMissLeavesNothingOfAnEarlierHitInTheReport) {
+    PhysicsWorld2D world(64.0f);
+    const PhysicsObjectId creature = world.CreateObject(PhysicsObjectKind::KinematicBody);
+    world.AddShape(creature, Shape2D::Rectangle({20, 20}));
+    world.SetTransform(creature, At({100, 0}));
+    const PhysicsObjectId shot = world.CreateObject(PhysicsObjectKind::KinematicBody);
+    world.AddShape(shot, Shape2D::Circle(3));
+    struct Case {
+        const char* name;
+        Vector2 from, motion;
+    };
+    const Case cases[] = {
+        {"open ground", {-400, -400}, {15, 0}},
+        {"past the creature, just clear of it", {100, -13.1f}, {15, 0}},
+        {"standing still beside it", {100, -13.1f}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const bool testOnly : {false, true}) {
+            world.SetTransform(shot, At({88, 0}));
+            KinematicCollision2D report;
+            ASSERT_TRUE(world.MoveAndCollide(shot, {5, 0}, &report)) << c.name;
+            ASSERT_EQ(report.collider, creature);
+            world.SetTransform(shot, At(c.from));
+            EXPECT_FALSE(world.MoveAndCollide(shot, c.motion, &report, testOnly)) << c.name;
+            const KinematicCollision2D fresh;
+            EXPECT_EQ(report.collider, fresh.collider) << c.name;
+            EXPECT_EQ(report.colliderOwner, nullptr) << c.name;
+            EXPECT_EQ(report.colliderShape, -1) << c.name;
+            EXPECT_EQ(report.localShape, -1) << c.name;
+            EXPECT_EQ(report.position, fresh.position) << c.name;
+            EXPECT_EQ(report.normal, fresh.normal) << c.name;
+            EXPECT_EQ(report.travel, c.motion) << c.name;
+            EXPECT_EQ(report.remainder, Vector2{}) << c.name;
+            EXPECT_EQ(world.GetTransform(shot).origin, testOnly ? c.from : c.from + c.motion) << c.name;
+        }
+    }
+}
