@@ -395,7 +395,7 @@ bool SweptBoxClearOfPolygon(Vector2 lo, Vector2 hi, Vector2 motion, const Convex
 // and contact point: 1 they do, -1 they do not, 0 the separation must say. A centre in the box
 // (its sides included) overlaps: the separation finds it inside, with a depth of at least the
 // radius. A centre outside gives the separation's own distance, worked out the same way.
-int CircleInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box, float& distance) {
+[[gnu::always_inline]] inline int CircleInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box, float& distance) {
     if (circle.count != 1 || box.count != 4) return 0;
     Vector2 lo, hi;
     if (!UprightBox(box, lo, hi)) return 0;

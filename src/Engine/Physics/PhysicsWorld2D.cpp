@@ -277,10 +277,20 @@ void PhysicsWorld2D::RefreshShapes(Slot& s) {
 }
 
 namespace {
+// r.Merge(Rect2(r.position + by, r.size)), the same sums in the same order, kept inline: every
+// motion takes one or two of these, and the merge itself is left out of line.
+[[gnu::always_inline]] inline Rect2 MergedWithMoved(const Rect2& r, Vector2 by) {
+    const Vector2 at = r.position + by;
+    const Vector2 end = r.End(), atEnd = at + r.size;
+    const Vector2 b{std::min(r.position.x, at.x), std::min(r.position.y, at.y)};
+    const Vector2 e{std::max(end.x, atEnd.x), std::max(end.y, atEnd.y)};
+    return {b, e - b};
+}
+
 // An object's box over its whole step: where it stands now and where this step's motion began.
 template <class Slot>
 [[gnu::always_inline]] inline Rect2 SweptBounds(const Slot& s) {
-    return s.stepMotion == Vector2{} ? s.bounds : s.bounds.Merge(Rect2(s.bounds.position - s.stepMotion, s.bounds.size));
+    return s.stepMotion == Vector2{} ? s.bounds : MergedWithMoved(s.bounds, -s.stepMotion);
 }
 } // namespace
 
@@ -528,7 +538,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
     bool mayStop = false;
     if (self->enabledShapes > 0) {
         const Rect2 from = self->bounds;
-        const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
+        const Rect2 sweep = MergedWithMoved(from, motion).Grow(margin * 2.0f + 1e-3f);
         // GatherCandidates(sweep, true, false, mask), written out: every motion of every step
         // comes here, most of them into one grid.
         _Candidates.clear();
@@ -619,7 +629,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     const ShapeSlot& mine = self->shapes[mi];
                     if (!mine.used || mine.disabled) continue;
                     const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
-                    const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
+                    const Rect2 swept = MergedWithMoved(at, motion).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
                     // The pairs the push-out looked at come in the same order, a subset of these.
                     const Geometry2D::Separation* known = nullptr;
