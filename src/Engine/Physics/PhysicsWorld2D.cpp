@@ -582,14 +582,19 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
 
         // Push out of overlaps first (a jump or a grown shape can leave the body inside). The
         // separations found where the body ends up are kept: the casts below start from them.
+        // With one enabled shape on each side (a shot or a blade, and a creature), an object's box
+        // is its shape's own, to the bit: boxes apart leave no pair to look at.
+        const bool oneShape = self->enabledShapes == 1;
         _Seps.clear();
         bool sepsAtStart = false;
         for (int iter = 0; iter < 4; ++iter) {
             float deepest = 0.0f;
             Vector2 push{};
             _Seps.clear();
+            const Rect2 placedBox(self->bounds.position + recover, self->bounds.size);
             for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
                 const Slot& o = *_Slots[_Scratch[si]];
+                if (oneShape && o.enabledShapes == 1 && !placedBox.Intersects(o.bounds)) continue;
                 for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
                     const ShapeSlot& theirs = o.shapes[ti];
                     if (!theirs.used || theirs.disabled) continue;

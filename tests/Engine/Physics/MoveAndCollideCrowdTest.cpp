@@ -243,3 +243,55 @@ TEST(MoveAndCollideCrowd, AMissLeavesNothingOfAnEarlierHitInTheReport) {
         }
     }
 }
+
+// A body of one shape skips, in its push-out, every creature whose box misses its own; the same
+// circle given twice over (two shapes, where the skip never applies) must move and stop exactly
+// as it does, from clear ground, pressed against creatures and deep inside a clump of them.
+TEST(MoveAndCollideCrowd, OneShapeMovesAsTheSameShapeGivenTwice) {
+    std::mt19937 rng(8642);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    PhysicsWorld2D world(64.0f);
+    std::vector<Vector2> where;
+    for (int i = 0; i < 200; ++i) {
+        const PhysicsObjectId id = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        where.push_back({uniform(-200, 200), uniform(-200, 200)});
+        world.AddShape(id, Shape2D::Rectangle({uniform(16, 40), uniform(16, 40)}));
+        world.SetTransform(id, At(where.back()));
+        world.SetCollisionLayer(id, 2);
+        world.SetCollisionMask(id, 0);
+    }
+    int hits = 0, pushed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float radius = i % 3 == 0 ? uniform(30, 80) : uniform(2, 8);
+        const Vector2 from = i % 2 == 0 ? where[static_cast<std::size_t>(i) % where.size()] + Vector2{uniform(-25, 25), uniform(-25, 25)}
+                                        : Vector2{uniform(-260, 260), uniform(-260, 260)};
+        const Vector2 motion{uniform(-120, 120), uniform(-120, 120)};
+        KinematicCollision2D got[2];
+        bool hit[2];
+        Vector2 end[2];
+        for (int copies = 1; copies <= 2; ++copies) {
+            const PhysicsObjectId shot = world.CreateObject(PhysicsObjectKind::KinematicBody);
+            for (int c = 0; c < copies; ++c) world.AddShape(shot, Shape2D::Circle(radius));
+            world.SetTransform(shot, At(from));
+            world.SetCollisionLayer(shot, 4);
+            world.SetCollisionMask(shot, 2);
+            hit[copies - 1] = world.MoveAndCollide(shot, motion, &got[copies - 1]);
+            end[copies - 1] = world.GetTransform(shot).origin;
+            world.DestroyObject(shot);
+        }
+        ASSERT_EQ(hit[0], hit[1]) << i;
+        ASSERT_TRUE(SameBits(end[0], end[1])) << i;
+        ASSERT_TRUE(SameBits(got[0].travel, got[1].travel)) << i;
+        ASSERT_TRUE(SameBits(got[0].remainder, got[1].remainder)) << i;
+        if (!hit[0]) continue;
+        ++hits;
+        // Pushed out first: the travel leaves the line of the motion.
+        pushed += std::abs(got[0].travel.Cross(motion)) > 1e-3f * got[0].travel.Length() * motion.Length();
+        ASSERT_EQ(got[0].collider, got[1].collider) << i;
+        ASSERT_EQ(got[1].localShape, 0) << i;
+        ASSERT_TRUE(SameBits(got[0].normal, got[1].normal)) << i;
+        ASSERT_TRUE(SameBits(got[0].position, got[1].position)) << i;
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(pushed, 50);
+}
