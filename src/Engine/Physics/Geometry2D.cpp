@@ -9,11 +9,6 @@
 
 namespace Engine {
 
-void ConvexShape2D::Translate(Vector2 by) {
-    for (int i = 0; i < count; ++i) points[i] += by;
-    bounds.position += by;
-}
-
 void ConvexShape2D::UpdateBounds() {
     if (count == 0) {
         bounds = {};
@@ -354,11 +349,53 @@ int PlainPairVerdict(const ConvexShape2D& a, const ConvexShape2D& b) {
     return 0;
 }
 
+// An upright box moving by `motion` past a plain polygon, both with radius 0: true when a line
+// keeps them apart by more than `margin` all the way (along an edge of the polygon, a side of
+// the box, or the motion itself: the sides of the region the box sweeps), false when none is
+// found (the exact sweep decides). A convex pair whose swept region never comes within the
+// margin of the polygon cannot meet it, so the exact test finds no contact either. The polygon
+// must turn left at every corner.
+bool SweptBoxClearOfPolygon(Vector2 lo, Vector2 hi, Vector2 motion, const ConvexShape2D& p, float margin) {
+    const int k = p.count;
+    const Vector2* pt = p.points.data();
+    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+    const float hx = (hi.x - lo.x) * 0.5f, hy = (hi.y - lo.y) * 0.5f;
+    // The motion's own line: across it the box's reach stays the same all the way.
+    const float mx = -motion.y, my = motion.x;
+    const float mBox = mx * cx + my * cy, mReach = std::fabs(mx) * hx + std::fabs(my) * hy;
+    float pxLo = pt[0].x, pxHi = pt[0].x, pyLo = pt[0].y, pyHi = pt[0].y;
+    float pmLo = mx * pt[0].x + my * pt[0].y, pmHi = pmLo;
+    bool apart = false;
+    Vector2 prev = pt[0] - pt[k - 1];
+    for (int i = 0; i < k; ++i) {
+        const Vector2 a = pt[i];
+        const Vector2 e = pt[i + 1 < k ? i + 1 : 0] - a;
+        if (!(prev.Cross(e) > 0.0f)) return false;
+        prev = e;
+        pxLo = std::min(pxLo, a.x), pxHi = std::max(pxHi, a.x);
+        pyLo = std::min(pyLo, a.y), pyHi = std::max(pyHi, a.y);
+        const float pm = mx * a.x + my * a.y;
+        pmLo = std::min(pmLo, pm), pmHi = std::max(pmHi, pm);
+        // How far the box reaches past the edge's line into the polygon (inward normal, not
+        // unit), at the start and at the end of the motion: in between it lies between the two.
+        const float nx = -e.y, ny = e.x;
+        const float depth = nx * cx + ny * cy + std::fabs(nx) * hx + std::fabs(ny) * hy - (nx * a.x + ny * a.y);
+        const float deepest = std::max(depth, depth + (nx * motion.x + ny * motion.y));
+        if (deepest < 0.0f && deepest * deepest > margin * margin * (nx * nx + ny * ny)) apart = true;
+    }
+    if (apart) return true;
+    const float sxLo = lo.x + std::min(0.0f, motion.x), sxHi = hi.x + std::max(0.0f, motion.x);
+    const float syLo = lo.y + std::min(0.0f, motion.y), syHi = hi.y + std::max(0.0f, motion.y);
+    if (std::min(sxHi - pxLo, pxHi - sxLo) < -margin || std::min(syHi - pyLo, pyHi - syLo) < -margin) return true;
+    const float across = std::max(pmLo - (mBox + mReach), (mBox - mReach) - pmHi);
+    return across > 0.0f && across * across > margin * margin * (mx * mx + my * my);
+}
+
 // Whether a circle and an upright box overlap as the separation sees them, without its normal
 // and contact point: 1 they do, -1 they do not, 0 the separation must say. A centre in the box
 // (its sides included) overlaps: the separation finds it inside, with a depth of at least the
 // radius. A centre outside gives the separation's own distance, worked out the same way.
-int CircleInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box, float& distance) {
+[[gnu::always_inline]] inline int CircleInUprightBox(const ConvexShape2D& circle, const ConvexShape2D& box, float& distance) {
     if (circle.count != 1 || box.count != 4) return 0;
     Vector2 lo, hi;
     if (!UprightBox(box, lo, hi)) return 0;
@@ -473,6 +510,15 @@ bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& 
     const int verdict = !circle ? PlainPairVerdict(a, b) : a.count == 1 ? CircleInUprightBox(a, b, apart) : CircleInUprightBox(b, a, apart);
     if (verdict > 0) return true;
     if (verdict < 0 && circle && apart * apart > motion.LengthSquared()) return false;
+    // A creature's box apart from a cone or a beam where it starts: apart all the way, as a
+    // rule, and then neither the separation nor the cast below is needed.
+    if (verdict < 0 && !circle) {
+        Vector2 lo, hi;
+        const float margin = RoundingMargin(swept, b.bounds);
+        if (UprightBox(a, lo, hi) ? SweptBoxClearOfPolygon(lo, hi, motion, b, margin)
+                                  : UprightBox(b, lo, hi) && SweptBoxClearOfPolygon(lo, hi, -motion, a, margin))
+            return false;
+    }
     const Separation sep = Separate(a, b);
     if (sep.distance < 0.0f) return true;
     CastHit hit;

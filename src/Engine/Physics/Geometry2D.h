@@ -20,7 +20,11 @@ struct ConvexShape2D {
     Rect2 bounds; // includes the radius
     std::array<Vector2, Shape2D::MaxPolygonPoints> points{};
 
-    void Translate(Vector2 by);
+    // Every motion moves its shapes with this: kept inline.
+    void Translate(Vector2 by) {
+        for (int i = 0; i < count; ++i) points[i] += by;
+        bounds.position += by;
+    }
     void UpdateBounds();
 };
 

@@ -278,10 +278,20 @@ void PhysicsWorld2D::RefreshShapes(Slot& s) {
 }
 
 namespace {
+// r.Merge(Rect2(r.position + by, r.size)), the same sums in the same order, kept inline: every
+// motion takes one or two of these, and the merge itself is left out of line.
+[[gnu::always_inline]] inline Rect2 MergedWithMoved(const Rect2& r, Vector2 by) {
+    const Vector2 at = r.position + by;
+    const Vector2 end = r.End(), atEnd = at + r.size;
+    const Vector2 b{std::min(r.position.x, at.x), std::min(r.position.y, at.y)};
+    const Vector2 e{std::max(end.x, atEnd.x), std::max(end.y, atEnd.y)};
+    return {b, e - b};
+}
+
 // An object's box over its whole step: where it stands now and where this step's motion began.
 template <class Slot>
-Rect2 SweptBounds(const Slot& s) {
-    return s.stepMotion == Vector2{} ? s.bounds : s.bounds.Merge(Rect2(s.bounds.position - s.stepMotion, s.bounds.size));
+[[gnu::always_inline]] inline Rect2 SweptBounds(const Slot& s) {
+    return s.stepMotion == Vector2{} ? s.bounds : MergedWithMoved(s.bounds, -s.stepMotion);
 }
 } // namespace
 
@@ -521,12 +531,21 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
     Vector2 recover{};
     bool found = false;
     float best = 1.0f;
-    KinematicCollision2D result;
+    // Written in place when the caller asks for it: every field is set afresh below.
+    KinematicCollision2D own;
+    KinematicCollision2D& result = collision ? *collision : own;
+    if (collision) result = {};
 
+    bool mayStop = false;
     if (self->enabledShapes > 0) {
         const Rect2 from = self->bounds;
-        const Rect2 sweep = from.Merge(Rect2(from.position + motion, from.size)).Grow(margin * 2.0f + 1e-3f);
-        GatherCandidates(sweep, true, false, self->mask);
+        const Rect2 sweep = MergedWithMoved(from, motion).Grow(margin * 2.0f + 1e-3f);
+        // GatherCandidates(sweep, true, false, mask), written out: every motion of every step
+        // comes here, most of them into one grid.
+        _Candidates.clear();
+        const std::uint32_t mask = self->mask;
+        for (const GridRef& g : _BodyGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(sweep)) g.grid->Query(sweep, _Candidates);
         _Scratch.clear();
         // Every object of a body grid whose layer the mask holds may stop it, but for exceptions.
         const Packed* packed = _Packed.data();
@@ -541,7 +560,12 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
             _Scratch.push_back(c);
         }
         if (_Scratch.size() > 1) SortCandidatesBySerial(_Scratch, _Packed.data());
+        mayStop = !_Scratch.empty();
+    }
 
+    // Nothing that may stop it (a shot over open ground, a creature far from the objective): it
+    // goes the whole way, and none of the tests below is set up.
+    if (mayStop) {
         // One of our shapes where the recovery so far has put it: copied only once it moved.
         // The copy is kept while the same shape is asked for at the same push-out.
         ConvexShape2D& moved = _Placed;
@@ -559,14 +583,19 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
 
         // Push out of overlaps first (a jump or a grown shape can leave the body inside). The
         // separations found where the body ends up are kept: the casts below start from them.
+        // With one enabled shape on each side (a shot or a blade, and a creature), an object's box
+        // is its shape's own, to the bit: boxes apart leave no pair to look at.
+        const bool oneShape = self->enabledShapes == 1;
         _Seps.clear();
-        bool sepsAtStart = _Scratch.empty();
-        for (int iter = 0; iter < 4 && !_Scratch.empty(); ++iter) {
+        bool sepsAtStart = false;
+        for (int iter = 0; iter < 4; ++iter) {
             float deepest = 0.0f;
             Vector2 push{};
             _Seps.clear();
+            const Rect2 placedBox(self->bounds.position + recover, self->bounds.size);
             for (std::uint32_t si = 0; si < _Scratch.size(); ++si) {
                 const Slot& o = *_Slots[_Scratch[si]];
+                if (oneShape && o.enabledShapes == 1 && !placedBox.Intersects(o.bounds)) continue;
                 for (std::size_t ti = 0; ti < o.shapes.size(); ++ti) {
                     const ShapeSlot& theirs = o.shapes[ti];
                     if (!theirs.used || theirs.disabled) continue;
@@ -606,7 +635,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
                     const ShapeSlot& mine = self->shapes[mi];
                     if (!mine.used || mine.disabled) continue;
                     const Rect2 at(mine.world.bounds.position + recover, mine.world.bounds.size);
-                    const Rect2 swept = at.Merge(Rect2(at.position + motion, at.size)).Grow(margin);
+                    const Rect2 swept = MergedWithMoved(at, motion).Grow(margin);
                     if (!swept.Intersects(theirs.world.bounds)) continue;
                     // The pairs the push-out looked at come in the same order, a subset of these.
                     const Geometry2D::Separation* known = nullptr;
@@ -663,7 +692,6 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
         RefreshGridAfterMove(*self, id.index);
         Touch(id.index);
     }
-    if (collision) *collision = result;
     return found;
 }
 

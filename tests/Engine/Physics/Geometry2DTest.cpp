@@ -234,6 +234,17 @@ bool GeneralSweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexSh
     Geometry2D::CastHit hit;
     return motion.LengthSquared() > 0.0f && Geometry2D::CastFrom(a, motion, b, 0.0f, sep, hit);
 }
+
+// A beam turned half a radian about the origin, and a 4 x 4 box `clear` off its long side, a
+// little behind its middle.
+Vector2 BeamSide() { return {std::cos(0.5f), std::sin(0.5f)}; }
+Vector2 BeamAcross() { return {-std::sin(0.5f), std::cos(0.5f)}; }
+ConvexShape2D Beam() { return WorldShape(Shape2D::Rectangle({100, 6}), At({0, 0}, 0.5f)); }
+ConvexShape2D BesideBeam(float clear) {
+    const Vector2 u = BeamSide(), v = BeamAcross();
+    const Vector2 centre = v * (3.0f + 2.0f * (std::abs(v.x) + std::abs(v.y)) + clear) - u * 30.0f;
+    return WorldShape(Shape2D::Rectangle({4, 4}), At(centre));
+}
 } // namespace
 
 // A creature's upright box against plain polygons (boxes, turned beams, cones, a pentagon) and
@@ -258,6 +269,7 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
         ConvexShape2D a, b;
         Vector2 motion;
         bool overlaps; // the general answer, to show the case is the one meant
+        int sweeps = -1; // the general sweep's answer (1 or 0), where the case is about the sweep
     };
     const ConvexShape2D tri = WorldShape(Shape2D::ConvexPolygon(Tri), At({0, 0}));
     const ConvexShape2D dia = WorldShape(Shape2D::ConvexPolygon(diamond), At({0, 0}));
@@ -275,9 +287,19 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
         {"centre on a corner", WorldShape(Shape2D::Circle(3), At({10, 10})), box({-10, -10}, {10, 10}), {5, 5}, true},
         {"centre deep inside", WorldShape(Shape2D::Circle(0.5f), At({1, 2})), box({-10, -10}, {10, 10}), {0, 0}, true},
         {"circle touching a side", WorldShape(Shape2D::Circle(3), At({13, 0})), box({-10, -10}, {10, 10}), {4, 0}, false},
+        // Apart where the sweep starts, and then kept apart only by the line of the motion (past a
+        // corner, diagonally), by a beam's long side (sliding along it), or not at all.
+        {"swept diagonally past a corner", box({-21, -8.95f}, {-19, -6.95f}), box({0, 0}, {10, 10}), {40, 40}, false, 0},
+        {"swept diagonally into a corner", box({-21, -9.05f}, {-19, -7.05f}), box({0, 0}, {10, 10}), {40, 40}, false, 1},
+        {"slid along a beam's side", BesideBeam(0.05f), Beam(), BeamSide() * 60.0f, false, 0},
+        {"slid along a beam's side, drifting into it", BesideBeam(0.05f), Beam(), BeamSide() * 60.0f + BeamAcross() * -0.1f, false, 1},
+        {"swept past a cone's tip", box({-26, 12}, {-6, 20}), WorldShape(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {30, 0}, false, 0},
     };
     for (const Case& c : rim) {
         EXPECT_EQ(GeneralOverlaps(c.a, c.b), c.overlaps) << c.name;
+        if (c.sweeps >= 0) {
+            EXPECT_EQ(GeneralSweepOverlaps(c.a, c.motion, c.b), c.sweeps == 1) << c.name;
+        }
         check(c.a, c.b, c.motion, c.name);
     }
 

@@ -202,3 +202,96 @@ TEST(MoveAndCollideCrowd, CirclesThroughACrowdAgreeWithTheGeneralPath) {
     EXPECT_GT(pressed, 100);
     EXPECT_GT(pushedOut, 100);
 }
+
+// The report is written into the caller's record: whatever a pooled shot's record held from its
+// last hit is gone after a motion that meets nothing (over open ground, or past a creature), and
+// a test-only motion reports the same as a real one.
+TEST(MoveAndCollideCrowd, AMissLeavesNothingOfAnEarlierHitInTheReport) {
+    PhysicsWorld2D world(64.0f);
+    const PhysicsObjectId creature = world.CreateObject(PhysicsObjectKind::KinematicBody);
+    world.AddShape(creature, Shape2D::Rectangle({20, 20}));
+    world.SetTransform(creature, At({100, 0}));
+    const PhysicsObjectId shot = world.CreateObject(PhysicsObjectKind::KinematicBody);
+    world.AddShape(shot, Shape2D::Circle(3));
+    struct Case {
+        const char* name;
+        Vector2 from, motion;
+    };
+    const Case cases[] = {
+        {"open ground", {-400, -400}, {15, 0}},
+        {"past the creature, just clear of it", {100, -13.1f}, {15, 0}},
+        {"standing still beside it", {100, -13.1f}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const bool testOnly : {false, true}) {
+            world.SetTransform(shot, At({88, 0}));
+            KinematicCollision2D report;
+            ASSERT_TRUE(world.MoveAndCollide(shot, {5, 0}, &report)) << c.name;
+            ASSERT_EQ(report.collider, creature);
+            world.SetTransform(shot, At(c.from));
+            EXPECT_FALSE(world.MoveAndCollide(shot, c.motion, &report, testOnly)) << c.name;
+            const KinematicCollision2D fresh;
+            EXPECT_EQ(report.collider, fresh.collider) << c.name;
+            EXPECT_EQ(report.colliderOwner, nullptr) << c.name;
+            EXPECT_EQ(report.colliderShape, -1) << c.name;
+            EXPECT_EQ(report.localShape, -1) << c.name;
+            EXPECT_EQ(report.position, fresh.position) << c.name;
+            EXPECT_EQ(report.normal, fresh.normal) << c.name;
+            EXPECT_EQ(report.travel, c.motion) << c.name;
+            EXPECT_EQ(report.remainder, Vector2{}) << c.name;
+            EXPECT_EQ(world.GetTransform(shot).origin, testOnly ? c.from : c.from + c.motion) << c.name;
+        }
+    }
+}
+
+// A body of one shape skips, in its push-out, every creature whose box misses its own; the same
+// circle given twice over (two shapes, where the skip never applies) must move and stop exactly
+// as it does, from clear ground, pressed against creatures and deep inside a clump of them.
+TEST(MoveAndCollideCrowd, OneShapeMovesAsTheSameShapeGivenTwice) {
+    std::mt19937 rng(8642);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    PhysicsWorld2D world(64.0f);
+    std::vector<Vector2> where;
+    for (int i = 0; i < 200; ++i) {
+        const PhysicsObjectId id = world.CreateObject(PhysicsObjectKind::KinematicBody);
+        where.push_back({uniform(-200, 200), uniform(-200, 200)});
+        world.AddShape(id, Shape2D::Rectangle({uniform(16, 40), uniform(16, 40)}));
+        world.SetTransform(id, At(where.back()));
+        world.SetCollisionLayer(id, 2);
+        world.SetCollisionMask(id, 0);
+    }
+    int hits = 0, pushed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float radius = i % 3 == 0 ? uniform(30, 80) : uniform(2, 8);
+        const Vector2 from = i % 2 == 0 ? where[static_cast<std::size_t>(i) % where.size()] + Vector2{uniform(-25, 25), uniform(-25, 25)}
+                                        : Vector2{uniform(-260, 260), uniform(-260, 260)};
+        const Vector2 motion{uniform(-120, 120), uniform(-120, 120)};
+        KinematicCollision2D got[2];
+        bool hit[2];
+        Vector2 end[2];
+        for (int copies = 1; copies <= 2; ++copies) {
+            const PhysicsObjectId shot = world.CreateObject(PhysicsObjectKind::KinematicBody);
+            for (int c = 0; c < copies; ++c) world.AddShape(shot, Shape2D::Circle(radius));
+            world.SetTransform(shot, At(from));
+            world.SetCollisionLayer(shot, 4);
+            world.SetCollisionMask(shot, 2);
+            hit[copies - 1] = world.MoveAndCollide(shot, motion, &got[copies - 1]);
+            end[copies - 1] = world.GetTransform(shot).origin;
+            world.DestroyObject(shot);
+        }
+        ASSERT_EQ(hit[0], hit[1]) << i;
+        ASSERT_TRUE(SameBits(end[0], end[1])) << i;
+        ASSERT_TRUE(SameBits(got[0].travel, got[1].travel)) << i;
+        ASSERT_TRUE(SameBits(got[0].remainder, got[1].remainder)) << i;
+        if (!hit[0]) continue;
+        ++hits;
+        // Pushed out first: the travel leaves the line of the motion.
+        pushed += std::abs(got[0].travel.Cross(motion)) > 1e-3f * got[0].travel.Length() * motion.Length();
+        ASSERT_EQ(got[0].collider, got[1].collider) << i;
+        ASSERT_EQ(got[1].localShape, 0) << i;
+        ASSERT_TRUE(SameBits(got[0].normal, got[1].normal)) << i;
+        ASSERT_TRUE(SameBits(got[0].position, got[1].position)) << i;
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(pushed, 50);
+}
