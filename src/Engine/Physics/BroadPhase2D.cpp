@@ -214,25 +214,50 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
             for (std::uint32_t id : Cell(x, y)) visit(id);
 }
 
+namespace {
+// How a sorted search asks one kind of shape about a box, and (where it can) about four at once.
+struct CircleSorter {
+    const AreaProbe2D& probe;
+    static constexpr bool Fours = true;
+    int operator()(const Rect2& b) const { return probe.ClassifyCircle(b); }
+#if defined(__SSE2__)
+    AreaProbe2D::Lanes Four(__m128 px, __m128 py, __m128 sx, __m128 sy) const { return probe.ClassifyCircle4(px, py, sx, sy); }
+#endif
+};
+struct PolygonSorter {
+    const AreaProbe2D& probe;
+    static constexpr bool Fours = true;
+    int operator()(const Rect2& b) const { return probe.ClassifyPolygon(b); }
+#if defined(__SSE2__)
+    AreaProbe2D::Lanes Four(__m128 px, __m128 py, __m128 sx, __m128 sy) const { return probe.ClassifyPolygon4(px, py, sx, sy); }
+#endif
+};
+struct AnySorter {
+    const AreaProbe2D& probe;
+    static constexpr bool Fours = false;
+    int operator()(const Rect2& b) const { return probe.Classify(b); }
+};
+} // namespace
+
 void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                          std::vector<std::uint32_t>& rim) {
     if (!MayTouch(bounds)) return;
     // The shape's kind is settled once for the whole search, not box by box.
     switch (probe.GetKind()) {
-        case AreaProbe2D::Kind::Circle:
-            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyCircle(b); }, inside, rim);
-            return;
-        case AreaProbe2D::Kind::Polygon:
-            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyPolygon(b); }, inside, rim);
-            return;
-        default:
-            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.Classify(b); }, inside, rim);
-            return;
+        case AreaProbe2D::Kind::Circle: SortedQuery(bounds, CircleSorter{probe}, inside, rim); return;
+        case AreaProbe2D::Kind::Polygon: SortedQuery(bounds, PolygonSorter{probe}, inside, rim); return;
+        default: SortedQuery(bounds, AnySorter{probe}, inside, rim); return;
     }
 }
 
-template <class Classify>
-void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+void BroadPhase2D::QueryEachBox(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
+                                std::vector<std::uint32_t>& rim) {
+    if (!MayTouch(bounds)) return;
+    SortedQuery(bounds, AnySorter{probe}, inside, rim);
+}
+
+template <class Sorter>
+void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std::vector<std::uint32_t>& inside,
                                std::vector<std::uint32_t>& rim) {
     const std::uint32_t stamp = BeginQuery();
     // (Inlined in each of its loops: a call per proxy costs more than the look.)
@@ -292,9 +317,56 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, st
                 inside.resize(n);
                 continue;
             }
+#if defined(__SSE2__)
+            if constexpr (Sorter::Fours) {
+                SortFours(cell, stamp, bounds, classify, inside, rim);
+                continue;
+            }
+#endif
             for (std::uint32_t id : cell) visit(id);
         }
     }
 }
+
+#if defined(__SSE2__)
+template <class Sorter>
+void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32_t stamp, const Rect2& bounds,
+                             const Sorter& classify, std::vector<std::uint32_t>& inside, std::vector<std::uint32_t>& rim) {
+    // The proxies not met yet, four by four (the last four padded with the first of them),
+    // their boxes turned from one per lane into one coordinate per lane. Each lane makes the
+    // sums of the one-box tests, so the verdicts, and the order they come out in, are theirs.
+    const __m128 queryLoX = _mm_set1_ps(bounds.position.x), queryLoY = _mm_set1_ps(bounds.position.y);
+    const __m128 queryHiX = _mm_set1_ps(bounds.position.x + bounds.size.x), queryHiY = _mm_set1_ps(bounds.position.y + bounds.size.y);
+    std::uint32_t ids[4];
+    int count = 0;
+    const auto sortFour = [&]() __attribute__((always_inline)) {
+        static_assert(sizeof(Rect2) == 4 * sizeof(float), "a box loads as four lanes");
+        __m128 px = _mm_loadu_ps(&_Hot[ids[0]].bounds.position.x);
+        __m128 py = _mm_loadu_ps(&_Hot[ids[count > 1 ? 1 : 0]].bounds.position.x);
+        __m128 sx = _mm_loadu_ps(&_Hot[ids[count > 2 ? 2 : 0]].bounds.position.x);
+        __m128 sy = _mm_loadu_ps(&_Hot[ids[count > 3 ? 3 : 0]].bounds.position.x);
+        _MM_TRANSPOSE4_PS(px, py, sx, sy);
+        // The search's box test, as Touches makes it.
+        const __m128 touches = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(px, queryHiX), _mm_cmple_ps(queryLoX, _mm_add_ps(px, sx))),
+                                          _mm_and_ps(_mm_cmple_ps(py, queryHiY), _mm_cmple_ps(queryLoY, _mm_add_ps(py, sy))));
+        const AreaProbe2D::Lanes lanes = classify.Four(px, py, sx, sy);
+        const int in = _mm_movemask_ps(_mm_and_ps(lanes.inside, touches));
+        const int on = _mm_movemask_ps(_mm_and_ps(lanes.rim, touches));
+        for (int k = 0; k < count; ++k) {
+            if (in >> k & 1) inside.push_back(ids[k]);
+            else if (on >> k & 1) rim.push_back(ids[k]);
+        }
+        count = 0;
+    };
+    for (std::uint32_t id : cell) {
+        Hot& h = _Hot[id];
+        if (h.stamp == stamp) continue;
+        h.stamp = stamp;
+        ids[count++] = id;
+        if (count == 4) sortFour();
+    }
+    if (count > 0) sortFour();
+}
+#endif
 
 } // namespace Engine

@@ -61,12 +61,23 @@ public:
     void Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                std::vector<std::uint32_t>& rim);
 
+    // The same answers as the sorted Query, in the same order, each box on the rim tested
+    // alone (what the tests of four boxes at once are checked against).
+    void QueryEachBox(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
+                      std::vector<std::uint32_t>& rim);
+
     float GetCellSize() const { return _CellSize; }
 
 private:
-    template <class Classify>
-    void SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+    template <class Sorter>
+    void SortedQuery(const Rect2& bounds, const Sorter& classify, std::vector<std::uint32_t>& inside,
                      std::vector<std::uint32_t>& rim);
+#if defined(__SSE2__)
+    // A rim cell's proxies not met yet in this search, their boxes tested four at a time.
+    template <class Sorter>
+    void SortFours(const std::vector<std::uint32_t>& cell, std::uint32_t stamp, const Rect2& bounds, const Sorter& classify,
+                   std::vector<std::uint32_t>& inside, std::vector<std::uint32_t>& rim);
+#endif
     struct Proxy {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;
