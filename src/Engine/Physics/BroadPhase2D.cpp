@@ -120,7 +120,8 @@ void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds) {
     }
     _Hot[proxy].bounds = bounds;
     _Proxies[proxy].active = true;
-    ++_ActiveCount;
+    _Proxies[proxy].member = static_cast<std::uint32_t>(_Members.size());
+    _Members.push_back(proxy);
     Link(proxy);
 }
 
@@ -162,7 +163,11 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     Unlink(proxy);
     _Proxies[proxy].active = false;
     _Proxies[proxy].pending = false;
-    if (--_ActiveCount == 0) {
+    const std::uint32_t last = _Members.back();
+    _Members[_Proxies[proxy].member] = last;
+    _Proxies[last].member = _Proxies[proxy].member;
+    _Members.pop_back();
+    if (_Members.empty()) {
         _Lo = {Inf, Inf};
         _Hi = {-Inf, -Inf};
     }
@@ -177,7 +182,7 @@ std::uint32_t BroadPhase2D::BeginQuery() {
     return _Stamp;
 }
 
-bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const {
+[[gnu::always_inline]] inline bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const {
     CellRange(b, x0, y0, x1, y1);
     x0 = std::max(x0, _GridX);
     y0 = std::max(y0, _GridY);
@@ -185,7 +190,7 @@ bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y
     y1 = std::min(y1, _GridY + _GridH - 1);
     if (x0 > x1 || y0 > y1) return false;
     const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
-    scanAll = cells > static_cast<long long>(_ActiveCount) + 16;
+    scanAll = cells > static_cast<long long>(_Members.size()) + 16;
     return true;
 }
 
@@ -205,8 +210,8 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     bool scanAll = false;
     if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
     if (scanAll) {
-        for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
-            if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
+        for (std::uint32_t id : _Members)
+            if (!_Proxies[id].loose) visit(id);
         return;
     }
     for (int y = y0; y <= y1; ++y)
@@ -275,8 +280,8 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
     bool scanAll = false;
     if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
     if (scanAll) {
-        for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
-            if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
+        for (std::uint32_t id : _Members)
+            if (!_Proxies[id].loose) visit(id);
         return;
     }
     // A cell is taken as what its cells' map sends there, widened well past the rounding of

@@ -83,6 +83,7 @@ private:
         bool active = false;
         bool loose = false; // in _Loose rather than in cells
         bool pending = false; // in _Pending: its cells may not match its box yet
+        std::uint32_t member = 0; // where it stands in _Members
         // Where it stands in each of its cells (row by row), while it has at most four: a move
         // takes it out of a crowded cell without searching the cell.
         std::array<std::uint32_t, 4> at{};
@@ -111,7 +112,8 @@ private:
     // stamp is cleared, or it could match again).
     std::uint32_t BeginQuery();
     // The cells of a query box that lie in the grid; false when there are none. A box over more
-    // cells than there are proxies is cheaper answered by a look at every proxy (`scanAll`).
+    // cells than there are proxies is cheaper answered by a look at every proxy (`scanAll`,
+    // through the list of them: the proxies' numbers are the owner's and may run far higher).
     bool GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const;
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
@@ -169,7 +171,7 @@ private:
     Vector2 _Lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Vector2 _Hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     std::uint32_t _Stamp = 0;
-    std::size_t _ActiveCount = 0;
+    std::vector<std::uint32_t> _Members; // the active proxies, in no order
 };
 
 } // namespace Engine

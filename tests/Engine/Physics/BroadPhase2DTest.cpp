@@ -116,6 +116,64 @@ TEST(BroadPhase2D, GridQueryMatchesBoxTest) {
     }
 }
 
+// A query over more cells than the grid holds proxies looks at its proxies one by one: after
+// removals (from the front, the back and the middle of what it holds), re-insertions and moves,
+// with numbers spread far apart as the world's slots are, it finds exactly what a box test
+// finds, the sorted query as well as the plain one.
+TEST(BroadPhase2D, WideQueriesOverFewProxiesFindWhatTheyHold) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-900.0f, 900.0f), size(1.0f, 80.0f);
+    BroadPhase2D grid(32.0f);
+    std::vector<Rect2> boxes(40);
+    std::vector<bool> in(boxes.size(), false);
+    const auto number = [](std::size_t i) { return static_cast<std::uint32_t>(i * 977 + (i % 3)); };
+    ConvexShape2D pit;
+    Shape2D::Circle(700.0f).ToWorld(Transform2D::FromParts({50, -20}, 0, {1, 1}), pit);
+    AreaProbe2D probe;
+    probe.Make(&pit);
+    std::vector<std::uint32_t> got, inside, rim, want;
+    for (int round = 0; round < 30; ++round) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const unsigned what = rng() % 6;
+            if (!in[i] && what < 3) {
+                boxes[i] = Rect2(pos(rng), pos(rng), size(rng), size(rng));
+                grid.Insert(number(i), boxes[i]);
+                in[i] = true;
+            } else if (in[i] && what == 0) {
+                grid.Remove(number(i));
+                in[i] = false;
+            } else if (in[i] && what == 1) {
+                boxes[i].position += Vector2{pos(rng), pos(rng)} * 0.1f;
+                grid.Place(number(i), boxes[i]);
+            }
+        }
+        const Rect2 query(-800.0f + pos(rng) * 0.1f, -800.0f, 1600.0f, 1500.0f); // thousands of cells
+        want.clear();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (in[i] && boxes[i].position.x <= query.End().x && query.position.x <= boxes[i].End().x &&
+                boxes[i].position.y <= query.End().y && query.position.y <= boxes[i].End().y)
+                want.push_back(number(i));
+        got.clear();
+        grid.Query(query, got);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, want) << "round " << round;
+        inside.clear(), rim.clear(), got.clear();
+        grid.Query(pit.bounds, probe, inside, rim);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!in[i]) continue;
+            const std::uint32_t id = number(i);
+            const bool touches = pit.bounds.position.x <= boxes[i].End().x && boxes[i].position.x <= pit.bounds.End().x &&
+                                 pit.bounds.position.y <= boxes[i].End().y && boxes[i].position.y <= pit.bounds.End().y;
+            const int verdict = touches ? probe.Classify(boxes[i]) : -1;
+            found += verdict >= 0;
+            ASSERT_EQ(std::count(inside.begin(), inside.end(), id), verdict > 0 ? 1 : 0) << "round " << round << " box " << i;
+            ASSERT_EQ(std::count(rim.begin(), rim.end(), id), verdict == 0 ? 1 : 0) << "round " << round << " box " << i;
+        }
+        ASSERT_EQ(inside.size() + rim.size(), found) << "round " << round << ": a box found that is not there";
+    }
+}
+
 // A grid answers a query beside everything it holds at once; what it holds must still be found
 // after it emptied and refilled elsewhere, after it grew to take in far boxes, and beside boxes
 // whose coordinates are not numbers.
