@@ -355,12 +355,12 @@ void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32
         const __m128 touches = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(px, queryHiX), _mm_cmple_ps(queryLoX, _mm_add_ps(px, sx))),
                                           _mm_and_ps(_mm_cmple_ps(py, queryHiY), _mm_cmple_ps(queryLoY, _mm_add_ps(py, sy))));
         const AreaProbe2D::Lanes lanes = classify.Four(px, py, sx, sy);
-        const int in = _mm_movemask_ps(_mm_and_ps(lanes.inside, touches));
-        const int on = _mm_movemask_ps(_mm_and_ps(lanes.rim, touches));
-        for (int k = 0; k < count; ++k) {
-            if (in >> k & 1) inside.push_back(ids[k]);
-            else if (on >> k & 1) rim.push_back(ids[k]);
-        }
+        // (Each list takes its lanes in order: the order of the proxies in it is theirs.)
+        const unsigned used = (1u << count) - 1u;
+        for (unsigned in = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(lanes.inside, touches))) & used; in != 0; in &= in - 1)
+            inside.push_back(ids[__builtin_ctz(in)]);
+        for (unsigned on = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(lanes.rim, touches))) & used; on != 0; on &= on - 1)
+            rim.push_back(ids[__builtin_ctz(on)]);
         count = 0;
     };
     for (std::uint32_t id : cell) {
