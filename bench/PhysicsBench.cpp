@@ -539,6 +539,81 @@ void BM_PhysicsWideAreasOverACrowd(benchmark::State& state) {
     state.counters["pairs"] = double(scene.world.GetOverlapPairCount());
     state.counters["events/step"] = double(scene.events) / double(std::max<std::size_t>(1, scene.steps));
 }
+
+// ---------------------------------------------------------------- the grid alone under wide areas
+
+// The grid's share of the scene above, without the rest of the world: the same crowd's boxes
+// (swept over a step) placed in one grid every tick, then the 40 areas' sorted queries, each
+// with its probe made as the pair search makes it.
+struct WideQueryScene {
+    BroadPhase2D grid{64.0f};
+    std::mt19937 rng{78};
+    std::vector<Vector2> at;
+    std::vector<float> half, areaTurn;
+    std::vector<Shape2D> shapes;
+    std::vector<Transform2D> local;
+    std::vector<std::uint32_t> inside, rim;
+    std::size_t found = 0, rimmed = 0, steps = 0;
+    int tick = 0;
+
+    WideQueryScene() {
+        std::uniform_real_distribution<float> a(-Pi, Pi), u(0.0f, 1.0f), size(8.0f, 24.0f);
+        for (int i = 0; i < Creatures; ++i) {
+            at.push_back(Vector2::FromAngle(a(rng)) * (60.0f + 640.0f * std::sqrt(u(rng))));
+            half.push_back(size(rng));
+        }
+        const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+        for (int i = 0; i < Carriages; ++i) {
+            switch (i % 5) {
+            case 0: shapes.push_back(Shape2D::Circle(337)), local.push_back(At({})); break;
+            case 1: shapes.push_back(Shape2D::ConvexPolygon(cone)), local.push_back(Transform2D::FromParts({}, 0, {20, 20})); break;
+            case 2: shapes.push_back(Shape2D::Circle(255)), local.push_back(At({})); break;
+            case 3: shapes.push_back(Shape2D::Rectangle({1000, 40})), local.push_back(At({500, 0})); break;
+            default: shapes.push_back(Shape2D::Circle(200)), local.push_back(At({})); break;
+            }
+            areaTurn.push_back(a(rng));
+        }
+    }
+    void Step() {
+        ++tick;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const Vector2 step = Vector2::FromAngle(float(i) * 0.7f + 0.02f * float(tick)) * (CreatureSpeed * Tick);
+            at[i] += step;
+            const Rect2 now(at[i] - Vector2{half[i], half[i]}, Vector2{2.0f * half[i], 2.0f * half[i]});
+            grid.Place(static_cast<std::uint32_t>(i), now.Merge(Rect2(now.position - step, now.size)));
+        }
+        ConvexShape2D world;
+        AreaProbe2D probe;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const float along = areaTurn[i] + 0.004f * float(tick);
+            const Vector2 p = Vector2::FromAngle(along) * (i % 5 == 1 || i % 5 == 3 ? TrackRadius : 0.5f * TrackRadius);
+            shapes[i].ToWorld(At(p, along + Pi + 0.6f * std::sin(0.05f * float(tick) + float(i))) * local[i], world);
+            probe.Make(&world);
+            inside.clear();
+            rim.clear();
+            grid.Query(world.bounds, probe, inside, rim);
+            found += inside.size();
+            rimmed += rim.size();
+        }
+        ++steps;
+    }
+    [[gnu::noinline]] void Frame() {
+        const FrameMark mark;
+        Step();
+    }
+    Tally tally; // (cleared after the fixed frames)
+};
+
+void BM_BroadPhaseWideQueries(benchmark::State& state) {
+    WideQueryScene scene;
+    for (int i = 0; i < 30; ++i) scene.Step();
+    CollectFixedFrames(scene);
+    scene.found = scene.rimmed = scene.steps = 0;
+    for (auto _ : state) scene.Frame();
+    const double steps = double(std::max<std::size_t>(1, scene.steps));
+    state.counters["inside/step"] = double(scene.found) / steps;
+    state.counters["rim/step"] = double(scene.rimmed) / steps;
+}
 } // namespace
 
 // speed: the game speed (the tree's time scale).
@@ -546,3 +621,4 @@ BENCHMARK(BM_PhysicsDirect)->ArgName("speed")->DenseRange(1, 3)->Unit(benchmark:
 BENCHMARK(BM_PhysicsNodes)->ArgName("speed")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsDirect_CreaturesCollideWithEachOther)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsWideAreasOverACrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BroadPhaseWideQueries)->Unit(benchmark::kMicrosecond);

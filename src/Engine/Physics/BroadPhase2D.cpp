@@ -120,7 +120,8 @@ void BroadPhase2D::Insert(std::uint32_t proxy, const Rect2& bounds) {
     }
     _Hot[proxy].bounds = bounds;
     _Proxies[proxy].active = true;
-    ++_ActiveCount;
+    _Proxies[proxy].member = static_cast<std::uint32_t>(_Members.size());
+    _Members.push_back(proxy);
     Link(proxy);
 }
 
@@ -162,7 +163,11 @@ void BroadPhase2D::Remove(std::uint32_t proxy) {
     Unlink(proxy);
     _Proxies[proxy].active = false;
     _Proxies[proxy].pending = false;
-    if (--_ActiveCount == 0) {
+    const std::uint32_t last = _Members.back();
+    _Members[_Proxies[proxy].member] = last;
+    _Proxies[last].member = _Proxies[proxy].member;
+    _Members.pop_back();
+    if (_Members.empty()) {
         _Lo = {Inf, Inf};
         _Hi = {-Inf, -Inf};
     }
@@ -177,7 +182,7 @@ std::uint32_t BroadPhase2D::BeginQuery() {
     return _Stamp;
 }
 
-bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const {
+[[gnu::always_inline]] inline bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const {
     CellRange(b, x0, y0, x1, y1);
     x0 = std::max(x0, _GridX);
     y0 = std::max(y0, _GridY);
@@ -185,7 +190,7 @@ bool BroadPhase2D::GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y
     y1 = std::min(y1, _GridY + _GridH - 1);
     if (x0 > x1 || y0 > y1) return false;
     const long long cells = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
-    scanAll = cells > static_cast<long long>(_ActiveCount) + 16;
+    scanAll = cells > static_cast<long long>(_Members.size()) + 16;
     return true;
 }
 
@@ -205,8 +210,8 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
     bool scanAll = false;
     if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
     if (scanAll) {
-        for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
-            if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
+        for (std::uint32_t id : _Members)
+            if (!_Proxies[id].loose) visit(id);
         return;
     }
     for (int y = y0; y <= y1; ++y)
@@ -214,25 +219,50 @@ void BroadPhase2D::Query(const Rect2& bounds, std::vector<std::uint32_t>& out) {
             for (std::uint32_t id : Cell(x, y)) visit(id);
 }
 
+namespace {
+// How a sorted search asks one kind of shape about a box, and (where it can) about four at once.
+struct CircleSorter {
+    const AreaProbe2D& probe;
+    static constexpr bool Fours = true;
+    int operator()(const Rect2& b) const { return probe.ClassifyCircle(b); }
+#if defined(__SSE2__)
+    AreaProbe2D::Lanes Four(__m128 px, __m128 py, __m128 sx, __m128 sy) const { return probe.ClassifyCircle4(px, py, sx, sy); }
+#endif
+};
+struct PolygonSorter {
+    const AreaProbe2D& probe;
+    static constexpr bool Fours = true;
+    int operator()(const Rect2& b) const { return probe.ClassifyPolygon(b); }
+#if defined(__SSE2__)
+    AreaProbe2D::Lanes Four(__m128 px, __m128 py, __m128 sx, __m128 sy) const { return probe.ClassifyPolygon4(px, py, sx, sy); }
+#endif
+};
+struct AnySorter {
+    const AreaProbe2D& probe;
+    static constexpr bool Fours = false;
+    int operator()(const Rect2& b) const { return probe.Classify(b); }
+};
+} // namespace
+
 void BroadPhase2D::Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                          std::vector<std::uint32_t>& rim) {
     if (!MayTouch(bounds)) return;
     // The shape's kind is settled once for the whole search, not box by box.
     switch (probe.GetKind()) {
-        case AreaProbe2D::Kind::Circle:
-            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyCircle(b); }, inside, rim);
-            return;
-        case AreaProbe2D::Kind::Polygon:
-            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.ClassifyPolygon(b); }, inside, rim);
-            return;
-        default:
-            SortedQuery(bounds, [&probe](const Rect2& b) { return probe.Classify(b); }, inside, rim);
-            return;
+        case AreaProbe2D::Kind::Circle: SortedQuery(bounds, CircleSorter{probe}, inside, rim); return;
+        case AreaProbe2D::Kind::Polygon: SortedQuery(bounds, PolygonSorter{probe}, inside, rim); return;
+        default: SortedQuery(bounds, AnySorter{probe}, inside, rim); return;
     }
 }
 
-template <class Classify>
-void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+void BroadPhase2D::QueryEachBox(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
+                                std::vector<std::uint32_t>& rim) {
+    if (!MayTouch(bounds)) return;
+    SortedQuery(bounds, AnySorter{probe}, inside, rim);
+}
+
+template <class Sorter>
+void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std::vector<std::uint32_t>& inside,
                                std::vector<std::uint32_t>& rim) {
     const std::uint32_t stamp = BeginQuery();
     // (Inlined in each of its loops: a call per proxy costs more than the look.)
@@ -250,8 +280,8 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, st
     bool scanAll = false;
     if (!GridCellsOf(bounds, x0, y0, x1, y1, scanAll)) return;
     if (scanAll) {
-        for (std::uint32_t id = 0; id < _Proxies.size(); ++id)
-            if (_Proxies[id].active && !_Proxies[id].loose) visit(id);
+        for (std::uint32_t id : _Members)
+            if (!_Proxies[id].loose) visit(id);
         return;
     }
     // A cell is taken as what its cells' map sends there, widened well past the rounding of
@@ -292,9 +322,56 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Classify& classify, st
                 inside.resize(n);
                 continue;
             }
+#if defined(__SSE2__)
+            if constexpr (Sorter::Fours) {
+                SortFours(cell, stamp, bounds, classify, inside, rim);
+                continue;
+            }
+#endif
             for (std::uint32_t id : cell) visit(id);
         }
     }
 }
+
+#if defined(__SSE2__)
+template <class Sorter>
+void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32_t stamp, const Rect2& bounds,
+                             const Sorter& classify, std::vector<std::uint32_t>& inside, std::vector<std::uint32_t>& rim) {
+    // The proxies not met yet, four by four (the last four padded with the first of them),
+    // their boxes turned from one per lane into one coordinate per lane. Each lane makes the
+    // sums of the one-box tests, so the verdicts, and the order they come out in, are theirs.
+    const __m128 queryLoX = _mm_set1_ps(bounds.position.x), queryLoY = _mm_set1_ps(bounds.position.y);
+    const __m128 queryHiX = _mm_set1_ps(bounds.position.x + bounds.size.x), queryHiY = _mm_set1_ps(bounds.position.y + bounds.size.y);
+    std::uint32_t ids[4];
+    int count = 0;
+    const auto sortFour = [&]() __attribute__((always_inline)) {
+        static_assert(sizeof(Rect2) == 4 * sizeof(float), "a box loads as four lanes");
+        __m128 px = _mm_loadu_ps(&_Hot[ids[0]].bounds.position.x);
+        __m128 py = _mm_loadu_ps(&_Hot[ids[count > 1 ? 1 : 0]].bounds.position.x);
+        __m128 sx = _mm_loadu_ps(&_Hot[ids[count > 2 ? 2 : 0]].bounds.position.x);
+        __m128 sy = _mm_loadu_ps(&_Hot[ids[count > 3 ? 3 : 0]].bounds.position.x);
+        _MM_TRANSPOSE4_PS(px, py, sx, sy);
+        // The search's box test, as Touches makes it.
+        const __m128 touches = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(px, queryHiX), _mm_cmple_ps(queryLoX, _mm_add_ps(px, sx))),
+                                          _mm_and_ps(_mm_cmple_ps(py, queryHiY), _mm_cmple_ps(queryLoY, _mm_add_ps(py, sy))));
+        const AreaProbe2D::Lanes lanes = classify.Four(px, py, sx, sy);
+        // (Each list takes its lanes in order: the order of the proxies in it is theirs.)
+        const unsigned used = (1u << count) - 1u;
+        for (unsigned in = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(lanes.inside, touches))) & used; in != 0; in &= in - 1)
+            inside.push_back(ids[__builtin_ctz(in)]);
+        for (unsigned on = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(lanes.rim, touches))) & used; on != 0; on &= on - 1)
+            rim.push_back(ids[__builtin_ctz(on)]);
+        count = 0;
+    };
+    for (std::uint32_t id : cell) {
+        Hot& h = _Hot[id];
+        if (h.stamp == stamp) continue;
+        h.stamp = stamp;
+        ids[count++] = id;
+        if (count == 4) sortFour();
+    }
+    if (count > 0) sortFour();
+}
+#endif
 
 } // namespace Engine

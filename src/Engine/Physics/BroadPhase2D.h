@@ -61,17 +61,29 @@ public:
     void Query(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
                std::vector<std::uint32_t>& rim);
 
+    // The same answers as the sorted Query, in the same order, each box on the rim tested
+    // alone (what the tests of four boxes at once are checked against).
+    void QueryEachBox(const Rect2& bounds, const AreaProbe2D& probe, std::vector<std::uint32_t>& inside,
+                      std::vector<std::uint32_t>& rim);
+
     float GetCellSize() const { return _CellSize; }
 
 private:
-    template <class Classify>
-    void SortedQuery(const Rect2& bounds, const Classify& classify, std::vector<std::uint32_t>& inside,
+    template <class Sorter>
+    void SortedQuery(const Rect2& bounds, const Sorter& classify, std::vector<std::uint32_t>& inside,
                      std::vector<std::uint32_t>& rim);
+#if defined(__SSE2__)
+    // A rim cell's proxies not met yet in this search, their boxes tested four at a time.
+    template <class Sorter>
+    void SortFours(const std::vector<std::uint32_t>& cell, std::uint32_t stamp, const Rect2& bounds, const Sorter& classify,
+                   std::vector<std::uint32_t>& inside, std::vector<std::uint32_t>& rim);
+#endif
     struct Proxy {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
         bool active = false;
         bool loose = false; // in _Loose rather than in cells
         bool pending = false; // in _Pending: its cells may not match its box yet
+        std::uint32_t member = 0; // where it stands in _Members
         // Where it stands in each of its cells (row by row), while it has at most four: a move
         // takes it out of a crowded cell without searching the cell.
         std::array<std::uint32_t, 4> at{};
@@ -100,7 +112,8 @@ private:
     // stamp is cleared, or it could match again).
     std::uint32_t BeginQuery();
     // The cells of a query box that lie in the grid; false when there are none. A box over more
-    // cells than there are proxies is cheaper answered by a look at every proxy (`scanAll`).
+    // cells than there are proxies is cheaper answered by a look at every proxy (`scanAll`,
+    // through the list of them: the proxies' numbers are the owner's and may run far higher).
     bool GridCellsOf(const Rect2& b, int& x0, int& y0, int& x1, int& y1, bool& scanAll) const;
     bool Covers(int x0, int y0, int x1, int y1) const {
         return x0 >= _GridX && y0 >= _GridY && x1 < _GridX + _GridW && y1 < _GridY + _GridH;
@@ -158,7 +171,7 @@ private:
     Vector2 _Lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Vector2 _Hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     std::uint32_t _Stamp = 0;
-    std::size_t _ActiveCount = 0;
+    std::vector<std::uint32_t> _Members; // the active proxies, in no order
 };
 
 } // namespace Engine

@@ -116,6 +116,64 @@ TEST(BroadPhase2D, GridQueryMatchesBoxTest) {
     }
 }
 
+// A query over more cells than the grid holds proxies looks at its proxies one by one: after
+// removals (from the front, the back and the middle of what it holds), re-insertions and moves,
+// with numbers spread far apart as the world's slots are, it finds exactly what a box test
+// finds, the sorted query as well as the plain one.
+TEST(BroadPhase2D, WideQueriesOverFewProxiesFindWhatTheyHold) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-900.0f, 900.0f), size(1.0f, 80.0f);
+    BroadPhase2D grid(32.0f);
+    std::vector<Rect2> boxes(40);
+    std::vector<bool> in(boxes.size(), false);
+    const auto number = [](std::size_t i) { return static_cast<std::uint32_t>(i * 977 + (i % 3)); };
+    ConvexShape2D pit;
+    Shape2D::Circle(700.0f).ToWorld(Transform2D::FromParts({50, -20}, 0, {1, 1}), pit);
+    AreaProbe2D probe;
+    probe.Make(&pit);
+    std::vector<std::uint32_t> got, inside, rim, want;
+    for (int round = 0; round < 30; ++round) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const unsigned what = rng() % 6;
+            if (!in[i] && what < 3) {
+                boxes[i] = Rect2(pos(rng), pos(rng), size(rng), size(rng));
+                grid.Insert(number(i), boxes[i]);
+                in[i] = true;
+            } else if (in[i] && what == 0) {
+                grid.Remove(number(i));
+                in[i] = false;
+            } else if (in[i] && what == 1) {
+                boxes[i].position += Vector2{pos(rng), pos(rng)} * 0.1f;
+                grid.Place(number(i), boxes[i]);
+            }
+        }
+        const Rect2 query(-800.0f + pos(rng) * 0.1f, -800.0f, 1600.0f, 1500.0f); // thousands of cells
+        want.clear();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (in[i] && boxes[i].position.x <= query.End().x && query.position.x <= boxes[i].End().x &&
+                boxes[i].position.y <= query.End().y && query.position.y <= boxes[i].End().y)
+                want.push_back(number(i));
+        got.clear();
+        grid.Query(query, got);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, want) << "round " << round;
+        inside.clear(), rim.clear(), got.clear();
+        grid.Query(pit.bounds, probe, inside, rim);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!in[i]) continue;
+            const std::uint32_t id = number(i);
+            const bool touches = pit.bounds.position.x <= boxes[i].End().x && boxes[i].position.x <= pit.bounds.End().x &&
+                                 pit.bounds.position.y <= boxes[i].End().y && boxes[i].position.y <= pit.bounds.End().y;
+            const int verdict = touches ? probe.Classify(boxes[i]) : -1;
+            found += verdict >= 0;
+            ASSERT_EQ(std::count(inside.begin(), inside.end(), id), verdict > 0 ? 1 : 0) << "round " << round << " box " << i;
+            ASSERT_EQ(std::count(rim.begin(), rim.end(), id), verdict == 0 ? 1 : 0) << "round " << round << " box " << i;
+        }
+        ASSERT_EQ(inside.size() + rim.size(), found) << "round " << round << ": a box found that is not there";
+    }
+}
+
 // A grid answers a query beside everything it holds at once; what it holds must still be found
 // after it emptied and refilled elsewhere, after it grew to take in far boxes, and beside boxes
 // whose coordinates are not numbers.
@@ -249,5 +307,73 @@ TEST(BroadPhase2D, SortedQueryAgreesWithEachBoxTestedAlone) {
                 ASSERT_EQ(isInside, probe.Classify(boxes[id]) > 0) << "round " << round << " area " << k << " box " << id;
             }
         }
+    }
+}
+
+// The sorted query tests a rim cell's boxes four at a time: its answers, and their order, are
+// exactly those of each box tested alone, in crowds near the origin and far from it, over cells
+// of awkward sizes, with boxes lying on cell lines, boxes of no size, the odd box far larger
+// than the crowd's and cells holding fewer than four.
+TEST(BroadPhase2D, SortedQueryFourAtATimeMatchesOneAtATime) {
+    struct Scene {
+        float cell;
+        Vector2 centre;
+        float spread, small, large;
+    };
+    const Scene scenes[] = {
+        {64.0f, {0, 0}, 500, 8, 60},          // the game's crowd
+        {50.0f, {-37, 91}, 400, 0, 140},      // boxes wider than a cell, some of no size
+        {37.3f, {1234, -777}, 300, 2, 30},    // a cell size the map rounds
+        {64.0f, {0, 0}, 1800, 4, 20},         // sparse: cells of one, two or three
+        {64.0f, {96000, -64000}, 600, 8, 60}, // far out, where the sums round coarsely
+        {128.0f, {5.0e6f, 3.0e6f}, 900, 10, 90},
+    };
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    for (std::size_t sc = 0; sc < std::size(scenes); ++sc) {
+        const Scene& scene = scenes[sc];
+        std::mt19937 rng(static_cast<std::uint32_t>(1000 + sc));
+        const auto u = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        BroadPhase2D grid(scene.cell);
+        std::vector<Rect2> boxes(900);
+        const auto crowd = [&] {
+            Vector2 at = scene.centre + Vector2{u(-scene.spread, scene.spread), u(-scene.spread, scene.spread)};
+            if (rng() % 8 == 0) at = Vector2{std::round(at.x / scene.cell) * scene.cell, std::round(at.y / scene.cell) * scene.cell};
+            const float big = rng() % 40 == 0 ? 4.0f : 1.0f;
+            if (scene.small == 0.0f && rng() % 10 == 0) return Rect2(at, Vector2{});
+            return Rect2(at, Vector2{u(scene.small, scene.large), u(scene.small, scene.large)} * big);
+        };
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) grid.Insert(i, boxes[i] = crowd());
+        std::vector<std::uint32_t> inside, rim, wantInside, wantRim;
+        std::size_t rims = 0, insides = 0;
+        for (int round = 0; round < 6; ++round) {
+            for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+                if (rng() % 3) continue;
+                boxes[i].position += Vector2{u(-15, 15), u(-15, 15)};
+                grid.Place(i, boxes[i]);
+            }
+            for (int k = 0; k < 40; ++k) {
+                const Vector2 at = scene.centre + Vector2{u(-scene.spread, scene.spread), u(-scene.spread, scene.spread)};
+                const float turn = u(-3, 3), reach = u(0.2f, 1.0f) * scene.spread;
+                ConvexShape2D area;
+                switch (k % 5) {
+                    case 0: Shape2D::Circle(reach).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                    case 1: Shape2D::ConvexPolygon(cone).ToWorld(Transform2D::FromParts(at, turn, Vector2{1, k % 2 ? -1.0f : 1.0f} * (reach / 30)), area); break;
+                    case 2: Shape2D::Rectangle({2 * reach, u(5, 80)}).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                    case 3: Shape2D::Capsule(u(10, 60), reach).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                    default: Shape2D::Circle(u(0.0f, 3.0f)).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break; // (no inside to it)
+                }
+                AreaProbe2D probe;
+                probe.Make(&area);
+                inside.clear(), rim.clear(), wantInside.clear(), wantRim.clear();
+                grid.Query(area.bounds, probe, inside, rim);
+                grid.QueryEachBox(area.bounds, probe, wantInside, wantRim);
+                ASSERT_EQ(inside, wantInside) << "scene " << sc << " round " << round << " area " << k;
+                ASSERT_EQ(rim, wantRim) << "scene " << sc << " round " << round << " area " << k;
+                rims += rim.size();
+                insides += inside.size();
+            }
+        }
+        EXPECT_GT(rims, 500u) << "scene " << sc << ": the rim should be crowded enough to mean something";
+        EXPECT_GT(insides, 500u) << "scene " << sc;
     }
 }
