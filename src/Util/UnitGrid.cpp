@@ -360,6 +360,7 @@ void UnitGrid::GiveBackRoom() {
     Release(_SlotOfGathered);
     Release(_NeighbourCounts);
     Release(_ScratchClump);
+    Release(_ClumpOrder);
     Release(_RowGridStart);
     Release(_AdjStart);
     Release(_Adj);
@@ -386,7 +387,7 @@ std::size_t UnitGrid::ReservedBytes() const {
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
              Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
-             Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ScratchClump) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
+             Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ScratchClump) + Bytes(_ClumpOrder) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
              Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
              Bytes(_ScratchGroups);
@@ -1262,14 +1263,17 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         // Units that entered since the build have no bound: each is counted.
         for (const ClumpCandidate& e : _Entered)
             if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
-        // Highest bound first (the lower id between equal bounds), once the candidates whose bound
-        // fell below the bar raised after them are dropped: they could never win.
+        // Highest bound first, once the candidates whose bound fell below the bar raised after them
+        // are dropped: they could never win. The order is sorted as plain words (the bound, then
+        // the place in the list): between equal bounds the order changes nothing, since a
+        // candidate is passed over only when its bound cannot beat the best, the id included.
         _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
                                            [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
                             _ScratchClump.end());
-        std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
-            return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
-        });
+        _ClumpOrder.resize(_ScratchClump.size());
+        for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
+            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
+        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since).
         const auto listCount = [&](const ClumpCandidate& cand) {
@@ -1348,7 +1352,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         };
         std::int64_t best = -1;
         std::size_t bestCount = 0;
-        for (const ClumpCandidate& cand : _ScratchClump) {
+        for (const std::uint64_t order : _ClumpOrder) {
+            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(order)];
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
             const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand);

@@ -252,4 +252,5 @@ private:
     mutable std::vector<std::uint32_t> _AdjStart;
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     void ListNeighbours(std::uint32_t row) const;
+    mutable std::vector<std::uint64_t> _ClumpOrder; // the candidates' walk, highest bound first
 };
