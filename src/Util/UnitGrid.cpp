@@ -360,8 +360,8 @@ void UnitGrid::GiveBackRoom() {
     Release(_SlotOfGathered);
     Release(_NeighbourCounts);
     Release(_ScratchClump);
-    Release(_Pairs);
-    Release(_PairStart);
+    Release(_ClumpOrder);
+    Release(_RowGridStart);
     Release(_AdjStart);
     Release(_Adj);
     Release(_RowSnapX);
@@ -387,8 +387,7 @@ std::size_t UnitGrid::ReservedBytes() const {
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
              Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
-             Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_AdjStart) + Bytes(_Adj) +
-             Bytes(_ScratchClump) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
+             Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ScratchClump) + Bytes(_ClumpOrder) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
              Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
              Bytes(_ScratchGroups);
@@ -892,6 +891,17 @@ void UnitGrid::BuildSubTable() const {
     _SubTableValid = true;
 }
 
+namespace {
+// The band of a pair of the neighbour table, from its offset in single precision: NeighbourBands
+// or more for a pair beyond the table's reach. The build and the later listing of a row's
+// neighbours both read it here, so that they agree on every pair.
+inline std::uint32_t PairBand(float dx, float dy, float limitSq, float invW) {
+    const float d = dx * dx + dy * dy;
+    if (!(d < limitSq)) return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::sqrt(d) * invW);
+}
+} // namespace
+
 // For every unit, how many units (itself included) lie within each distance band of the
 // neighbour table. Each pair is measured once, in single precision; a pair's band may be off by
 // a hair at a band edge, which the bounds read off the table allow for.
@@ -917,44 +927,34 @@ void UnitGrid::BuildNeighbourTable() const {
                                  : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
     _NeighbourCounts.assign(n * NeighbourBands, 0);
-    // Each unit's pairs with the units after it, as (other << 8) | band, unit after unit.
+    // Each pair is counted once, from the unit that comes first in sub-cell order.
     std::size_t pairs = 0;
-    bool crowded = false; // too many pairs to list: the search goes without the table
-    _PairStart.resize(n + 1);
-    // The pair list is the build's alone, given back at its end; sized from the last build's count
-    // (each pair is two entries of the neighbour lists kept).
-    _Pairs.resize(std::min(PairLimit, _Adj.size() / 2 + _Adj.size() / 8 + 1024));
+    bool crowded = false; // too many pairs: the search goes without the table
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
     const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
-        const float ax = xs[a], ay = ys[a];
-        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
         if (from >= to || crowded) return;
         if (pairs + (to - from) > PairLimit) {
             crowded = true;
             return;
         }
-        if (_Pairs.size() < pairs + (to - from))
-            _Pairs.resize(std::min(PairLimit, std::max(2 * _Pairs.size(), pairs + (to - from))));
-        PairWord* out = _Pairs.data() + pairs;
+        const float ax = xs[a], ay = ys[a];
+        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
+        std::size_t found = 0;
         for (std::uint32_t b = from; b < to; ++b) {
-            const float dx = xs[b] - ax, dy = ys[b] - ay;
-            const float d = dx * dx + dy * dy;
-            if (!(d < limitSq)) continue;
-            const auto band = static_cast<std::uint32_t>(std::sqrt(d) * invW);
+            const std::uint32_t band = PairBand(xs[b] - ax, ys[b] - ay, limitSq, invW);
             if (band >= std::uint32_t(NeighbourBands)) continue;
             ++mine[band];
             ++counts[std::size_t(b) * NeighbourBands + band];
-            (out++)->v = (b << 8) | band;
+            ++found;
         }
-        pairs = std::size_t(out - _Pairs.data());
+        pairs += found;
     };
     for (int jc = 0; jc < H; ++jc)
         for (int ic = 0; ic < W; ++ic) {
             const std::size_t k = std::size_t(jc) * W + ic;
             for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
-                _PairStart[a] = std::uint32_t(pairs);
                 ++counts[std::size_t(a) * NeighbourBands]; // itself
                 // Later units of its own row, then every row below: each pair once.
                 const int half0 = _NeighbourChord[0];
@@ -970,57 +970,35 @@ void UnitGrid::BuildNeighbourTable() const {
     if (crowded) {
         // Too many pairs: the search counts without the table, which keeps no room meanwhile.
         _NeighbourUsable = false;
-        Release(_Pairs);
         Release(_NeighbourCounts);
+        Release(_RowGridStart);
+        Release(_AdjStart);
         Release(_Adj);
-        return;
+            return;
     }
-    // Each row's neighbours, nearest band first: the first cum[band] - 1 of them lie in the
-    // bands up to that one. Each band's count is first turned into where its stretch of the row
-    // starts and serves as the band's cursor while the row is filled in, so no cursors are kept;
-    // filled, it stands where the band ends, the cumulated count less one.
-    _AdjStart.resize(n + 1);
-    std::uint32_t total = 0;
+    // Each row's counts cumulated: how many units (itself included) lie within the bands up to each.
     for (std::size_t a = 0; a < n; ++a) {
         std::uint16_t* mine = counts + a * NeighbourBands;
-        std::uint16_t start = 0, run = std::uint16_t(mine[0] - 1u); // itself is no neighbour
-        mine[0] = 0;
-        for (int band = 1; band < NeighbourBands; ++band) {
-            start = std::uint16_t(start + run);
-            run = mine[band];
-            mine[band] = start;
-        }
-        _AdjStart[a] = total;
-        total += std::uint32_t(start) + run;
+        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
     }
-    _AdjStart[n] = total;
-    if (_Adj.capacity() > 2 * std::size_t(total) + 1024) Release(_Adj); // sized to this crowd's pairs
-    _Adj.resize(total);
-    _PairStart[n] = std::uint32_t(pairs);
-    {
-        // Through plain pointers: the lists and the cursors are both 16-bit, so the compiler
-        // would otherwise read every base again after each write.
-        std::uint16_t* const adj = _Adj.data();
-        const std::uint32_t* const adjStart = _AdjStart.data();
-        const PairWord* const pairList = _Pairs.data();
-        for (std::uint32_t a = 0; a < n; ++a) {
-            std::uint16_t* const mineAdj = adj + adjStart[a];
-            std::uint16_t* const mineCursor = counts + std::size_t(a) * NeighbourBands;
-            for (std::uint32_t k = _PairStart[a], kEnd = _PairStart[a + 1]; k < kEnd; ++k) {
-                const std::uint32_t word = pairList[k].v, b = word >> 8, band = word & 0xffu;
-                mineAdj[mineCursor[band]++] = std::uint16_t(b);
-                adj[adjStart[b] + counts[std::size_t(b) * NeighbourBands + band]++] = std::uint16_t(a);
-            }
-        }
-    }
-    for (std::size_t k = 0; k < n * NeighbourBands; ++k) ++counts[k];
-    Release(_Pairs);
+    // The finer grid the rows are numbered by, kept for the counts until the next build; no row's
+    // neighbours listed yet.
+    _AdjStart.assign(n, NoRow);
+    _Adj.clear();
+    _RowGridStart.assign(_SubStart.begin(), _SubStart.end());
+    _RowGridX0 = _SubX0;
+    _RowGridY0 = _SubY0;
+    _RowGridStep = _SubStep;
+    _RowGridSlack = _SubSlack;
+    _RowGridW = _SubW;
+    _RowGridH = _SubH;
 
     // Rows where the units stand now, no drift yet; the groups are today's cells.
     _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));
     _RowSnapY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n));
-    _RowX = _RowSnapX;
-    _RowY = _RowSnapY;
+    // Three values of padding: the counting loop reads whole groups of four.
+    _RowX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n) + 3);
+    _RowY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n) + 3);
     _RowDrift.assign(n, 0.0f);
     _RowSeen.assign(n, _Refresh);
     _RowId.resize(n);
@@ -1061,6 +1039,42 @@ void UnitGrid::BuildNeighbourTable() const {
         _GroupW = _GroupH = 0;
         _GroupAt.clear();
     }
+}
+
+// A row's neighbours, nearest band first: the pairs of the build, from the same sub-cells (the
+// chords over the rows of sub-cells are symmetric) and measured the same way, so the bands agree
+// with the row's counts and the counts place each neighbour.
+void UnitGrid::ListNeighbours(std::uint32_t a) const {
+    const int W = _RowGridW, H = _RowGridH;
+    const std::uint32_t* const start = _RowGridStart.data();
+    const auto key = std::size_t(std::upper_bound(_RowGridStart.begin(), _RowGridStart.end(), a) - _RowGridStart.begin()) - 1;
+    const int ic = int(key % std::size_t(W)), jc = int(key / std::size_t(W));
+    const double w = _NeighbourReach / NeighbourBands;
+    const float invW = float(1.0 / w);
+    const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
+    const int rows = int(_NeighbourChord.size()) - 1;
+    const float* const xs = _RowSnapX.data();
+    const float* const ys = _RowSnapY.data();
+    const float ax = xs[a], ay = ys[a];
+    // The counts say where each band's stretch of the list begins: every pair goes straight to
+    // its place.
+    const std::uint16_t* const mine = _NeighbourCounts.data() + std::size_t(a) * NeighbourBands;
+    const auto base = static_cast<std::uint32_t>(_Adj.size());
+    _Adj.resize(base + mine[NeighbourBands - 1] - 1u);
+    std::uint16_t cursor[NeighbourBands];
+    cursor[0] = 0;
+    for (int band = 1; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(mine[band - 1] - 1u);
+    std::uint16_t* const out = _Adj.data() + base;
+    for (int j = std::max(0, jc - rows), jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
+        const int half = _NeighbourChord[std::size_t(std::abs(j - jc))];
+        if (half < 0) continue;
+        const std::size_t row = std::size_t(j) * W;
+        for (std::uint32_t b = start[row + std::max(0, ic - half)], e = start[row + std::min(W - 1, ic + half) + 1]; b < e; ++b) {
+            const std::uint32_t band = PairBand(xs[b] - ax, ys[b] - ay, limitSq, invW);
+            if (band < std::uint32_t(NeighbourBands) && b != a) out[cursor[band]++] = std::uint16_t(b);
+        }
+    }
+    _AdjStart[a] = base;
 }
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,
@@ -1117,7 +1131,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     }
     const double bandWidth = _NeighbourReach / NeighbourBands, bandSlack = bandWidth * 0.01;
     const bool useTable = _NeighbourValid && _NeighbourUsable && radius + 2.0 * _Drift + bandSlack < _NeighbourReach;
-    if ((!useTable || !_Entered.empty()) && !_SubGridValid) BuildSubGrid();
+    if (!useTable && !_SubGridValid) BuildSubGrid();
     const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
     const int W = _SubW, H = _SubH;
 
@@ -1133,9 +1147,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     // Distances are first compared in single precision, which runs several units per step; the
     // rare unit within rounding of the radius is decided by the double test every query uses.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
-    const auto countRun = [&](std::uint32_t from, std::uint32_t to, float fx, float fy) {
-        const float* xs = _SubXs.data() + from;
-        const float* ys = _SubYs.data() + from;
+    const auto countRun = [&](const float* allXs, const float* allYs, std::uint32_t from, std::uint32_t to, float fx,
+                              float fy) {
+        const float* xs = allXs + from;
+        const float* ys = allYs + from;
         const std::size_t count = to - from;
         const auto [inside, unsure] = CountInsideRadius(xs, ys, count, fx, fy, insideSq, outsideSq);
         std::size_t n = std::size_t(inside);
@@ -1154,8 +1169,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const int half = _ChordCells[std::size_t(std::abs(j - jc))];
             if (half < 0) continue;
             const std::size_t row = std::size_t(j) * W;
-            n += countRun(_SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1], cx,
-                          cy);
+            n += countRun(_SubXs.data(), _SubYs.data(), _SubStart[row + std::max(0, ic - half)],
+                          _SubStart[row + std::min(W - 1, ic + half) + 1], cx, cy);
         }
         return n;
     };
@@ -1248,12 +1263,21 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         // Units that entered since the build have no bound: each is counted.
         for (const ClumpCandidate& e : _Entered)
             if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
-        std::sort(_ScratchClump.begin(), _ScratchClump.end(), [](const ClumpCandidate& a, const ClumpCandidate& b) {
-            return a.upper != b.upper ? a.upper > b.upper : a.id < b.id;
-        });
+        // Highest bound first, once the candidates whose bound fell below the bar raised after them
+        // are dropped: they could never win. The order is sorted as plain words (the bound, then
+        // the place in the list): between equal bounds the order changes nothing, since a
+        // candidate is passed over only when its bound cannot beat the best, the id included.
+        _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
+                                           [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
+                            _ScratchClump.end());
+        _ClumpOrder.resize(_ScratchClump.size());
+        for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
+            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
+        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since).
-        const auto tableCount = [&](const ClumpCandidate& cand) {
+        const auto listCount = [&](const ClumpCandidate& cand) {
+            if (_AdjStart[cand.row] == NoRow) ListNeighbours(cand.row);
             const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
             const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
             const std::uint32_t base = _AdjStart[cand.row];
@@ -1274,12 +1298,65 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;
         };
+        // An entered unit's count, read off the finer grid the rows were numbered by: every row now
+        // lies within the crowd's drift of its sub-cell, so per row of sub-cells the run under the
+        // circle's chord widened by the drift holds every unit that may count, and its middle
+        // stretch of sub-cells that lie inside the circle even at the drift's worst is counted
+        // whole; only the stretches on the circle's edge are measured (every one of them while
+        // some units have left, whose rows still stand in the runs). Then the units that entered.
+        const double spread = _Drift + _RowGridSlack, edgeSlack = _RowGridSlack;
+        const double gx0 = _RowGridX0, gy0 = _RowGridY0, g = _RowGridStep, ginv = 1.0 / g;
+        const int GW = _RowGridW, GH = _RowGridH;
+        const std::uint32_t* const gridStart = _RowGridStart.data();
+        const auto gridCount = [&](float fx, float fy) {
+            const double cx = fx, cy = fy;
+            std::size_t count = 0;
+            const auto measure = [&](std::uint32_t from, std::uint32_t to) {
+                if (from >= to) return;
+                if (left > 0) {
+                    for (std::uint32_t v = from; v < to; ++v)
+                        count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cx, cy) <= rr;
+                    return;
+                }
+                count += countRun(_RowX.data(), _RowY.data(), from, to, fx, fy);
+            };
+            const int ja = FloorIndex((cy - radius - spread - edgeSlack - gy0) * ginv, 0, GH - 1);
+            const int jb = FloorIndex((cy + radius + spread + edgeSlack - gy0) * ginv, 0, GH - 1);
+            for (int j = ja; j <= jb; ++j) {
+                const double top = gy0 + j * g - spread, bottom = gy0 + (j + 1) * g + spread;
+                const double dyNear = std::max(0.0, std::max(top - cy, cy - bottom));
+                if (dyNear > radius) continue;
+                const double dyFar = std::max(cy - top, bottom - cy);
+                const double outer = std::sqrt(std::max(0.0, rr - dyNear * dyNear)) + spread + edgeSlack;
+                const int ia = FloorIndex((cx - outer - gx0) * ginv, 0, GW - 1);
+                const int ib = FloorIndex((cx + outer - gx0) * ginv, 0, GW - 1);
+                const std::size_t row = std::size_t(j) * GW;
+                int ka = ib + 1, kb = ib; // the sub-cells inside whatever the drift: none yet
+                if (left == 0 && dyFar < radius) {
+                    // Sub-cell i lies inside when its span widened by the drift lies within the
+                    // chord at the row's far edge, narrowed by far more than any rounding.
+                    const double inner = std::sqrt(std::max(0.0, rr - dyFar * dyFar)) - radius * 1e-6 - spread;
+                    ka = CeilIndex((cx - inner - gx0) * ginv, ia, ib + 1);
+                    kb = std::max(ka - 1, FloorIndex((cx + inner - gx0) * ginv - 1.0, ia - 1, ib));
+                }
+                if (ka > kb) {
+                    measure(gridStart[row + ia], gridStart[row + ib + 1]);
+                    continue;
+                }
+                measure(gridStart[row + ia], gridStart[row + ka]);
+                count += gridStart[row + kb + 1] - gridStart[row + ka];
+                measure(gridStart[row + kb + 1], gridStart[row + ib + 1]);
+            }
+            for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cx, cy) <= rr;
+            return count;
+        };
         std::int64_t best = -1;
         std::size_t bestCount = 0;
-        for (const ClumpCandidate& cand : _ScratchClump) {
+        for (const std::uint64_t order : _ClumpOrder) {
+            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(order)];
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
-            const std::size_t count = cand.row == NoRow ? exactCount(cand.x, cand.y) : tableCount(cand);
+            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand);
             if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
                 best = cand.id;
                 bestCount = count;
@@ -1336,7 +1413,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
 std::size_t UnitGrid::NeighbourTableBytes() const {
     // The table's lists and its build scratch, and what it keeps between builds to follow the
     // crowd's drift: the rows' places and ids, and their groups by cell.
-    return Bytes(_Pairs) + Bytes(_PairStart) + Bytes(_NeighbourCounts) + Bytes(_AdjStart) + Bytes(_Adj) +
+    return Bytes(_NeighbourCounts) + Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) +
            Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) + Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) +
            Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt);
 }

@@ -153,9 +153,8 @@ private:
     // pair limit, leaving it without the table.)
     double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
-    // Pairs within the table's reach it lists at most (a crowd packed tighter goes without). A pair
-    // costs 8 bytes kept between frames (its build record and its two 16-bit neighbour entries), so
-    // the lists never hold more than 4 MB.
+    // Pairs within the table's reach it counts at most (a crowd packed tighter goes without: its
+    // build would cost more than the searches it serves).
     static constexpr std::size_t PairLimit = std::size_t(1) << 19;
 
 public:
@@ -220,17 +219,6 @@ private:
         std::uint32_t row; // NoRow for a unit that entered after the table's build
         float drift;       // its own drift and the crowd's bound, together
     };
-    // A word the build's pair list leaves unset until it writes it: growing the list (hundreds of
-    // thousands of pairs in a packed crowd) then costs no zeroing.
-    struct PairWord {
-        std::uint32_t v;
-        PairWord() {} // NOLINT: left unset on purpose
-        PairWord(std::uint32_t value) : v(value) {}
-    };
-    mutable std::vector<PairWord> _Pairs;     // scratch of the table's build
-    mutable std::vector<std::uint32_t> _PairStart;
-    mutable std::vector<std::uint32_t> _AdjStart;
-    mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
     // The table between builds: per row, where the unit was measured, where it is now, how far it
@@ -252,4 +240,17 @@ private:
     mutable std::vector<std::uint32_t> _GroupAt; // index + 1, 0 = none
     mutable int _GroupX0 = 0, _GroupY0 = 0, _GroupW = 0, _GroupH = 0;
     mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> _ScratchGroups;
+    // The finer grid the table's rows were numbered by: rows of a sub-cell are consecutive, so a
+    // count reads the rows under a circle by runs, wholesale where the sub-cells lie inside it
+    // whatever the drift since, one by one on its edge.
+    mutable std::vector<std::uint32_t> _RowGridStart;
+    mutable double _RowGridX0 = 0.0, _RowGridY0 = 0.0, _RowGridStep = 16.0, _RowGridSlack = 0.0;
+    mutable int _RowGridW = 0, _RowGridH = 0;
+    // Each row's neighbours within the table's reach, nearest band first (the first cum[band] - 1
+    // of them lie in the bands up to that one), listed the first time the row is counted after a
+    // build: most rows never are. _AdjStart holds NoRow for a row not listed yet.
+    mutable std::vector<std::uint32_t> _AdjStart;
+    mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
+    void ListNeighbours(std::uint32_t row) const;
+    mutable std::vector<std::uint64_t> _ClumpOrder; // the candidates' walk, highest bound first
 };

@@ -564,6 +564,68 @@ TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     EXPECT_LT(m.grid.ReservedBytes(), unitsAlone + m.scan.units.size() * 64);
 }
 
+// Narrow rings hold a handful of candidates in the thick of two packs, so that a count off by
+// one changes the answer: the crowd walks (the table serving several frames, then built anew),
+// units enter inside the packs and the ring (candidates the table has no row for, counted off the
+// finer grid of the last build) and die between questions; lattice units and whole radii put
+// neighbours exactly on the circle. The radii run from a few units to past the table's reach.
+TEST(UnitGrid, ClumpCountsOfListedRowsAndNewcomersAnswerLikeTheScan) {
+    Engine::RandomGenerator rng(31337);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    const Vector2 packs[] = {{-150, 40}, {170, -60}};
+    const auto packPoint = [&](bool lattice) -> Vector2 {
+        const Vector2 c = packs[rng.RandiRange(0, 1)];
+        if (lattice) return {float(std::round(c.x + rng.Randfn(0, 45))), float(std::round(c.y + rng.Randfn(0, 45)))};
+        return {float(c.x + rng.Randfn(0, 60)), float(c.y + rng.Randfn(0, 60))};
+    };
+    for (int i = 0; i < 1200; ++i) m.Enter(nextId++, i % 3 ? packPoint(i % 3 == 1) : Vector2{float(rng.RandfRange(-700, 700)), float(rng.RandfRange(-450, 450))});
+    int asked = 0, withRivals = 0;
+    const auto ask = [&](const std::string& what, const Vector2* near = nullptr) {
+        const Vector2 p = near ? *near : packPoint(rng.Randf() < 0.5);
+        const double minR = near ? 0.0 : rng.RandiRange(0, 60), maxR = minR + rng.RandiRange(3, 9);
+        const double roll = rng.Randf();
+        const double radius = roll < 0.5 ? double(rng.RandiRange(5, 220)) : roll < 0.9 ? rng.RandfRange(5, 230) : rng.RandfRange(230, 320);
+        int inRing = 0;
+        for (const Scan::Unit& u : m.scan.units) {
+            const double d = Scan::D2(u.p, p);
+            inRing += d >= minR * minR && d <= maxR * maxR;
+        }
+        withRivals += inRing >= 2;
+        ++asked;
+        EXPECT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), m.scan.Clump(p, minR, maxR, radius))
+            << what << " at (" << p.x << ", " << p.y << ") ring " << minR << "-" << maxR << " radius " << radius;
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+        const std::string what = "frame " + std::to_string(frame);
+        // Every unit walks its own way, about a unit a frame; lattice units keep whole coordinates.
+        for (Scan::Unit& u : m.scan.units) {
+            const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+            const float step = u.id % 2 ? 1.0f : -1.0f;
+            m.Step(u, lattice ? Vector2{u.p.x + step * float(rng.RandiRange(0, 2)), u.p.y + float(rng.RandiRange(-1, 1))}
+                              : Vector2{u.p.x + step * float(rng.RandfRange(0, 1.6)), u.p.y + float(rng.RandfRange(-0.8, 0.8))});
+        }
+        for (int q = 0; q < 6; ++q) ask(what + " question " + std::to_string(q));
+        // Arrivals, each asked about from right beside it: its ring holds it and a few old hands.
+        if (frame % 3 == 0)
+            for (int i = 0; i < 4; ++i) m.Enter(nextId++, packPoint(i % 2 == 0));
+        for (int q = 0; q < 4; ++q) {
+            const Vector2 p = m.scan.units[m.scan.units.size() - 1 - std::size_t(rng.RandiRange(0, 3))].p;
+            ask(what + " beside an arrival, question " + std::to_string(q), &p);
+        }
+        if (frame % 4 == 1) {
+            for (int i = 0; i < 3; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, int(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+            for (int q = 0; q < 4; ++q) ask(what + " after deaths, question " + std::to_string(q));
+        }
+    }
+    EXPECT_GT(withRivals, asked * 3 / 4) << "most rings must hold rival candidates, or the counts go untested";
+}
+
 namespace {
 
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
