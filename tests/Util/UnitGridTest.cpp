@@ -545,7 +545,7 @@ TEST(UnitGrid, ClumpSearchBetweenTableBuildsAnswersLikeTheScan) {
 
 // A crowd packed so tight that its pairs are too many to list: the clump search goes without its
 // table, frame after frame, still answers like the scan, and keeps no room for the table it
-// gave up on (the pair list it began and the counts would be megabytes held for nothing).
+// gave up on (the counts it began would be megabytes held for nothing).
 TEST(UnitGrid, ClumpInACrowdTooTightForTheNeighbourTable) {
     Engine::RandomGenerator rng(5150);
     Mirrored m;
@@ -647,8 +647,8 @@ TEST(UnitGrid, TheClumpTableKeepsNoMemoryForATooTightCrowdAndGivesBackWhatAThinn
     const Vector2 p{1000, 1000};
     EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, NoBound, 45.0), m.scan.Clump(p, 0.0, NoBound, 45.0));
     const std::size_t full = m.grid.NeighbourTableBytes();
-    // At most what the table reads afterwards, with its pair list and cursors given back:
-    // 64 two-byte counts per unit, the row starts and both ends of each pair.
+    // At most what the table reads afterwards, with its build scratch given back: 64 two-byte
+    // counts per unit, the row starts and the neighbour lists of the rows the search counted.
     EXPECT_GT(full, 0u);
     EXPECT_LT(full, std::size_t(Crowd) * 64 * 2 + std::size_t(Crowd) * 4 + 600'000);
     // Nine in ten leave; the next search rebuilds the table for the few hundred left.
