@@ -67,7 +67,11 @@ public:
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     ~Signal() {
-        if (_State) _State->DisconnectAllSlots();
+        if (!_State) return;
+        _State->DisconnectAllSlots();
+        // Destroyed by one of its own receivers: the emission under way still walks the state,
+        // which it frees when it ends.
+        if (_State->emitting > 0) _State->orphaned = std::move(_State);
     }
 
     Connection Connect(Function fn, unsigned flags = ConnectDefault) { return Add(std::move(fn), nullptr, nullptr, 0, flags); }
@@ -126,7 +130,9 @@ public:
 
     void Emit(const std::remove_reference_t<Args>&... args) const {
         if (!_State) return;
-        const std::shared_ptr<State> state = _State; // survives the emitter's destruction
+        // No share of the state is taken per emission: an emitter destroyed from inside a
+        // receiver hands its state over to the emission (see the destructor).
+        State* const state = _State.get();
         ++state->emitting;
         const std::size_t count = state->slots.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -167,7 +173,11 @@ public:
                 slot->fn(args...);
             }
         }
-        if (--state->emitting == 0) state->Compact();
+        if (--state->emitting > 0) return;
+        state->Compact();
+        if (state->orphaned) {
+            const std::shared_ptr<State> last = std::move(state->orphaned); // frees the state here
+        }
     }
 
 private:
@@ -205,6 +215,8 @@ private:
         std::vector<std::unique_ptr<Slot>> spare;
         int emitting = 0;
         bool needsCompact = false;
+        // The state of an emitter destroyed while emitting, kept until that emission ends.
+        std::shared_ptr<State> orphaned;
 
         bool DisconnectId(std::uint64_t id) override {
             for (auto& s : slots)

@@ -2565,10 +2565,12 @@ void GameScene::_OnSurviveTimerTimeout() {
 void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical, bool tick,
                                   Engine::Color color) {
     GameScene* scene = Instance();
-    if (!scene || !scene->damage_numbers) return;
-    Creature* creature = victim.Get();
-    if (!creature || scene->performance_mode != PerformanceMode::Off) return;
+    if (!scene || !scene->damage_numbers || scene->performance_mode != PerformanceMode::Off) return;
+    // The frame's numbers are used up after the first few hits of a crowd: those hits return
+    // here, before the victim's handle is resolved.
     if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
+    Creature* creature = victim.Get();
+    if (!creature) return;
     ++scene->_damage_numbers_this_frame;
     if (source == DamageSource::Enemy)
         scene->damage_numbers->AllyDamageTaken(*creature, damage, critical, tick, color);

@@ -63,6 +63,23 @@ TEST(Signal, EmitterDestroyedDuringEmission) {
     EXPECT_EQ(after, 0); // the second connection died with its signal
 }
 
+TEST(Signal, EmitterDestroyedInsideANestedEmissionLivesUntilTheOuterOneEnds) {
+    auto signal = std::make_unique<Signal<int>>();
+    std::vector<int> calls;
+    Connection last;
+    signal->Connect([&](int depth) {
+        calls.push_back(depth);
+        if (depth == 0) signal->Emit(1); // the inner emission destroys the signal
+        else signal.reset();
+    });
+    last = signal->Connect([&](int depth) { calls.push_back(10 + depth); });
+    Signal<int>* emitter = signal.get();
+    emitter->Emit(0);
+    EXPECT_EQ(calls, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(last.IsConnected());
+    EXPECT_FALSE(last.Disconnect());
+}
+
 TEST(Signal, OneShotAndDeferredFlags) {
     SceneTree tree; // deferred calls run while a tree exists
     Signal<int> signal;

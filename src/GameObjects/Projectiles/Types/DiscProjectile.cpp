@@ -182,13 +182,13 @@ void DiscProjectile::LightningStrike(Engine::Vector2 from, Engine::Vector2 targe
 void DiscProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
     Creature* creature = ReportableCreature(body);
     if (!creature) return;
-    if (GameScene::Instance()) {
-        if (!_HitSoundLooked) {
-            _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
-            _HitSoundLooked = true;
-        }
-        GameScene::PlayGameSfx(_HitSound, {}, true);
+    // The sound is asked of the cache once a match runs; playing it looks the match up itself
+    // (and plays nothing without one), so a cut asks for the match once, not twice.
+    if (!_HitSoundLooked && GameScene::Instance()) {
+        _HitSound = Global::Resources().GetAs<Engine::AudioStream>(HitSound);
+        _HitSoundLooked = true;
     }
+    GameScene::PlayGameSfx(_HitSound, {}, true);
     const Engine::WeakRef<DiscProjectile> self(this);
     Hit.Emit(creature);
     if (!self.Get()) return; // the carriage went with the hit
