@@ -179,6 +179,13 @@ private:
     void ReadTime(const TimeEntry& t);
     // The gravity pull of this frame; false when the creature left the range.
     bool PullStep();
+    // The pull's slow at that time for its walking creature, into `slow`; false (and `slow`
+    // unchanged) when the creature is beyond the range.
+    bool PullSlow(const Creature& creature, double elapsed, double& slow) const;
+    // The frame of a pull on its creature whose frame changes only the pull itself (it neither
+    // expires nor lets its creature go): its time counted in the entry, its slow set as Step
+    // would set it, and true. Otherwise false with nothing changed, for the frame to run in full.
+    bool StepPullQuietly(TimeEntry& t, double delta);
     void TickBleed(double delta);
     void TickBurn(double delta);
 
