@@ -137,6 +137,7 @@ protected:
 
 private:
     friend class Creature;
+    friend class DebuffTestAccess;
     // What a creature keeps of each of its debuffs, beside its list (index for index), so that
     // its debuff pass reads a few bytes per debuff instead of the debuff: the pass it came in or
     // was last advanced in, and the debuff's clock. While the debuff is on the creature its
