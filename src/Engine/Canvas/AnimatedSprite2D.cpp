@@ -99,6 +99,18 @@ void AnimatedSprite2D::Advance(double delta) {
     if (_Anim->frames.empty() || delta <= 0.0) return;
     const float speed = _Anim->speed * _SpeedScale * _CustomSpeed;
     if (speed == 0.0f || !std::isfinite(speed)) return;
+    // Most steps end inside the current frame: only its progress moves (the loop's first turn).
+    const bool forward = speed > 0.0f;
+    const double frameTime = double(_Anim->frames[std::size_t(_Frame)].duration) / std::fabs(double(speed));
+    const double needed = (forward ? (1.0 - _Progress) : _Progress) * frameTime;
+    if (delta < needed) {
+        _Progress += float((forward ? delta : -delta) / frameTime);
+        return;
+    }
+    AdvanceFrames(delta, speed);
+}
+
+void AnimatedSprite2D::AdvanceFrames(double delta, float speed) {
     const bool forward = speed > 0.0f;
     const int last = int(_Anim->frames.size()) - 1;
     double remaining = delta;

@@ -69,7 +69,11 @@ protected:
     void Draw(Painter& painter) override;
 
 private:
+    friend class AnimatedSprite2DTestAccess;
     void Resolve();
+    // Advance past the end of the current frame: frame by frame, with the signals, at that
+    // (non-zero, finite) playing speed.
+    void AdvanceFrames(double delta, float speed);
     // Rests while not playing (see Advance).
     void RestIfStill();
     const SpriteFrames::Frame* CurrentFrame() const;

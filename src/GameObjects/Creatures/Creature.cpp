@@ -555,9 +555,12 @@ void Creature::RecalculateDirectionSpeed(Engine::Vector2 target) {
 }
 
 double Creature::SpeedFactor() const {
-    double factor = 1.0;
     // A gravity pull's slow changes every frame: it is read afresh.
-    const double slow = _Gravity ? Debuff::GetTotalSpeedReductionPercent(Debuffs) : SpeedReductionPercent;
+    return SpeedFactorOf(_Gravity ? Debuff::GetTotalSpeedReductionPercent(Debuffs) : SpeedReductionPercent);
+}
+
+double Creature::SpeedFactorOf(double slow) {
+    double factor = 1.0;
     if (slow > 0.0) factor -= slow;
     if (PowerUps::EnemyMovementSpeedPenaltyPercent > 0.0) factor -= factor * PowerUps::EnemyMovementSpeedPenaltyPercent;
     return factor;
@@ -603,8 +606,9 @@ void Creature::PhysicsProcess(double delta) {
         case CreatureState::Moving: {
             // 4.
             if (IsDisabled) return;
+            // A gravity pull's slow changes every frame: it is read afresh, once.
             if (_Gravity) SpeedReductionPercent = Debuff::GetTotalSpeedReductionPercent(Debuffs);
-            const Engine::Vector2 step = _WalkVector * static_cast<float>(delta * SpeedFactor());
+            const Engine::Vector2 step = _WalkVector * static_cast<float>(delta * SpeedFactorOf(SpeedReductionPercent));
             Engine::KinematicCollision2D collision;
             const bool hit = MoveAndCollide(step, &collision);
             UpdateGridCell();
@@ -1284,9 +1288,10 @@ void Creature::AdvanceDebuffs(double delta) {
             continue;
         }
         time.lastPass = pass;
-        // Most debuffs only count their time in a frame, in their entry here: only one with
-        // more to do is touched, and runs its frame in full.
-        if (Debuff::CountTimeOnly(time, delta)) {
+        // Most debuffs only count their time in a frame, in their entry here, and a pull's frame
+        // that changes only the pull is all arithmetic: only one with more to do runs its frame
+        // in full.
+        if (Debuff::CountTimeOnly(time, delta) || Debuffs[i]->StepPullQuietly(time, delta)) {
             ++i;
             continue;
         }

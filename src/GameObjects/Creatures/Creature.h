@@ -462,6 +462,8 @@ private:
     void SetBodyActive(bool active);
     // The walk's step factor after the slow and the power-up penalty.
     double SpeedFactor() const;
+    // The same for a combined slow already read.
+    static double SpeedFactorOf(double slow);
 
     Engine::Transform2D _ParentTransform;
     CreaturePool* _Pool = nullptr;

@@ -337,14 +337,47 @@ bool Debuff::PullStep() {
     // Only a walking creature feels the pull weaken or leaves it; otherwise it stands at its
     // maximum (the interpolation's start).
     if (!c || c->GetState() != CreatureState::Moving) return true;
-    const double timeFactor = _FullTimeValue > 0.0 ? std::clamp(_Elapsed / _FullTimeValue, 0.0, 1.0) : 1.0;
-    const double decay = std::exp2(_EaseOutDecay * timeFactor);
-    const Engine::Vector2 to = c->MapPosition() - _GravityCenter;
+    double slow = 0.0;
+    if (!PullSlow(*c, _Elapsed, slow)) return false;
+    _SpeedReductionPercent = slow;
+    _Slowed = _SpeedReductionPercent > 0.0;
+    return true;
+}
+
+bool Debuff::PullSlow(const Creature& creature, double elapsed, double& slow) const {
+    const Engine::Vector2 to = creature.MapPosition() - _GravityCenter;
     const double distSq = static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y;
     if (distSq > _GravityRangeSq) return false;
+    const double timeFactor = _FullTimeValue > 0.0 ? std::clamp(elapsed / _FullTimeValue, 0.0, 1.0) : 1.0;
+    const double decay = std::exp2(_EaseOutDecay * timeFactor);
     const double distance = _GravityRangeSq > 0.0 ? std::clamp(1.0 - distSq / _GravityRangeSq, 0.0, 1.0) : 0.0;
-    _SpeedReductionPercent = _GravityMaxSlow * distance * std::max(0.75, decay);
-    _Slowed = _SpeedReductionPercent > 0.0;
+    slow = _GravityMaxSlow * distance * std::max(0.75, decay);
+    return true;
+}
+
+bool Debuff::StepPullQuietly(TimeEntry& t, double delta) {
+    if (Type != GravPull || _Expired || !_TimeOnCreature) return false;
+    // What Step does from the kept time, without touching anything until it is sure nothing
+    // but the pull changes.
+    const double elapsed = t.elapsed + delta;
+    if (elapsed >= TimeToExpireSecs) return false;
+    double slow = _SpeedReductionPercent;
+    bool eased = false;
+    if (slow != _SpeedReductionEnd) {
+        const double f = Duration > 0.0 ? std::min(elapsed / Duration, 1.0) : 1.0;
+        slow = _SpeedReductionStart + (_SpeedReductionEnd - _SpeedReductionStart) * f;
+        eased = true;
+    }
+    const Creature* c = _Creature;
+    if (c && c->GetState() == CreatureState::Moving) {
+        if (!PullSlow(*c, elapsed, slow)) return false;
+        eased = true;
+    }
+    t.elapsed = elapsed;
+    if (eased) {
+        _SpeedReductionPercent = slow;
+        _Slowed = slow > 0.0;
+    }
     return true;
 }
 

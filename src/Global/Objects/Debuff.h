@@ -137,6 +137,7 @@ protected:
 
 private:
     friend class Creature;
+    friend class DebuffTestAccess;
     // What a creature keeps of each of its debuffs, beside its list (index for index), so that
     // its debuff pass reads a few bytes per debuff instead of the debuff: the pass it came in or
     // was last advanced in, and the debuff's clock. While the debuff is on the creature its
@@ -179,6 +180,13 @@ private:
     void ReadTime(const TimeEntry& t);
     // The gravity pull of this frame; false when the creature left the range.
     bool PullStep();
+    // The pull's slow at that time for its walking creature, into `slow`; false (and `slow`
+    // unchanged) when the creature is beyond the range.
+    bool PullSlow(const Creature& creature, double elapsed, double& slow) const;
+    // The frame of a pull on its creature whose frame changes only the pull itself (it neither
+    // expires nor lets its creature go): its time counted in the entry, its slow set as Step
+    // would set it, and true. Otherwise false with nothing changed, for the frame to run in full.
+    bool StepPullQuietly(TimeEntry& t, double delta);
     void TickBleed(double delta);
     void TickBurn(double delta);
 

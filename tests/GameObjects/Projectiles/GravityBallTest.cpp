@@ -4,6 +4,7 @@
 // when it shrinks, and the rhythm of its two rings.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "Engine/Core/Object.h"
@@ -221,6 +222,35 @@ TEST_F(GravityBallTest, AmongManyCaughtEachIsCaughtOnceAndTheListStaysTheAnswerW
     ball->_OnBodyEntered(crowd[2]);
     EXPECT_EQ(ball->Blacklist.size(), 2u);
     EXPECT_TRUE(ball->WaitingForDebuff.size() == 1u && ball->WaitingForDebuff[0] == CreatureRef(crowd[2]));
+}
+
+TEST_F(GravityBallTest, CreaturesWhosePullEndedAreDebuffedFromTheLastCaughtWhileThePulledKeepTheirOrder) {
+    const Engine::Vector2 centre = From + Engine::Vector2{400.0f, 0.0f};
+    // Far out, so that no pull ends on its own in the frame below.
+    std::vector<Creature*> crowd;
+    for (int i = 0; i < 8; ++i) {
+        crowd.push_back(StandingOrc(centre + Engine::Vector2{900.0f + 40.0f * static_cast<float>(i), 0.0f}));
+        ASSERT_NE(crowd.back(), nullptr);
+    }
+    GravityBall* ball = OpenBall(centre);
+    ASSERT_NE(ball, nullptr);
+    match->RunFor(0.3);
+    for (Creature* orc : crowd) ball->_OnBodyEntered(orc);
+    ASSERT_EQ(ball->WaitingForDebuff.size(), crowd.size());
+    std::vector<std::int64_t> debuffed;
+    for (Creature* orc : crowd) {
+        ASSERT_EQ(orc->GetState(), CreatureState::Knockback);
+        orc->DebuffApplied.Connect([&debuffed, id = orc->Id](Debuff*) { debuffed.push_back(id); });
+    }
+    // The first, two in the middle and the last are let go; one of the pulled dies. (Those let
+    // go stand beyond the field's range: their debuff ends on its first frame.)
+    for (const std::size_t i : {0u, 3u, 4u, 7u}) crowd[i]->SetState(CreatureState::Moving);
+    crowd[5]->InflictDamage(crowd[5]->MaxHealth * 2.0);
+    match->Step();
+
+    EXPECT_EQ(debuffed, (std::vector<std::int64_t>{crowd[7]->Id, crowd[4]->Id, crowd[3]->Id, crowd[0]->Id}));
+    EXPECT_EQ(ball->WaitingForDebuff,
+              (std::vector<CreatureRef>{CreatureRef(crowd[1]), CreatureRef(crowd[2]), CreatureRef(crowd[6])}));
 }
 
 } // namespace

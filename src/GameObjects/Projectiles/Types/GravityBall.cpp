@@ -120,15 +120,21 @@ void GravityBall::StartGravity() {
 
 void GravityBall::PhysicsProcess(double delta) {
     if (Shrinking) return;
-    // A caught creature gets its debuff once its pull is over (from the last caught).
-    for (std::size_t i = WaitingForDebuff.size(); i-- > 0;) {
+    // A caught creature gets its debuff once its pull is over (from the last caught). The ones
+    // still pulled close up at the end of the list as the walk goes down it, so the list is
+    // shortened once instead of at every creature that leaves it.
+    std::size_t kept = WaitingForDebuff.size();
+    for (std::size_t i = kept; i-- > 0;) {
         Creature* creature = WaitingForDebuff[i].Get();
         // A creature that died while pulled is dropped: it would refuse the debuff anyway.
-        if (creature && creature->IsAlive() && creature->GetState() == CreatureState::Knockback) continue;
+        if (creature && creature->IsAlive() && creature->GetState() == CreatureState::Knockback) {
+            if (--kept != i) WaitingForDebuff[kept] = std::move(WaitingForDebuff[i]);
+            continue;
+        }
         if (creature && creature->IsAlive()) creature->ApplyDebuff(Debuff::GravPull, DebuffStats.ToOverrides());
-        WaitingForDebuff.erase(WaitingForDebuff.begin() + static_cast<std::ptrdiff_t>(i));
-        if (Shrinking) return; // a debuff's listener may have ended the ball
+        if (Shrinking) return; // a debuff's listener may have ended the ball (and emptied the list)
     }
+    WaitingForDebuff.erase(WaitingForDebuff.begin(), WaitingForDebuff.begin() + static_cast<std::ptrdiff_t>(kept));
     if (Traveling) {
         // The field opens on the frame after the flight time has run out; until then the ball
         // waits at its aim point rather than flying past it.

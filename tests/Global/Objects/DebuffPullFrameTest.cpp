@@ -1,0 +1,103 @@
+// A gravity pull's frame on a creature, taken two ways over many seeded fields: the quiet step
+// the creature's debuff pass takes when the frame changes only the pull, falling back to the full
+// frame when it declines, against the full frame every time (the time handed to the debuff, its
+// Step, the time handed back). The pull's time, slow, slowed flag and expiry must agree bit for
+// bit at every frame, whatever the creature's place and state and the pull's settings.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "GameObjects/Creatures/Creature.h"
+#include "Global/Objects/Debuff.h"
+#include "Support/QuietFieldMatchTest.h"
+
+class DebuffTestAccess {
+public:
+    using Entry = Debuff::TimeEntry;
+    static void Attach(Debuff& d, Creature* c, Entry& t) {
+        d.AttachTo(c);
+        d.WriteTime(t);
+        d._TimeOnCreature = true;
+    }
+    // The pass's full frame of a debuff whose time the creature keeps.
+    static void FullFrame(Debuff& d, Entry& t, double delta) {
+        d.ReadTime(t);
+        d._TimeOnCreature = false;
+        d.Step(delta);
+        d.WriteTime(t);
+        d._TimeOnCreature = true;
+    }
+    // What the pass does now: the quiet step, else the full frame.
+    static bool PassFrame(Debuff& d, Entry& t, double delta) {
+        if (Debuff::CountTimeOnly(t, delta) || d.StepPullQuietly(t, delta)) return true;
+        FullFrame(d, t, delta);
+        return false;
+    }
+    static bool Expired(const Debuff& d) { return d._Expired; }
+    static void Detach(Debuff& d) { d.DetachFromCreature(); }
+};
+
+namespace {
+
+class DebuffPullFrameTest : public QuietFieldMatchTest {};
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+TEST_F(DebuffPullFrameTest, TheQuietStepOfAPullIsItsFullFrameBitForBit) {
+    using A = DebuffTestAccess;
+    Creature* creature = match->PlaceCreature({0.0f, 0.0f}, CreatureType::Weak, 1e9);
+    ASSERT_NE(creature, nullptr);
+    std::mt19937_64 random(8128);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    int quiet = 0, full = 0, expired = 0;
+    for (int field = 0; field < 300; ++field) {
+        SCOPED_TRACE(field);
+        const double life = between(0.2, 6.0);
+        Debuff::Overrides overrides{{"TimeToExpireSecs", life},
+                                    {"SpeedReductionPercent", between(0.0, 0.95)},
+                                    {"Center", Engine::Vector2{float(between(-200, 200)), float(between(-200, 200))}},
+                                    {"MaxRange", field % 17 == 0 ? 0.0 : between(20.0, 300.0)},
+                                    {"EaseOutDecay", between(-8.0, 0.0)},
+                                    {"FullTimeValue", field % 13 == 0 ? 0.0 : between(0.1, life)}};
+        // Some pulls ease their slow toward an end value as well.
+        if (field % 3 == 0) overrides.emplace_back("SpeedReductionPercentEnd", between(0.0, 0.9));
+        std::unique_ptr<Debuff> general = Debuff::Create(Debuff::GravPull, overrides);
+        std::unique_ptr<Debuff> pass = Debuff::Create(Debuff::GravPull, overrides);
+        ASSERT_TRUE(general && pass);
+        A::Entry tg, tp;
+        A::Attach(*general, creature, tg);
+        A::Attach(*pass, creature, tp);
+        for (int frame = 0; frame < 400 && !A::Expired(*general); ++frame) {
+            // The creature drifts, is put elsewhere now and then, and changes state.
+            if (frame % 29 == 0) creature->SetGlobalPosition({float(between(-400, 400)), float(between(-400, 400))});
+            else creature->SetGlobalPosition(creature->GetGlobalPosition() + Engine::Vector2{float(between(-6, 6)), float(between(-6, 6))});
+            if (frame % 11 == 0) {
+                const double r = unit(random);
+                creature->SetState(r < 0.6 ? CreatureState::Moving : r < 0.8 ? CreatureState::Idle : CreatureState::Knockback);
+            }
+            const double delta = frame % 7 == 0 ? between(0.0, 0.1) : 1.0 / 60.0;
+            A::FullFrame(*general, tg, delta);
+            (A::PassFrame(*pass, tp, delta) ? quiet : full)++;
+            ASSERT_EQ(A::Expired(*pass), A::Expired(*general)) << frame;
+            ASSERT_EQ(Bits(tp.elapsed), Bits(tg.elapsed)) << frame;
+            ASSERT_EQ(Bits(tp.expireAt), Bits(tg.expireAt)) << frame;
+            ASSERT_EQ(Bits(tp.timer), Bits(tg.timer)) << frame;
+            ASSERT_EQ(Bits(tp.tickAt), Bits(tg.tickAt)) << frame;
+            ASSERT_EQ(Bits(pass->GetSpeedReductionPercent()), Bits(general->GetSpeedReductionPercent())) << frame;
+            ASSERT_EQ(pass->IsSlowed(), general->IsSlowed()) << frame;
+        }
+        if (A::Expired(*general)) ++expired;
+        A::Detach(*general);
+        A::Detach(*pass);
+    }
+    // The fields reach every way out: quiet frames, full ones, and pulls that end.
+    EXPECT_GT(quiet, 1000);
+    EXPECT_GT(full, 100);
+    EXPECT_GT(expired, 100);
+}
+
+} // namespace
