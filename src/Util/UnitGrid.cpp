@@ -203,6 +203,7 @@ void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t r
     cell.ids.push_back(id);
     cell.rows.push_back(row);
     _SubValid = false;
+    _FarFresh = false;
     if (std::uint64_t* v = _Units.Find(id))
         *v = value;
     else
@@ -234,6 +235,7 @@ void UnitGrid::Unlink(std::uint32_t cellIndex, std::uint32_t slot) {
     cell.ids.pop_back();
     cell.rows.pop_back();
     _SubValid = false;
+    _FarFresh = false;
     if (cell.Empty() && (cell.coords.x == _MinX || cell.coords.x == _MaxX || cell.coords.y == _MinY ||
                             cell.coords.y == _MaxY))
         _BoundsDirty = true;
@@ -274,6 +276,7 @@ UnitGrid::Cell UnitGrid::UpdateUnitPosition(Cell cell, std::int64_t id, Engine::
         data.xs[slot] = position.x;
         data.ys[slot] = position.y;
         _SubValid = false;
+        _FarFresh = false;
         return target;
     }
     const std::uint32_t row = data.rows[slot];
@@ -352,6 +355,12 @@ void UnitGrid::GiveBackRoom() {
     _NeighbourValid = false;
     Release(_ScratchIds);
     Release(_ScratchCells);
+    Release(_FarStart);
+    Release(_FarCount);
+    Release(_FarRuns);
+    Release(_FarXs);
+    Release(_FarYs);
+    Release(_FarIds);
     Release(_Gathered);
     Release(_SubKeys);
     Release(_SubXs);
@@ -384,6 +393,7 @@ void UnitGrid::GiveBackRoom() {
 std::size_t UnitGrid::ReservedBytes() const {
     std::size_t total = Bytes(_Cells) + Bytes(_Dense) + MapBytes(_Cells.size()) + MapBytes(_UnitsMapFor);
     for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids) + Bytes(c.rows);
+    total += Bytes(_FarStart) + Bytes(_FarCount) + Bytes(_FarRuns) + Bytes(_FarXs) + Bytes(_FarYs) + Bytes(_FarIds);
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
              Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
@@ -454,6 +464,7 @@ void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
                               std::span<const std::int64_t> exclude, Order order) const {
     if (!ValidPosition(from) || !ValidPosition(ref)) return -1;
+    if (order == Order::Farthest && from == ref && FarthestFromRows()) return SearchFarthestInRows(from, ring, exclude);
     const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
     const double px = from.x, py = from.y, qx = ref.x, qy = ref.y;
@@ -568,10 +579,12 @@ struct FarthestScan {
     double px, py, minSq, maxSq;
     float fx, fy, flo, fhi;
     std::span<const std::int64_t> exclude;
+    double floorSq; // the ring's inner edge, or a guess further out
     std::int64_t best = -1;
     double bestSq = -1.0;
 
-    void RaiseFloor() { flo = FloatBelow(best >= 0 ? std::max(minSq, bestSq) : minSq); }
+    double FloorSq() const { return best >= 0 ? std::max(floorSq, bestSq) : floorSq; }
+    void RaiseFloor() { flo = FloatBelow(FloorSq()); }
     void Exact(float x, float y, std::int64_t id) {
         const double d = DistSq(x, y, px, py);
         if (d < minSq || d > maxSq) return;
@@ -638,7 +651,7 @@ struct FarthestScan {
 std::int64_t UnitGrid::SearchFarthest(Engine::Vector2 from, const Box& win, const Ring& ring,
                                       std::span<const std::int64_t> exclude) const {
     const double px = from.x, py = from.y, reachSq = ring.maxSq;
-    FarthestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, 0.0f, FloatAbove(ring.maxSq), exclude};
+    FarthestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, 0.0f, FloatAbove(ring.maxSq), exclude, ring.minSq};
     scan.RaiseFloor();
     const double cs = _CellSize, slack = _Slack;
     for (int y = win.y0; y <= win.y1; ++y) {
@@ -671,6 +684,191 @@ std::int64_t UnitGrid::SearchFarthest(Engine::Vector2 from, const Box& win, cons
         }
         for (int x = xb; x > xm && visit(x); --x) {
         }
+    }
+    return scan.best;
+}
+
+bool UnitGrid::FarthestFromRows() const {
+    // The first search after a change starts a new count; the copy is made once this count, or
+    // the one between the last two changes, shows the searches pay for it.
+    if (!_FarFresh) {
+        _FarFresh = true;
+        _FarState = FarState::Stale;
+        _FarAskedBefore = _FarAsked;
+        _FarAsked = 0;
+    }
+    ++_FarAsked;
+    if (_FarState == FarState::Stale && (_FarAsked >= FarBuildAfter || _FarAskedBefore >= FarBuildAfter))
+        _FarState = CopyRows() ? FarState::Built : FarState::Unfit;
+    return _FarState == FarState::Built;
+}
+
+bool UnitGrid::CopyRows() const {
+    RefreshBounds();
+    if (_UnitCount == 0) return false;
+    const long long w = (long long)_MaxX - _MinX + 1, h = (long long)_MaxY - _MinY + 1;
+    if (w * h > std::max<long long>(4096, 4 * (long long)_UnitCount)) return false;
+    const int W = int(w), H = int(h);
+    _FarX0 = _MinX;
+    _FarY0 = _MinY;
+    _FarW = W;
+    _FarH = H;
+    _FarDensity = double(_UnitCount) / (double(w * h) * _CellSize * _CellSize);
+    _FarRuns.resize(4 * std::size_t(H) + 2); // two stretches a row at most, and the end
+    const std::size_t cells = std::size_t(W) * std::size_t(H);
+    // The counts are left at zero by every copy (they go to the starts), so a copy sets only
+    // the cells it holds.
+    _FarCount.resize(cells);
+    _FarStart.resize(cells + 1);
+    std::uint32_t* count = _FarCount.data();
+    std::uint32_t* start = _FarStart.data();
+    for (const CellData& c : _Cells)
+        if (!c.Empty()) count[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)] = std::uint32_t(c.Size());
+    std::uint32_t total = 0;
+    for (std::size_t k = 0; k < cells; ++k) {
+        start[k] = total;
+        total += count[k];
+        count[k] = 0;
+    }
+    start[cells] = total;
+    // Eight more at the end: the search reads a stretch eight units a step, past its end.
+    _FarXs.resize(std::size_t(total) + 8);
+    _FarYs.resize(std::size_t(total) + 8);
+    _FarIds.resize(std::size_t(total) + 8);
+    float* outX = _FarXs.data();
+    float* outY = _FarYs.data();
+    std::int64_t* outId = _FarIds.data();
+    for (std::size_t k = total; k < std::size_t(total) + 8; ++k) outX[k] = outY[k] = 0.0f, outId[k] = 0;
+    for (const CellData& c : _Cells) {
+        const std::size_t size = c.Size();
+        if (size == 0) continue;
+        const std::size_t at = start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)];
+        const float* xs = c.xs.data();
+        const float* ys = c.ys.data();
+        const std::int64_t* ids = c.ids.data();
+        std::size_t u = 0;
+        for (; u + 4 <= size; u += 4) {
+            std::memcpy(outX + at + u, xs + u, 4 * sizeof(float));
+            std::memcpy(outY + at + u, ys + u, 4 * sizeof(float));
+            std::memcpy(outId + at + u, ids + u, 4 * sizeof(std::int64_t));
+        }
+        for (; u < size; ++u) {
+            outX[at + u] = xs[u];
+            outY[at + u] = ys[u];
+            outId[at + u] = ids[u];
+        }
+    }
+    return true;
+}
+
+// A first pass guesses a floor just inside the outer edge, deep enough to hold a few units of a
+// crowd of the grid's mean density: it reads only the cells along the edge. Only when that band
+// holds no answer does a second pass read the rest. In each row only the cells that may hold a
+// unit between the floor and the outer edge are read: one stretch on each side, or a single one
+// across when the floor's circle leaves the row.
+std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ring,
+                                            std::span<const std::int64_t> exclude) const {
+    const double px = from.x, py = from.y;
+    const double reach = std::sqrt(ring.maxSq);
+    double guessSq = ring.minSq;
+    if (reach < Inf) {
+        const double depth = FarGuessUnits / (2.0 * 3.141592653589793 * std::max(reach, _CellSize) * _FarDensity);
+        if (depth < reach) guessSq = std::max(ring.minSq, (reach - depth) * (reach - depth));
+    }
+    FarthestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, 0.0f, FloatAbove(ring.maxSq), exclude, guessSq};
+    scan.RaiseFloor();
+    const int W = _FarW;
+    const double cs = _CellSize, inv = _InvCellSize, slack = _Slack;
+    const double x0 = _FarX0, y0 = _FarY0, lastX = _FarW - 1, lastY = _FarH - 1;
+    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
+    const auto column = [&](double x) { return int(std::min(std::max(x * inv - x0, 0.0), lastX)); };
+    const auto rowOf = [&](double y) { return int(std::min(std::max(y * inv - y0, 0.0), lastY)); };
+    const std::uint32_t* start = _FarStart.data();
+    const float* xs = _FarXs.data();
+    const float* ys = _FarYs.data();
+    const std::int64_t* ids = _FarIds.data();
+#if defined(__SSE__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
+    const Float4 vhi = {scan.fhi, scan.fhi, scan.fhi, scan.fhi};
+#endif
+    // A pass first lists the stretches to read, row by row, and then reads them all in one
+    // loop of eight units a step (the copy holds eight more past its end): a step that ends a
+    // stretch moves to the next by selects, so that the loop's only branch to mispredict is the
+    // rare step where a unit may qualify. The lanes past a stretch's end are masked off then.
+    std::uint32_t* runs = _FarRuns.data();
+    const auto pass = [&](double limitSq) {
+        std::size_t m = 0, steps = 0;
+        const auto add = [&](std::uint32_t a, std::uint32_t b) {
+            runs[m] = a;
+            runs[m + 1] = b;
+            m += a < b ? 2 : 0;
+            steps += (b - a + 7) / 8;
+        };
+        const double limit = std::sqrt(limitSq) + slack;
+        const double floorSq = scan.FloorSq();
+        for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
+            const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
+            const double dyNear = std::max(std::max(top - py, 0.0), py - bottom);
+            const double nearSq = dyNear * dyNear;
+            if (nearSq > limitSq) continue;
+            const double dyFar = std::max(py - top, bottom - py);
+            const double outer = std::sqrt(limitSq - nearSq) + slack;
+            const std::uint32_t* row = start + std::size_t(y) * std::size_t(W);
+            const int a = column(px - outer), b = column(px + outer) + 1;
+            // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
+            const double innerSq = floorSq - dyFar * dyFar;
+            const double inner = std::sqrt(std::max(innerSq, 0.0)) - slack;
+            const int c = innerSq > 0.0 ? column(px - inner) + 1 : b, d = innerSq > 0.0 ? column(px + inner) : b;
+            if (c < d) {
+                add(row[a], row[c]);
+                add(row[d], row[b]);
+            } else {
+                add(row[a], row[b]);
+            }
+        }
+        if (m == 0) return;
+        runs[m] = runs[m + 1] = 0;
+#if defined(__SSE__)
+        Float4 vlo = {scan.flo, scan.flo, scan.flo, scan.flo};
+        std::size_t r = 0;
+        std::uint32_t u = runs[0], end = runs[1];
+        for (std::size_t step = 0; step < steps; ++step) {
+            Float4 xa, ya, xb, yb;
+            std::memcpy(&xa, xs + u, sizeof xa);
+            std::memcpy(&ya, ys + u, sizeof ya);
+            std::memcpy(&xb, xs + u + 4, sizeof xb);
+            std::memcpy(&yb, ys + u + 4, sizeof yb);
+            const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
+            const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
+            const Float4 ina = reinterpret_cast<Float4>((da >= vlo) & (da <= vhi));
+            const Float4 inb = reinterpret_cast<Float4>((db >= vlo) & (db <= vhi));
+            if (__builtin_expect(__builtin_ia32_movmskps(__builtin_ia32_orps(ina, inb)) != 0, 0)) {
+                unsigned may = unsigned(__builtin_ia32_movmskps(ina)) | (unsigned(__builtin_ia32_movmskps(inb)) << 4);
+                if (end - u < 8) may &= (1u << (end - u)) - 1;
+                while (may) {
+                    const std::uint32_t k = u + std::uint32_t(__builtin_ctz(may));
+                    may &= may - 1;
+                    scan.Exact(xs[k], ys[k], ids[k]);
+                }
+                vlo = Float4{scan.flo, scan.flo, scan.flo, scan.flo};
+            }
+            const std::uint32_t next = u + 8;
+            const bool done = next >= end;
+            r += done ? 2 : 0;
+            u = done ? runs[r] : next;
+            end = done ? runs[r + 1] : end;
+        }
+#else
+        for (std::size_t k = 0; k < m; k += 2) scan.Run(xs + runs[k], ys + runs[k], ids + runs[k], runs[k + 1] - runs[k]);
+#endif
+    };
+    pass(ring.maxSq);
+    if (guessSq > ring.minSq && (scan.best < 0 || scan.bestSq < guessSq)) {
+        // Nothing at or beyond the guess: the rest of the ring, up to the guess.
+        scan.floorSq = ring.minSq;
+        scan.RaiseFloor();
+        pass(guessSq);
     }
     return scan.best;
 }

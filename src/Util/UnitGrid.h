@@ -185,6 +185,31 @@ private:
     // Scratch of the queries, reused so that a query allocates nothing but its result.
     mutable std::vector<std::int64_t> _ScratchIds;
     mutable std::vector<std::pair<std::size_t, std::uint32_t>> _ScratchCells;
+    // The farthest search's copy of the crowd: every unit once more, the cells of the bounds in
+    // rows, so that a stretch of cells of one row lies together and is read in one pass. Built at
+    // a farthest search after the grid changed, once the searches between two changes come often
+    // enough to pay for it.
+    enum class FarState : std::uint8_t { Stale, Built, Unfit };
+    mutable bool _FarFresh = false; // cleared by every change of the grid
+    mutable FarState _FarState = FarState::Stale;
+    mutable std::uint32_t _FarAsked = 0;       // farthest searches since the grid last changed
+    mutable std::uint32_t _FarAskedBefore = 0; // and between the two changes before
+    mutable int _FarX0 = 0, _FarY0 = 0, _FarW = 0, _FarH = 0; // the cells copied
+    mutable double _FarDensity = 0.0;             // units per square unit of their area
+    mutable std::vector<std::uint32_t> _FarStart; // first unit of each cell, row by row, and the total
+    mutable std::vector<std::uint32_t> _FarCount; // build scratch, all zero between builds
+    mutable std::vector<std::uint32_t> _FarRuns;  // the search's scratch: the stretches it reads
+    mutable std::vector<float> _FarXs, _FarYs;
+    mutable std::vector<std::int64_t> _FarIds;
+    // How many farthest searches between two changes pay for a copy.
+    static constexpr std::uint32_t FarBuildAfter = 2;
+    // How many units of a crowd of mean density the first pass's band along the outer edge holds.
+    static constexpr double FarGuessUnits = 6.0;
+    // Whether this farthest search reads the copy (making it when the count says so).
+    bool FarthestFromRows() const;
+    // False (and nothing copied) when the bounds hold too many cells for the crowd.
+    bool CopyRows() const;
+    std::int64_t SearchFarthestInRows(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const;
     struct Point {
         float x;
         float y;

@@ -782,3 +782,181 @@ TEST(UnitGrid, AMassKillGivesBackTheRoomOfTheCrowdThatDied) {
         }
     }
 }
+
+// ---- The farthest search's copy of the crowd in rows ----
+// Once enough farthest searches come between two changes, they read a copy of the units made,
+// row of cells by row, at the first of them; fewer searches read the cells themselves.
+
+namespace {
+
+// Enough farthest searches between two changes for the copy to be made.
+constexpr int WarmUp = 8;
+
+void WarmFarthest(const UnitGrid& grid) {
+    for (int i = 0; i < WarmUp; ++i) grid.GetFarthestUnit({0, 0}, 0, 1);
+}
+
+// The changes of the test below, to unit 100 of a mirrored grid.
+void MoveTheFarthest(Mirrored& m, Vector2 p) {
+    for (Scan::Unit& u : m.scan.units)
+        if (u.id == 100) m.Step(u, p);
+}
+void ForgetTheFarthest(Mirrored& m) {
+    m.scan.units.erase(std::remove_if(m.scan.units.begin(), m.scan.units.end(), [](const Scan::Unit& u) { return u.id == 100; }),
+                       m.scan.units.end());
+}
+
+} // namespace
+
+// The edges one rounding step apart, asked of the cells (no search since the last change) and
+// of the copy (after a run of searches).
+TEST(UnitGridFarthest, RangeEdgesOneRoundingStepApartOnBothPaths) {
+    const float beyond = std::nextafter(1000.0f, 2000.0f);
+    const float tiny = 1e-20f;
+    struct Case {
+        const char* what;
+        double minR, maxR;
+        std::int64_t farthest;
+    };
+    const std::vector<Case> cases{
+        {"edge at 1000: the tie goes to the lower id", 1000, 1000, 8},
+        {"up to 1000", 0, 1000, 8},
+        {"up to one step beyond 1000", 0, double(beyond), 11},
+        {"from one step beyond 1000", double(beyond), NoBound, 11},
+        {"just below 1000 to just above it", std::nextafter(1000.0, 0.0), std::nextafter(1000.0, 2000.0), 8},
+        {"a minimum below single precision", 1e-30, NoBound, 11},
+        {"up to the tiny distance", 0, double(tiny), 3},
+        {"up to below it", 0, double(tiny) * 0.5, 4},
+        {"only the unit on the position", 0, 0, 4},
+        {"a ring between every unit", 1.5, 999.0, -1},
+    };
+    for (const bool warm : {false, true}) {
+        for (const Case& c : cases) {
+            UnitGrid grid;
+            grid.Initialize(128.0);
+            grid.AddUnit(10, {1000.0f, 0});
+            grid.AddUnit(11, {0, beyond});
+            grid.AddUnit(8, {0, -1000.0f});
+            grid.AddUnit(3, {tiny, 0});
+            grid.AddUnit(4, {0, 0});
+            if (warm) WarmFarthest(grid);
+            EXPECT_EQ(grid.GetFarthestUnit({0, 0}, c.minR, c.maxR), c.farthest) << c.what << (warm ? " (warm)" : " (cold)");
+        }
+    }
+}
+
+// A search after any change must see it, though the searches before it read the copy:
+// each change moves, takes out or brings in the farthest unit.
+TEST(UnitGridFarthest, EveryChangeReachesTheNextSearch) {
+    struct Case {
+        const char* what;
+        void (*change)(Mirrored&);
+    };
+    // Unit 100 at (450, 0), in cell (3, 0), is the farthest within 480 of the origin.
+    const std::vector<Case> cases{
+        {"moved out of range within its cell", [](Mirrored& m) { MoveTheFarthest(m, {500, 0}); }},
+        {"moved out of range to another cell", [](Mirrored& m) { MoveTheFarthest(m, {600, 0}); }},
+        {"moved in to another cell", [](Mirrored& m) { MoveTheFarthest(m, {10, 0}); }},
+        {"removed from its cell",
+         [](Mirrored& m) {
+             EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[100], 100));
+             ForgetTheFarthest(m);
+         }},
+        {"removed from every cell",
+         [](Mirrored& m) {
+             m.grid.RemoveFromAllCells(100);
+             ForgetTheFarthest(m);
+         }},
+        {"entered again elsewhere",
+         [](Mirrored& m) {
+             m.cellOf[100] = m.grid.AddUnit(100, {0, 20});
+             for (Scan::Unit& u : m.scan.units)
+                 if (u.id == 100) u.p = {0, 20};
+         }},
+        {"a farther one entered", [](Mirrored& m) { m.Enter(101, {0, -470}); }},
+    };
+    Engine::RandomGenerator rng(5150);
+    for (const Case& c : cases) {
+        Mirrored m;
+        for (std::int64_t id = 0; id < 60; ++id) {
+            const double a = rng.RandfRange(0, Engine::Tau), r = rng.RandfRange(0, 380);
+            m.Enter(id, {float(r * std::cos(a)), float(r * std::sin(a))});
+        }
+        m.Enter(100, {450, 0});
+        for (int i = 0; i < 2 * WarmUp; ++i) ASSERT_EQ(m.grid.GetFarthestUnit({0, 0}, 0, 480), 100) << c.what;
+        c.change(m);
+        const std::int64_t expected = m.scan.Best({0, 0}, {0, 0}, 0, 480, {}, true);
+        EXPECT_NE(expected, 100) << c.what << ": the case must change the answer";
+        EXPECT_EQ(m.grid.GetFarthestUnit({0, 0}, 0, 480), expected) << c.what;
+    }
+}
+
+// The match's crowds, packed and spread, walking, dying and arriving from frame to frame, with
+// frames of a single farthest search and of many: after a frame of one search the next frame
+// reads its first from the cells and the rest from the copy, made at its second; after a frame of
+// many, every search reads the copy, made at the first. Units on a lattice of 16 sit on cell
+// edges and keep exact ties; lattice ranges put units on both ends of the ring; exclusions take
+// out the best answers one by one.
+TEST(UnitGridFarthest, AnswersLikeTheScanInPackedAndSpreadCrowds) {
+    for (const bool packs : {true, false}) {
+        Engine::RandomGenerator rng(packs ? 811 : 812);
+        Mirrored m;
+        std::int64_t nextId = 0;
+        const Vector2 objective{840, 450};
+        const auto lattice = [&] { return Vector2{float(rng.RandiRange(-12, 117) * 16), float(rng.RandiRange(-12, 68) * 16)}; };
+        const auto spot = [&]() -> Vector2 {
+            const double roll = rng.Randf();
+            if (roll < 0.25) return lattice();
+            if (packs && roll < 0.65) {
+                const double a = double(rng.RandiRange(0, 7)) * (Engine::Tau / 8.0);
+                return {float(objective.x + 320 * std::cos(a) + rng.Randfn(0, 70)),
+                        float(objective.y + 220 * std::sin(a) + rng.Randfn(0, 70))};
+            }
+            return {float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))};
+        };
+        for (int i = 0; i < 1500; ++i) m.Enter(nextId++, spot());
+        int found = 0, asked = 0;
+        for (int frame = 0; frame < 24; ++frame) {
+            for (Scan::Unit& u : m.scan.units) {
+                const bool onLattice = u.p.x == std::floor(u.p.x / 16) * 16 && u.p.y == std::floor(u.p.y / 16) * 16;
+                m.Step(u, onLattice ? Vector2{u.p.x + 16.0f * float(rng.RandiRange(-1, 1)), u.p.y}
+                                    : Vector2{u.p.x + float(rng.RandfRange(-3, 3)), u.p.y + float(rng.RandfRange(-3, 3))});
+            }
+            for (int i = 0, n = int(rng.RandiRange(0, 20)); i < n; ++i) m.Enter(nextId++, spot());
+            for (int i = 0, n = int(rng.RandiRange(0, 20)); i < n; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                if (i % 2)
+                    EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                else
+                    m.grid.RemoveFromAllCells(id);
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+            const int searches = frame % 4 == 1 ? 1 : 30;
+            for (int q = 0; q < searches; ++q) {
+                const double a = rng.RandfRange(0, Engine::Tau);
+                const Vector2 p = q % 3 == 0 ? lattice()
+                                             : Vector2{float(objective.x + 430 * std::cos(a)), float(objective.y + 270 * std::sin(a))};
+                const double roll = rng.Randf();
+                const double minR = roll < 0.5 ? 0.0 : roll < 0.75 ? 120.0 : 16.0 * double(rng.RandiRange(0, 30));
+                const double span = rng.Randf();
+                const double maxR = span < 0.08   ? NoBound
+                                    : span < 0.12 ? minR
+                                    : span < 0.5  ? minR + 16.0 * double(rng.RandiRange(0, 30))
+                                                  : minR + rng.RandfRange(0, 450);
+                std::vector<std::int64_t> exclude;
+                for (int i = 0; i < q % 4; ++i)
+                    if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, exclude, true); best >= 0) exclude.push_back(best);
+                if (q % 7 == 3)
+                    for (int i = 0; i < 3; ++i) exclude.push_back(rng.RandiRange(0, nextId - 1));
+                const std::int64_t expected = m.scan.Best(p, p, minR, maxR, exclude, true);
+                ASSERT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), expected)
+                    << (packs ? "packs" : "spread") << " frame " << frame << " query " << q << " from (" << p.x << ", "
+                    << p.y << ") ring " << minR << ".." << maxR;
+                found += expected >= 0;
+                ++asked;
+            }
+        }
+        EXPECT_GT(found, asked * 8 / 10) << "most searches must find something, or the comparison proves little";
+    }
+}
