@@ -511,13 +511,20 @@ bool SweepOverlaps(const ConvexShape2D& a, Vector2 motion, const ConvexShape2D& 
     if (verdict > 0) return true;
     if (verdict < 0 && circle && apart * apart > motion.LengthSquared()) return false;
     // A creature's box apart from a cone or a beam where it starts: apart all the way, as a
-    // rule, and then neither the separation nor the cast below is needed.
+    // rule, or else well inside it where it ends, and then neither the separation nor the cast
+    // below is needed.
     if (verdict < 0 && !circle) {
         Vector2 lo, hi;
         const float margin = RoundingMargin(swept, b.bounds);
-        if (UprightBox(a, lo, hi) ? SweptBoxClearOfPolygon(lo, hi, motion, b, margin)
-                                  : UprightBox(b, lo, hi) && SweptBoxClearOfPolygon(lo, hi, -motion, a, margin))
-            return false;
+        const bool boxMoves = UprightBox(a, lo, hi);
+        if (boxMoves || UprightBox(b, lo, hi)) {
+            const Vector2 boxMotion = boxMoves ? motion : -motion;
+            const ConvexShape2D& poly = boxMoves ? b : a;
+            if (SweptBoxClearOfPolygon(lo, hi, boxMotion, poly, margin)) return false;
+            // Well inside the polygon where it ends, having started well apart from it: the two
+            // met on the way (the cast finds where, which nobody here asks).
+            if (BoxPolygonVerdict(lo + boxMotion, hi + boxMotion, poly, margin) > 0) return true;
+        }
     }
     const Separation sep = Separate(a, b);
     if (sep.distance < 0.0f) return true;

@@ -294,6 +294,13 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
         {"slid along a beam's side", BesideBeam(0.05f), Beam(), BeamSide() * 60.0f, false, 0},
         {"slid along a beam's side, drifting into it", BesideBeam(0.05f), Beam(), BeamSide() * 60.0f + BeamAcross() * -0.1f, false, 1},
         {"swept past a cone's tip", box({-26, 12}, {-6, 20}), WorldShape(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {30, 0}, false, 0},
+        // Apart where the sweep starts and in the polygon where it ends (deep in, just in, or just
+        // touching), or on its far side having passed through it.
+        {"swept deep into a cone", box({-12, -2}, {-4, 2}), WorldShape(Shape2D::ConvexPolygon(cone), At({0, 0}, 0, {20, 20})), {60, 1}, false, 1},
+        {"swept onto a diamond's corner, face first", box({-6, 8}, {-2, 12}), dia, {2.05f, 0}, false, 1},
+        {"swept until a face meets a diamond's corner", box({-6, 8}, {-2, 12}), dia, {2, 0}, false, 0},
+        {"swept through a thin beam in one step", box(BeamAcross() * 15.0f - Vector2{2, 2}, BeamAcross() * 15.0f + Vector2{2, 2}), Beam(), BeamAcross() * -30.0f, false, 1},
+        {"swept down onto a box's corner", box({-21, 12}, {-11, 22}), box({0, 0}, {10, 10}), {14, -4}, false, 1},
     };
     for (const Case& c : rim) {
         EXPECT_EQ(GeneralOverlaps(c.a, c.b), c.overlaps) << c.name;
