@@ -524,6 +524,18 @@ void SortCandidatesBySerial(std::vector<std::uint32_t>& v, const PackedEntry* pa
 }
 } // namespace
 
+// Kept inline: every motion of every step gathers its candidates here, most of them from one grid.
+[[gnu::always_inline]] inline void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas,
+                                                                    std::uint32_t mask) {
+    _Candidates.clear();
+    if (bodies)
+        for (const GridRef& g : _BodyGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
+    if (areas)
+        for (const GridRef& g : _AreaGrids)
+            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
+}
+
 bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, KinematicCollision2D* collision, bool testOnly) {
     Slot* self = Get(id);
     if (!self) return false;
@@ -540,12 +552,7 @@ bool PhysicsWorld2D::MoveAndCollide(PhysicsObjectId id, Vector2 motion, Kinemati
     if (self->enabledShapes > 0) {
         const Rect2 from = self->bounds;
         const Rect2 sweep = MergedWithMoved(from, motion).Grow(margin * 2.0f + 1e-3f);
-        // GatherCandidates(sweep, true, false, mask), written out: every motion of every step
-        // comes here, most of them into one grid.
-        _Candidates.clear();
-        const std::uint32_t mask = self->mask;
-        for (const GridRef& g : _BodyGrids)
-            if ((g.layer & mask) && g.grid->MayTouch(sweep)) g.grid->Query(sweep, _Candidates);
+        GatherCandidates(sweep, true, false, self->mask);
         _Scratch.clear();
         // Every object of a body grid whose layer the mask holds may stop it, but for exceptions.
         const Packed* packed = _Packed.data();
@@ -1119,16 +1126,6 @@ void PhysicsWorld2D::GiveBackIdleRoom() {
 }
 
 // ---------------------------------------------------------------- queries
-
-void PhysicsWorld2D::GatherCandidates(const Rect2& bounds, bool bodies, bool areas, std::uint32_t mask) {
-    _Candidates.clear();
-    if (bodies)
-        for (const GridRef& g : _BodyGrids)
-            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
-    if (areas)
-        for (const GridRef& g : _AreaGrids)
-            if ((g.layer & mask) && g.grid->MayTouch(bounds)) g.grid->Query(bounds, _Candidates);
-}
 
 bool PhysicsWorld2D::Accepts(const Slot& s, const PhysicsQueryFilter& filter) const {
     if (!s.alive || s.enabledShapes == 0 || !(s.layer & filter.mask)) return false;
