@@ -1122,10 +1122,9 @@ void Creature::AttachDebuff(Debuff* debuff, std::unique_ptr<Debuff> owned) {
     Debuff::TimeEntry time;
     const Engine::SceneTree* tree = GetTree();
     time.lastPass = tree ? tree->GetProcessPassCount() : 0;
-    debuff->WriteTime(time);
+    debuff->HandTimeTo(time);
     Debuffs.push_back(debuff);
     _DebuffTimes.push_back(time);
-    debuff->_TimeOnCreature = true;
     _HeldDebuffKinds |= DebuffKindBit(debuff->Type);
 }
 
@@ -1303,21 +1302,15 @@ void Creature::AdvanceDebuffs(double delta) {
             _DebuffPassAlive = &alive;
         }
         Debuff* d = Debuffs[i];
-        if (d->_TimeOnCreature) {
-            d->ReadTime(time);
-            d->_TimeOnCreature = false;
-        }
+        d->TakeTimeBack(time);
         d->Step(delta);
         // Freed under the tick: nothing of it is left to touch.
         if (!alive) return;
         // Still on: the creature keeps its time again (looked for by address only, since a
         // debuff freed under the tick has left the list).
         const auto at = std::find(Debuffs.begin(), Debuffs.end(), d);
-        if (at != Debuffs.end() && !d->_TimeOnCreature) {
-            Debuff::TimeEntry& kept = _DebuffTimes[static_cast<std::size_t>(at - Debuffs.begin())];
-            d->WriteTime(kept);
-            d->_TimeOnCreature = true;
-        }
+        if (at != Debuffs.end() && !d->_TimeOnCreature)
+            d->HandTimeTo(_DebuffTimes[static_cast<std::size_t>(at - Debuffs.begin())]);
         // Out of the world (sent back to its pool), paused or switched off by the tick: the
         // rest of its debuffs wait, as their own nodes would have.
         if (GetTree() != tree || tree->IsPaused() != paused || GetEffectiveProcessMode() != mode) {
@@ -1335,11 +1328,7 @@ void Creature::AdvanceDebuffs(double delta) {
 }
 
 void Creature::TakeDebuffOff(std::size_t index) {
-    Debuff* d = Debuffs[index];
-    if (d->_TimeOnCreature) {
-        d->ReadTime(_DebuffTimes[index]);
-        d->_TimeOnCreature = false;
-    }
+    Debuffs[index]->TakeTimeBack(_DebuffTimes[index]);
     Debuffs.erase(Debuffs.begin() + static_cast<std::ptrdiff_t>(index));
     _DebuffTimes.erase(_DebuffTimes.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -1411,13 +1400,7 @@ bool Creature::HasDebuff(std::string_view name) const {
 void Creature::ClearDebuffs() {
     if (Debuffs.empty()) return;
     // Taken out first: nothing below may find a half-emptied list.
-    for (std::size_t i = 0; i < Debuffs.size(); ++i) {
-        Debuff* d = Debuffs[i];
-        if (d->_TimeOnCreature) {
-            d->ReadTime(_DebuffTimes[i]);
-            d->_TimeOnCreature = false;
-        }
-    }
+    for (std::size_t i = 0; i < Debuffs.size(); ++i) Debuffs[i]->TakeTimeBack(_DebuffTimes[i]);
     _DebuffTimes.clear();
     std::vector<Debuff*> gone;
     gone.swap(Debuffs);

@@ -297,6 +297,11 @@ void Debuff::Advance(double delta) {
     Step(delta);
 }
 
+double Debuff::EasedSlowAt(double elapsed) const {
+    const double f = Duration > 0.0 ? std::min(elapsed / Duration, 1.0) : 1.0;
+    return _SpeedReductionStart + (_SpeedReductionEnd - _SpeedReductionStart) * f;
+}
+
 void Debuff::Step(double delta) {
     if (_Expired) return;
     _Elapsed += delta;
@@ -305,8 +310,7 @@ void Debuff::Step(double delta) {
         return;
     }
     if (_SpeedReductionPercent != _SpeedReductionEnd) {
-        const double t = Duration > 0.0 ? std::min(_Elapsed / Duration, 1.0) : 1.0;
-        _SpeedReductionPercent = _SpeedReductionStart + (_SpeedReductionEnd - _SpeedReductionStart) * t;
+        _SpeedReductionPercent = EasedSlowAt(_Elapsed);
         _Slowed = _SpeedReductionPercent > 0.0;
     }
     switch (Type) {
@@ -364,8 +368,7 @@ bool Debuff::StepPullQuietly(TimeEntry& t, double delta) {
     double slow = _SpeedReductionPercent;
     bool eased = false;
     if (slow != _SpeedReductionEnd) {
-        const double f = Duration > 0.0 ? std::min(elapsed / Duration, 1.0) : 1.0;
-        slow = _SpeedReductionStart + (_SpeedReductionEnd - _SpeedReductionStart) * f;
+        slow = EasedSlowAt(elapsed);
         eased = true;
     }
     const Creature* c = _Creature;

@@ -178,6 +178,18 @@ private:
     // Its time handed to the creature's entry (all but lastPass), or taken back from it.
     void WriteTime(TimeEntry& t) const;
     void ReadTime(const TimeEntry& t);
+    // Its time taken back from its creature's entry, where the entry holds it; and handed to it.
+    void TakeTimeBack(const TimeEntry& t) {
+        if (!_TimeOnCreature) return;
+        ReadTime(t);
+        _TimeOnCreature = false;
+    }
+    void HandTimeTo(TimeEntry& t) {
+        WriteTime(t);
+        _TimeOnCreature = true;
+    }
+    // The easing slow at that time (from its start to its end value over the duration).
+    double EasedSlowAt(double elapsed) const;
     // The gravity pull of this frame; false when the creature left the range.
     bool PullStep();
     // The pull's slow at that time for its walking creature, into `slow`; false (and `slow`
