@@ -1,10 +1,12 @@
 // The carriages' share of the late-game frame: 39 star-10 carriages of every weapon kind (the
 // catalogue's order, the first kinds twice) around the objective, working over 2,000 standing
 // creatures that never die, for 600 frames of the match at 60 frames a second, beside the same
-// crowd without the carriages (the baseline of the same run). The difference is the kinds'
-// per-frame work and damage paths with their shots and field objects; the creatures stand, so
-// walking is not in it, but the collision world's work for the carriages' own shots and areas
-// is. Goal 0.8 ms a frame. Each run reports the median and the worst single frame as counters
+// crowd without the carriages (the baseline of the same run). The difference of
+// median_without_pair_search_us is the kinds' per-frame work and damage paths with their shots
+// and field objects, the collision world's pair search left out (it is the creatures' and the
+// collision world's budget); the creatures stand, so walking is not in it either. Goal 0.8 ms a
+// frame. The difference of median_frame_us is the same with the pair search for the carriages'
+// own shots and areas in it. Each run reports the median and the worst single frame as counters
 // (microseconds). BM_RosterKindAlone/N puts only the roster's carriages of the N-th weapon kind
 // (one or two, as many as the roster holds) over the same crowd, to find which kinds own the time.
 #include <benchmark/benchmark.h>

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Physics/PhysicsServer2D.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Train/DefensiveCarriage.h"
 #include "GameObjects/Train/TrainCarriage.h"
@@ -61,21 +62,37 @@ inline double WorstOfRuns(const std::vector<double>& runs) {
 }
 
 // One frame of the arena per iteration, each timed; the run's median and worst single frame are
-// its counters (microseconds). Skipped when fewer carriages than `expected` could be placed.
+// its counters (microseconds), with the median of the collision world's pair search in a frame and
+// the median of a frame without it: the carriages' share leaves the collision world's own work to
+// the creatures' budget, so it is the difference of the last counter between the arena with its
+// carriages and the crowd alone. Skipped when fewer carriages than `expected` could be placed.
 inline void TimeArenaFrames(benchmark::State& state, CarriageArena& arena, std::size_t expected) {
     if (arena.units.size() != expected) {
         state.SkipWithError("the carriages could not be placed");
         return;
     }
-    std::vector<double> frames;
+    const Engine::PhysicsWorld2D& world = Engine::PhysicsServer2D::For(&arena.match->Tree())->GetWorld();
+    std::vector<double> frames, searches, rest;
     frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    searches.reserve(frames.capacity());
+    rest.reserve(frames.capacity());
     for (auto _ : state) {
+        const double searchedBefore = world.GetPairSearchSeconds();
         const auto start = std::chrono::steady_clock::now();
         arena.match->Step();
-        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        const double frame = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const double search = (world.GetPairSearchSeconds() - searchedBefore) * 1e6;
+        frames.push_back(frame);
+        searches.push_back(search);
+        rest.push_back(frame - search);
     }
     if (frames.empty()) return;
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_frame_us"] = frames[frames.size() / 2];
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["median_frame_us"] = median(frames);
     state.counters["worst_frame_us"] = frames.back();
+    state.counters["median_pair_search_us"] = median(searches);
+    state.counters["median_without_pair_search_us"] = median(rest);
 }

@@ -2,6 +2,7 @@
 #include "Engine/Physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -1058,7 +1059,9 @@ void PhysicsWorld2D::EndStep() {
         return false;
     });
     ApplyDeferred();
+    const auto searchStart = std::chrono::steady_clock::now();
     FindPairs(_NewPairs);
+    _PairSearchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
     _Flushing = true;
     _Pairs.swap(_NewPairs); // handlers see the new overlaps
     ReportChanges(); // what the search found ended and began

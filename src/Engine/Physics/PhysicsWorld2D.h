@@ -136,6 +136,10 @@ public:
     // The pair search looks again only at what moved or changed since the last step; with this
     // on, every area is searched whole every step instead (the same reports, for checks).
     void SetFullPairSearch(bool on) { _FullPairSearch = on; }
+    // Wall time the steps have spent finding overlaps (the pair search alone, not the handlers
+    // its reports call), in seconds since the world was made: what a profile of a frame takes
+    // apart from the game's own work.
+    double GetPairSearchSeconds() const { return _PairSearchSeconds; }
 
     // ---- pointer picking (areas only) ----
     void SetInputPickable(PhysicsObjectId id, bool on);
@@ -310,6 +314,7 @@ private:
     // Changed since the last pair search / being looked at by the one running.
     std::vector<std::uint32_t> _Changed, _Searching;
     bool _FullPairSearch = false;
+    double _PairSearchSeconds = 0.0;
     // Where Report stands, so that an object leaving inside a handler knows which of its
     // pairs the areas have heard of.
     enum class ReportPhase : std::uint8_t { None, Exits, Enters };
