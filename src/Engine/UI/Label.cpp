@@ -4,6 +4,7 @@
 #include "Engine/Translation/TranslationServer.h"
 #include "Engine/UI/StyleBox.h"
 #include "Engine/UI/TextUtf.h"
+#include "Engine/UI/Theme.h"
 
 namespace Engine {
 
@@ -25,18 +26,18 @@ void Label::Refresh() {
     if (_Upper) shown = TextUtf::ToUpper(shown, TranslationServer::Get().GetLocale());
     if (shown == _Displayed) return;
     _Displayed = std::move(shown);
-    _Dirty = true;
+    _Dirty = _MinDirty = true;
     UpdateMinimumSize();
     QueueRedraw();
 }
 
 void Label::OnLocaleChanged() { Refresh(); }
 
-void Label::OnThemeChanged() { _Dirty = true; }
+void Label::OnThemeChanged() { _Dirty = _MinDirty = true; }
 
 void Label::SetHorizontalAlignment(HorizontalAlignment a) {
     _HAlign = a;
-    _Dirty = true;
+    _Dirty = _MinDirty = true;
     QueueRedraw();
 }
 
@@ -48,13 +49,14 @@ void Label::SetVerticalAlignment(VerticalAlignment a) {
 void Label::SetAutowrap(bool wrap) {
     if (wrap == _Wrap) return;
     _Wrap = wrap;
-    _Dirty = true;
+    _Dirty = _MinDirty = true;
     UpdateMinimumSize();
 }
 
 void Label::SetClipText(bool clip) {
     if (clip == _Clip) return;
     _Clip = clip;
+    _MinDirty = true;
     UpdateMinimumSize();
 }
 
@@ -71,12 +73,12 @@ void Label::SetOutline(int size, Color color) {
 
 void Label::OnResized() {
     if (_Wrap && GetSize().x != _LaidWidth) {
-        _Dirty = true;
+        _Dirty = _MinDirty = true;
         const float before = _Layout.size.y;
         Relayout();
         if (_Layout.size.y != before) UpdateMinimumSize();
     } else if (_HAlign != HorizontalAlignment::Left) {
-        _Dirty = true;
+        _Dirty = _MinDirty = true;
     }
 }
 
@@ -108,6 +110,19 @@ Vector2 Label::GetTextSize() const {
 }
 
 Vector2 Label::GetMinimumSize() const {
+    const float width = _Wrap ? GetSize().x : 0.0f;
+    if (!_MinDirty && _MinThemeGeneration == Theme::DefaultGeneration() && _MinParent == (IsTopLevel() ? nullptr : GetParent()) &&
+        _MinWidth == width)
+        return _MinSize;
+    _MinSize = MeasureMinimumSize();
+    _MinDirty = false;
+    _MinThemeGeneration = Theme::DefaultGeneration();
+    _MinParent = IsTopLevel() ? nullptr : GetParent();
+    _MinWidth = width;
+    return _MinSize;
+}
+
+Vector2 Label::MeasureMinimumSize() const {
     Vector2 extra;
     if (const StyleBoxPtr style = GetThemeStylebox("normal")) extra = style->GetMinimumSize();
     const FontPtr font = GetThemeFont();

@@ -4,6 +4,8 @@
 // and translation of a text that is a translation key (re-translated when the locale changes).
 #pragma once
 
+#include <cstdint>
+
 #include "Engine/Canvas/Font.h"
 #include "Engine/UI/Control.h"
 
@@ -45,6 +47,8 @@ protected:
 private:
     void Refresh();
     void Relayout() const;
+    // The minimum size worked out afresh from the theme and the text.
+    Vector2 MeasureMinimumSize() const;
 
     std::string _Text, _Displayed;
     HorizontalAlignment _HAlign = HorizontalAlignment::Left;
@@ -53,6 +57,14 @@ private:
     mutable TextLayout _Layout;
     mutable bool _Dirty = true;
     mutable float _LaidWidth = -1.0f;
+    // The minimum size as last worked out, kept until the text, the looks, the parent, the
+    // default theme or (wrapping) the width change: a damage number moved by its tween asks for
+    // it at every step.
+    mutable Vector2 _MinSize;
+    mutable bool _MinDirty = true;
+    mutable std::uint64_t _MinThemeGeneration = 0;
+    mutable const Node* _MinParent = nullptr;
+    mutable float _MinWidth = 0.0f;
 };
 
 } // namespace Engine

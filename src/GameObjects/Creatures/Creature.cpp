@@ -1279,18 +1279,27 @@ void Creature::AdvanceDebuffs(double delta) {
     Engine::ProcessMode mode = Engine::ProcessMode::Inherit;
     bool alive = true;
     bool* outer = nullptr;
+    // A frame that only counts time also marks this pass as the entry's last.
+    const auto countTimeOnly = [pass, delta](Debuff::TimeEntry& t) {
+        if (!Debuff::CountTimeOnly(t, delta)) return false;
+        t.lastPass = pass;
+        return true;
+    };
     std::size_t i = 0;
-    while (i < Debuffs.size()) {
-        Debuff::TimeEntry& time = _DebuffTimes[i];
-        if (time.lastPass >= pass) {
-            ++i;
-            continue;
+    while (true) {
+        // Most debuffs only count their time in a frame, in their entry here: a run of them is
+        // all arithmetic on the entries, with nothing called that could change the list.
+        {
+            Debuff::TimeEntry* const times = _DebuffTimes.data();
+            const std::size_t count = Debuffs.size();
+            while (i < count && (times[i].lastPass >= pass || countTimeOnly(times[i]))) ++i;
+            if (i >= count) break;
         }
+        // One with more to do: a pull's frame that changes only the pull is still all
+        // arithmetic; only one with more than that runs its frame in full.
+        Debuff::TimeEntry& time = _DebuffTimes[i];
         time.lastPass = pass;
-        // Most debuffs only count their time in a frame, in their entry here, and a pull's frame
-        // that changes only the pull is all arithmetic: only one with more to do runs its frame
-        // in full.
-        if (Debuff::CountTimeOnly(time, delta) || Debuffs[i]->StepPullQuietly(time, delta)) {
+        if (Debuffs[i]->StepPullQuietly(time, delta)) {
             ++i;
             continue;
         }
