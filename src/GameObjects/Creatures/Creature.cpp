@@ -894,7 +894,10 @@ bool Creature::InflictDamage(double amount, bool critical, const std::string& fl
     // 7-10.
     Health -= amount;
     RefreshHealthBars();
-    PlayDamageFlash(DamageNumbers::GetIntensity(amount, MaxHealth), critical, flashType);
+    // PlayDamageFlash's own test first: in a heavy crowd no flash plays and its strength is not
+    // worked out per hit.
+    if (_AnimationPlayer && !GameScene::IsPerformanceModeLight(true))
+        DamageFlash::Play(*_AnimationPlayer, DamageNumbers::GetIntensity(amount, MaxHealth), critical, flashType);
     Damaged.Emit(amount);
     // 11.
     if (report && IsBoss()) ReportBossDamage(amount, source);
