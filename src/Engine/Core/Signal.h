@@ -142,39 +142,18 @@ public:
                 Kill(*slot);
                 continue;
             }
-            if (slot->flags & ConnectOneShot) Kill(*slot);
-            if (slot->flags & ConnectDeferred) {
-                CallDeferred([fn = CallableOf(*slot), receiver = slot->receiver, hasReceiver = slot->hasReceiver,
-                              values = std::tuple<std::decay_t<Args>...>(args...)]() mutable {
-                    if (hasReceiver) {
-                        const auto life = receiver.lock();
-                        if (!life || !life->alive) return;
-                    }
-                    std::apply([&](auto&... v) { fn(v...); }, values);
-                });
-                continue;
-            }
-            if (slot->thunk) {
-                if (slot->dead) {
-                    // one-shot: call from copies, the slot may be reused by a nested connect
-                    const Thunk thunk = slot->thunk;
-                    void* target = slot->target;
-                    unsigned char key[MethodKeySize];
-                    std::memcpy(key, slot->methodKey, MethodKeySize);
-                    thunk(target, key, args...);
-                } else {
-                    slot->thunk(slot->target, slot->methodKey, args...);
-                }
-            } else if (slot->dead) {
-                // one-shot: call a copy, the slot may be compacted by a nested emission
-                Function fn = slot->fn;
-                fn(args...);
+            // One-shot and deferred connections are rare: their handling stays out of the
+            // plain call's way.
+            if (slot->flags & (ConnectOneShot | ConnectDeferred)) {
+                CallFlagged(*slot, args...);
+            } else if (slot->thunk) {
+                slot->thunk(slot->target, slot->methodKey, args...);
             } else {
                 slot->fn(args...);
             }
         }
         if (--state->emitting > 0) return;
-        state->Compact();
+        if (state->needsCompact) state->Compact();
         if (state->orphaned) {
             const std::shared_ptr<State> last = std::move(state->orphaned); // frees the state here
         }
@@ -291,6 +270,41 @@ private:
         } bound{slot.thunk, slot.target, {}};
         std::memcpy(bound.key, slot.methodKey, MethodKeySize);
         return [bound](Args... a) { bound.thunk(bound.target, bound.key, a...); };
+    }
+
+    // A one-shot or deferred slot's call, as Emit makes it.
+    [[gnu::noinline]] void CallFlagged(Slot& slot_ref, const std::remove_reference_t<Args>&... args) const {
+        Slot* slot = &slot_ref;
+        if (slot->flags & ConnectOneShot) Kill(*slot);
+        if (slot->flags & ConnectDeferred) {
+            CallDeferred([fn = CallableOf(*slot), receiver = slot->receiver, hasReceiver = slot->hasReceiver,
+                          values = std::tuple<std::decay_t<Args>...>(args...)]() mutable {
+                if (hasReceiver) {
+                    const auto life = receiver.lock();
+                    if (!life || !life->alive) return;
+                }
+                std::apply([&](auto&... v) { fn(v...); }, values);
+            });
+            return;
+        }
+        if (slot->thunk) {
+            if (slot->dead) {
+                // one-shot: call from copies, the slot may be reused by a nested connect
+                const Thunk thunk = slot->thunk;
+                void* target = slot->target;
+                unsigned char key[MethodKeySize];
+                std::memcpy(key, slot->methodKey, MethodKeySize);
+                thunk(target, key, args...);
+            } else {
+                slot->thunk(slot->target, slot->methodKey, args...);
+            }
+        } else if (slot->dead) {
+            // one-shot: call a copy, the slot may be compacted by a nested emission
+            Function fn = slot->fn;
+            fn(args...);
+        } else {
+            slot->fn(args...);
+        }
     }
 
     Connection AddMethod(Thunk thunk, void* target, const Object* receiver, const void* key, std::size_t keySize, unsigned flags) {

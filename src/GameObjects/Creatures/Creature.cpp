@@ -894,7 +894,10 @@ bool Creature::InflictDamage(double amount, bool critical, const std::string& fl
     // 7-10.
     Health -= amount;
     RefreshHealthBars();
-    PlayDamageFlash(DamageNumbers::GetIntensity(amount, MaxHealth), critical, flashType);
+    // PlayDamageFlash's own test first: in a heavy crowd no flash plays and its strength is not
+    // worked out per hit.
+    if (_AnimationPlayer && !GameScene::IsPerformanceModeLight(true))
+        DamageFlash::Play(*_AnimationPlayer, DamageNumbers::GetIntensity(amount, MaxHealth), critical, flashType);
     Damaged.Emit(amount);
     // 11.
     if (report && IsBoss()) ReportBossDamage(amount, source);
@@ -1211,7 +1214,18 @@ void Creature::ApplySlow(double amount, double duration, bool resistable) {
     DebuffApplied.Emit(d);
 }
 
-bool Creature::ApplyStun(double duration) { return ApplyDebuff(Debuff::Stunned, {{"TimeToExpireSecs", duration}}); }
+bool Creature::ApplyStun(double duration) {
+    // ApplyDebuff(Stunned, {{"TimeToExpireSecs", duration}}) with its override made only for a
+    // stun taken: a coil zaps a crowd that mostly resists its repeated stuns.
+    static_assert(Debuff::IsKnownKind(Debuff::Stunned));
+    int earlier = 0;
+    if (!AdmitDebuff(Debuff::Stunned, earlier)) return false;
+    std::unique_ptr<Debuff> debuff = Debuff::Create(Debuff::Stunned, {{"TimeToExpireSecs", duration}});
+    Debuff* d = debuff.get();
+    d->Managed = true;
+    PutOnAdmittedDebuff(d, std::move(debuff), earlier);
+    return true;
+}
 
 Debuff* Creature::ApplyBleed(std::int64_t stacks, bool refresh) {
     Debuff* bleed = nullptr;

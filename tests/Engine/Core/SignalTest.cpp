@@ -182,3 +182,35 @@ TEST(Signal, DeferredCallsKeepTheirOrderAcrossManyFrames) {
     ASSERT_EQ(ran.size(), static_cast<std::size_t>(next));
     for (int i = 0; i < next; ++i) EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
 }
+
+// One-shot and deferred connections among plain ones, with a receiver that emits again from
+// inside the emission: the plain ones are called at every emission in connection order, each
+// one-shot one once (at the first emission that reaches it, the nested one here), and the
+// deferred one at the end of the frame, once per emission, with that emission's value.
+TEST(Signal, FlaggedConnectionsAmongPlainOnesKeepTheirTurns) {
+    SceneTree tree;
+    Signal<int> signal;
+    Receiver method, once;
+    std::vector<std::string> log;
+    const auto note = [&](const char* who, int v) { log.push_back(who + std::to_string(v)); };
+    signal.Connect([&](int v) {
+        note("a", v);
+        if (v == 1) signal.Emit(2);
+    });
+    signal.Connect(&once, &Receiver::OnValue, ConnectOneShot);
+    signal.Connect([&](int v) { note("o", v); }, ConnectOneShot);
+    signal.Connect([&](int v) { note("d", v); }, ConnectDeferred);
+    signal.Connect(&method, &Receiver::OnValue);
+    signal.Connect([&](int v) { note("z", v); });
+    signal.Emit(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "o2", "z2", "z1"}));
+    EXPECT_EQ(once.got, std::vector<int>{2});
+    EXPECT_EQ(method.got, (std::vector<int>{2, 1}));
+    signal.Emit(3);
+    EXPECT_EQ(once.got, std::vector<int>{2});
+    EXPECT_EQ(method.got, (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(signal.GetConnectionCount(), 4u);
+    log.clear();
+    Deferred::FlushDeferred();
+    EXPECT_EQ(log, (std::vector<std::string>{"d2", "d1", "d3"}));
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
@@ -283,6 +284,40 @@ TEST_F(CreatureDebuffTest, RefusedKindsAndDeadCreaturesChangeNothing) {
     ASSERT_TRUE(orc->InflictDamage(100.0));
     EXPECT_FALSE(orc->ApplyStun(1.0));
     EXPECT_TRUE(orc->Debuffs.empty());
+}
+
+// ApplyStun against the general ApplyDebuff with the same override, on two orcs given the same
+// seeded run of stuns and waits: taken or resisted alike, with the same times and counters.
+TEST_F(CreatureDebuffTest, AStunTakesAndIsResistedExactlyAsTheGeneralDebuffWithItsTime) {
+    for (const unsigned seed : {1u, 7u, 42u, 2027u}) {
+        Creature* quick = ReadyOrc(1e9, {-400.0f, -150.0f});
+        Creature* general = ReadyOrc(1e9, {-400.0f, 150.0f});
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(general, nullptr);
+        std::vector<double> quickTimes, generalTimes;
+        quick->DebuffApplied.Connect([&](Debuff* d) { quickTimes.push_back(d->TimeToExpireSecs); });
+        general->DebuffApplied.Connect([&](Debuff* d) { generalTimes.push_back(d->TimeToExpireSecs); });
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> duration(0.05, 4.0);
+        // Mostly short waits between zaps, now and then one long enough for the counter to forget.
+        std::uniform_int_distribution<int> wait(0, 48);
+        for (int round = 0; round < 60; ++round) {
+            const double d = duration(random);
+            ASSERT_EQ(quick->ApplyStun(d), general->ApplyDebuff(Debuff::Stunned, {{"TimeToExpireSecs", d}}))
+                << "seed " << seed << " round " << round;
+            ASSERT_EQ(quickTimes, generalTimes) << "seed " << seed << " round " << round;
+            ASSERT_EQ(quick->ImmTimers->get_debuff_count(Debuff::Stunned), general->ImmTimers->get_debuff_count(Debuff::Stunned));
+            ASSERT_EQ(quick->Debuffs.size(), general->Debuffs.size());
+            ASSERT_EQ(quick->IsDisabled, general->IsDisabled);
+            const int w = wait(random);
+            if (w > 40) match->RunFor(12.0);
+            else if (w > 0) match->Step(w);
+        }
+        EXPECT_GT(quickTimes.size(), 5u) << "seed " << seed;
+        quick->Kill();
+        general->Kill();
+        match->RunFor(10.0);
+    }
 }
 
 TEST_F(CreatureDebuffTest, DeathTakesEveryDebuffOffAndTheNextLeaseStartsClean) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Audio/AudioStream.h"
+#include "Engine/Canvas/AnimationPlayer.h"
 #include "Engine/Core/SceneTree.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Items/PowerUps.h"
@@ -66,6 +67,39 @@ TEST_F(CreatureIntakeTest, ArmourLeavesAtLeastOneOnlyWithArmourAndNegativeDamage
         EXPECT_DOUBLE_EQ(orc->Health, 1000.0 - k.lands);
     }
     EXPECT_EQ(match->Log().Count("[ERR][Creature]: Negative damage (-5.00) received from machine_gun"), 1);
+}
+
+// A landed hit flashes by its share of the health after armour (intense from three quarters),
+// critical or not, or as the named flash when one is given; in the heaviest performance mode no
+// flash plays at all.
+TEST_F(CreatureIntakeTest, AHitFlashesByItsLandedShareOfTheHealthUnlessTheFieldIsHeavy) {
+    using Mode = GameScene::PerformanceMode;
+    struct Case {
+        double armour, hit;
+        bool critical;
+        const char* type;
+        Mode mode;
+        const char* flash; // empty: none plays
+    };
+    for (const Case& k : {Case{0.0, 100.0, false, "", Mode::Off, "damage_flash"},
+                          Case{0.0, 800.0, false, "", Mode::Off, "intense_damage_flash"},
+                          Case{0.0, 100.0, true, "", Mode::Light, "damage_flash_crit"},
+                          Case{0.0, 800.0, true, "", Mode::Off, "intense_damage_flash_crit"},
+                          Case{0.5, 1000.0, false, "", Mode::Off, "damage_flash"},
+                          Case{0.0, 10.0, false, "intense_damage_flash", Mode::Off, "intense_damage_flash"},
+                          Case{0.0, 800.0, true, "", Mode::Heavy, ""},
+                          Case{0.0, 10.0, false, "damage_flash", Mode::Heavy, ""}}) {
+        Creature* orc = ReadyOrc();
+        ASSERT_NE(orc, nullptr);
+        auto* player = dynamic_cast<Engine::AnimationPlayer*>(orc->FindChild("AnimationPlayer", false));
+        ASSERT_NE(player, nullptr);
+        player->Stop(true);
+        orc->SetArmor(k.armour);
+        scene->performance_mode = k.mode;
+        EXPECT_FALSE(orc->InflictDamage(k.hit, k.critical, k.type, "machine_gun"));
+        EXPECT_EQ(player->GetCurrentAnimation(), k.flash) << k.armour << " " << k.hit << " " << k.critical << " " << k.type;
+        scene->performance_mode = Mode::Off;
+    }
 }
 
 TEST_F(CreatureIntakeTest, ShieldPipsGoOncePerBaseSource) {
