@@ -850,8 +850,21 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
 #if defined(__SSE__)
     typedef float Float4 __attribute__((vector_size(16)));
     const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
-    const Float4 vhi = {scan.fhi, scan.fhi, scan.fhi, scan.fhi};
-    Float4 vlo = {scan.flo, scan.flo, scan.flo, scan.flo};
+    // A squared distance is never negative (nor NaN), so its bits order like its value: it lies
+    // in [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one
+    // signed comparison tells once both sides are moved by half the range.
+    typedef unsigned UInt4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const auto bitsOf = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const std::uint32_t hiBits = bitsOf(scan.fhi);
+    std::uint32_t loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
+    const auto moved = [](std::uint32_t v) { return v ^ 0x80000000u; };
+    UInt4 vlo = {moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
+    Int4 vspan = {int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits))};
     for (std::size_t r = 0; r < m; r += 2) {
         std::uint32_t u = runs[r];
         const std::uint32_t end = runs[r + 1];
@@ -863,17 +876,22 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
             std::memcpy(&yb, ys + u + 4, sizeof yb);
             const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
             const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
-            const Float4 ina = reinterpret_cast<Float4>((da >= vlo) & (da <= vhi));
-            const Float4 inb = reinterpret_cast<Float4>((db >= vlo) & (db <= vhi));
-            if (__builtin_expect(__builtin_ia32_movmskps(__builtin_ia32_orps(ina, inb)) != 0, 0)) {
-                unsigned may = unsigned(__builtin_ia32_movmskps(ina)) | (unsigned(__builtin_ia32_movmskps(inb)) << 4);
+            // Lanes outside [lo, hi].
+            const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
+            const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
+            if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
+                unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
+                                 (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
                 if (end - u < 8) may &= (1u << (end - u)) - 1;
                 while (may) {
                     const std::uint32_t k = u + std::uint32_t(__builtin_ctz(may));
                     may &= may - 1;
                     scan.Exact(xs[k], ys[k], ids[k]);
                 }
-                vlo = Float4{scan.flo, scan.flo, scan.flo, scan.flo};
+                loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
+                vlo = UInt4{moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
+                const int span = int(moved(hiBits - loBits));
+                vspan = Int4{span, span, span, span};
             }
             u += 8;
         } while (u < end);
