@@ -464,7 +464,7 @@ void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
                               std::span<const std::int64_t> exclude, Order order) const {
     if (!ValidPosition(from) || !ValidPosition(ref)) return -1;
-    if (order == Order::Farthest && from == ref && FarthestFromRows()) return SearchFarthestInRows(from, ring, exclude);
+    // (A farthest search comes here only when the copy of the crowd in rows does not serve it.)
     const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
     const double px = from.x, py = from.y, qx = ref.x, qy = ref.y;
@@ -943,6 +943,8 @@ std::int64_t UnitGrid::GetFarthestUnit(Engine::Vector2 position, double minRange
                                        std::span<const std::int64_t> exclude) const {
     Ring ring;
     if (!MakeRing(minRange, maxRange, ring)) return -1;
+    // The copy's search straight away, without the cell walk's setting up.
+    if (ValidPosition(position) && FarthestFromRows()) return SearchFarthestInRows(position, ring, exclude);
     return Search(position, position, ring, exclude, Order::Farthest);
 }
 
