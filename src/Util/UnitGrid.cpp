@@ -866,8 +866,8 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     UInt4 vlo = {moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
     Int4 vspan = {int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits))};
     for (std::size_t r = 0; r < m; r += 2) {
-        std::uint32_t u = runs[r];
-        const std::uint32_t end = runs[r + 1];
+        std::size_t u = runs[r];
+        const std::size_t end = runs[r + 1];
         do {
             Float4 xa, ya, xb, yb;
             std::memcpy(&xa, xs + u, sizeof xa);
@@ -884,7 +884,7 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
                                  (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
                 if (end - u < 8) may &= (1u << (end - u)) - 1;
                 while (may) {
-                    const std::uint32_t k = u + std::uint32_t(__builtin_ctz(may));
+                    const std::size_t k = u + std::size_t(__builtin_ctz(may));
                     may &= may - 1;
                     scan.Exact(xs[k], ys[k], ids[k]);
                 }
