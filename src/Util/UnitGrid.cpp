@@ -811,7 +811,6 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     std::uint32_t* const runs = this->runs;
     const std::size_t width = this->width;
     // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
-    const auto column = [inv, x0, lastX](double x) { return int(ClampTo(x * inv - x0, lastX)); };
     const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
     const double limit = std::sqrt(limitSq) + slack;
     const double floorSq = scan.FloorSq();
@@ -821,29 +820,39 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
         runs[m + 1] = b;
         m += a < b ? 2 : 0;
     };
-    for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
-        const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
-        const double above = top - py, below = py - bottom;
-        const double dyNear = std::max(std::max(above, 0.0), below);
-        const double nearSq = dyNear * dyNear;
-        if (nearSq > limitSq) continue;
-        const double dyFar = std::max(-above, -below);
-        const double outer = std::sqrt(limitSq - nearSq) + slack;
-        const std::uint32_t* row = start + std::size_t(y) * width;
-        const int a = column(px - outer), b = column(px + outer) + 1;
-        // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
-        const double innerSq = floorSq - dyFar * dyFar;
-        if (innerSq > 0.0) {
-            const double inner = std::sqrt(innerSq) - slack;
-            const int c = column(px - inner) + 1, d = column(px + inner);
-            if (c < d) {
-                add(row[a], row[c]);
-                add(row[d], row[b]);
-                continue;
+    // The stretches row by row, with column giving a coordinate's cell column in the copy.
+    const auto list = [&](auto column) {
+        for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
+            const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
+            const double above = top - py, below = py - bottom;
+            const double dyNear = std::max(std::max(above, 0.0), below);
+            const double nearSq = dyNear * dyNear;
+            if (nearSq > limitSq) continue;
+            const double dyFar = std::max(-above, -below);
+            const double outer = std::sqrt(limitSq - nearSq) + slack;
+            const std::uint32_t* row = start + std::size_t(y) * width;
+            const int a = column(px - outer), b = column(px + outer) + 1;
+            // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
+            const double innerSq = floorSq - dyFar * dyFar;
+            if (innerSq > 0.0) {
+                const double inner = std::sqrt(innerSq) - slack;
+                const int c = column(px - inner) + 1, d = column(px + inner);
+                if (c < d) {
+                    add(row[a], row[c]);
+                    add(row[d], row[b]);
+                    continue;
+                }
             }
+            add(row[a], row[b]);
         }
-        add(row[a], row[b]);
-    }
+    };
+    // Every coordinate a row asks for lies within px -+ limit (the chords are no longer, and the
+    // rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates to
+    // column 0), no column needs clamping.
+    if ((px - limit) * inv - x0 > -1.0 && (px + limit) * inv - x0 < lastX + 1.0)
+        list([inv, x0](double x) { return int(x * inv - x0); });
+    else
+        list([inv, x0, lastX](double x) { return int(ClampTo(x * inv - x0, lastX)); });
     const float* const xs = this->xs;
     const float* const ys = this->ys;
     const std::int64_t* const ids = this->ids;
