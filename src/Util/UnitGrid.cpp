@@ -464,7 +464,7 @@ void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
                               std::span<const std::int64_t> exclude, Order order) const {
     if (!ValidPosition(from) || !ValidPosition(ref)) return -1;
-    if (order == Order::Farthest && from == ref && FarthestFromRows()) return SearchFarthestInRows(from, ring, exclude);
+    // (A farthest search comes here only when the copy of the crowd in rows does not serve it.)
     const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
     const double px = from.x, py = from.y, qx = ref.x, qy = ref.y;
@@ -716,33 +716,19 @@ bool UnitGrid::CopyRows() const {
     _FarDensity = double(_UnitCount) / (double(w * h) * _CellSize * _CellSize);
     _FarRuns.resize(4 * std::size_t(H) + 2); // two stretches a row at most, and the end
     const std::size_t cells = std::size_t(W) * std::size_t(H);
-    // The counts are left at zero by every copy (they go to the starts), so a copy sets only
-    // the cells it holds.
-    _FarCount.resize(cells);
     _FarStart.resize(cells + 1);
-    std::uint32_t* count = _FarCount.data();
     std::uint32_t* start = _FarStart.data();
-    for (const CellData& c : _Cells)
-        if (!c.Empty()) count[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)] = std::uint32_t(c.Size());
-    std::uint32_t total = 0;
-    for (std::size_t k = 0; k < cells; ++k) {
-        start[k] = total;
-        total += count[k];
-        count[k] = 0;
-    }
-    start[cells] = total;
     // Eight more at the end: the search reads a stretch eight units a step, past its end.
-    _FarXs.resize(std::size_t(total) + 8);
-    _FarYs.resize(std::size_t(total) + 8);
-    _FarIds.resize(std::size_t(total) + 8);
+    const std::size_t total = _UnitCount;
+    _FarXs.resize(total + 8);
+    _FarYs.resize(total + 8);
+    _FarIds.resize(total + 8);
     float* outX = _FarXs.data();
     float* outY = _FarYs.data();
     std::int64_t* outId = _FarIds.data();
-    for (std::size_t k = total; k < std::size_t(total) + 8; ++k) outX[k] = outY[k] = 0.0f, outId[k] = 0;
-    for (const CellData& c : _Cells) {
+    for (std::size_t k = total; k < total + 8; ++k) outX[k] = outY[k] = 0.0f, outId[k] = 0;
+    const auto copyCell = [&](const CellData& c, std::size_t at) {
         const std::size_t size = c.Size();
-        if (size == 0) continue;
-        const std::size_t at = start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)];
         const float* xs = c.xs.data();
         const float* ys = c.ys.data();
         const std::int64_t* ids = c.ids.data();
@@ -757,9 +743,174 @@ bool UnitGrid::CopyRows() const {
             outY[at + u] = ys[u];
             outId[at + u] = ids[u];
         }
+    };
+    if (_MinX >= _DenseX && _MinY >= _DenseY && (long long)_MaxX - _DenseX < _DenseW && (long long)_MaxY - _DenseY < _DenseH) {
+        // The bounds lie in the dense window: the cells in row order straight from it, each
+        // copied where the count so far puts it.
+        std::size_t at = 0;
+        for (int y = 0; y < H; ++y) {
+            const std::uint32_t* dense = _Dense.data() + std::size_t(_MinY - _DenseY + y) * std::size_t(_DenseW) + std::size_t(_MinX - _DenseX);
+            for (int x = 0; x < W; ++x) {
+                *start++ = std::uint32_t(at);
+                if (const std::uint32_t v = dense[x]) {
+                    const CellData& c = _Cells[v - 1];
+                    copyCell(c, at);
+                    at += c.Size();
+                }
+            }
+        }
+        *start = std::uint32_t(at);
+        return true;
     }
+    // The counts are left at zero by every copy (they go to the starts), so a copy sets only
+    // the cells it holds.
+    _FarCount.resize(cells);
+    std::uint32_t* count = _FarCount.data();
+    for (const CellData& c : _Cells)
+        if (!c.Empty()) count[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)] = std::uint32_t(c.Size());
+    std::uint32_t sum = 0;
+    for (std::size_t k = 0; k < cells; ++k) {
+        start[k] = sum;
+        sum += count[k];
+        count[k] = 0;
+    }
+    start[cells] = sum;
+    for (const CellData& c : _Cells)
+        if (!c.Empty()) copyCell(c, start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)]);
     return true;
 }
+
+namespace {
+
+inline double ClampTo(double v, double hi) {
+    v = v > 0.0 ? v : 0.0;
+    return v < hi ? v : hi;
+}
+
+// The copy of the crowd in rows as one search reads it. A pass lists the stretches to read, row
+// by row, and then reads each eight units a step (the copy holds eight more past its end); the
+// lanes past a stretch's end are masked off only in the rare step where a unit may qualify.
+// Everything a pass needs is copied into locals first, so that it stays in registers.
+struct FarRows {
+    const float* xs;
+    const float* ys;
+    const std::int64_t* ids;
+    const std::uint32_t* start; // first unit of each cell, row by row
+    std::uint32_t* runs;        // scratch: two stretches a row at most
+    std::size_t width;
+    double x0, y0, lastX, lastY, cs, inv, slack;
+
+    void Pass(FarthestScan& scan, double limitSq) const;
+};
+
+void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
+    const double px = scan.px, py = scan.py;
+    const double cs = this->cs, inv = this->inv, slack = this->slack, x0 = this->x0, y0 = this->y0;
+    const double lastX = this->lastX, lastY = this->lastY;
+    const std::uint32_t* const start = this->start;
+    std::uint32_t* const runs = this->runs;
+    const std::size_t width = this->width;
+    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
+    const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
+    const double limit = std::sqrt(limitSq) + slack;
+    const double floorSq = scan.FloorSq();
+    std::size_t m = 0;
+    const auto add = [runs, &m](std::uint32_t a, std::uint32_t b) {
+        runs[m] = a;
+        runs[m + 1] = b;
+        m += a < b ? 2 : 0;
+    };
+    // The stretches row by row, with column giving a coordinate's cell column in the copy.
+    const auto list = [&](auto column) {
+        for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
+            const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
+            const double above = top - py, below = py - bottom;
+            const double dyNear = std::max(std::max(above, 0.0), below);
+            const double nearSq = dyNear * dyNear;
+            if (nearSq > limitSq) continue;
+            const double dyFar = std::max(-above, -below);
+            const double outer = std::sqrt(limitSq - nearSq) + slack;
+            const std::uint32_t* row = start + std::size_t(y) * width;
+            const int a = column(px - outer), b = column(px + outer) + 1;
+            // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
+            const double innerSq = floorSq - dyFar * dyFar;
+            if (innerSq > 0.0) {
+                const double inner = std::sqrt(innerSq) - slack;
+                const int c = column(px - inner) + 1, d = column(px + inner);
+                if (c < d) {
+                    add(row[a], row[c]);
+                    add(row[d], row[b]);
+                    continue;
+                }
+            }
+            add(row[a], row[b]);
+        }
+    };
+    // Every coordinate a row asks for lies within px -+ limit (the chords are no longer, and the
+    // rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates to
+    // column 0), no column needs clamping.
+    if ((px - limit) * inv - x0 > -1.0 && (px + limit) * inv - x0 < lastX + 1.0)
+        list([inv, x0](double x) { return int(x * inv - x0); });
+    else
+        list([inv, x0, lastX](double x) { return int(ClampTo(x * inv - x0, lastX)); });
+    const float* const xs = this->xs;
+    const float* const ys = this->ys;
+    const std::int64_t* const ids = this->ids;
+#if defined(__SSE__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
+    // A squared distance is never negative (nor NaN), so its bits order like its value: it lies
+    // in [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one
+    // signed comparison tells once both sides are moved by half the range.
+    typedef unsigned UInt4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const auto bitsOf = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const std::uint32_t hiBits = bitsOf(scan.fhi);
+    std::uint32_t loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
+    const auto moved = [](std::uint32_t v) { return v ^ 0x80000000u; };
+    UInt4 vlo = {moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
+    Int4 vspan = {int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits))};
+    for (std::size_t r = 0; r < m; r += 2) {
+        std::size_t u = runs[r];
+        const std::size_t end = runs[r + 1];
+        do {
+            Float4 xa, ya, xb, yb;
+            std::memcpy(&xa, xs + u, sizeof xa);
+            std::memcpy(&ya, ys + u, sizeof ya);
+            std::memcpy(&xb, xs + u + 4, sizeof xb);
+            std::memcpy(&yb, ys + u + 4, sizeof yb);
+            const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
+            const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
+            // Lanes outside [lo, hi].
+            const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
+            const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
+            if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
+                unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
+                                 (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
+                if (end - u < 8) may &= (1u << (end - u)) - 1;
+                while (may) {
+                    const std::size_t k = u + std::size_t(__builtin_ctz(may));
+                    may &= may - 1;
+                    scan.Exact(xs[k], ys[k], ids[k]);
+                }
+                loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
+                vlo = UInt4{moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
+                const int span = int(moved(hiBits - loBits));
+                vspan = Int4{span, span, span, span};
+            }
+            u += 8;
+        } while (u < end);
+    }
+#else
+    for (std::size_t k = 0; k < m; k += 2) scan.Run(xs + runs[k], ys + runs[k], ids + runs[k], runs[k + 1] - runs[k]);
+#endif
+}
+
+} // namespace
 
 // A first pass guesses a floor just inside the outer edge, deep enough to hold a few units of a
 // crowd of the grid's mean density: it reads only the cells along the edge. Only when that band
@@ -777,98 +928,15 @@ std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ri
     }
     FarthestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, 0.0f, FloatAbove(ring.maxSq), exclude, guessSq};
     scan.RaiseFloor();
-    const int W = _FarW;
-    const double cs = _CellSize, inv = _InvCellSize, slack = _Slack;
-    const double x0 = _FarX0, y0 = _FarY0, lastX = _FarW - 1, lastY = _FarH - 1;
-    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
-    const auto column = [&](double x) { return int(std::min(std::max(x * inv - x0, 0.0), lastX)); };
-    const auto rowOf = [&](double y) { return int(std::min(std::max(y * inv - y0, 0.0), lastY)); };
-    const std::uint32_t* start = _FarStart.data();
-    const float* xs = _FarXs.data();
-    const float* ys = _FarYs.data();
-    const std::int64_t* ids = _FarIds.data();
-#if defined(__SSE__)
-    typedef float Float4 __attribute__((vector_size(16)));
-    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
-    const Float4 vhi = {scan.fhi, scan.fhi, scan.fhi, scan.fhi};
-#endif
-    // A pass first lists the stretches to read, row by row, and then reads them all in one
-    // loop of eight units a step (the copy holds eight more past its end): a step that ends a
-    // stretch moves to the next by selects, so that the loop's only branch to mispredict is the
-    // rare step where a unit may qualify. The lanes past a stretch's end are masked off then.
-    std::uint32_t* runs = _FarRuns.data();
-    const auto pass = [&](double limitSq) {
-        std::size_t m = 0, steps = 0;
-        const auto add = [&](std::uint32_t a, std::uint32_t b) {
-            runs[m] = a;
-            runs[m + 1] = b;
-            m += a < b ? 2 : 0;
-            steps += (b - a + 7) / 8;
-        };
-        const double limit = std::sqrt(limitSq) + slack;
-        const double floorSq = scan.FloorSq();
-        for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
-            const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
-            const double dyNear = std::max(std::max(top - py, 0.0), py - bottom);
-            const double nearSq = dyNear * dyNear;
-            if (nearSq > limitSq) continue;
-            const double dyFar = std::max(py - top, bottom - py);
-            const double outer = std::sqrt(limitSq - nearSq) + slack;
-            const std::uint32_t* row = start + std::size_t(y) * std::size_t(W);
-            const int a = column(px - outer), b = column(px + outer) + 1;
-            // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
-            const double innerSq = floorSq - dyFar * dyFar;
-            const double inner = std::sqrt(std::max(innerSq, 0.0)) - slack;
-            const int c = innerSq > 0.0 ? column(px - inner) + 1 : b, d = innerSq > 0.0 ? column(px + inner) : b;
-            if (c < d) {
-                add(row[a], row[c]);
-                add(row[d], row[b]);
-            } else {
-                add(row[a], row[b]);
-            }
-        }
-        if (m == 0) return;
-        runs[m] = runs[m + 1] = 0;
-#if defined(__SSE__)
-        Float4 vlo = {scan.flo, scan.flo, scan.flo, scan.flo};
-        std::size_t r = 0;
-        std::uint32_t u = runs[0], end = runs[1];
-        for (std::size_t step = 0; step < steps; ++step) {
-            Float4 xa, ya, xb, yb;
-            std::memcpy(&xa, xs + u, sizeof xa);
-            std::memcpy(&ya, ys + u, sizeof ya);
-            std::memcpy(&xb, xs + u + 4, sizeof xb);
-            std::memcpy(&yb, ys + u + 4, sizeof yb);
-            const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
-            const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
-            const Float4 ina = reinterpret_cast<Float4>((da >= vlo) & (da <= vhi));
-            const Float4 inb = reinterpret_cast<Float4>((db >= vlo) & (db <= vhi));
-            if (__builtin_expect(__builtin_ia32_movmskps(__builtin_ia32_orps(ina, inb)) != 0, 0)) {
-                unsigned may = unsigned(__builtin_ia32_movmskps(ina)) | (unsigned(__builtin_ia32_movmskps(inb)) << 4);
-                if (end - u < 8) may &= (1u << (end - u)) - 1;
-                while (may) {
-                    const std::uint32_t k = u + std::uint32_t(__builtin_ctz(may));
-                    may &= may - 1;
-                    scan.Exact(xs[k], ys[k], ids[k]);
-                }
-                vlo = Float4{scan.flo, scan.flo, scan.flo, scan.flo};
-            }
-            const std::uint32_t next = u + 8;
-            const bool done = next >= end;
-            r += done ? 2 : 0;
-            u = done ? runs[r] : next;
-            end = done ? runs[r + 1] : end;
-        }
-#else
-        for (std::size_t k = 0; k < m; k += 2) scan.Run(xs + runs[k], ys + runs[k], ids + runs[k], runs[k + 1] - runs[k]);
-#endif
-    };
-    pass(ring.maxSq);
+    const FarRows rows{_FarXs.data(), _FarYs.data(), _FarIds.data(), _FarStart.data(), _FarRuns.data(),
+                       std::size_t(_FarW), double(_FarX0), double(_FarY0), double(_FarW - 1), double(_FarH - 1),
+                       _CellSize, _InvCellSize, _Slack};
+    rows.Pass(scan, ring.maxSq);
     if (guessSq > ring.minSq && (scan.best < 0 || scan.bestSq < guessSq)) {
         // Nothing at or beyond the guess: the rest of the ring, up to the guess.
         scan.floorSq = ring.minSq;
         scan.RaiseFloor();
-        pass(guessSq);
+        rows.Pass(scan, guessSq);
     }
     return scan.best;
 }
@@ -884,6 +952,8 @@ std::int64_t UnitGrid::GetFarthestUnit(Engine::Vector2 position, double minRange
                                        std::span<const std::int64_t> exclude) const {
     Ring ring;
     if (!MakeRing(minRange, maxRange, ring)) return -1;
+    // The copy's search straight away, without the cell walk's setting up.
+    if (ValidPosition(position) && FarthestFromRows()) return SearchFarthestInRows(position, ring, exclude);
     return Search(position, position, ring, exclude, Order::Farthest);
 }
 

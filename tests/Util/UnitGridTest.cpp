@@ -960,3 +960,33 @@ TEST(UnitGridFarthest, AnswersLikeTheScanInPackedAndSpreadCrowds) {
         EXPECT_GT(found, asked * 8 / 10) << "most searches must find something, or the comparison proves little";
     }
 }
+
+// ---- The farthest search's copy of a crowd far from where the grid first saw it ----
+
+// The grid finds its cells through a plain array over a window around the crowd, and the copy
+// is taken through it; a crowd that marched further than that window may grow has its cells in
+// the hash alone, and the copy must still hold every unit. At home first, then far away,
+// walking, with searches enough in every frame for the copy to serve them.
+TEST(UnitGridFarthest, ACrowdFarBeyondWhereItStartedAnswersLikeTheScan) {
+    Engine::RandomGenerator rng(2718);
+    Mirrored m;
+    for (std::int64_t id = 0; id < 400; ++id)
+        m.Enter(id, {float(rng.RandfRange(-300, 300)), float(rng.RandfRange(-300, 300))});
+    const Vector2 away{400000.0f, 300000.0f};
+    int found = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+        const Vector2 centre = frame == 0 ? Vector2{0, 0} : away;
+        for (Scan::Unit& u : m.scan.units) {
+            const Vector2 step{float(rng.RandfRange(-4, 4)), float(rng.RandfRange(-4, 4))};
+            m.Step(u, frame == 1 ? away + u.p + step : u.p + step);
+        }
+        for (int q = 0; q < 20; ++q) {
+            const Vector2 p = centre + Vector2{float(rng.RandfRange(-400, 400)), float(rng.RandfRange(-400, 400))};
+            const double minR = q % 3 == 0 ? 100.0 : 0.0, maxR = minR + rng.RandfRange(50, 500);
+            const std::int64_t expected = m.scan.Best(p, p, minR, maxR, {}, true);
+            ASSERT_EQ(m.grid.GetFarthestUnit(p, minR, maxR), expected) << "frame " << frame << " query " << q;
+            found += expected >= 0;
+        }
+    }
+    EXPECT_GT(found, 60);
+}
