@@ -962,10 +962,11 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
             // Every object of a body grid whose layer the mask holds is detected; areas must
             // also be monitorable.
-            for (std::size_t k = 0; k < _Candidates.size(); ++k) {
-                const std::uint32_t c = _Candidates[k];
-                if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
-                take(c);
+            const std::uint32_t* const inside = _Candidates.data();
+            for (std::size_t k = 0; k < bodiesInside; ++k) take(inside[k]);
+            for (std::size_t k = bodiesInside, n = _Candidates.size(); k < n; ++k) {
+                const std::uint32_t c = inside[k];
+                if (c != ai && Detects(a, *_Slots[c])) take(c);
             }
             for (std::uint32_t c : _Rim) testAndTake(c);
         } else {
