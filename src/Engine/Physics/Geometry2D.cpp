@@ -330,12 +330,15 @@ int BoxPolygonVerdict(Vector2 lo, Vector2 hi, const ConvexShape2D& p, float marg
     return in && overX > margin && overY > margin ? 1 : 0;
 }
 
+// The farthest a box's corners lie from the axes, along either of them.
+[[gnu::always_inline]] inline float BoxReach(const Rect2& r) {
+    return std::max(std::max(std::fabs(r.position.x), std::fabs(r.position.y)),
+                    std::max(std::fabs(r.position.x + r.size.x), std::fabs(r.position.y + r.size.y)));
+}
+
 // Far more than the rounding of the tests at coordinates of this size.
 float RoundingMargin(const Rect2& a, const Rect2& b) {
-    const float extent = std::max(std::max(std::max(std::fabs(a.position.x), std::fabs(a.position.y)),
-                                           std::max(std::fabs(a.position.x + a.size.x), std::fabs(a.position.y + a.size.y))),
-                                  std::max(std::max(std::fabs(b.position.x), std::fabs(b.position.y)),
-                                           std::max(std::fabs(b.position.x + b.size.x), std::fabs(b.position.y + b.size.y))));
+    const float extent = std::max(BoxReach(a), BoxReach(b));
     return 1e-3f + extent * 1e-5f;
 }
 
@@ -419,6 +422,55 @@ bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b) {
     }
     if (const int verdict = PlainPairVerdict(a, b)) return verdict > 0;
     return Separate(a, b).distance < 0.0f;
+}
+
+void PreparePlainPolygon(const ConvexShape2D& polygon, PlainPolygon& out) {
+    out.count = 0;
+    const int k = polygon.count;
+    if (polygon.radius != 0.0f || k < 3) return;
+    const Vector2* pt = polygon.points.data();
+    // BoxPolygonVerdict's own sums, corner by corner.
+    float pxLo = pt[0].x, pxHi = pt[0].x, pyLo = pt[0].y, pyHi = pt[0].y;
+    Vector2 prev = pt[0] - pt[k - 1];
+    for (int i = 0; i < k; ++i) {
+        const Vector2 a = pt[i];
+        const Vector2 e = pt[i + 1 < k ? i + 1 : 0] - a;
+        if (!(prev.Cross(e) > 0.0f)) return;
+        prev = e;
+        pxLo = std::min(pxLo, a.x), pxHi = std::max(pxHi, a.x);
+        pyLo = std::min(pyLo, a.y), pyHi = std::max(pyHi, a.y);
+        const float nx = -e.y, ny = e.x;
+        const auto at = static_cast<std::size_t>(i);
+        out.nx[at] = nx;
+        out.ny[at] = ny;
+        out.offset[at] = nx * a.x + ny * a.y;
+        out.length2[at] = nx * nx + ny * ny;
+    }
+    out.xLo = pxLo, out.xHi = pxHi, out.yLo = pyLo, out.yHi = pyHi;
+    out.reach = BoxReach(polygon.bounds);
+    out.count = k;
+}
+
+int UprightBoxPolygonVerdict(const ConvexShape2D& box, Vector2 lo, Vector2 hi, const PlainPolygon& p) {
+    // PlainPairVerdict(box, polygon) goes to BoxPolygonVerdict with the box first: the same
+    // margin, the same depths and bands, and its answer once it is certain.
+    if (p.count == 0) return 0;
+    const float margin = 1e-3f + std::max(BoxReach(box.bounds), p.reach) * 1e-5f;
+    const float overX = std::min(hi.x - p.xLo, p.xHi - lo.x), overY = std::min(hi.y - p.yLo, p.yHi - lo.y);
+    if (overX < -margin || overY < -margin) return -1;
+    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+    const float hx = (hi.x - lo.x) * 0.5f, hy = (hi.y - lo.y) * 0.5f;
+    const float margin2 = margin * margin;
+    bool in = true;
+    for (int i = 0; i < p.count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const float nx = p.nx[at], ny = p.ny[at];
+        const float depth = nx * cx + ny * cy + std::fabs(nx) * hx + std::fabs(ny) * hy - p.offset[at];
+        const float band = margin2 * p.length2[at];
+        if (depth < 0.0f && depth * depth > band) return -1;
+        if (!(depth > 0.0f && depth * depth > band)) in = false;
+    }
+    return in && overX > margin && overY > margin ? 1 : 0;
 }
 
 bool ContainsPoint(const ConvexShape2D& s, Vector2 p) {

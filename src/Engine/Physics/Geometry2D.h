@@ -81,6 +81,23 @@ constexpr float TouchEpsilon = 1e-6f;
 // True when the interiors overlap (touching surfaces do not count).
 bool Overlaps(const ConvexShape2D& a, const ConvexShape2D& b);
 
+// A plain polygon (radius 0, turning left at every corner: a cone, a beam, a column) made ready
+// once for the overlap tests of many upright boxes against it (a flame over a crowd): its edges'
+// inward normals (not unit), their lines' offsets along them and the normals' squared lengths,
+// its corners' bounds, and the reach of its box that the rounding margin takes.
+struct PlainPolygon {
+    int count = 0; // 0: not such a polygon, it settles nothing
+    float xLo = 0.0f, xHi = 0.0f, yLo = 0.0f, yHi = 0.0f;
+    float reach = 0.0f;
+    std::array<float, Shape2D::MaxPolygonPoints> nx{}, ny{}, offset{}, length2{};
+};
+// Readies `polygon` for the verdicts below (count 0 when it is not a plain polygon).
+void PreparePlainPolygon(const ConvexShape2D& polygon, PlainPolygon& out);
+// What Overlaps(box, polygon) settles without the separation, for an upright box (`box`, whose
+// corners are lo..hi) and the polygon `ready` was made from: 1 they overlap, -1 they do not,
+// 0 Overlaps must say. The same sums as Overlaps' own verdict, so the same answer bit for bit.
+int UprightBoxPolygonVerdict(const ConvexShape2D& box, Vector2 lo, Vector2 hi, const PlainPolygon& ready);
+
 bool ContainsPoint(const ConvexShape2D& s, Vector2 p);
 
 struct CastHit {

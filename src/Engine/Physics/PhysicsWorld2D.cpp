@@ -807,7 +807,7 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     return ShapesOverlap(area, other);
 }
 
-bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other) const {
+bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other, const Geometry2D::PlainPolygon* ready) const {
     const bool swept = other.kind == PhysicsObjectKind::KinematicBody && other.stepMotion != Vector2{};
     for (const ShapeSlot& o : other.shapes) {
         if (!o.used || o.disabled || o.world.count == 0) continue;
@@ -815,7 +815,15 @@ bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other) const {
         if (swept) reach = reach.Merge(Rect2(reach.position - other.stepMotion, reach.size));
         for (const ShapeSlot& a : area.shapes) {
             if (!a.used || a.disabled || !reach.Intersects(a.world.bounds)) continue;
+            Vector2 lo, hi;
             if (!swept) {
+                // A creature's box against a cone or a beam: the verdict from the area's edges,
+                // as Overlaps would find it (it has the same boxes' test behind it: these meet).
+                if (ready && Geometry2D::UprightBox(o.world, lo, hi))
+                    if (const int verdict = Geometry2D::UprightBoxPolygonVerdict(o.world, lo, hi, *ready)) {
+                        if (verdict > 0) return true;
+                        continue;
+                    }
                 if (Geometry2D::Overlaps(o.world, a.world)) return true;
                 continue;
             }
@@ -828,10 +836,26 @@ bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other) const {
             start.bounds = o.world.bounds;
             start.bounds.position += back;
             for (int i = 0; i < o.world.count; ++i) start.points[static_cast<std::size_t>(i)] = o.world.points[static_cast<std::size_t>(i)] + back;
+            // A box that starts in a cone or a beam has met it: the sweep's own first answers.
+            if (ready && Geometry2D::UprightBox(start, lo, hi)) {
+                if (!start.bounds.Merge(Rect2(start.bounds.position + other.stepMotion, start.bounds.size)).Intersects(a.world.bounds))
+                    continue;
+                if (Geometry2D::UprightBoxPolygonVerdict(start, lo, hi, *ready) > 0) return true;
+            }
             if (Geometry2D::SweepOverlaps(start, other.stepMotion, a.world)) return true;
         }
     }
     return false;
+}
+
+const Geometry2D::PlainPolygon* PhysicsWorld2D::ReadyAreaPolygon(const Slot& area) {
+    if (area.enabledShapes != 1) return nullptr;
+    for (const ShapeSlot& sh : area.shapes)
+        if (sh.used && !sh.disabled) {
+            Geometry2D::PreparePlainPolygon(sh.world, _AreaPolygon);
+            return _AreaPolygon.count > 0 ? &_AreaPolygon : nullptr;
+        }
+    return nullptr;
 }
 
 void PhysicsWorld2D::MakeProbe(const Slot& area, AreaProbe2D& probe) const {
@@ -893,7 +917,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         _Scratch.clear();
         std::size_t kept = 0;
         const std::uint64_t search = _PairSearch;
-        const auto take = [&](std::uint32_t c) {
+        const auto take = [&](std::uint32_t c) __attribute__((always_inline)) {
             Packed& o = packed[c];
             if (o.mark == before) {
                 o.mark = still;
@@ -907,14 +931,22 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         // either (nothing their overlap depends on is different): only the changed ones near it
         // are tested.
         const bool steady = !packed[ai].changed;
-        const auto testAndTake = [&](std::uint32_t c) {
+        // The area's one shape, when it is a plain polygon: made ready at its first test.
+        const Geometry2D::PlainPolygon* ready = nullptr;
+        bool readied = false;
+        const auto testAndTake = [&](std::uint32_t c) __attribute__((always_inline)) {
             if (c == ai) return;
             if (steady && !packed[c].changed) {
                 if (packed[c].mark == before) take(c);
                 return;
             }
             const Slot& o = *_Slots[c];
-            if (Detects(a, o) && ShapesOverlap(a, o)) take(c); // (the area searches: see above)
+            if (!Detects(a, o)) return;
+            if (!readied) {
+                readied = true;
+                ready = ReadyAreaPolygon(a);
+            }
+            if (ShapesOverlap(a, o, ready)) take(c); // (the area searches: see above)
         };
         // The grids' boxes of the objects are their boxes over the step (or a little more):
         // whatever the probe settles from them holds for the objects.
@@ -931,10 +963,11 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
                 if ((g.layer & a.mask) && g.grid->MayTouch(a.bounds)) g.grid->Query(a.bounds, _Probe, _Candidates, _Rim);
             // Every object of a body grid whose layer the mask holds is detected; areas must
             // also be monitorable.
-            for (std::size_t k = 0; k < _Candidates.size(); ++k) {
-                const std::uint32_t c = _Candidates[k];
-                if (k >= bodiesInside && (c == ai || !Detects(a, *_Slots[c]))) continue;
-                take(c);
+            const std::uint32_t* const inside = _Candidates.data();
+            for (std::size_t k = 0; k < bodiesInside; ++k) take(inside[k]);
+            for (std::size_t k = bodiesInside, n = _Candidates.size(); k < n; ++k) {
+                const std::uint32_t c = inside[k];
+                if (c != ai && Detects(a, *_Slots[c])) take(c);
             }
             for (std::uint32_t c : _Rim) testAndTake(c);
         } else {

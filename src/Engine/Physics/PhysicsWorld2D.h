@@ -246,7 +246,12 @@ private:
     bool PairOverlaps(const Slot& area, const Slot& other) const;
     // PairOverlaps once the area is known to search (alive, monitoring, a shape on) and to
     // detect the other: whether their shapes meet, the other's over its step's sweep.
-    bool ShapesOverlap(const Slot& area, const Slot& other) const;
+    // `ready`, when given, is the area's one enabled shape made ready (a plain polygon's edges,
+    // worked out once for the area's whole search instead of for every box it is tested against).
+    bool ShapesOverlap(const Slot& area, const Slot& other, const Geometry2D::PlainPolygon* ready = nullptr) const;
+    // The area's one enabled shape made ready for ShapesOverlap, when it is a plain polygon (in
+    // _AreaPolygon, until the next area's); null otherwise.
+    [[gnu::noinline]] const Geometry2D::PlainPolygon* ReadyAreaPolygon(const Slot& area);
     // The probe of the area's one enabled shape (none for an area of several).
     void MakeProbe(const Slot& area, AreaProbe2D& probe) const;
     // The overlaps as of now, in order; their changes from _Pairs go to _Exits and _Enters.
@@ -325,6 +330,7 @@ private:
     std::vector<std::uint32_t> _Scratch, _Candidates;
     std::uint64_t _NextMark = 0;
     AreaProbe2D _Probe;
+    Geometry2D::PlainPolygon _AreaPolygon; // the searched area's shape, made ready
     mutable ConvexShape2D _SweepStart; // the pair test's scratch: where a swept body began
     // A motion's separations from what it may meet, as its push-out found them.
     struct SepEntry {

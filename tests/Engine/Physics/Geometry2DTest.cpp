@@ -344,3 +344,80 @@ TEST(Geometry2D, UprightBoxesAgainstPolygonsAndCirclesAnswerAsTheGeneralTest) {
     EXPECT_LT(overlapping, count * 4 / 5);
     EXPECT_GT(swept, overlapping + count / 20);
 }
+
+// A polygon made ready once and then tested against many creature boxes (a flame over a crowd)
+// must settle exactly what Overlaps settles for the same pair: whenever it gives a verdict, it is
+// Overlaps' answer, for boxes deep inside, far off, on its corners and along its edges, turned
+// polygons far from the origin (where the rounding margin grows) and polygons that give none.
+TEST(Geometry2D, ReadyPolygonVerdictsAnswerAsOverlaps) {
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    const Vector2 pentagon[] = {{0, -20}, {19, -6}, {12, 16}, {-12, 16}, {-19, -6}};
+    const auto box = [](Vector2 lo, Vector2 hi) { return WorldShape(Shape2D::Rectangle(hi - lo), At((lo + hi) * 0.5f)); };
+    const auto verdict = [](const ConvexShape2D& b, const ConvexShape2D& poly) {
+        Geometry2D::PlainPolygon ready;
+        Geometry2D::PreparePlainPolygon(poly, ready);
+        Vector2 lo, hi;
+        EXPECT_TRUE(Geometry2D::UprightBox(b, lo, hi));
+        return Geometry2D::UprightBoxPolygonVerdict(b, lo, hi, ready);
+    };
+
+    // Placements at the rim, and polygons that cannot be made ready (turning right, rounded).
+    const ConvexShape2D tri = WorldShape(Shape2D::ConvexPolygon(Tri), At({0, 0}));
+    const ConvexShape2D square = box({0, 0}, {10, 10});
+    ConvexShape2D clockwise = tri;
+    std::swap(clockwise.points[1], clockwise.points[2]);
+    struct Case {
+        const char* name;
+        ConvexShape2D b, poly;
+        int expected; // 2: any verdict that agrees with Overlaps
+    };
+    const std::vector<Case> cases = {
+        {"corner on a triangle's long side", box({10, 10}, {15, 15}), tri, 0},
+        {"side along a square's side", box({10, 2}, {14, 8}), square, 0},
+        {"a hair inside a square's side", box({9.9995f, 2}, {14, 8}), square, 0},
+        {"just inside a square's side", box({9.99f, 2}, {14, 8}), square, 1},
+        {"well inside a square", box({2, 2}, {8, 8}), square, 1},
+        {"wholly round a square", box({-5, -5}, {15, 15}), square, 1},
+        {"beside a square", box({11, 2}, {14, 8}), square, -1},
+        {"beyond a triangle's long side", box({11, 11}, {15, 15}), tri, -1},
+        {"a triangle turning right", box({2, 2}, {4, 4}), clockwise, 0},
+        {"rounded square", box({2, 2}, {4, 4}), WorldShape(Shape2D::Capsule(3, 20), At({0, 0})), 0},
+    };
+    for (const Case& c : cases) {
+        const int v = verdict(c.b, c.poly);
+        EXPECT_EQ(v, c.expected) << c.name;
+        if (v != 0) {
+            EXPECT_EQ(v > 0, Geometry2D::Overlaps(c.b, c.poly)) << c.name;
+        }
+    }
+
+    std::mt19937 rng(8128);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int settled[3] = {};
+    for (int i = 0; i < 40000; ++i) {
+        const Vector2 centre = i % 4 == 0 ? Vector2{uniform(-5000, 5000), uniform(-5000, 5000)} : Vector2{uniform(-50, 50), uniform(-50, 50)};
+        ConvexShape2D poly;
+        switch (i % 5) {
+            case 0: poly = WorldShape(Shape2D::Rectangle({uniform(4, 300), uniform(4, 30)}), At(centre, uniform(-Pi, Pi))); break;
+            case 1: poly = WorldShape(Shape2D::Rectangle({uniform(4, 60), uniform(4, 60)}), At(centre)); break;
+            case 2: poly = WorldShape(Shape2D::ConvexPolygon(cone), At(centre, uniform(-Pi, Pi), Vector2{1, 1} * uniform(1, 20))); break;
+            case 3: poly = WorldShape(Shape2D::ConvexPolygon(Tri), At(centre, uniform(-Pi, Pi))); break;
+            default: poly = WorldShape(Shape2D::ConvexPolygon(pentagon), At(centre, uniform(-Pi, Pi))); break;
+        }
+        // Boxes all over the polygon's box and round it, and some snapped onto a corner of it.
+        const Vector2 reach = poly.bounds.size * 0.6f + Vector2{20, 20};
+        Vector2 at = poly.bounds.Center() + Vector2{uniform(-reach.x, reach.x), uniform(-reach.y, reach.y)};
+        const Vector2 size{uniform(2, 40), uniform(2, 40)};
+        if (i % 7 == 0) at = poly.points[static_cast<std::size_t>(i) % static_cast<std::size_t>(poly.count)] + size * 0.5f;
+        const ConvexShape2D creature = box(at - size * 0.5f, at + size * 0.5f);
+        const int v = verdict(creature, poly);
+        ++settled[v + 1];
+        if (v != 0) {
+            ASSERT_EQ(v > 0, Geometry2D::Overlaps(creature, poly)) << "case " << i;
+        }
+    }
+    // Both verdicts came up often, and the rim was left to the separation.
+    EXPECT_GT(settled[0], 8000);
+    EXPECT_GT(settled[2], 8000);
+    EXPECT_GT(settled[1], 0);
+}

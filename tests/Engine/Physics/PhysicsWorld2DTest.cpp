@@ -748,7 +748,9 @@ TEST(WorldAgainstBruteForce, WideAndNarrowAreasOverAPackedCrowd) {
         if (kind == 1) return Shape2D::Rectangle({uniform(10, 40), uniform(10, 40)});
         return Shape2D::Capsule(uniform(5, 12), uniform(24, 48));
     };
-    const auto crowdAt = [&]() { return At({uniform(-450, 450), uniform(-450, 450)}, uniform(-3.2f, 3.2f)); };
+    // Half the crowd stands upright (a creature's box: the cones' and beams' verdicts made from
+    // their edges once per search are for those).
+    const auto crowdAt = [&]() { return At({uniform(-450, 450), uniform(-450, 450)}, chance(0.5f) ? 0.0f : uniform(-3.2f, 3.2f)); };
     const auto makeBody = [&]() {
         std::vector<Shape2D> shapes{crowdShape()};
         if (chance(0.15f)) shapes.push_back(crowdShape());
