@@ -1555,15 +1555,16 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         for (const ClumpCandidate& e : _Entered)
             if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
         // Highest bound first, once the candidates whose bound fell below the bar raised after them
-        // are dropped: they could never win. The order is taken as plain words (the bound, then
+        // are dropped: they could never win. The order is sorted as plain words (the bound, then
         // the place in the list): between equal bounds the order changes nothing, since a
         // candidate is passed over only when its bound cannot beat the best, the id included.
-        // The walk mostly ends after a few candidates, so the words are drawn from a heap
-        // smallest first rather than all sorted.
-        _ClumpOrder.clear();
+        _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
+                                           [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
+                            _ScratchClump.end());
+        _ClumpOrder.resize(_ScratchClump.size());
         for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
-            if (_ScratchClump[k].upper >= atLeast) _ClumpOrder.push_back((std::uint64_t(~_ScratchClump[k].upper) << 32) | k);
-        std::make_heap(_ClumpOrder.begin(), _ClumpOrder.end(), std::greater<>());
+            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
+        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since).
         const auto listCount = [&](const ClumpCandidate& cand) {
@@ -1640,9 +1641,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         };
         std::int64_t best = -1;
         std::size_t bestCount = 0;
-        for (auto end = _ClumpOrder.end(); end != _ClumpOrder.begin(); --end) {
-            std::pop_heap(_ClumpOrder.begin(), end, std::greater<>());
-            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(end[-1])];
+        for (const std::uint64_t order : _ClumpOrder) {
+            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(order)];
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
             const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand);
