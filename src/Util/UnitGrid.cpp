@@ -15,6 +15,10 @@
 
 #include "Global/Log.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double WorldLimit = 1e9;
@@ -1019,6 +1023,43 @@ inline std::pair<int, int> CountInsideRadius(const float* xs, const float* ys, s
 #endif
 }
 
+// How many of the units listed in list[from, to) lie within the squared radius rr of (fx, fy),
+// by DistSq: compared in single precision first, four units a step, with the few within rounding
+// of the radius (insideSq and outsideSq bracket it) decided by the double test. A radius too
+// small for single precision takes the double test throughout.
+inline std::size_t CountListedInsideRadius(const float* xs, const float* ys, const std::uint16_t* list,
+                                           std::uint32_t from, std::uint32_t to, float fx, float fy, float insideSq,
+                                           float outsideSq, double rr) {
+    std::size_t n = 0;
+    std::uint32_t k = from;
+#if defined(__SSE2__)
+    if (insideSq >= 1e-30f) {
+        const __m128 vx = _mm_set1_ps(fx), vy = _mm_set1_ps(fy);
+        const __m128 vin = _mm_set1_ps(insideSq), vout = _mm_set1_ps(outsideSq);
+        __m128i inside = _mm_setzero_si128();
+        for (; k + 4 <= to; k += 4) {
+            const std::uint32_t u0 = list[k], u1 = list[k + 1], u2 = list[k + 2], u3 = list[k + 3];
+            const __m128 dx = _mm_sub_ps(_mm_setr_ps(xs[u0], xs[u1], xs[u2], xs[u3]), vx);
+            const __m128 dy = _mm_sub_ps(_mm_setr_ps(ys[u0], ys[u1], ys[u2], ys[u3]), vy);
+            const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            const __m128 in = _mm_cmple_ps(d, vin);
+            inside = _mm_sub_epi32(inside, _mm_castps_si128(in)); // a true comparison is -1
+            if (const int unsure = _mm_movemask_ps(_mm_andnot_ps(in, _mm_cmple_ps(d, vout))))
+                for (std::uint32_t lane = 0; lane < 4; ++lane)
+                    if (unsure >> lane & 1) n += DistSq(xs[list[k + lane]], ys[list[k + lane]], fx, fy) <= rr;
+        }
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), inside);
+        n += std::size_t(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+    }
+#else
+    (void)insideSq;
+    (void)outsideSq;
+#endif
+    for (; k < to; ++k) n += DistSq(xs[list[k]], ys[list[k]], fx, fy) <= rr;
+    return n;
+}
+
 // Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
 // NaN here. Offsetting into positive numbers makes the conversion a floor. Its rounding near an
 // integer is far below the slack every caller leaves.
@@ -1047,6 +1088,28 @@ void KeepLargest(std::uint16_t* most, const std::uint16_t* counts) {
     }
 #else
     for (int band = 0; band < Bands; ++band) most[band] = std::max(most[band], counts[band]);
+#endif
+}
+
+// counts[band] += counts[band - 1] from the first band up, in 16-bit arithmetic: eight bands a
+// step, each step's sums within it in three shifted adds, then the step before's last sum.
+template <int Bands>
+void Cumulate(std::uint16_t* counts) {
+    static_assert(Bands % 8 == 0);
+#if defined(__SSE2__)
+    __m128i carry = _mm_setzero_si128();
+    for (int band = 0; band < Bands; band += 8) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + band));
+        c = _mm_add_epi16(c, _mm_slli_si128(c, 2));
+        c = _mm_add_epi16(c, _mm_slli_si128(c, 4));
+        c = _mm_add_epi16(c, _mm_slli_si128(c, 8));
+        c = _mm_add_epi16(c, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + band), c);
+        const __m128i last = _mm_shufflehi_epi16(c, 0xff); // the last sum in the four high lanes
+        carry = _mm_unpackhi_epi64(last, last);
+    }
+#else
+    for (int band = 1; band < Bands; ++band) counts[band] = std::uint16_t(counts[band] + counts[band - 1]);
 #endif
 }
 } // namespace
@@ -1168,6 +1231,25 @@ inline std::uint32_t PairBand(float dx, float dy, float limitSq, float invW) {
     if (!(d < limitSq)) return std::numeric_limits<std::uint32_t>::max();
     return static_cast<std::uint32_t>(std::sqrt(d) * invW);
 }
+
+// PairBand of the four units from xs[at], ys[at] seen from (ax, ay), lane by lane the same
+// single-precision operations (so the same bands, bit for bit), four a step; it reads whole
+// groups of four, which the arrays' padding allows.
+inline void PairBands4(const float* xs, const float* ys, std::uint32_t at, float ax, float ay, float limitSq,
+                       float invW, std::uint32_t* bands) {
+#if defined(__SSE2__)
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + at), _mm_set1_ps(ax));
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + at), _mm_set1_ps(ay));
+    const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    // Beyond the reach (or not a number): every bit set, as PairBand's largest value.
+    const __m128i beyond = _mm_castps_si128(_mm_cmpnlt_ps(d, _mm_set1_ps(limitSq)));
+    const __m128i band = _mm_cvttps_epi32(_mm_mul_ps(_mm_sqrt_ps(d), _mm_set1_ps(invW)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bands), _mm_or_si128(band, beyond));
+#else
+    for (int lane = 0; lane < 4; ++lane)
+        bands[lane] = PairBand(xs[at + lane] - ax, ys[at + lane] - ay, limitSq, invW);
+#endif
+}
 } // namespace
 
 // For every unit, how many units (itself included) lie within each distance band of the
@@ -1245,10 +1327,7 @@ void UnitGrid::BuildNeighbourTable() const {
             return;
     }
     // Each row's counts cumulated: how many units (itself included) lie within the bands up to each.
-    for (std::size_t a = 0; a < n; ++a) {
-        std::uint16_t* mine = counts + a * NeighbourBands;
-        for (int band = 1; band < NeighbourBands; ++band) mine[band] = std::uint16_t(mine[band] + mine[band - 1]);
-    }
+    for (std::size_t a = 0; a < n; ++a) Cumulate<NeighbourBands>(counts + a * NeighbourBands);
     // The finer grid the rows are numbered by, kept for the counts until the next build; no row's
     // neighbours listed yet.
     _AdjStart.assign(n, NoRow);
@@ -1262,8 +1341,9 @@ void UnitGrid::BuildNeighbourTable() const {
     _RowGridH = _SubH;
 
     // Rows where the units stand now, no drift yet; the groups are today's cells.
-    _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n));
-    _RowSnapY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n));
+    // Three values of padding: a row's neighbours are listed four units a step.
+    _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n) + 3);
+    _RowSnapY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n) + 3);
     // Three values of padding: the counting loop reads whole groups of four.
     _RowX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n) + 3);
     _RowY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n) + 3);
@@ -1333,13 +1413,26 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
     cursor[0] = 0;
     for (int band = 1; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(mine[band - 1] - 1u);
     std::uint16_t* const out = _Adj.data() + base;
+    const auto take = [&](std::uint32_t b, std::uint32_t band) {
+        if (band < std::uint32_t(NeighbourBands) && b != a) out[cursor[band]++] = std::uint16_t(b);
+    };
+    alignas(16) std::uint32_t bands[4];
     for (int j = std::max(0, jc - rows), jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
         const int half = _NeighbourChord[std::size_t(std::abs(j - jc))];
         if (half < 0) continue;
         const std::size_t row = std::size_t(j) * W;
-        for (std::uint32_t b = start[row + std::max(0, ic - half)], e = start[row + std::min(W - 1, ic + half) + 1]; b < e; ++b) {
-            const std::uint32_t band = PairBand(xs[b] - ax, ys[b] - ay, limitSq, invW);
-            if (band < std::uint32_t(NeighbourBands) && b != a) out[cursor[band]++] = std::uint16_t(b);
+        const std::uint32_t e = start[row + std::min(W - 1, ic + half) + 1];
+        std::uint32_t b = start[row + std::max(0, ic - half)];
+        for (; b + 4 <= e; b += 4) {
+            PairBands4(xs, ys, b, ax, ay, limitSq, invW, bands);
+            take(b, bands[0]);
+            take(b + 1, bands[1]);
+            take(b + 2, bands[2]);
+            take(b + 3, bands[3]);
+        }
+        if (b < e) {
+            PairBands4(xs, ys, b, ax, ay, limitSq, invW, bands);
+            for (std::uint32_t lane = 0; b + lane < e; ++lane) take(b + lane, bands[lane]);
         }
     }
     _AdjStart[a] = base;
@@ -1558,10 +1651,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
                 }
             } else { // nobody left since the build: every row is still in the grid
-                const float* rx = _RowX.data();
-                const float* ry = _RowY.data();
-                const std::uint16_t* adj = _Adj.data();
-                for (std::uint32_t k = from; k < to; ++k) count += DistSq(rx[adj[k]], ry[adj[k]], cand.x, cand.y) <= rr;
+                count += CountListedInsideRadius(_RowX.data(), _RowY.data(), _Adj.data(), from, to, cand.x, cand.y,
+                                                 insideSq, outsideSq, rr);
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;

@@ -626,6 +626,85 @@ TEST(UnitGrid, ClumpCountsOfListedRowsAndNewcomersAnswerLikeTheScan) {
     EXPECT_GT(withRivals, asked * 3 / 4) << "most rings must hold rival candidates, or the counts go untested";
 }
 
+// ---- Clump counts settled on the radius's edge ----
+// A candidate's count tests its listed neighbours in single precision first, four at a time, and
+// settles exactly only those within rounding of the radius; the table's rows and a row's
+// neighbours are measured four units a step. Units stand on a lattice of 3-4-5 triangles in
+// clusters of one to eleven (every length of a last group of four), many nudged one rounding step
+// off the lattice, so that pairs lie exactly on whole radii or a hair inside or outside them:
+// near the origin, where that hair is within single precision's doubt, and far out, where
+// coordinates are large. Lattice duplicates and radii of zero or next to nothing count the units
+// on the very spot. Between frames a few units step a lattice unit (the table is built anew) or a
+// rounding step (the table serves on), some arrive and some die.
+TEST(UnitGrid, ClumpCountsOnTheRadiusEdgeAnswerLikeTheScan) {
+    {
+        // Five units in a row closer than single precision can square, beside three on one spot.
+        Mirrored tiny;
+        for (int i = 0; i < 5; ++i) tiny.Enter(i, {float(i) * 1e-30f, 0});
+        for (int i = 5; i < 8; ++i) tiny.Enter(i, {24, 0});
+        for (const double radius : {1e-35, 1e-30, 2e-30, 0.0})
+            EXPECT_EQ(tiny.grid.FindLargestClump({0, 0}, 0.0, 100.0, radius), tiny.scan.Clump({0, 0}, 0.0, 100.0, radius))
+                << "radius " << radius;
+    }
+    Engine::RandomGenerator rng(90417);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    const Vector2 spots[] = {{0, 0}, {-37, 52}, {65536, -40960}};
+    const auto nudged = [&](float v) {
+        const double roll = rng.Randf();
+        return roll < 0.25 ? std::nextafter(v, 1e30f) : roll < 0.5 ? std::nextafter(v, -1e30f) : v;
+    };
+    const auto clusterPoint = [&](Vector2 c) -> Vector2 {
+        return {nudged(c.x + float(3 * rng.RandiRange(-3, 3))), nudged(c.y + float(4 * rng.RandiRange(-3, 3)))};
+    };
+    std::vector<Vector2> centres;
+    for (const Vector2 spot : spots)
+        for (int cluster = 0; cluster < 40; ++cluster) {
+            const Vector2 c{spot.x + float(12 * rng.RandiRange(-10, 10)), spot.y + float(12 * rng.RandiRange(-10, 10))};
+            centres.push_back(c);
+            for (std::int64_t i = 0, size = rng.RandiRange(1, 11); i < size; ++i) m.Enter(nextId++, clusterPoint(c));
+        }
+    const double radii[] = {0.0, 1e-20, 3.0, 4.0, 5.0, std::nextafter(5.0, 0.0), 10.0, 15.0, 20.0, 25.0, 40.0, 60.0, 130.0, 200.0};
+    int asked = 0, notFirstInRing = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+        const std::string what = "frame " + std::to_string(frame);
+        const bool lattice = frame % 3 == 0;
+        for (Scan::Unit& u : m.scan.units) {
+            if (rng.Randf() >= 0.1) continue;
+            m.Step(u, lattice ? Vector2{u.p.x + float(3 * rng.RandiRange(-1, 1)), u.p.y + float(4 * rng.RandiRange(-1, 1))}
+                              : Vector2{nudged(u.p.x), nudged(u.p.y)});
+        }
+        if (frame % 4 == 1)
+            for (int i = 0; i < 5; ++i)
+                m.Enter(nextId++, clusterPoint(centres[std::size_t(rng.RandiRange(0, std::int64_t(centres.size()) - 1))]));
+        if (frame % 4 == 3)
+            for (int i = 0; i < 5; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+        for (int q = 0; q < 16; ++q) {
+            const Vector2 c = centres[std::size_t(rng.RandiRange(0, std::int64_t(centres.size()) - 1))];
+            const double minR = q % 3 == 0 ? double(12 * rng.RandiRange(1, 4)) : 0.0;
+            const double maxR = minR + double(12 * rng.RandiRange(1, 12));
+            const double radius = q % 5 == 4 ? rng.RandfRange(0, 220) : radii[std::size_t(q + frame) % std::size(radii)];
+            const std::int64_t expected = m.scan.Clump(c, minR, maxR, radius);
+            EXPECT_EQ(m.grid.FindLargestClump(c, minR, maxR, radius), expected)
+                << what << " at (" << c.x << ", " << c.y << ") ring " << minR << "-" << maxR << " radius " << radius;
+            ++asked;
+            // The lowest id in the ring wins every tie: an answer elsewhere shows counts decided it.
+            std::int64_t first = -1;
+            for (const Scan::Unit& u : m.scan.units) {
+                const double d = Scan::D2(u.p, c);
+                if (d >= minR * minR && d <= maxR * maxR && (first < 0 || u.id < first)) first = u.id;
+            }
+            notFirstInRing += expected != first;
+        }
+    }
+    EXPECT_GT(notFirstInRing, asked / 3) << "most answers must come from counts, not from ties";
+}
+
 namespace {
 
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
