@@ -2848,16 +2848,16 @@ Creature* GameScene::GetNearestCreature(Engine::Vector2 point, double min_sq, do
     Creature* best = nullptr;
     double best_sq = MaxFloat;
     if (carriage) {
-        // The carriage's range test first, so that the many creatures out of range cost one
-        // distance each; the exclusions are looked up only for a creature that would be the
-        // new pick.
+        // Nearer than the pick so far first: once a pick is near the point, most creatures
+        // cost that one distance and one comparison; then the carriage's range, and the
+        // exclusions only for a creature that would be the new pick.
         const DefensiveCarriage::Range range = carriage->GetRange();
         for (Creature* creature : creatures.Slots()) {
             if (!creature) continue;
             const Engine::Vector2 at = creature->MapPosition();
-            if (!range.HoldsPoint(at) || !creature->IsAlive()) continue;
             const double d = static_cast<double>(point.DistanceSquaredTo(at));
-            if (!(d < best_sq) || (!exclude.empty() && IsExcluded(creature, exclude))) continue;
+            if (!(d < best_sq) || !range.HoldsPoint(at) || !creature->IsAlive()) continue;
+            if (!exclude.empty() && IsExcluded(creature, exclude)) continue;
             best = creature;
             best_sq = d;
         }
