@@ -290,7 +290,10 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
     // further). Every proxy listed in a cell lies within the cell grown by the largest box: a
     // cell so grown and still wholly inside takes its proxies without a look at their boxes.
     // (Each cell keeps its own largest box: one big body elsewhere leaves these cells alone.)
+    // (Not so in the cells where the map clamps absurd coordinates: whatever lies beyond them
+    // is listed there too. Their proxies are looked at one by one.)
     // (One slack for the whole search, the one of its farthest cell: more than any of its cells needs.)
+    const int clampLo = CellOf(-CoordLimit, _InvCellSize), clampHi = CellOf(CoordLimit, _InvCellSize);
     const double size = 1.0 / static_cast<double>(_InvCellSize);
     const double farthest = std::max(std::max(std::fabs(static_cast<double>(x0) * size), std::fabs(static_cast<double>(x1 + 1) * size)),
                                      std::max(std::fabs(static_cast<double>(y0) * size), std::fabs(static_cast<double>(y1 + 1) * size)));
@@ -307,7 +310,8 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
             if (verdict < 0) continue;
             const Vector2 widest = Widest(x, y);
             const float growX = widest.x, growY = widest.y;
-            if (verdict > 0 && std::isfinite(growX) && std::isfinite(growY) &&
+            const bool mapped = x != clampLo && x != clampHi && y != clampLo && y != clampHi;
+            if (verdict > 0 && mapped && std::isfinite(growX) && std::isfinite(growY) &&
                 classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
                 // Written in place into room for the whole cell (most of a crowd comes this way).
                 std::size_t n = inside.size();
