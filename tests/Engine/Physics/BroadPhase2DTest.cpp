@@ -497,3 +497,30 @@ TEST(BroadPhase2D, SortedQueryLooksAtBoxesBeyondTheMappedCoordinates) {
     }
     EXPECT_GE(found, 2u); // the box in the cell, both times
 }
+
+// A cell whose largest box has left takes, when a search would gain by it, the largest its
+// other proxies gave it: what each was given when it came, or grew to since, not its box at
+// that moment. A box that shrank and grows back within the same cells must not reach beyond
+// what the cell is taken to hold.
+TEST(BroadPhase2D, ACellNarrowedAfterItsLargestBoxLeftStillHoldsWhatItsBoxesGrowBackTo) {
+    BroadPhase2D grid(64.0f);
+    // (Others far off, or the search would look at every box alone.)
+    for (std::uint32_t i = 2; i < 60; ++i) grid.Insert(i, Rect2(-600.0f + 10.0f * float(i), 600.0f, 4, 4));
+    const Rect2 along(70, 10, 80, 10); // over the cells at x 64-128 and 128-192
+    grid.Insert(0, along);
+    grid.Insert(1, Rect2(70, 5, 100, 100)); // the cells' largest
+    grid.Update(0, Rect2(120, 10, 10, 10)); // shrinks, in the same cells
+    grid.Remove(1);
+    ConvexShape2D area;
+    Shape2D::Circle(150.0f).ToWorld(Transform2D::FromParts({0, 40}, 0, {1, 1}), area);
+    AreaProbe2D probe;
+    probe.Make(&area);
+    std::vector<std::uint32_t> inside, rim;
+    grid.Query(area.bounds, probe, inside, rim);
+    EXPECT_EQ(inside, std::vector<std::uint32_t>{0});
+    grid.Place(0, along); // grows back, past the circle
+    inside.clear(), rim.clear();
+    grid.Query(area.bounds, probe, inside, rim);
+    EXPECT_TRUE(inside.empty());
+    EXPECT_EQ(rim, std::vector<std::uint32_t>{0});
+}
