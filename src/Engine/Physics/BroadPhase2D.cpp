@@ -105,8 +105,15 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
             const std::uint32_t last = cell.back();
             cell[i] = last;
             cell.pop_back();
-            if (cell.empty()) Widest(x, y) = {};
-            _CellLeft[CellIndex(x, y)] = !cell.empty();
+            // (Only a proxy that gave the cell its largest box, one way or the other, can leave
+            // it holding less.)
+            const std::size_t at = CellIndex(x, y);
+            if (cell.empty()) {
+                _CellWidest[at] = {};
+                _CellLeft[at] = 0;
+            } else if (p.widened.x >= _CellWidest[at].x || p.widened.y >= _CellWidest[at].y) {
+                _CellLeft[at] = 1;
+            }
             if (last != proxy) {
                 Proxy& q = _Proxies[last];
                 if (q.Placed()) q.at[static_cast<std::size_t>(q.Local(x, y))] = static_cast<std::uint32_t>(i);

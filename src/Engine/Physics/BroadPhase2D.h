@@ -143,8 +143,9 @@ private:
     // Each cell's largest box listed in it since the cell was last empty: a proxy listed in a
     // cell lies within the cell grown by it.
     std::vector<Vector2> _CellWidest; // by cell, as _Cells
-    // Set when a proxy leaves a cell that keeps others: its largest box may now be larger than
-    // any it lists (a search that would gain by it takes the largest of those it lists).
+    // Set when a proxy that gave a cell its largest box leaves it with others: that box may
+    // now be larger than any it lists (a search that would gain by it takes the largest of
+    // those it lists).
     std::vector<std::uint8_t> _CellLeft; // by cell, as _Cells
     std::size_t CellIndex(int x, int y) const {
         return static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX);
