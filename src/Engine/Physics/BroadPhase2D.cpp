@@ -34,17 +34,21 @@ bool BroadPhase2D::Grow(int x0, int y0, int x1, int y1) {
     old.swap(_Cells);
     std::vector<Vector2> oldWidest;
     oldWidest.swap(_CellWidest);
+    std::vector<std::uint8_t> oldLeft;
+    oldLeft.swap(_CellLeft);
     _GridX = static_cast<int>(nx0);
     _GridY = static_cast<int>(ny0);
     _GridW = static_cast<int>(nx1 - nx0 + 1);
     _GridH = static_cast<int>(ny1 - ny0 + 1);
     _Cells.resize(static_cast<std::size_t>(_GridW) * static_cast<std::size_t>(_GridH));
     _CellWidest.resize(_Cells.size());
+    _CellLeft.resize(_Cells.size());
     for (int y = 0; y < oldH; ++y)
         for (int x = 0; x < oldW; ++x) {
             const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(oldW) + static_cast<std::size_t>(x);
             Cell(oldX + x, oldY + y) = std::move(old[from]);
             Widest(oldX + x, oldY + y) = oldWidest[from];
+            _CellLeft[CellIndex(oldX + x, oldY + y)] = oldLeft[from];
         }
     return true;
 }
@@ -101,7 +105,15 @@ void BroadPhase2D::Unlink(std::uint32_t proxy) {
             const std::uint32_t last = cell.back();
             cell[i] = last;
             cell.pop_back();
-            if (cell.empty()) Widest(x, y) = {};
+            // (Only a proxy that gave the cell its largest box, one way or the other, can leave
+            // it holding less.)
+            const std::size_t at = CellIndex(x, y);
+            if (cell.empty()) {
+                _CellWidest[at] = {};
+                _CellLeft[at] = 0;
+            } else if (p.widened.x >= _CellWidest[at].x || p.widened.y >= _CellWidest[at].y) {
+                _CellLeft[at] = 1;
+            }
             if (last != proxy) {
                 Proxy& q = _Proxies[last];
                 if (q.Placed()) q.at[static_cast<std::size_t>(q.Local(x, y))] = static_cast<std::uint32_t>(i);
@@ -290,7 +302,10 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
     // further). Every proxy listed in a cell lies within the cell grown by the largest box: a
     // cell so grown and still wholly inside takes its proxies without a look at their boxes.
     // (Each cell keeps its own largest box: one big body elsewhere leaves these cells alone.)
+    // (Not so in the cells where the map clamps absurd coordinates: whatever lies beyond them
+    // is listed there too. Their proxies are looked at one by one.)
     // (One slack for the whole search, the one of its farthest cell: more than any of its cells needs.)
+    const int clampLo = CellOf(-CoordLimit, _InvCellSize), clampHi = CellOf(CoordLimit, _InvCellSize);
     const double size = 1.0 / static_cast<double>(_InvCellSize);
     const double farthest = std::max(std::max(std::fabs(static_cast<double>(x0) * size), std::fabs(static_cast<double>(x1 + 1) * size)),
                                      std::max(std::fabs(static_cast<double>(y0) * size), std::fabs(static_cast<double>(y1 + 1) * size)));
@@ -305,10 +320,21 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
                              Vector2(static_cast<float>(cx1 - cx0 + 2.0 * slack), static_cast<float>(cy1 - cy0 + 2.0 * slack)));
             const int verdict = classify(area);
             if (verdict < 0) continue;
-            const Vector2 widest = Widest(x, y);
-            const float growX = widest.x, growY = widest.y;
-            if (verdict > 0 && std::isfinite(growX) && std::isfinite(growY) &&
-                classify(Rect2(area.position - Vector2(growX, growY), area.size + Vector2(growX, growY) * 2.0f)) > 0) {
+            const bool mapped = x != clampLo && x != clampHi && y != clampLo && y != clampHi;
+            const auto grownInside = [&](Vector2 grow) __attribute__((always_inline)) {
+                return std::isfinite(grow.x) && std::isfinite(grow.y) && classify(Rect2(area.position - grow, area.size + grow * 2.0f)) > 0;
+            };
+            bool whole = verdict > 0 && mapped && grownInside(Widest(x, y));
+            if (verdict > 0 && mapped && !whole && _CellLeft[CellIndex(x, y)]) {
+                // The largest box may have left: the cell takes the largest its proxies gave it.
+                // (Every proxy's box lies within what it gave its cells: the rule still holds.)
+                Vector2 given{};
+                for (std::uint32_t id : cell) Widen(given, _Proxies[id].widened);
+                Widest(x, y) = given;
+                _CellLeft[CellIndex(x, y)] = 0;
+                whole = grownInside(given);
+            }
+            if (whole) {
                 // Written in place into room for the whole cell (most of a crowd comes this way).
                 std::size_t n = inside.size();
                 inside.resize(n + cell.size());

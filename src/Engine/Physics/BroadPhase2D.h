@@ -143,9 +143,14 @@ private:
     // Each cell's largest box listed in it since the cell was last empty: a proxy listed in a
     // cell lies within the cell grown by it.
     std::vector<Vector2> _CellWidest; // by cell, as _Cells
-    Vector2& Widest(int x, int y) {
-        return _CellWidest[static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX)];
+    // Set when a proxy that gave a cell its largest box leaves it with others: that box may
+    // now be larger than any it lists (a search that would gain by it takes the largest of
+    // those it lists).
+    std::vector<std::uint8_t> _CellLeft; // by cell, as _Cells
+    std::size_t CellIndex(int x, int y) const {
+        return static_cast<std::size_t>(y - _GridY) * static_cast<std::size_t>(_GridW) + static_cast<std::size_t>(x - _GridX);
     }
+    Vector2& Widest(int x, int y) { return _CellWidest[CellIndex(x, y)]; }
     static void Widen(Vector2& widest, Vector2 size) {
         if (size.x > widest.x) widest.x = size.x;
         if (size.y > widest.y) widest.y = size.y;

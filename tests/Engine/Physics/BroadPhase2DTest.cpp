@@ -377,3 +377,150 @@ TEST(BroadPhase2D, SortedQueryFourAtATimeMatchesOneAtATime) {
         EXPECT_GT(insides, 500u) << "scene " << sc;
     }
 }
+
+// Whatever the boxes do between searches (step over cell lines, grow from one cell to many and
+// shrink back, leave and come back under the same number, span more than four cells or more
+// than the grid takes), under proxies numbered with gaps, the sorted search gives the proxies,
+// in the order, of the one that tests each box alone; and the plain search those of a search
+// with a shape that settles nothing (every box it meets and touches lands on the rim, in the
+// order it meets them).
+TEST(BroadPhase2D, SearchesAgreeWithTheirOneBoxAtATimeForms) {
+    struct Scene {
+        float cell;
+        Vector2 centre;
+        float spread;
+        std::uint32_t stride; // the proxies' numbers: the owner's slots, not always packed
+    };
+    const Scene scenes[] = {
+        {64.0f, {0, 0}, 500, 1},
+        {50.0f, {-37, 91}, 300, 7},
+        {64.0f, {20000, -9000}, 900, 3},
+    };
+    const Vector2 cone[] = {{0, 0}, {30, -9}, {30, 9}};
+    for (std::size_t sc = 0; sc < std::size(scenes); ++sc) {
+        const Scene& scene = scenes[sc];
+        std::mt19937 rng(static_cast<std::uint32_t>(77 + sc));
+        const auto u = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        const float c = scene.cell;
+        // Boxes of one cell, of a few, of more than four, and the odd beam too long for cells.
+        const auto box = [&] {
+            Vector2 at = scene.centre + Vector2{u(-scene.spread, scene.spread), u(-scene.spread, scene.spread)};
+            if (rng() % 6 == 0) at = Vector2{std::round(at.x / c) * c, std::round(at.y / c) * c};
+            const std::uint32_t kind = rng() % 20;
+            if (kind == 0) return Rect2(at, Vector2{u(2.5f, 4.0f) * c, u(1.5f, 3.0f) * c});
+            if (kind == 1) return Rect2(at, Vector2{300.0f * c, 2.0f});
+            if (kind == 2) return Rect2(at, Vector2{});
+            return Rect2(at, Vector2{u(0.1f, 1.4f) * c, u(0.1f, 1.4f) * c});
+        };
+        BroadPhase2D grid(c);
+        constexpr std::uint32_t Count = 700;
+        std::vector<Rect2> boxes(Count);
+        std::vector<bool> in(Count, true);
+        const auto proxy = [&](std::uint32_t i) { return i * scene.stride + (scene.stride - 1); };
+        for (std::uint32_t i = 0; i < Count; ++i) grid.Insert(proxy(i), boxes[i] = box());
+        std::vector<std::uint32_t> inside, rim, wantInside, wantRim, plain;
+        std::size_t spanning = 0, found = 0;
+        for (int round = 0; round < 8; ++round) {
+            for (std::uint32_t i = 0; i < Count; ++i) {
+                const std::uint32_t what = rng() % 10;
+                if (!in[i]) {
+                    if (what < 5) grid.Place(proxy(i), boxes[i] = box()), in[i] = true;
+                } else if (what < 3) { // a step, often over a cell line
+                    boxes[i].position += Vector2{u(-0.3f, 0.3f) * c, u(-0.3f, 0.3f) * c};
+                    grid.Place(proxy(i), boxes[i]);
+                } else if (what == 3) { // grows over several cells, or shrinks into one
+                    boxes[i].size = rng() % 2 ? Vector2{u(1.0f, 5.0f) * c, u(1.0f, 3.0f) * c} : Vector2{u(0.0f, 0.3f) * c, u(0.0f, 0.3f) * c};
+                    (rng() % 2 ? grid.Update(proxy(i), boxes[i]) : grid.Place(proxy(i), boxes[i]));
+                } else if (what == 4) {
+                    grid.Remove(proxy(i));
+                    in[i] = false;
+                }
+            }
+            for (std::uint32_t i = 0; i < Count; ++i) {
+                const Rect2& b = boxes[i];
+                if (in[i] && (std::floor(b.position.x / c) != std::floor(b.End().x / c) || std::floor(b.position.y / c) != std::floor(b.End().y / c)))
+                    ++spanning;
+            }
+            for (int k = 0; k < 30; ++k) {
+                const Vector2 at = scene.centre + Vector2{u(-scene.spread, scene.spread), u(-scene.spread, scene.spread)};
+                const float turn = u(-3, 3), reach = u(0.2f, 1.2f) * scene.spread;
+                ConvexShape2D area;
+                switch (k % 5) {
+                    case 0: Shape2D::Circle(reach).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                    case 1: Shape2D::ConvexPolygon(cone).ToWorld(Transform2D::FromParts(at, turn, Vector2{1, 1} * (reach / 30)), area); break;
+                    case 2: Shape2D::Rectangle({2 * reach, u(5, 200)}).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                    case 3: Shape2D::Capsule(u(10, 90), reach).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                    default: Shape2D::Circle(u(0.5f, 1.5f) * c).ToWorld(Transform2D::FromParts(at, turn, {1, 1}), area); break;
+                }
+                AreaProbe2D probe, none;
+                probe.Make(&area);
+                inside.clear(), rim.clear(), wantInside.clear(), wantRim.clear(), plain.clear();
+                grid.Query(area.bounds, probe, inside, rim);
+                grid.QueryEachBox(area.bounds, probe, wantInside, wantRim);
+                ASSERT_EQ(inside, wantInside) << "scene " << sc << " round " << round << " area " << k;
+                ASSERT_EQ(rim, wantRim) << "scene " << sc << " round " << round << " area " << k;
+                grid.Query(area.bounds, plain);
+                wantInside.clear(), wantRim.clear();
+                grid.QueryEachBox(area.bounds, none, wantInside, wantRim);
+                ASSERT_TRUE(wantInside.empty());
+                ASSERT_EQ(plain, wantRim) << "scene " << sc << " round " << round << " area " << k;
+                found += plain.size();
+            }
+        }
+        EXPECT_GT(spanning, 1000u) << "scene " << sc << ": boxes over several cells should be common";
+        EXPECT_GT(found, 5000u) << "scene " << sc;
+    }
+}
+
+// Boxes beyond the coordinates the grid maps are listed in the last cell it maps: a shape
+// holding that cell wholly does not hold them, and the sorted search must not say it does.
+TEST(BroadPhase2D, SortedQueryLooksAtBoxesBeyondTheMappedCoordinates) {
+    BroadPhase2D grid(64.0f);
+    // (More of them than the search has cells, or it would look at every box alone anyway.)
+    for (std::uint32_t i = 0; i < 1000; ++i) grid.Insert(i, Rect2(3.0e8f + 1000.0f * float(i), -3.0e8f, 10, 10)); // beyond on both axes
+    grid.Insert(1000, Rect2(1.0e8f + 8.0f, -1.0e8f + 8.0f, 10, 10)); // in that cell
+    grid.Insert(1001, Rect2(1.0e8f - 1480.0f, -1.0e8f + 8.0f, 1500.0f, 48.0f)); // a long one in it too
+    std::size_t found = 0;
+    for (const float radius : {2500.0f, 20000.0f}) {
+        const Vector2 centre{1.0e8f + 32.0f, -1.0e8f + 32.0f};
+        ConvexShape2D area;
+        Shape2D::Circle(radius).ToWorld(Transform2D::FromParts(centre, 0, {1, 1}), area);
+        AreaProbe2D probe;
+        probe.Make(&area);
+        std::vector<std::uint32_t> inside, rim, wantInside, wantRim;
+        grid.Query(area.bounds, probe, inside, rim);
+        grid.QueryEachBox(area.bounds, probe, wantInside, wantRim);
+        EXPECT_EQ(inside, wantInside);
+        EXPECT_EQ(rim, wantRim);
+        for (std::uint32_t id : inside) EXPECT_GT(probe.Classify(grid.GetBounds(id)), 0) << id;
+        found += inside.size() + rim.size();
+    }
+    EXPECT_GE(found, 2u); // the box in the cell, both times
+}
+
+// A cell whose largest box has left takes, when a search would gain by it, the largest its
+// other proxies gave it: what each was given when it came, or grew to since, not its box at
+// that moment. A box that shrank and grows back within the same cells must not reach beyond
+// what the cell is taken to hold.
+TEST(BroadPhase2D, ACellNarrowedAfterItsLargestBoxLeftStillHoldsWhatItsBoxesGrowBackTo) {
+    BroadPhase2D grid(64.0f);
+    // (Others far off, or the search would look at every box alone.)
+    for (std::uint32_t i = 2; i < 60; ++i) grid.Insert(i, Rect2(-600.0f + 10.0f * float(i), 600.0f, 4, 4));
+    const Rect2 along(70, 10, 80, 10); // over the cells at x 64-128 and 128-192
+    grid.Insert(0, along);
+    grid.Insert(1, Rect2(70, 5, 100, 100)); // the cells' largest
+    grid.Update(0, Rect2(120, 10, 10, 10)); // shrinks, in the same cells
+    grid.Remove(1);
+    ConvexShape2D area;
+    Shape2D::Circle(150.0f).ToWorld(Transform2D::FromParts({0, 40}, 0, {1, 1}), area);
+    AreaProbe2D probe;
+    probe.Make(&area);
+    std::vector<std::uint32_t> inside, rim;
+    grid.Query(area.bounds, probe, inside, rim);
+    EXPECT_EQ(inside, std::vector<std::uint32_t>{0});
+    grid.Place(0, along); // grows back, past the circle
+    inside.clear(), rim.clear();
+    grid.Query(area.bounds, probe, inside, rim);
+    EXPECT_TRUE(inside.empty());
+    EXPECT_EQ(rim, std::vector<std::uint32_t>{0});
+}
