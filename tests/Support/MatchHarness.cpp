@@ -76,6 +76,7 @@ MatchHarness::~MatchHarness() {
     GameScene::IsGameOver = false;
     // The next run in this process starts as a first run would, not at the speed this one ended at.
     GameScene::LastGameSpeed = 1.0;
+    GameVars::GameSpeed = 1.0;
     GameScene::MapOverride.clear();
     Global::SetGameState(nullptr);
     Global::SetPlayer(nullptr);

@@ -65,10 +65,6 @@ protected:
         QuietFieldMatchTest::SetUp();
         Engine::RandomGenerator::Global().SetSeed(977);
     }
-    void TearDown() override {
-        GameVars::GameSpeed = 1.0;
-        QuietFieldMatchTest::TearDown();
-    }
 
     // The crowd: 360 creatures around a point 500 units from the objective, one in six strong,
     // one in three walking, with healths from a few hits to many.

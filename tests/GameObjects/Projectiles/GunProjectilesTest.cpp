@@ -28,10 +28,6 @@ protected:
         (void)Pools::ProjectilePools(); // made on first use, with their layouts at the end of the frame
         match->Step();
     }
-    void TearDown() override {
-        GameVars::GameSpeed = 1.0;
-        QuietFieldMatchTest::TearDown();
-    }
     // An orc that stands where it is put.
     Creature* StandingOrc(Engine::Vector2 at) {
         Creature* orc = match->Spawn("orc", CreatureType::Weak, at, 1000.0);

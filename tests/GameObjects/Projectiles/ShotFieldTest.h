@@ -24,10 +24,6 @@ protected:
         QuietFieldMatchTest::SetUp();
         Engine::RandomGenerator::Global().SetSeed(53);
     }
-    void TearDown() override {
-        GameVars::GameSpeed = 1.0;
-        QuietFieldMatchTest::TearDown();
-    }
     // An orc that stands where it is put, ready to fight once the frame has ended.
     Creature* StandingOrc(Engine::Vector2 at) {
         Creature* orc = match->Spawn("orc", CreatureType::Weak, at, 1000.0);

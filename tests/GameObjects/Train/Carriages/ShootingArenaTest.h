@@ -30,7 +30,6 @@ protected:
         Engine::RandomGenerator::Global().SetSeed(62);
     }
     void TearDown() override {
-        GameVars::GameSpeed = 1.0;
         Global::Config().SetValue("low_effects_mode", false, "Display");
         QuietFieldMatchTest::TearDown();
     }
