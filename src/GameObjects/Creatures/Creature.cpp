@@ -52,6 +52,9 @@
 #include "Util/UnitGrid.h"
 
 namespace {
+// A hit's flash plays only on a creature with its animations, and not while the field is heavy.
+bool DamageFlashCanPlay(const Engine::AnimationPlayer* player) { return player && !GameScene::IsPerformanceModeLight(true); }
+
 const Log& Logger() {
     static const Log log("Creature");
     return log;
@@ -828,7 +831,7 @@ void Creature::ApplyPaladinBuff(double healthBonus, double moveSpeedBonus, std::
 }
 
 void Creature::PlayDamageFlash(double intensity, bool critical, const std::string& flashType) {
-    if (!_AnimationPlayer || GameScene::IsPerformanceModeLight(true)) return;
+    if (!DamageFlashCanPlay(_AnimationPlayer)) return;
     DamageFlash::Play(*_AnimationPlayer, intensity, critical, flashType);
 }
 
@@ -894,9 +897,9 @@ bool Creature::InflictDamage(double amount, bool critical, const std::string& fl
     // 7-10.
     Health -= amount;
     RefreshHealthBars();
-    // PlayDamageFlash's own test first: in a heavy crowd no flash plays and its strength is not
-    // worked out per hit.
-    if (_AnimationPlayer && !GameScene::IsPerformanceModeLight(true))
+    // The flash's test first: in a heavy crowd no flash plays and its strength is not worked out
+    // per hit.
+    if (DamageFlashCanPlay(_AnimationPlayer))
         DamageFlash::Play(*_AnimationPlayer, DamageNumbers::GetIntensity(amount, MaxHealth), critical, flashType);
     Damaged.Emit(amount);
     // 11.
