@@ -23,6 +23,7 @@
 #include "Engine/UI/CenterContainer.h"
 #include "Engine/UI/ColorRect.h"
 #include "Engine/UI/GridContainer.h"
+#include "Engine/UI/Gui.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/PanelContainer.h"
 #include "Engine/UI/ProgressBar.h"
@@ -81,6 +82,9 @@ std::unique_ptr<Engine::Node> BuildGameOverDialog() {
 
     auto* center = dialog->AddNew<Engine::CenterContainer>("Center");
     center->SetAnchorsAndOffsetsPreset(Engine::LayoutPreset::FullRect);
+    // A phone's larger text makes the results panel tall enough to reach Continue's row, so there
+    // it is centred in the room above that row.
+    if (phone) center->SetOffset(Engine::SideBottom, GameOverDialog::ContinueTargetPosition.y - Engine::Gui::DesignSize.y - 12.0f);
     center->SetMouseFilter(Engine::MouseFilter::Ignore);
     auto* results = center->AddNew<Engine::PanelContainer>("Results");
     results->SetCustomMinimumSize({phone ? 1180.0f : 860.0f, 0.0f});

@@ -42,15 +42,18 @@ public:
         }
         return false;
     }
-    void ExpectMatching(Engine::Rect2 area, const std::string& name) {
+    static void ExpectOnScreen(Engine::Rect2 area) {
         EXPECT_GE(area.position.x, 0);
         EXPECT_GE(area.position.y, 0);
         EXPECT_LE(area.position.x + area.size.x, Engine::Gui::DesignSize.x);
         EXPECT_LE(area.position.y + area.size.y, Engine::Gui::DesignSize.y);
+    }
+    void ExpectMatching(const std::vector<Engine::Rect2>& areas, const std::string& name) {
+        for (const Engine::Rect2& area : areas) ExpectOnScreen(area);
         const Engine::Image shot = Shot();
         ASSERT_FALSE(shot.IsEmpty());
         const std::string file = name + "-" + GetParam().name;
-        ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + file + ".png", {area}, file + "-actual.png");
+        ReferencePicture::ExpectMatchesInside(shot, ReferenceDir + file + ".png", areas, file + "-actual.png");
     }
 };
 
@@ -75,7 +78,11 @@ TEST_P(GameOverDialogScreenshot, ResultsWithTwoRecordTagsAndTheBarMidLevel) {
     ASSERT_NE(NewRecord::Find(dialog->KillsValue), nullptr);
     EXPECT_GT(dialog->ExpBar->GetValue(), 0.0);
     EXPECT_LT(dialog->ExpBar->GetValue(), dialog->ExpBar->GetMax());
-    ExpectMatching(dialog->ResultsPanel->GetGlobalRect(), "game_over_results");
+    // Continue has slid in under the panel, not across its edge.
+    const Engine::Rect2 panel = dialog->ResultsPanel->GetGlobalRect();
+    const Engine::Rect2 next = dialog->ContinueButton->GetGlobalRect();
+    EXPECT_LE(panel.position.y + panel.size.y, next.position.y);
+    ExpectMatching({panel, next}, "game_over_results");
 }
 
 TEST_P(GameOverDialogScreenshot, TheChoicesWithTheBoonsTag) {
@@ -93,7 +100,7 @@ TEST_P(GameOverDialogScreenshot, TheChoicesWithTheBoonsTag) {
     ASSERT_TRUE(dialog->BoonsNew->IsVisible());
     const auto* panel = dialog->ButtonPanel->GetNode<Engine::Control>("Panel");
     ASSERT_NE(panel, nullptr);
-    ExpectMatching(panel->GetGlobalRect(), "game_over_choices");
+    ExpectMatching({panel->GetGlobalRect()}, "game_over_choices");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GameOverDialogScreenshot, DesktopAndPhoneCases(), ScreenCaseName);
