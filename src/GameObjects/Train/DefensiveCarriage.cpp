@@ -411,7 +411,8 @@ bool DefensiveCarriage::_RollCritical(bool can_crit, double& multiplier) const {
 }
 
 double DefensiveCarriage::CalculateAttackDamage(bool can_crit, std::optional<double> start_damage) {
-    const double base = start_damage.value_or(Damage()) + GameVars::BaseDamage;
+    // Not value_or(Damage()): that works the unit's damage out even when the start is given.
+    const double base = (start_damage ? *start_damage : Damage()) + GameVars::BaseDamage;
     const double m = 1.0 + PowerUps::CarriageDamageBonusPercent;
     double k = 1.0;
     LastAttackWasCrit = _RollCritical(can_crit, k);
@@ -452,7 +453,12 @@ bool DefensiveCarriage::InflictDamage(Creature* creature, double damage, bool sh
     // The attack's one critical outcome and the struck creature, held across the emissions
     // below: a listener may strike again through this unit and roll anew.
     const bool critical = LastAttackWasCrit;
-    const CreatureRef struck(creature);
+    const std::int64_t struck_id = creature->Id;
+    // The numbers need the victims' handles, the struck one taken before the emissions (a
+    // listener may free the creature); when none can show, none shows for the whole hit and
+    // no handle is taken.
+    const bool numbers = show_damage_numbers && GameScene::DamageNumbersCanShow();
+    const CreatureRef struck = numbers ? CreatureRef(creature) : CreatureRef();
     const Engine::Vector2 centre = creature->MapPosition();
     const bool boss = creature->IsBoss();
     const DamageSourceKey source = _SourceKey();
@@ -466,10 +472,9 @@ bool DefensiveCarriage::InflictDamage(Creature* creature, double damage, bool sh
     if (killed) {
         _CountKill(creature, total);
         if (boss) BossKilled.Emit(creature);
-        if (_CurrentTarget.Id() == struck.Id()) _CurrentTarget.Reset();
+        if (_CurrentTarget.Id() == struck_id) _CurrentTarget.Reset();
     }
-    if (show_damage_numbers)
-        GameScene::ShowDamageNumbers(struck, GameScene::DamageSource::Player, a, critical);
+    if (numbers) GameScene::ShowDamageNumbers(struck, GameScene::DamageSource::Player, a, critical);
     SingleTargetDamageInflicted.Emit(creature, a);
     if (critical) CriticalStrikeDelivered.Emit(creature, damage);
 
@@ -483,14 +488,13 @@ bool DefensiveCarriage::InflictDamage(Creature* creature, double damage, bool sh
         }
         for (const CreatureRef& ref : around) {
             Creature* other = ref.Get();
-            if (!other || !other->IsAlive() || ref == struck) continue;
+            if (!other || !other->IsAlive() || ref.Id() == struck_id) continue;
             double s = damage;
             if (!IsZeroApprox(other->IncreasedDamageTakenPercent)) s += damage * other->IncreasedDamageTakenPercent;
             total += s;
             if (other->InflictDamage(s, critical, flash_animation, source)) _CountKill(other, total);
             if (critical) CriticalStrikeDelivered.Emit(other, damage);
-            if (show_damage_numbers)
-                GameScene::ShowDamageNumbers(ref, GameScene::DamageSource::Player, s, critical);
+            if (numbers) GameScene::ShowDamageNumbers(ref, GameScene::DamageSource::Player, s, critical);
         }
     }
 

@@ -131,7 +131,10 @@ void DeveloperAssert([[maybe_unused]] bool condition) {
 #endif
 }
 
-Engine::WeakRef<GameScene> g_Instance;
+// The scene in the tree. The scene clears it itself when it leaves the tree or is destroyed, so
+// a plain pointer answers as a weak handle would, without taking and dropping a reference count
+// on each of the many reads a frame (every hit asks for the scene, some several times).
+GameScene* g_Instance = nullptr;
 
 constexpr Engine::Color Opaque{1, 1, 1, 1};
 constexpr Engine::Color Transparent{1, 1, 1, 0};
@@ -320,10 +323,10 @@ GameScene::~GameScene() {
     // the children die.
     if (creature_pool) creature_pool->Clear();
     if (gem_pool) gem_pool->Clear();
-    if (g_Instance.Get() == this) g_Instance.Reset();
+    if (g_Instance == this) g_Instance = nullptr;
 }
 
-GameScene* GameScene::Instance() { return g_Instance.Get(); }
+GameScene* GameScene::Instance() { return g_Instance; }
 
 bool GameScene::IsBossOnMap() {
     const GameScene* scene = Instance();
@@ -423,7 +426,7 @@ void GameScene::BindLayout() {
 }
 
 void GameScene::EnterTree() {
-    g_Instance = Engine::WeakRef<GameScene>(this);
+    g_Instance = this;
     if (tile_map || _SetUp) return; // the world is built once; re-entering keeps it
     BindLayout();
     if (side_bar) side_bar->SetZIndex(Global::Z_UIBackground);
@@ -503,7 +506,7 @@ void GameScene::ExitTree() {
     FreeDirector();
     if (Engine::SceneTree* tree = GetTree())
         if (Engine::PhysicsServer2D* physics = Engine::PhysicsServer2D::For(tree)) physics->SetScreenToWorld(nullptr);
-    if (g_Instance.Get() == this) g_Instance.Reset();
+    if (g_Instance == this) g_Instance = nullptr;
     if (Global::Relics() == relic_manager) Global::SetRelics(nullptr);
 }
 
@@ -2562,13 +2565,18 @@ void GameScene::_OnSurviveTimerTimeout() {
 // ---------------------------------------------------------------------------------------
 // Combat text and in-game sounds
 
+bool GameScene::DamageNumbersCanShow() {
+    const GameScene* scene = Instance();
+    return scene && scene->damage_numbers && scene->performance_mode == PerformanceMode::Off &&
+           scene->_damage_numbers_this_frame < MaxDamageNumbersPerFrame;
+}
+
 void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical, bool tick,
                                   Engine::Color color) {
-    GameScene* scene = Instance();
-    if (!scene || !scene->damage_numbers || scene->performance_mode != PerformanceMode::Off) return;
     // The frame's numbers are used up after the first few hits of a crowd: those hits return
     // here, before the victim's handle is resolved.
-    if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
+    if (!DamageNumbersCanShow()) return;
+    GameScene* scene = Instance();
     Creature* creature = victim.Get();
     if (!creature) return;
     ++scene->_damage_numbers_this_frame;
@@ -2580,9 +2588,8 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
 }
 
 void GameScene::ShowObjectiveDamageNumber(double damage, bool critical, bool tick, Engine::Color color) {
+    if (!DamageNumbersCanShow() || !Instance()->objective) return;
     GameScene* scene = Instance();
-    if (!scene || !scene->damage_numbers || !scene->objective || scene->performance_mode != PerformanceMode::Off) return;
-    if (scene->_damage_numbers_this_frame > MaxDamageNumbersPerFrame - 1) return;
     ++scene->_damage_numbers_this_frame;
     scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, tick, color);
 }

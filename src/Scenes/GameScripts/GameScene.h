@@ -203,6 +203,10 @@ public:
 
     // ---- combat text and in-game sounds (each does nothing without a match) ----
     enum class DamageSource : int { Player = 0, Ally = 1, Enemy = 2 };
+    // Whether a number asked for now would show, its creature still there: a match with numbers,
+    // Off mode and the frame's four not used up. Within a hit it can only turn false (the mode
+    // and the frame's count change between frames), so a hit that reads false here shows none.
+    static bool DamageNumbersCanShow();
     // At most four a frame, none in Light or Heavy mode, none for a creature no longer there.
     static void ShowDamageNumbers(const CreatureRef& victim, DamageSource source, double damage, bool critical = false,
                                   bool tick = false, Engine::Color color = {0, 0, 0, 0});

@@ -24,6 +24,7 @@
 #include "Global/Relics/RelicManager.h"
 #include "Pools/CreaturePool.h"
 #include "Support/QuietFieldMatchTest.h"
+#include "Util/Effects/DamageNumbers.h"
 
 namespace {
 
@@ -197,6 +198,57 @@ TEST_F(DefensiveCarriageArenaTest, OverkillLeavesTheDamageTotalsWhenTheSettingIs
     sniper->InflictDamage(b, 100.0);
     EXPECT_DOUBLE_EQ(sniper->LastTotalDamage, 100.0 - b->Overkill());
     EXPECT_LT(sniper->LastTotalDamage, 100.0);
+}
+
+// The struck creature's number comes first, then the splash's, within the frame's budget and
+// only in Off mode; a killed creature's body still shows its number, a creature a kill listener
+// took off the field before its number shows none.
+TEST_F(DefensiveCarriageArenaTest, AHitShowsItsNumbersWhileTheFieldAndTheFramesBudgetAllowThem) {
+    using Mode = GameScene::PerformanceMode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        int used; // numbers the frame has shown before the hit
+        bool asked;
+        bool lethal;
+        bool removed_on_kill;
+        std::int64_t shown;
+    };
+    const Case cases[] = {
+        {"the struck creature's and the splash's", Mode::Off, 0, true, false, false, 2},
+        {"the unit asks for none", Mode::Off, 0, false, false, false, 0},
+        {"a light field", Mode::Light, 0, true, false, false, 0},
+        {"a heavy field", Mode::Heavy, 0, true, false, false, 0},
+        {"one left in the frame: the struck creature's", Mode::Off, 3, true, false, false, 1},
+        {"the frame's used up", Mode::Off, 4, true, false, false, 0},
+        {"a killed creature's body", Mode::Off, 0, true, true, false, 2},
+        {"taken off the field on its kill: the splash's only", Mode::Off, 0, true, true, true, 1},
+    };
+    DefensiveCarriage* cannon = Weapon("cannon");
+    Creature* bystander = At({0, -3000});
+    ASSERT_TRUE(cannon && bystander && scene->damage_numbers);
+    bool remove_on_kill = false;
+    cannon->CreatureKilled.Connect([&](Creature* killed) {
+        if (remove_on_kill) scene->EmergencyCreatureRemove(killed);
+    });
+    const auto requests = [&] { return scene->damage_numbers->Count(DamageNumbers::Kind::EnemyDamageTaken); };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 400.0f;
+        Creature* struck = At({x, 0}, c.lethal ? 5.0 : 1000.0);
+        Creature* near = At({x + 30.0f, 0});
+        ASSERT_TRUE(struck && near);
+        match->Step(); // a new frame's budget
+        scene->performance_mode = Mode::Off;
+        for (int i = 0; i < c.used; ++i) GameScene::ShowDamageNumbers(bystander, GameScene::DamageSource::Player, 1.0);
+        scene->performance_mode = c.mode;
+        remove_on_kill = c.removed_on_kill;
+        const std::int64_t before = requests();
+        EXPECT_EQ(cannon->InflictDamage(struck, 50.0, c.asked), c.lethal);
+        EXPECT_EQ(requests() - before, c.shown);
+        EXPECT_GT(Lost(near), 0.0) << "the splash strikes whatever the numbers";
+    }
 }
 
 // The nine creatures of the targeting fixture, placed along the line from the unit toward the

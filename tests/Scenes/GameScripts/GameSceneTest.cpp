@@ -539,6 +539,18 @@ TEST(GameScene, LeavingTheTreeFreesTheDirectorAndClearsTheInstance) {
     EXPECT_FALSE(match.Scene()->started);
 }
 
+TEST(GameScene, NoSceneIsTheInstanceOnceTheWorldIsGone) {
+    {
+        MatchHarness match;
+        match.StartRun();
+        ASSERT_NE(match.Scene(), nullptr);
+        EXPECT_EQ(GameScene::Instance(), match.Scene());
+    }
+    EXPECT_EQ(GameScene::Instance(), nullptr);
+    EXPECT_FALSE(GameScene::IsPerformanceModeLight(true));
+    EXPECT_FALSE(GameScene::DamageNumbersCanShow());
+}
+
 // Run under the sanitizer build, this shows that a world leaves nothing behind.
 TEST(GameScene, ThreeWorldsInARow) {
     MatchHarness match;
