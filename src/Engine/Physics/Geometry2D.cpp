@@ -285,11 +285,45 @@ Separation Separate(const ConvexShape2D& a, const ConvexShape2D& b) {
 }
 
 namespace {
+// The corners of an upright box that turns left at every corner, as the world makes a creature's
+// box (mirrored or turned half round as well): given from its low corner or from its high one.
+[[gnu::always_inline]] inline bool LeftTurningUprightBox(const ConvexShape2D& s, Vector2& lo, Vector2& hi) {
+    if (s.count != 4 || s.radius != 0.0f) return false;
+    const Vector2* p = s.points.data();
+    if (!(p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x)) return false;
+    if (p[0].x < p[1].x && p[1].y < p[2].y) {
+        lo = p[0], hi = p[2];
+        return true;
+    }
+    if (p[0].x > p[1].x && p[1].y > p[2].y) {
+        lo = p[2], hi = p[0];
+        return true;
+    }
+    return false;
+}
+
 // Whether the point p comes closer than `radii` to the shape s (or lies inside it): the overlap
 // of a circle with s when the radii are positive, without the normal and depth that Separate
 // works out. This is the common test of an area over a crowd, so it stops at the first proof.
 bool PointWithin(const ConvexShape2D& s, Vector2 p, float radii) {
     if (s.count == 1) return p.DistanceSquaredTo(s.points[0]) < radii * radii;
+    // An upright box turning left (a creature's box and a shot's centre, or a wide circle's): a
+    // point in it, its sides included, is inside by the corner-by-corner test below as well
+    // (each product there has the sign of the point's offset from a side). Outside it, the
+    // nearest point of the box gives the distance; off `radii` by more than the rounding of the
+    // edge-by-edge distances below, their answer is the same.
+    Vector2 lo, hi;
+    if (LeftTurningUprightBox(s, lo, hi)) {
+        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return true;
+        const float dx = std::max(std::max(lo.x - p.x, p.x - hi.x), 0.0f);
+        const float dy = std::max(std::max(lo.y - p.y, p.y - hi.y), 0.0f);
+        const float d2 = dx * dx + dy * dy;
+        const float reach = std::max(std::max(std::fabs(lo.x), std::fabs(lo.y)), std::max(std::fabs(hi.x), std::fabs(hi.y)));
+        const float margin = 1e-3f + (reach + radii) * 1e-5f;
+        const float near = radii - margin, far = radii + margin;
+        if (near > 0.0f && d2 < near * near) return true;
+        if (d2 > far * far) return false;
+    }
     if (s.count >= 3 && InsidePolygon(s, p)) return true;
     const float r2 = radii * radii;
     for (int j = 0, n = EdgeCount(s); j < n; ++j)

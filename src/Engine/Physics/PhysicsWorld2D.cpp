@@ -909,11 +909,18 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
         while (last != lastStop && last->areaSerial < a.serial) _Exits.push_back(*last++);
         if (!a.monitoring || a.enabledShapes == 0 || a.mask == 0) continue; // (a mask of 0 detects nothing)
         const std::uint64_t before = ++_NextMark, still = ++_NextMark;
+        // The area's pairs of the last step run from `last` (nothing before it is of a later
+        // area): its end found eight at a time (the eighth of this area means the seven before it
+        // are too), then each of their objects marked in a loop with no end test of its own.
+        // Every pair left from the last step names the object still in its slot: a slot is given
+        // again only once its pairs are gone (a departure takes them out at once; the pairs of an
+        // object that died without one end with the step that finds it dead, before its slot is
+        // given back), so neither this nor the exits below compare serials.
         auto lastEnd = last;
-        for (; lastEnd != lastStop && lastEnd->areaSerial == a.serial; ++lastEnd) {
-            Packed& o = packed[lastEnd->other];
-            if (o.serial == lastEnd->otherSerial) o.mark = before;
-        }
+        constexpr std::ptrdiff_t Stride = 8;
+        while (lastStop - lastEnd >= Stride && lastEnd[Stride - 1].areaSerial == a.serial) lastEnd += Stride;
+        while (lastEnd != lastStop && lastEnd->areaSerial == a.serial) ++lastEnd;
+        for (auto it = last; it != lastEnd; ++it) packed[it->other].mark = before;
         _Scratch.clear();
         std::size_t kept = 0;
         const std::uint64_t search = _PairSearch;
@@ -1008,8 +1015,7 @@ void PhysicsWorld2D::FindPairs(std::vector<Pair>& out) {
             constexpr std::uint64_t NoneLeft = ~std::uint64_t{0};
             std::uint64_t freshSerial = fresh != freshEnd ? packed[*fresh].serial : NoneLeft;
             for (; exitsLeft > 0 && it != lastEnd; ++it) {
-                const Packed& o = packed[it->other];
-                if (o.mark != still || o.serial != it->otherSerial) {
+                if (packed[it->other].mark != still) {
                     copyRun(it);
                     run = it + 1;
                     _Exits.push_back(*it);

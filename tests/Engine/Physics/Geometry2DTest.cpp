@@ -247,6 +247,90 @@ ConvexShape2D BesideBeam(float clear) {
 }
 } // namespace
 
+namespace {
+// What a circle's centre against a polygon came to before an upright box had a shorter way: the
+// same sums, corner by corner for a centre inside, then edge by edge for its distance.
+bool EdgeByEdgeOverlaps(const ConvexShape2D& circle, const ConvexShape2D& polygon) {
+    if (!circle.bounds.Intersects(polygon.bounds)) return false;
+    const Vector2 p = circle.points[0];
+    const float radii = circle.radius + polygon.radius;
+    const auto corner = [&](int i) { return polygon.points[static_cast<std::size_t>(i % polygon.count)]; };
+    bool inside = true;
+    for (int i = 0; i < polygon.count; ++i)
+        if ((corner(i + 1) - corner(i)).Cross(p - corner(i)) < 0.0f) inside = false;
+    if (inside) return true;
+    for (int i = 0; i < polygon.count; ++i) {
+        const Vector2 a = corner(i), ab = corner(i + 1) - a;
+        const float l2 = ab.LengthSquared();
+        const Vector2 q = l2 <= 0.0f ? a : a + ab * std::clamp((p - a).Dot(ab) / l2, 0.0f, 1.0f);
+        if (p.DistanceSquaredTo(q) < radii * radii) return true;
+    }
+    return false;
+}
+} // namespace
+
+// A circle's centre against an upright box (a shot and a creature) is settled from the box's
+// sides: the answer is the corner-by-corner and edge-by-edge one, whichever shape comes first,
+// for centres inside, on the sides, at exactly the radius from a side or a corner and a hair
+// either way, small circles and pits, boxes far from the origin, mirrored ones and boxes given
+// turning right.
+TEST(Geometry2D, CircleCentreAgainstUprightBoxAnswersAsEdgeByEdge) {
+    const auto box = [](Vector2 lo, Vector2 hi) { return WorldShape(Shape2D::Rectangle(hi - lo), At((lo + hi) * 0.5f)); };
+    const auto circle = [](Vector2 c, float r) { return WorldShape(Shape2D::Circle(r), At(c)); };
+    ConvexShape2D clockwise = box({-10, -10}, {10, 10});
+    std::reverse(clockwise.points.begin(), clockwise.points.begin() + 4);
+    struct Case {
+        const char* name;
+        ConvexShape2D shot, b;
+        bool overlaps;
+    };
+    const std::vector<Case> rim = {
+        {"centre deep inside", circle({1, 2}, 0.5f), box({-10, -10}, {10, 10}), true},
+        {"centre on a side", circle({10, 4}, 0.25f), box({-10, -10}, {10, 10}), true},
+        {"centre on a corner", circle({-10, 10}, 0.25f), box({-10, -10}, {10, 10}), true},
+        {"a radius from a side", circle({13, 0}, 3), box({-10, -10}, {10, 10}), false},
+        {"a hair less than a radius from a side", circle({12.999f, 0}, 3), box({-10, -10}, {10, 10}), true},
+        {"a radius from a corner", circle({13, 14}, 5), box({-10, -10}, {10, 10}), false},
+        {"a hair less than a radius from a corner", circle({13, 14}, 5.001f), box({-10, -10}, {10, 10}), true},
+        {"well apart beside a corner", circle({14, 15}, 5), box({-10, -10}, {10, 10}), false},
+        {"a pit's centre beside a box", circle({325, 0}, 320), box({-10, -10}, {10, 10}), true},
+        // (Not a shape the world makes: the corner-by-corner test finds no inside to it.)
+        {"inside a box given turning right", circle({1, 2}, 0.5f), clockwise, false},
+        {"near a box given turning right", circle({12, 0}, 3), clockwise, true},
+    };
+    for (const Case& c : rim) {
+        EXPECT_EQ(EdgeByEdgeOverlaps(c.shot, c.b), c.overlaps) << c.name;
+        EXPECT_EQ(Geometry2D::Overlaps(c.shot, c.b), c.overlaps) << c.name;
+        EXPECT_EQ(Geometry2D::Overlaps(c.b, c.shot), c.overlaps) << c.name << " (swapped)";
+    }
+
+    std::mt19937 rng(6174);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int overlapping = 0, outsideOverlapping = 0;
+    const int count = 40000;
+    for (int i = 0; i < count; ++i) {
+        const Vector2 centre = i % 4 == 0 ? Vector2{uniform(-3000, 3000), uniform(-3000, 3000)} : Vector2{uniform(-50, 50), uniform(-50, 50)};
+        const Vector2 size{uniform(2, 60), uniform(2, 60)};
+        const ConvexShape2D b = WorldShape(Shape2D::Rectangle(size), At(centre, 0.0f, {i % 7 == 0 ? -1.0f : 1.0f, 1.0f}));
+        const float radius = i % 5 == 0 ? uniform(40, 340) : uniform(0.5f, 12);
+        const Vector2 reach = size * 0.5f + Vector2{radius, radius} * 1.2f;
+        Vector2 at = centre + Vector2{uniform(-reach.x, reach.x), uniform(-reach.y, reach.y)};
+        // Some centres right at a side's or a corner's reach (to the rounding of the sums).
+        if (i % 9 == 0) at = Vector2{centre.x + size.x * 0.5f + radius, centre.y + uniform(-0.5f, 0.5f) * size.y};
+        if (i % 11 == 0) at = b.points[static_cast<std::size_t>(i) % 4] + Vector2{0.6f, -0.8f} * radius;
+        const ConvexShape2D shot = circle(at, radius);
+        const bool want = EdgeByEdgeOverlaps(shot, b);
+        ASSERT_EQ(Geometry2D::Overlaps(shot, b), want) << "case " << i;
+        ASSERT_EQ(Geometry2D::Overlaps(b, shot), want) << "case " << i << " (swapped)";
+        overlapping += want;
+        outsideOverlapping += want && !b.bounds.HasPoint(at);
+    }
+    // Both answers came up often, and many a centre outside the box still reached it.
+    EXPECT_GT(overlapping, count / 5);
+    EXPECT_LT(overlapping, count * 4 / 5);
+    EXPECT_GT(outsideOverlapping, count / 10);
+}
+
 // A creature's upright box against plain polygons (boxes, turned beams, cones, a pentagon) and
 // against circles whose centre lies in it: the overlap and sweep tests answer exactly what the
 // general separation and cast answer, whichever shape comes first, deep inside, far apart, and
