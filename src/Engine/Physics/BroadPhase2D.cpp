@@ -277,6 +277,25 @@ template <class Sorter>
 void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std::vector<std::uint32_t>& inside,
                                std::vector<std::uint32_t>& rim) {
     const std::uint32_t stamp = BeginQuery();
+    // What the search finds is written in place into the grid's own room (as long as the
+    // proxies it holds: a search finds each once at most), then copied over to the lists in one
+    // piece: a list made longer a cell or a box at a time pays for it at every step.
+    if (_FoundInside.size() < _Members.size()) {
+        _FoundInside.resize(_Members.size());
+        _FoundRim.resize(_Members.size());
+    }
+    Found found{_FoundInside.data(), _FoundRim.data()};
+    SortCells(bounds, classify, stamp, found);
+    inside.insert(inside.end(), found.inside, found.inside + found.insideCount);
+    rim.insert(rim.end(), found.rim, found.rim + found.rimCount);
+}
+
+template <class Sorter>
+void BroadPhase2D::SortCells(const Rect2& bounds, const Sorter& classify, std::uint32_t stamp, Found& found) {
+    std::uint32_t* const inside = found.inside;
+    std::uint32_t* const rim = found.rim;
+    std::size_t& ni = found.insideCount;
+    std::size_t& nr = found.rimCount;
     // (Inlined in each of its loops: a call per proxy costs more than the look.)
     auto visit = [&](std::uint32_t id) __attribute__((always_inline)) {
         Hot& h = _Hot[id];
@@ -284,8 +303,8 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
         h.stamp = stamp;
         if (!Touches(h.bounds, bounds)) return;
         const int verdict = classify(h.bounds);
-        if (verdict > 0) inside.push_back(id);
-        else if (verdict == 0) rim.push_back(id);
+        if (verdict > 0) inside[ni++] = id;
+        else if (verdict == 0) rim[nr++] = id;
     };
     for (std::uint32_t id : _Loose) visit(id);
     int x0, y0, x1, y1;
@@ -335,22 +354,18 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
                 whole = grownInside(given);
             }
             if (whole) {
-                // Written in place into room for the whole cell (most of a crowd comes this way).
-                std::size_t n = inside.size();
-                inside.resize(n + cell.size());
-                std::uint32_t* const out = inside.data();
+                // (Most of a crowd comes this way.)
                 for (std::uint32_t id : cell) {
                     Hot& h = _Hot[id];
                     if (h.stamp == stamp) continue;
                     h.stamp = stamp;
-                    out[n++] = id;
+                    inside[ni++] = id;
                 }
-                inside.resize(n);
                 continue;
             }
 #if defined(__SSE2__)
             if constexpr (Sorter::Fours) {
-                SortFours(cell, stamp, bounds, classify, inside, rim);
+                SortFours(cell, stamp, bounds, classify, found);
                 continue;
             }
 #endif
@@ -362,7 +377,7 @@ void BroadPhase2D::SortedQuery(const Rect2& bounds, const Sorter& classify, std:
 #if defined(__SSE2__)
 template <class Sorter>
 void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32_t stamp, const Rect2& bounds,
-                             const Sorter& classify, std::vector<std::uint32_t>& inside, std::vector<std::uint32_t>& rim) {
+                             const Sorter& classify, Found& found) {
     // The proxies not met yet, four by four (the last four padded with the first of them),
     // their boxes turned from one per lane into one coordinate per lane. Each lane makes the
     // sums of the one-box tests, so the verdicts, and the order they come out in, are theirs.
@@ -370,6 +385,9 @@ void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32
     const __m128 queryHiX = _mm_set1_ps(bounds.position.x + bounds.size.x), queryHiY = _mm_set1_ps(bounds.position.y + bounds.size.y);
     std::uint32_t ids[4];
     int count = 0;
+    std::uint32_t* const inside = found.inside;
+    std::uint32_t* const rim = found.rim;
+    std::size_t ni = found.insideCount, nr = found.rimCount;
     const auto sortFour = [&]() __attribute__((always_inline)) {
         static_assert(sizeof(Rect2) == 4 * sizeof(float), "a box loads as four lanes");
         __m128 px = _mm_loadu_ps(&_Hot[ids[0]].bounds.position.x);
@@ -384,9 +402,9 @@ void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32
         // (Each list takes its lanes in order: the order of the proxies in it is theirs.)
         const unsigned used = (1u << count) - 1u;
         for (unsigned in = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(lanes.inside, touches))) & used; in != 0; in &= in - 1)
-            inside.push_back(ids[__builtin_ctz(in)]);
+            inside[ni++] = ids[__builtin_ctz(in)];
         for (unsigned on = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(lanes.rim, touches))) & used; on != 0; on &= on - 1)
-            rim.push_back(ids[__builtin_ctz(on)]);
+            rim[nr++] = ids[__builtin_ctz(on)];
         count = 0;
     };
     for (std::uint32_t id : cell) {
@@ -397,6 +415,8 @@ void BroadPhase2D::SortFours(const std::vector<std::uint32_t>& cell, std::uint32
         if (count == 4) sortFour();
     }
     if (count > 0) sortFour();
+    found.insideCount = ni;
+    found.rimCount = nr;
 }
 #endif
 

@@ -72,11 +72,19 @@ private:
     template <class Sorter>
     void SortedQuery(const Rect2& bounds, const Sorter& classify, std::vector<std::uint32_t>& inside,
                      std::vector<std::uint32_t>& rim);
+    // Where a sorted search writes what it finds: room for every proxy the grid holds.
+    struct Found {
+        std::uint32_t* inside;
+        std::uint32_t* rim;
+        std::size_t insideCount = 0, rimCount = 0;
+    };
+    template <class Sorter>
+    void SortCells(const Rect2& bounds, const Sorter& classify, std::uint32_t stamp, Found& found);
 #if defined(__SSE2__)
     // A rim cell's proxies not met yet in this search, their boxes tested four at a time.
     template <class Sorter>
     void SortFours(const std::vector<std::uint32_t>& cell, std::uint32_t stamp, const Rect2& bounds, const Sorter& classify,
-                   std::vector<std::uint32_t>& inside, std::vector<std::uint32_t>& rim);
+                   Found& found);
 #endif
     struct Proxy {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range, inclusive
@@ -177,6 +185,7 @@ private:
     Vector2 _Hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     std::uint32_t _Stamp = 0;
     std::vector<std::uint32_t> _Members; // the active proxies, in no order
+    std::vector<std::uint32_t> _FoundInside, _FoundRim; // a sorted search's room (see Found)
 };
 
 } // namespace Engine

@@ -524,3 +524,38 @@ TEST(BroadPhase2D, ACellNarrowedAfterItsLargestBoxLeftStillHoldsWhatItsBoxesGrow
     EXPECT_TRUE(inside.empty());
     EXPECT_EQ(rim, std::vector<std::uint32_t>{0});
 }
+
+// The world sorts the crowd of several grids into the same two lists, one grid after another:
+// each search adds what it finds after what the lists already hold, in its own order, however
+// many proxies its grid has come to hold since its last search.
+TEST(BroadPhase2D, SortedQueriesAddToWhatTheListsHold) {
+    std::mt19937 rng(404);
+    const auto u = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    BroadPhase2D creatures(64.0f), shots(64.0f);
+    ConvexShape2D pit;
+    Shape2D::Circle(300.0f).ToWorld(Transform2D::FromParts({10, -30}, 0, {1, 1}), pit);
+    AreaProbe2D probe;
+    probe.Make(&pit);
+    std::uint32_t next = 0;
+    std::size_t found = 0;
+    for (const int grow : {3, 40, 900}) { // the grids' room grows with them
+        for (int i = 0; i < grow; ++i, ++next) {
+            creatures.Place(next, Rect2(u(-400, 400), u(-400, 400), u(8, 90), u(8, 90)));
+            shots.Place(next * 3 + 1, Rect2(u(-400, 400), u(-400, 400), u(2, 20), u(2, 20)));
+        }
+        std::vector<std::uint32_t> inside{7, 7}, rim{9}, alone[4];
+        creatures.Query(pit.bounds, probe, inside, rim);
+        shots.Query(pit.bounds, probe, inside, rim);
+        creatures.Query(pit.bounds, probe, alone[0], alone[1]);
+        shots.Query(pit.bounds, probe, alone[2], alone[3]);
+        std::vector<std::uint32_t> wantInside{7, 7}, wantRim{9};
+        wantInside.insert(wantInside.end(), alone[0].begin(), alone[0].end());
+        wantInside.insert(wantInside.end(), alone[2].begin(), alone[2].end());
+        wantRim.insert(wantRim.end(), alone[1].begin(), alone[1].end());
+        wantRim.insert(wantRim.end(), alone[3].begin(), alone[3].end());
+        EXPECT_EQ(inside, wantInside) << "after " << next;
+        EXPECT_EQ(rim, wantRim) << "after " << next;
+        found += alone[0].size() + alone[1].size() + alone[2].size() + alone[3].size();
+    }
+    EXPECT_GT(found, 500u);
+}
