@@ -1,9 +1,28 @@
 #include "GameObjects/Creatures/CreatureRegistry.h"
 
+#include <algorithm>
+
+#include "GameObjects/Creatures/Creature.h"
+
+namespace {
+
+bool IsWeak(const Creature* creature) { return creature->Type == CreatureType::Weak; }
+
+// Lists or unlists one slot in the rising list of non-weak slots.
+void ListSlot(std::vector<std::size_t>& listed, std::size_t slot, bool non_weak) {
+    const auto at = std::lower_bound(listed.begin(), listed.end(), slot);
+    const bool held = at != listed.end() && *at == slot;
+    if (non_weak && !held) listed.insert(at, slot);
+    if (!non_weak && held) listed.erase(at);
+}
+
+} // namespace
+
 bool CreatureRegistry::Insert(std::int64_t id, Creature* creature) {
     if (id < 0 || !creature) return false;
     if (const std::uint64_t* slot = _Index.Find(id)) {
         _Slots[*slot] = creature;
+        ListSlot(_NonWeak, *slot, !IsWeak(creature));
         return true;
     }
     if (_Walks == 0 && HoleCount() > 0 && HoleCount() * 2 > _Slots.size()) Compact();
@@ -11,6 +30,7 @@ bool CreatureRegistry::Insert(std::int64_t id, Creature* creature) {
     _Slots.push_back(creature);
     _Ids.push_back(id);
     _Index.Insert(id, slot);
+    if (!IsWeak(creature)) _NonWeak.push_back(slot);
     ++_Count;
     return true;
 }
@@ -19,6 +39,7 @@ bool CreatureRegistry::Erase(std::int64_t id) {
     // Negative ids are never held (and -1 marks the index's empty slots).
     const std::uint64_t* slot = id < 0 ? nullptr : _Index.Find(id);
     if (!slot) return false;
+    ListSlot(_NonWeak, *slot, false);
     _Slots[*slot] = nullptr;
     _Index.Erase(id);
     --_Count;
@@ -44,15 +65,18 @@ void CreatureRegistry::Clear() {
         _Slots.clear();
         _Ids.clear();
     }
+    _NonWeak.clear();
     _Index.Clear();
     _Count = 0;
 }
 
 void CreatureRegistry::Compact() {
     if (_Walks > 0 || HoleCount() == 0) return;
-    std::size_t to = 0;
+    // The listed slots rise as the slots do, so one pass renumbers them too.
+    std::size_t to = 0, listed = 0;
     for (std::size_t from = 0; from < _Slots.size(); ++from) {
         if (!_Slots[from]) continue;
+        if (listed < _NonWeak.size() && _NonWeak[listed] == from) _NonWeak[listed++] = to;
         if (to != from) {
             _Slots[to] = _Slots[from];
             _Ids[to] = _Ids[from];

@@ -8,6 +8,11 @@
 // slots and no walk is running. A walk (range-for, or the slot view) meets every creature that
 // was registered before it started and is still registered when the walk reaches it; creatures
 // registered during the walk are met too.
+//
+// Beside the slots, the registry lists the slots of its creatures that are not weak, in the same
+// order, so that the strongest-target search passes over the weak crowd without touching it. A
+// creature is listed by its type when it is registered (as the match counts its strong and its
+// bosses on entry); the match never makes a registered weak creature strong.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +54,8 @@ public:
     // register nor remove while they walk.
     std::span<Creature* const> Slots() const { return _Slots; }
     std::size_t HoleCount() const { return _Slots.size() - _Count; }
+    // The slots (indices into Slots()) of the creatures registered as other than weak, rising.
+    std::span<const std::size_t> NonWeakSlots() const { return _NonWeak; }
 
     class Iterator {
     public:
@@ -78,6 +85,7 @@ private:
     friend class Iterator;
     std::vector<Creature*> _Slots;
     std::vector<std::int64_t> _Ids;
+    std::vector<std::size_t> _NonWeak; // rising slot indices
     IdIndexMap _Index; // id -> slot
     std::size_t _Count = 0;
     mutable int _Walks = 0;

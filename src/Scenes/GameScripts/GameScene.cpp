@@ -2922,7 +2922,10 @@ Creature* GameScene::StrongestWalk(Engine::Vector2 from, const DefensiveCarriage
     Creature* pick = nullptr;
     double best_sq = MaxFloat;
     const DefensiveCarriage::Range range = carriage ? carriage->GetRange() : DefensiveCarriage::Range{};
-    for (Creature* creature : creatures.Slots()) {
+    // Only the creatures registered as other than weak, in registration order.
+    const std::span<Creature* const> slots = creatures.Slots();
+    for (const std::size_t slot : creatures.NonWeakSlots()) {
+        Creature* creature = slots[slot];
         if (!creature || creature->Type == CreatureType::Weak) continue;
         if (pick && static_cast<int>(pick->Type) > static_cast<int>(creature->Type)) continue;
         const Engine::Vector2 at = creature->MapPosition();

@@ -112,4 +112,53 @@ TEST_F(CreatureRegistryTest, RandomOperationsMatchAnOrderedReference) {
     }
 }
 
+// The list of non-weak slots stays the non-weak creatures of the slots, in their order, through
+// registrations of every type, removals (some while a walk holds the holes), compactions,
+// re-registrations under a held id with a creature of another type, and clears.
+TEST_F(CreatureRegistryTest, TheNonWeakSlotsFollowTheSlotsThroughRandomOperations) {
+    std::mt19937 random(31);
+    const CreatureType types[] = {CreatureType::Weak, CreatureType::Weak, CreatureType::Weak,
+                                  CreatureType::Strong, CreatureType::Boss, CreatureType::Special};
+    const auto make = [&] {
+        Creature* c = Make();
+        c->Type = types[std::uniform_int_distribution<std::size_t>(0, std::size(types) - 1)(random)];
+        return c;
+    };
+    CreatureRegistry r;
+    std::vector<std::int64_t> held;
+    std::int64_t next = 0;
+    std::size_t listed_seen = 0;
+    std::unique_ptr<CreatureRegistry::Iterator> walk; // holds the holes while set
+    for (int step = 0; step < 20000; ++step) {
+        const int op = std::uniform_int_distribution<int>(0, 99)(random);
+        const auto any = [&] { return std::uniform_int_distribution<std::size_t>(0, held.size() - 1)(random); };
+        if (op < 50 || held.empty()) {
+            r.Insert(next, make());
+            held.push_back(next++);
+        } else if (op < 88) {
+            const std::size_t i = any();
+            ASSERT_TRUE(r.Erase(held[i]));
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (op < 94) {
+            r.Insert(held[any()], make()); // the held id keeps its place
+        } else if (op < 97) {
+            r.Compact();
+        } else if (op < 99) {
+            if (walk) walk.reset();
+            else walk = std::make_unique<CreatureRegistry::Iterator>(r.begin());
+        } else if (step % 7 == 0) {
+            r.Clear();
+            held.clear();
+        }
+        std::vector<std::size_t> expected;
+        const auto slots = r.Slots();
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i] && slots[i]->Type != CreatureType::Weak) expected.push_back(i);
+        const auto listed = r.NonWeakSlots();
+        ASSERT_EQ(std::vector<std::size_t>(listed.begin(), listed.end()), expected) << step;
+        listed_seen = std::max(listed_seen, expected.size());
+    }
+    EXPECT_GT(listed_seen, 20u);
+}
+
 } // namespace

@@ -391,4 +391,51 @@ TEST_F(GameSceneQueriesTest, LatticeTiesAndCreaturesAtOrBelowZeroHealthMatchTheR
     }
 }
 
+// Creatures of every type come onto the field, die (fading or not), are taken off at once and
+// leased again from the pool under new ids, between searches: the walks keep matching the
+// reference over the creatures in the order they came.
+TEST_F(GameSceneQueriesTest, SearchesMatchTheReferenceWhileCreaturesComeDieAndAreFreed) {
+    std::mt19937 random(4401);
+    std::uniform_real_distribution<float> coord(-900.0f, 900.0f);
+    std::uniform_real_distribution<double> range(0.0, 700.0);
+    std::uniform_int_distribution<int> op(0, 99), pickCount(0, 3);
+    const CreatureType types[] = {CreatureType::Weak, CreatureType::Weak, CreatureType::Weak, CreatureType::Weak,
+                                  CreatureType::Strong, CreatureType::Strong, CreatureType::Boss, CreatureType::Special};
+    std::vector<Creature*> all; // in the order they came
+    const auto any = [&] { return std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(random); };
+    for (int step = 0; step < 1500; ++step) {
+        const int o = op(random);
+        if (o < 55 || all.empty()) {
+            const CreatureType type = types[std::uniform_int_distribution<std::size_t>(0, std::size(types) - 1)(random)];
+            Creature* c = Put(type, {coord(random), coord(random)});
+            ASSERT_NE(c, nullptr);
+            all.push_back(c);
+        } else {
+            const std::size_t i = any();
+            Creature* c = all[i];
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+            if (o < 80) {
+                c->Health = 0.0;
+                scene->_OnCreatureKilled(c, o < 70);
+            } else {
+                scene->EmergencyCreatureRemove(c); // back in the pool at once
+            }
+        }
+        if (step % 10 != 0) continue;
+        ASSERT_EQ(std::vector<Creature*>(scene->creatures.begin(), scene->creatures.end()), all) << step;
+        if (all.empty()) continue;
+        const Reference ref{all, scene->num_strong, scene->num_boss};
+        for (int q = 0; q < 4; ++q) {
+            const V p = origin + V{coord(random), coord(random)};
+            double lo = range(random), hi = range(random);
+            if (lo > hi) std::swap(lo, hi);
+            std::vector<CreatureRef> ex;
+            for (int n = pickCount(random); n > 0; --n) ex.emplace_back(all[any()]);
+            DefensiveCarriage& car = Carriage(p - origin, lo, hi);
+            SCOPED_TRACE(step);
+            ASSERT_NO_FATAL_FAILURE(ExpectWalksMatch(*scene, ref, p, origin, lo * lo, hi * hi, ex, car));
+        }
+    }
+}
+
 } // namespace
