@@ -51,6 +51,10 @@ protected:
     virtual void ConfigureWorldObject(PhysicsWorld2D&, PhysicsObjectId) {}
     // After the world moved the body (kinematic motion): follow it without pushing back.
     void TakeWorldPosition();
+    // Whether the node's own position is its global one as the world holds it: a top-level
+    // node, or one whose parent was untransformed when last looked at (the parent is looked at
+    // again at every physics step's end, as TakeWorldPosition relies on).
+    bool PositionIsGlobal() const { return _ParentIsIdentity || IsTopLevel(); }
     void TransformChanged() override;
 
 private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,54 @@ TEST(PhysicsNodes, BodiesUnderAMovedParent) {
     shot->GetWorld()->QueryPoint({-40, 200}, {}, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].owner, late);
+}
+
+namespace {
+// A body that tells whether its own position is its global one.
+class Follower : public KinematicBody2D {
+public:
+    using KinematicBody2D::KinematicBody2D;
+    using CollisionObject2D::PositionIsGlobal;
+};
+} // namespace
+
+// A body under an untransformed parent, or a top-level one, says its own position is its global
+// one, and after every motion (into a box, pushed out of one, a miss, a test, a jump) it equals
+// the global position the tree works out; one under a moved, turned and scaled parent does not
+// say so (the machine gun's screen rule reads the global position for it).
+TEST(PhysicsNodes, APositionCountsAsGlobalOnlyWhereTheTreeAgrees) {
+    std::mt19937 rng(9753);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    SceneTree tree;
+    Node* root = tree.GetRoot();
+    for (int i = 0; i < 40; ++i)
+        AddBody<StaticBody2D>(root, Shape2D::Rectangle({uniform(10, 40), uniform(10, 40)}), {uniform(-300, 300), uniform(-300, 300)}, "Box");
+    auto* plain = root->AddNew<Node2D>("Plain");
+    auto* moved = root->AddNew<Node2D>("Moved");
+    moved->SetPosition({37.5f, -12.25f});
+    moved->SetRotation(0.3f);
+    moved->SetScale({1.5f, 0.75f});
+    std::vector<Follower*> bodies = {AddBody<Follower>(plain, Shape2D::Circle(3), {}, "UnderPlain"),
+                                     AddBody<Follower>(moved, Shape2D::Circle(3), {}, "UnderMoved"),
+                                     AddBody<Follower>(moved, Shape2D::Circle(3), {}, "TopLevel")};
+    bodies[2]->SetTopLevel(true);
+    tree.Step(Tick);
+    EXPECT_TRUE(bodies[0]->PositionIsGlobal());
+    EXPECT_FALSE(bodies[1]->PositionIsGlobal());
+    EXPECT_TRUE(bodies[2]->PositionIsGlobal());
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Follower* body = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        if (i % 50 == 0) body->SetGlobalPosition({uniform(-320, 320), uniform(-320, 320)});
+        const Vector2 motion = i % 13 == 0 ? Vector2{} : Vector2{uniform(-40, 40), uniform(-40, 40)};
+        KinematicCollision2D c;
+        hits += body->MoveAndCollide(motion, &c, i % 17 == 0);
+        ASSERT_EQ(body->PositionIsGlobal(), body != bodies[1]) << i;
+        if (body->PositionIsGlobal()) {
+            ASSERT_EQ(body->GetPosition(), body->GetGlobalPosition()) << i << " " << body->GetName();
+        }
+    }
+    EXPECT_GT(hits, 200);
 }
 
 TEST(PhysicsNodes, DeletedWhileInTheTree) {

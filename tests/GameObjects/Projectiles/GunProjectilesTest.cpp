@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Canvas/Line2D.h"
+#include "Game.h"
 #include "GameObjects/Creatures/Creature.h"
 #include "GameObjects/Projectiles/Types/MachineGunProjectile.h"
 #include "GameObjects/Projectiles/Types/MidasProjectile.h"
@@ -164,6 +165,48 @@ TEST_F(GunProjectilesTest, AMissedBulletGoesOnTheFirstStepOutsideTheScreen) {
     EXPECT_GE(lastInside, 0.0f);
     EXPECT_LT(bullet->GetGlobalPosition().x, 0.0f);
     EXPECT_LT(lastInside, 650.0f / 60.0f + 0.5f) << "one step before leaving it was still inside";
+}
+
+// The screen rule reads where the bullet is on the screen: under a moved and scaled holder its
+// own position is not that, and the bullet goes exactly when its global position leaves.
+TEST_F(GunProjectilesTest, ABulletUnderAMovedHolderGoesWhenItsScreenPositionLeaves) {
+    const Engine::Rect2 screen = Game::ScreenRect();
+    struct Case {
+        const char* name;
+        Engine::Vector2 holderAt, holderScale;
+    };
+    const Case cases[] = {
+        {"shifted left: its own position stays on the screen longer", {-300.0f, 0.0f}, {1.0f, 1.0f}},
+        {"shifted right: its own position is still off the screen", {300.0f, 0.0f}, {1.0f, 1.0f}},
+        {"halved", {0.0f, 0.0f}, {0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        auto* holder = scene->AddNew<Engine::Node2D>("Holder");
+        holder->SetPosition(c.holderAt);
+        holder->SetScale(c.holderScale);
+        match->Step();
+        NodePool* pool = Pools::ProjectilePool(Pools::MachineGunProjectile);
+        ASSERT_NE(pool, nullptr);
+        auto* bullet = pool->AcquireAs<MachineGunProjectile>();
+        ASSERT_NE(bullet, nullptr);
+        holder->AddChild(bullet);
+        const Engine::Vector2 start{screen.position.x + 100.0f, screen.position.y + 80.0f};
+        bullet->Fire(start, nullptr, start - Engine::Vector2{50.0f, 0.0f});
+        int frames = 0;
+        bool insideBefore = true;
+        while (bullet->GetParent() && frames < 240) {
+            insideBefore = screen.HasPoint(bullet->GetGlobalPosition());
+            match->Step();
+            ++frames;
+        }
+        ASSERT_EQ(bullet->GetParent(), nullptr) << c.name;
+        EXPECT_TRUE(insideBefore) << c.name;
+        // Out of the holder now: where it went is its position in the holder's frame.
+        const Engine::Vector2 last = holder->GetGlobalTransform().Xform(bullet->GetPosition());
+        EXPECT_FALSE(screen.HasPoint(last)) << c.name << ": gone at its first step off the screen";
+        holder->QueueFree();
+        match->Step();
+    }
 }
 
 TEST_F(GunProjectilesTest, AMissedPelletGoesAfterThreeSecondsNotAtTheScreenEdge) {

@@ -44,7 +44,9 @@ void MachineGunProjectile::PhysicsProcess(double delta) {
     if (IsRemoved()) return;
     Engine::KinematicCollision2D collision;
     if (!MoveAndCollide(Velocity * static_cast<float>(delta), &collision)) {
-        if (!screen_size.HasPoint(GetGlobalPosition())) Remove();
+        // The bullet sits under the match's untransformed scene: its own position, which the
+        // motion just set, is where it is, without a walk up the tree for every step of every bullet.
+        if (!screen_size.HasPoint(PositionIsGlobal() ? GetPosition() : GetGlobalPosition())) Remove();
         return;
     }
     auto* creature = dynamic_cast<Creature*>(collision.colliderOwner);
