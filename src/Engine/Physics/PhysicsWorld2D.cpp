@@ -807,45 +807,66 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
     return ShapesOverlap(area, other);
 }
 
+// Whether one shape of the other object (`o`, used and on) meets one of the area's (`a`, used and
+// on): `motion` is the other's sweep over the step, when it is swept.
+[[gnu::always_inline]] inline bool PhysicsWorld2D::ShapePairOverlaps(const ShapeSlot& o, const ShapeSlot& a, bool swept,
+                                                                     Vector2 motion, const Geometry2D::PlainPolygon* ready) const {
+    const Rect2 reach = swept ? MergedWithMoved(o.world.bounds, -motion) : o.world.bounds;
+    if (!reach.Intersects(a.world.bounds)) return false;
+    Vector2 lo, hi;
+    if (!swept) {
+        // A creature's box against a cone or a beam: the verdict from the area's edges,
+        // as Overlaps would find it (it has the same boxes' test behind it: these meet).
+        if (ready && Geometry2D::UprightBox(o.world, lo, hi))
+            if (const int verdict = Geometry2D::UprightBoxPolygonVerdict(o.world, lo, hi, *ready)) return verdict > 0;
+        return Geometry2D::Overlaps(o.world, a.world);
+    }
+    // Where the sweep began: the used corners only, into room kept for it (a copy of the
+    // whole shape would cost more than the test of a small one).
+    ConvexShape2D& start = _SweepStart;
+    const Vector2 back = -motion;
+    start.count = o.world.count;
+    start.radius = o.world.radius;
+    start.bounds = o.world.bounds;
+    start.bounds.position += back;
+    for (int i = 0; i < o.world.count; ++i) start.points[static_cast<std::size_t>(i)] = o.world.points[static_cast<std::size_t>(i)] + back;
+    // A box that starts in a cone or a beam has met it: the sweep's own first answers.
+    if (ready && Geometry2D::UprightBox(start, lo, hi)) {
+        if (!MergedWithMoved(start.bounds, motion).Intersects(a.world.bounds))
+            return false;
+        if (Geometry2D::UprightBoxPolygonVerdict(start, lo, hi, *ready) > 0) return true;
+    }
+    return Geometry2D::SweepOverlaps(start, motion, a.world);
+}
+
 bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other, const Geometry2D::PlainPolygon* ready) const {
     const bool swept = other.kind == PhysicsObjectKind::KinematicBody && other.stepMotion != Vector2{};
+    // Most pairs are of one shape each (a creature's box, a shot's circle, an area's circle or
+    // polygon): their one test, without the walks over the shapes. (An object's count of enabled
+    // shapes is of those used, on and not empty, counted again at every change of its shapes: an
+    // object of one shape slot and one enabled shape has that slot's shape on.)
+    if (other.enabledShapes == 1 && area.enabledShapes == 1 && other.shapes.size() == 1 && area.shapes.size() == 1)
+        return ShapePairOverlaps(other.shapes.front(), area.shapes.front(), swept, other.stepMotion, ready);
+    return AnyShapePairOverlaps(area, other, swept, ready);
+}
+
+bool PhysicsWorld2D::AnyShapePairOverlaps(const Slot& area, const Slot& other, bool swept, const Geometry2D::PlainPolygon* ready) const {
     for (const ShapeSlot& o : other.shapes) {
         if (!o.used || o.disabled || o.world.count == 0) continue;
-        Rect2 reach = o.world.bounds;
-        if (swept) reach = reach.Merge(Rect2(reach.position - other.stepMotion, reach.size));
-        for (const ShapeSlot& a : area.shapes) {
-            if (!a.used || a.disabled || !reach.Intersects(a.world.bounds)) continue;
-            Vector2 lo, hi;
-            if (!swept) {
-                // A creature's box against a cone or a beam: the verdict from the area's edges,
-                // as Overlaps would find it (it has the same boxes' test behind it: these meet).
-                if (ready && Geometry2D::UprightBox(o.world, lo, hi))
-                    if (const int verdict = Geometry2D::UprightBoxPolygonVerdict(o.world, lo, hi, *ready)) {
-                        if (verdict > 0) return true;
-                        continue;
-                    }
-                if (Geometry2D::Overlaps(o.world, a.world)) return true;
-                continue;
-            }
-            // Where the sweep began: the used corners only, into room kept for it (a copy of the
-            // whole shape would cost more than the test of a small one).
-            ConvexShape2D& start = _SweepStart;
-            const Vector2 back = -other.stepMotion;
-            start.count = o.world.count;
-            start.radius = o.world.radius;
-            start.bounds = o.world.bounds;
-            start.bounds.position += back;
-            for (int i = 0; i < o.world.count; ++i) start.points[static_cast<std::size_t>(i)] = o.world.points[static_cast<std::size_t>(i)] + back;
-            // A box that starts in a cone or a beam has met it: the sweep's own first answers.
-            if (ready && Geometry2D::UprightBox(start, lo, hi)) {
-                if (!start.bounds.Merge(Rect2(start.bounds.position + other.stepMotion, start.bounds.size)).Intersects(a.world.bounds))
-                    continue;
-                if (Geometry2D::UprightBoxPolygonVerdict(start, lo, hi, *ready) > 0) return true;
-            }
-            if (Geometry2D::SweepOverlaps(start, other.stepMotion, a.world)) return true;
-        }
+        for (const ShapeSlot& a : area.shapes)
+            if (a.used && !a.disabled && ShapePairOverlaps(o, a, swept, other.stepMotion, ready)) return true;
     }
     return false;
+}
+
+bool PhysicsWorld2D::ShapesOverlapForTesting(PhysicsObjectId area, PhysicsObjectId other, bool everyShape, bool readyPolygon) {
+    const Slot* a = Get(area);
+    const Slot* o = Get(other);
+    if (!a || !o) return false;
+    const Geometry2D::PlainPolygon* ready = readyPolygon ? ReadyAreaPolygon(*a) : nullptr;
+    if (!everyShape) return ShapesOverlap(*a, *o, ready);
+    const bool swept = o->kind == PhysicsObjectKind::KinematicBody && o->stepMotion != Vector2{};
+    return AnyShapePairOverlaps(*a, *o, swept, ready);
 }
 
 const Geometry2D::PlainPolygon* PhysicsWorld2D::ReadyAreaPolygon(const Slot& area) {

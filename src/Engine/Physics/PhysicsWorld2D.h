@@ -120,6 +120,10 @@ public:
     void GetOverlappingAreas(PhysicsObjectId area, std::vector<PhysicsObjectId>& out) const;
     bool OverlapsObject(PhysicsObjectId area, PhysicsObjectId other) const;
     std::size_t GetOverlapPairCount() const { return _Pairs.size(); }
+    // Whether the shapes of an area and another object meet as the pair search tests them (the
+    // other's over its step's sweep), the area's polygon made ready for it when `readyPolygon`;
+    // with `everyShape`, by the walk over every shape of both that objects of one shape skip.
+    bool ShapesOverlapForTesting(PhysicsObjectId area, PhysicsObjectId other, bool everyShape, bool readyPolygon);
 
     // ---- queries (results in creation order, one per object) ----
     void QueryPoint(Vector2 point, const PhysicsQueryFilter& filter, std::vector<PhysicsQueryHit>& out);
@@ -249,6 +253,11 @@ private:
     // `ready`, when given, is the area's one enabled shape made ready (a plain polygon's edges,
     // worked out once for the area's whole search instead of for every box it is tested against).
     bool ShapesOverlap(const Slot& area, const Slot& other, const Geometry2D::PlainPolygon* ready = nullptr) const;
+    // ShapesOverlap over every used and enabled shape of each (`swept`: the other's over its step).
+    [[gnu::noinline]] bool AnyShapePairOverlaps(const Slot& area, const Slot& other, bool swept,
+                                                const Geometry2D::PlainPolygon* ready) const;
+    bool ShapePairOverlaps(const ShapeSlot& o, const ShapeSlot& a, bool swept, Vector2 motion,
+                           const Geometry2D::PlainPolygon* ready) const;
     // The area's one enabled shape made ready for ShapesOverlap, when it is a plain polygon (in
     // _AreaPolygon, until the next area's); null otherwise.
     [[gnu::noinline]] const Geometry2D::PlainPolygon* ReadyAreaPolygon(const Slot& area);

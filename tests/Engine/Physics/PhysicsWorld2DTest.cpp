@@ -1034,3 +1034,87 @@ TEST(WorldIncrementalPairSearch, ReportsExactlyWhatSearchingEveryAreaWholeReport
             << (differ.second != changedOnly.end() ? *differ.second : "(end)") << "'";
     }
 }
+
+// Objects of one shape each take the pair test without the walk over every shape: its verdict for
+// every pair is the walk's, still and swept, with and without the area's polygon made ready, over
+// every kind of shape, turned and upright, among objects of several shapes (some off, some gone).
+TEST(WorldPairTest, OneShapeObjectsAnswerAsTheWalkOverEveryShape) {
+    PhysicsWorld2D world{64.0f};
+    std::mt19937 rng(4711);
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto chance = [&](float p) { return uniform(0.0f, 1.0f) < p; };
+    const Vector2 cone[] = {{0, 0}, {60, -18}, {60, 18}};
+    const Vector2 wedge[] = {{-20, -10}, {25, -30}, {40, 0}, {25, 30}, {-20, 10}};
+    const auto anyShape = [&](float size) {
+        switch (static_cast<int>(uniform(0, 5))) {
+        case 0: return Shape2D::Circle(uniform(0.2f, 0.6f) * size);
+        case 1: return Shape2D::Rectangle({uniform(0.3f, 1.0f) * size, uniform(0.3f, 1.0f) * size});
+        case 2: return Shape2D::Capsule(uniform(0.1f, 0.3f) * size, uniform(0.7f, 1.2f) * size);
+        case 3: return Shape2D::ConvexPolygon(cone);
+        default: return Shape2D::ConvexPolygon(wedge);
+        }
+    };
+    // Half upright (a creature's box, an unturned cone), the rest turned.
+    const auto place = [&]() { return At({uniform(-160, 160), uniform(-160, 160)}, chance(0.5f) ? 0.0f : uniform(-3.2f, 3.2f)); };
+    struct Made {
+        PhysicsObjectId id;
+        bool oneShape;
+    };
+    const auto make = [&](PhysicsObjectKind kind, float size) {
+        const PhysicsObjectId id = world.CreateObject(kind);
+        world.SetTransform(id, place());
+        world.AddShape(id, anyShape(size), Transform2D{}, false);
+        const int more = chance(0.7f) ? 0 : static_cast<int>(uniform(1, 3));
+        for (int k = 0; k < more; ++k)
+            world.AddShape(id, anyShape(size), At({uniform(-25, 25), uniform(-25, 25)}, uniform(-3, 3)), chance(0.4f));
+        // A shape taken off again: the object's others stay where they were.
+        if (more > 0 && chance(0.3f)) world.RemoveShape(id, static_cast<int>(uniform(0, static_cast<float>(more) + 0.99f)));
+        // One whose only shape is off, now and then.
+        if (more == 0 && chance(0.05f)) world.SetShapeDisabled(id, 0, true);
+        return Made{id, more == 0};
+    };
+    std::vector<Made> areas, others;
+    std::vector<PhysicsObjectId> movers;
+    for (int i = 0; i < 40; ++i) areas.push_back(make(PhysicsObjectKind::Area, uniform(20, 120)));
+    for (int i = 0; i < 160; ++i) {
+        const PhysicsObjectKind kind = chance(0.75f) ? PhysicsObjectKind::KinematicBody
+                                       : chance(0.5f) ? PhysicsObjectKind::StaticBody
+                                                      : PhysicsObjectKind::Area;
+        others.push_back(make(kind, uniform(10, 50)));
+        if (kind == PhysicsObjectKind::KinematicBody) {
+            world.SetCollisionMask(others.back().id, 0); // moves through everything
+            movers.push_back(others.back().id);
+        }
+    }
+    others.insert(others.end(), areas.begin(), areas.end());
+
+    int oneShapePairs = 0, swept = 0, met = 0, apart = 0;
+    for (int step = 0; step < 6; ++step) {
+        world.BeginStep();
+        std::set<std::uint32_t> moved;
+        for (PhysicsObjectId id : movers)
+            if (chance(0.6f)) {
+                world.MoveAndCollide(id, {uniform(-40, 40), uniform(-40, 40)});
+                moved.insert(id.index);
+            }
+        for (const Made& a : areas)
+            for (const Made& o : others) {
+                if (o.id == a.id) continue;
+                for (const bool ready : {false, true}) {
+                    const bool general = world.ShapesOverlapForTesting(a.id, o.id, true, ready);
+                    ASSERT_EQ(world.ShapesOverlapForTesting(a.id, o.id, false, ready), general)
+                        << "area " << a.id.index << " other " << o.id.index << " step " << step << (ready ? " ready" : "");
+                    if (a.oneShape && o.oneShape) {
+                        ++oneShapePairs;
+                        if (moved.count(o.id.index)) ++swept;
+                        ++(general ? met : apart);
+                    }
+                }
+            }
+        world.EndStep();
+    }
+    EXPECT_GT(oneShapePairs, 20000);
+    EXPECT_GT(met, 1000);
+    EXPECT_GT(apart, 1000);
+    EXPECT_GT(swept, 10000);
+}
