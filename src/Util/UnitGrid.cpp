@@ -860,23 +860,25 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
         } while (j < n);
         m += n;
     };
-    // The stretches row by row, with column giving a coordinate's cell column in the copy.
+    // The stretches row by row, in the copy's columns: a coordinate px + r lies in column
+    // column(pc + r * inv). Each row's edges are taken from py outward by the slack.
+    const double pc = px * inv - x0, edgeOffset = py + slack, rowSpan = cs + 2.0 * slack;
     const auto list = [&](auto column) {
         for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
-            const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
-            const double above = top - py, below = py - bottom;
+            const double above = (y0 + y) * cs - edgeOffset; // the row's top edge less py
+            const double below = -above - rowSpan;           // py less its bottom edge
             const double dyNear = std::max(std::max(above, 0.0), below);
             const double nearSq = dyNear * dyNear;
             if (nearSq > limitSq) continue;
             const double dyFar = std::max(-above, -below);
-            const double outer = std::sqrt(limitSq - nearSq) + slack;
+            const double outer = (std::sqrt(limitSq - nearSq) + slack) * inv;
             const std::uint32_t* row = start + std::size_t(y) * width;
-            const int a = column(px - outer), b = column(px + outer) + 1;
+            const int a = column(pc - outer), b = column(pc + outer) + 1;
             // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
             const double innerSq = floorSq - dyFar * dyFar;
             if (innerSq > 0.0) {
-                const double inner = std::sqrt(innerSq) - slack;
-                const int c = column(px - inner) + 1, d = column(px + inner);
+                const double inner = (std::sqrt(innerSq) - slack) * inv;
+                const int c = column(pc - inner) + 1, d = column(pc + inner);
                 if (c < d) {
                     add(row[a], row[c]);
                     add(row[d], row[b]);
@@ -886,13 +888,14 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
             add(row[a], row[b]);
         }
     };
-    // Every coordinate a row asks for lies within px -+ limit (the chords are no longer, and the
-    // rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates to
-    // column 0), no column needs clamping.
-    if ((px - limit) * inv - x0 > -1.0 && (px + limit) * inv - x0 < lastX + 1.0)
-        list([inv, x0](double x) { return int(x * inv - x0); });
+    // Every column a row asks for lies within pc -+ limit * inv (the chords are no longer, and
+    // the rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates
+    // to column 0), no column needs clamping.
+    const double reach = limit * inv;
+    if (pc - reach > -1.0 && pc + reach < lastX + 1.0)
+        list([](double c) { return int(c); });
     else
-        list([inv, x0, lastX](double x) { return int(ClampTo(x * inv - x0, lastX)); });
+        list([lastX](double c) { return int(ClampTo(c, lastX)); });
     const float* const xs = this->xs;
     const float* const ys = this->ys;
     const std::int64_t* const ids = this->ids;
