@@ -720,8 +720,8 @@ inline void CopyBlock(const float* xs, const float* ys, const std::int64_t* ids,
     std::memcpy(outId + u, ids + u, N * sizeof(std::int64_t));
 }
 
-__attribute__((always_inline)) inline void CopyUnits(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n, float* outX,
-                      float* outY, std::int64_t* outId) {
+__attribute__((always_inline)) inline void CopyUnits(const float* xs, const float* ys, const std::int64_t* ids,
+                                                     std::size_t n, float* outX, float* outY, std::int64_t* outId) {
     if (n >= 8 && n <= 16) {
         CopyBlock<8>(xs, ys, ids, 0, outX, outY, outId);
         CopyBlock<8>(xs, ys, ids, n - 8, outX, outY, outId);
@@ -840,9 +840,6 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     const double limit = std::sqrt(limitSq) + slack;
     const double floorSq = scan.FloorSq();
     std::size_t m = 0;
-    // The steps of the stretch [a, b): the first few are written whatever its length (the
-    // scratch has room), and only the steps it really has are kept, so that a stretch of up to
-    // StepsListedAtOnce steps is listed without a branch.
     // The steps of the stretch [a, b): the first eight are written whatever its length (the
     // scratch has room), and only the steps it really has are kept, so that a stretch of up to
     // 64 units is listed without a branch.
@@ -902,9 +899,10 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
 #if defined(__SSE__)
     typedef float Float4 __attribute__((vector_size(16)));
     const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
-    // A squared distance is never negative (nor NaN), so its bits order like its value: it lies
-    // in [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one
-    // signed comparison tells once both sides are moved by half the range.
+    // A squared distance is never negative, so its bits order like its value: it lies in
+    // [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one signed
+    // comparison tells once both sides are moved by half the range. (The padding's NaN, of
+    // either sign, has bits above those of every distance and so always lies outside.)
     typedef unsigned UInt4 __attribute__((vector_size(16)));
     typedef int Int4 __attribute__((vector_size(16)));
     const auto bitsOf = [](float v) {
