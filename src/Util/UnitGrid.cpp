@@ -707,6 +707,37 @@ bool UnitGrid::FarthestFromRows() const {
     return _FarState == FarState::Built;
 }
 
+namespace {
+
+// n units from one cell's arrays to the copy's, in blocks of eight (or four), the last block
+// ending at the last unit and overlapping the one before: a cell of 4 to 16 units, as most are,
+// is copied without a branch on its size.
+template <std::size_t N>
+inline void CopyBlock(const float* xs, const float* ys, const std::int64_t* ids, std::size_t u, float* outX,
+                      float* outY, std::int64_t* outId) {
+    std::memcpy(outX + u, xs + u, N * sizeof(float));
+    std::memcpy(outY + u, ys + u, N * sizeof(float));
+    std::memcpy(outId + u, ids + u, N * sizeof(std::int64_t));
+}
+
+__attribute__((always_inline)) inline void CopyUnits(const float* xs, const float* ys, const std::int64_t* ids,
+                                                     std::size_t n, float* outX, float* outY, std::int64_t* outId) {
+    if (n >= 8 && n <= 16) {
+        CopyBlock<8>(xs, ys, ids, 0, outX, outY, outId);
+        CopyBlock<8>(xs, ys, ids, n - 8, outX, outY, outId);
+    } else if (n >= 4 && n < 8) {
+        CopyBlock<4>(xs, ys, ids, 0, outX, outY, outId);
+        CopyBlock<4>(xs, ys, ids, n - 4, outX, outY, outId);
+    } else if (n > 16) {
+        for (std::size_t u = 0; u < n - 8; u += 8) CopyBlock<8>(xs, ys, ids, u, outX, outY, outId);
+        CopyBlock<8>(xs, ys, ids, n - 8, outX, outY, outId);
+    } else {
+        for (std::size_t u = 0; u < n; ++u) CopyBlock<1>(xs, ys, ids, u, outX, outY, outId);
+    }
+}
+
+} // namespace
+
 bool UnitGrid::CopyRows() const {
     RefreshBounds();
     if (_UnitCount == 0) return false;
@@ -718,11 +749,14 @@ bool UnitGrid::CopyRows() const {
     _FarW = W;
     _FarH = H;
     _FarDensity = double(_UnitCount) / (double(w * h) * _CellSize * _CellSize);
-    _FarRuns.resize(4 * std::size_t(H) + 2); // two stretches a row at most, and the end
+    // Two stretches a row at most, holding every unit once at most: a step for every eight units
+    // and one more per stretch, and room for the steps a listing writes past the last.
+    _FarRuns.resize(_UnitCount / 8 + 2 * std::size_t(H) + 8);
     const std::size_t cells = std::size_t(W) * std::size_t(H);
     _FarStart.resize(cells + 1);
     std::uint32_t* start = _FarStart.data();
-    // Eight more at the end: the search reads a stretch eight units a step, past its end.
+    // Eight more at the end: the search reads a stretch eight units a step, past its end. They
+    // stand nowhere (their distance is NaN, which no test of a ring passes).
     const std::size_t total = _UnitCount;
     _FarXs.resize(total + 8);
     _FarYs.resize(total + 8);
@@ -730,24 +764,7 @@ bool UnitGrid::CopyRows() const {
     float* outX = _FarXs.data();
     float* outY = _FarYs.data();
     std::int64_t* outId = _FarIds.data();
-    for (std::size_t k = total; k < total + 8; ++k) outX[k] = outY[k] = 0.0f, outId[k] = 0;
-    const auto copyCell = [&](const CellData& c, std::size_t at) {
-        const std::size_t size = c.Size();
-        const float* xs = c.xs.data();
-        const float* ys = c.ys.data();
-        const std::int64_t* ids = c.ids.data();
-        std::size_t u = 0;
-        for (; u + 4 <= size; u += 4) {
-            std::memcpy(outX + at + u, xs + u, 4 * sizeof(float));
-            std::memcpy(outY + at + u, ys + u, 4 * sizeof(float));
-            std::memcpy(outId + at + u, ids + u, 4 * sizeof(std::int64_t));
-        }
-        for (; u < size; ++u) {
-            outX[at + u] = xs[u];
-            outY[at + u] = ys[u];
-            outId[at + u] = ids[u];
-        }
-    };
+    for (std::size_t k = total; k < total + 8; ++k) outX[k] = outY[k] = std::numeric_limits<float>::quiet_NaN(), outId[k] = -1;
     if (_MinX >= _DenseX && _MinY >= _DenseY && (long long)_MaxX - _DenseX < _DenseW && (long long)_MaxY - _DenseY < _DenseH) {
         // The bounds lie in the dense window: the cells in row order straight from it, each
         // copied where the count so far puts it.
@@ -758,7 +775,7 @@ bool UnitGrid::CopyRows() const {
                 *start++ = std::uint32_t(at);
                 if (const std::uint32_t v = dense[x]) {
                     const CellData& c = _Cells[v - 1];
-                    copyCell(c, at);
+                    CopyUnits(c.xs.data(), c.ys.data(), c.ids.data(), c.Size(), outX + at, outY + at, outId + at);
                     at += c.Size();
                 }
             }
@@ -780,7 +797,10 @@ bool UnitGrid::CopyRows() const {
     }
     start[cells] = sum;
     for (const CellData& c : _Cells)
-        if (!c.Empty()) copyCell(c, start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)]);
+        if (!c.Empty()) {
+            const std::size_t at = start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)];
+            CopyUnits(c.xs.data(), c.ys.data(), c.ids.data(), c.Size(), outX + at, outY + at, outId + at);
+        }
     return true;
 }
 
@@ -792,15 +812,16 @@ inline double ClampTo(double v, double hi) {
 }
 
 // The copy of the crowd in rows as one search reads it. A pass lists the stretches to read, row
-// by row, and then reads each eight units a step (the copy holds eight more past its end); the
-// lanes past a stretch's end are masked off only in the rare step where a unit may qualify.
+// by row, as steps of eight units, and then reads the steps in one loop: a stretch's end costs no
+// branch of its own. A step runs past its stretch's end into the units after it: they are real
+// units, which Exact measures like any other, or the copy's padding, which never qualifies.
 // Everything a pass needs is copied into locals first, so that it stays in registers.
 struct FarRows {
     const float* xs;
     const float* ys;
     const std::int64_t* ids;
     const std::uint32_t* start; // first unit of each cell, row by row
-    std::uint32_t* runs;        // scratch: two stretches a row at most
+    std::uint32_t* steps;       // scratch: each step's first unit
     std::size_t width;
     double x0, y0, lastX, lastY, cs, inv, slack;
 
@@ -812,35 +833,49 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     const double cs = this->cs, inv = this->inv, slack = this->slack, x0 = this->x0, y0 = this->y0;
     const double lastX = this->lastX, lastY = this->lastY;
     const std::uint32_t* const start = this->start;
-    std::uint32_t* const runs = this->runs;
+    std::uint32_t* const steps = this->steps;
     const std::size_t width = this->width;
     // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
     const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
     const double limit = std::sqrt(limitSq) + slack;
     const double floorSq = scan.FloorSq();
     std::size_t m = 0;
-    const auto add = [runs, &m](std::uint32_t a, std::uint32_t b) {
-        runs[m] = a;
-        runs[m + 1] = b;
-        m += a < b ? 2 : 0;
+    // The steps of the stretch [a, b): the first eight are written whatever its length (the
+    // scratch has room), and only the steps it really has are kept, so that a stretch of up to
+    // 64 units is listed without a branch.
+    typedef std::uint32_t Steps4 __attribute__((vector_size(16)));
+    const auto add = [steps, &m](std::uint32_t a, std::uint32_t b) {
+        const std::size_t n = (std::size_t(b) - a + 7) / 8;
+        Steps4 four = Steps4{a, a, a, a} + Steps4{0, 8, 16, 24};
+        std::size_t j = 0;
+        do {
+            std::memcpy(steps + m + j, &four, sizeof four);
+            four += 32;
+            std::memcpy(steps + m + j + 4, &four, sizeof four);
+            four += 32;
+            j += 8;
+        } while (j < n);
+        m += n;
     };
-    // The stretches row by row, with column giving a coordinate's cell column in the copy.
+    // The stretches row by row, in the copy's columns: a coordinate px + r lies in column
+    // column(pc + r * inv). Each row's edges are taken from py outward by the slack.
+    const double pc = px * inv - x0, edgeOffset = py + slack, rowSpan = cs + 2.0 * slack;
     const auto list = [&](auto column) {
         for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
-            const double top = (y0 + y) * cs - slack, bottom = (y0 + y + 1) * cs + slack;
-            const double above = top - py, below = py - bottom;
+            const double above = (y0 + y) * cs - edgeOffset; // the row's top edge less py
+            const double below = -above - rowSpan;           // py less its bottom edge
             const double dyNear = std::max(std::max(above, 0.0), below);
             const double nearSq = dyNear * dyNear;
             if (nearSq > limitSq) continue;
             const double dyFar = std::max(-above, -below);
-            const double outer = std::sqrt(limitSq - nearSq) + slack;
+            const double outer = (std::sqrt(limitSq - nearSq) + slack) * inv;
             const std::uint32_t* row = start + std::size_t(y) * width;
-            const int a = column(px - outer), b = column(px + outer) + 1;
+            const int a = column(pc - outer), b = column(pc + outer) + 1;
             // Cells lying wholly closer in x than the floor's chord over the row lie inside the floor.
             const double innerSq = floorSq - dyFar * dyFar;
             if (innerSq > 0.0) {
-                const double inner = std::sqrt(innerSq) - slack;
-                const int c = column(px - inner) + 1, d = column(px + inner);
+                const double inner = (std::sqrt(innerSq) - slack) * inv;
+                const int c = column(pc - inner) + 1, d = column(pc + inner);
                 if (c < d) {
                     add(row[a], row[c]);
                     add(row[d], row[b]);
@@ -850,22 +885,24 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
             add(row[a], row[b]);
         }
     };
-    // Every coordinate a row asks for lies within px -+ limit (the chords are no longer, and the
-    // rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates to
-    // column 0), no column needs clamping.
-    if ((px - limit) * inv - x0 > -1.0 && (px + limit) * inv - x0 < lastX + 1.0)
-        list([inv, x0](double x) { return int(x * inv - x0); });
+    // Every column a row asks for lies within pc -+ limit * inv (the chords are no longer, and
+    // the rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates
+    // to column 0), no column needs clamping.
+    const double reach = limit * inv;
+    if (pc - reach > -1.0 && pc + reach < lastX + 1.0)
+        list([](double c) { return int(c); });
     else
-        list([inv, x0, lastX](double x) { return int(ClampTo(x * inv - x0, lastX)); });
+        list([lastX](double c) { return int(ClampTo(c, lastX)); });
     const float* const xs = this->xs;
     const float* const ys = this->ys;
     const std::int64_t* const ids = this->ids;
 #if defined(__SSE__)
     typedef float Float4 __attribute__((vector_size(16)));
     const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
-    // A squared distance is never negative (nor NaN), so its bits order like its value: it lies
-    // in [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one
-    // signed comparison tells once both sides are moved by half the range.
+    // A squared distance is never negative, so its bits order like its value: it lies in
+    // [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one signed
+    // comparison tells once both sides are moved by half the range. (The padding's NaN, of
+    // either sign, has bits above those of every distance and so always lies outside.)
     typedef unsigned UInt4 __attribute__((vector_size(16)));
     typedef int Int4 __attribute__((vector_size(16)));
     const auto bitsOf = [](float v) {
@@ -878,39 +915,34 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     const auto moved = [](std::uint32_t v) { return v ^ 0x80000000u; };
     UInt4 vlo = {moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
     Int4 vspan = {int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits))};
-    for (std::size_t r = 0; r < m; r += 2) {
-        std::size_t u = runs[r];
-        const std::size_t end = runs[r + 1];
-        do {
-            Float4 xa, ya, xb, yb;
-            std::memcpy(&xa, xs + u, sizeof xa);
-            std::memcpy(&ya, ys + u, sizeof ya);
-            std::memcpy(&xb, xs + u + 4, sizeof xb);
-            std::memcpy(&yb, ys + u + 4, sizeof yb);
-            const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
-            const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
-            // Lanes outside [lo, hi].
-            const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
-            const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
-            if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
-                unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
-                                 (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
-                if (end - u < 8) may &= (1u << (end - u)) - 1;
-                while (may) {
-                    const std::size_t k = u + std::size_t(__builtin_ctz(may));
-                    may &= may - 1;
-                    scan.Exact(xs[k], ys[k], ids[k]);
-                }
-                loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
-                vlo = UInt4{moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
-                const int span = int(moved(hiBits - loBits));
-                vspan = Int4{span, span, span, span};
+    for (std::size_t s = 0; s < m; ++s) {
+        const std::size_t u = steps[s];
+        Float4 xa, ya, xb, yb;
+        std::memcpy(&xa, xs + u, sizeof xa);
+        std::memcpy(&ya, ys + u, sizeof ya);
+        std::memcpy(&xb, xs + u + 4, sizeof xb);
+        std::memcpy(&yb, ys + u + 4, sizeof yb);
+        const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
+        const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
+        // Lanes outside [lo, hi].
+        const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
+        const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
+        if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
+            unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
+                             (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
+            while (may) {
+                const std::size_t k = u + std::size_t(__builtin_ctz(may));
+                may &= may - 1;
+                scan.Exact(xs[k], ys[k], ids[k]);
             }
-            u += 8;
-        } while (u < end);
+            loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
+            vlo = UInt4{moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
+            const int span = int(moved(hiBits - loBits));
+            vspan = Int4{span, span, span, span};
+        }
     }
 #else
-    for (std::size_t k = 0; k < m; k += 2) scan.Run(xs + runs[k], ys + runs[k], ids + runs[k], runs[k + 1] - runs[k]);
+    for (std::size_t s = 0; s < m; ++s) scan.Run(xs + steps[s], ys + steps[s], ids + steps[s], 8);
 #endif
 }
 

@@ -198,7 +198,7 @@ private:
     mutable double _FarDensity = 0.0;             // units per square unit of their area
     mutable std::vector<std::uint32_t> _FarStart; // first unit of each cell, row by row, and the total
     mutable std::vector<std::uint32_t> _FarCount; // build scratch, all zero between builds
-    mutable std::vector<std::uint32_t> _FarRuns;  // the search's scratch: the stretches it reads
+    mutable std::vector<std::uint32_t> _FarRuns;  // the search's scratch: the steps of eight units it reads
     mutable std::vector<float> _FarXs, _FarYs;
     mutable std::vector<std::int64_t> _FarIds;
     // How many farthest searches between two changes pay for a copy.

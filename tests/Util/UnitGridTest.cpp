@@ -1069,3 +1069,45 @@ TEST(UnitGridFarthest, ACrowdFarBeyondWhereItStartedAnswersLikeTheScan) {
     }
     EXPECT_GT(found, 60);
 }
+
+// ---- The farthest search's steps of eight units over the copy ----
+
+// The copy is read eight units a step, each step running on past its stretch's end into the
+// units after it, and at the very end into the copy's padding, which no search may answer. Cells
+// of every size from 0 to 24 units (the copy takes small, middling and large cells apart) lie
+// far from the origin, where a padding unit standing at (0, 0) would be the farthest; each search
+// excludes the answers before it until nothing is left, so every unit of every cell must be
+// found once, in the scan's order.
+TEST(UnitGridFarthest, EveryUnitOfCellsOfEverySizeIsFoundInTurn) {
+    Engine::RandomGenerator rng(6061);
+    Mirrored m;
+    std::int64_t nextId = 1000;
+    for (int size = 0; size <= 24; ++size) {
+        const int cx = 10 + size % 5, cy = 10 + size / 5;
+        for (int k = 0; k < size; ++k)
+            m.Enter(nextId++, {float(cx * 128 + rng.RandfRange(0, 128)), float(cy * 128 + rng.RandfRange(0, 128))});
+    }
+    struct Query {
+        Vector2 from;
+        double minR, maxR;
+    };
+    const std::vector<Query> queries{
+        {{5000, 5000}, 0, NoBound},    // the whole crowd, the padding's place farther still
+        {{1600, 1600}, 0, NoBound},    // from inside the crowd
+        {{1600, 1600}, 150, 400},      // a ring with an inner edge, from inside
+        {{-200, 1500}, 1500, 2400},    // from the side
+        {{1300, 2500}, 0, 900},        // from above, the outer edge across the crowd
+    };
+    for (const Query& q : queries) {
+        std::vector<std::int64_t> exclude;
+        for (;;) {
+            const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, true);
+            ASSERT_EQ(m.grid.GetFarthestUnit(q.from, q.minR, q.maxR, exclude), expected)
+                << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
+                << exclude.size() << " taken out";
+            if (expected < 0) break;
+            exclude.push_back(expected);
+        }
+        EXPECT_GT(exclude.size(), 20u) << "the ring must hold a good part of the crowd";
+    }
+}
