@@ -1,8 +1,9 @@
 #include "Util/Lightning.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "Engine/Canvas/Animation.h"
 #include "Engine/Canvas/AnimationPlayer.h"
@@ -55,37 +56,45 @@ void Lightning::EnterTree() {
 }
 
 void Lightning::CreateLine(Engine::Vector2 start, Engine::Vector2 end, bool clear_points_first) {
-    if (clear_points_first) ClearPoints();
-    AddPoint(start);
     const double dx = static_cast<double>(end.x) - start.x;
     const double dy = static_cast<double>(end.y) - start.y;
     const double distance = std::sqrt(dx * dx + dy * dy);
     const double density = SegmentDensity > 0.0 ? SegmentDensity : 75.0;
-    const double whole = std::floor(distance / density);
-    // Held well below the int range: a line across any field is a few dozen segments.
-    const int segments = static_cast<int>(std::clamp(whole, 2.0, 100000.0));
+    // floor(distance / density) held to 2..100000 (well below the int range: a line across
+    // any field is a few dozen segments); below 3 it is 2 whatever the fraction.
+    const double whole = distance / density;
+    const int segments = whole < 3.0 ? 2 : whole >= 100000.0 ? 100000 : static_cast<int>(whole);
     const double step = distance / segments;
     // Direction and its right-angle turn; a line of no length has neither and no jags.
     const double ux = distance > 0.0 ? dx / distance : 0.0;
     const double uy = distance > 0.0 ? dy / distance : 0.0;
     const double tx = -uy, ty = ux;
+    // The start, the inner points and the end, written in place: a coil's discs draw two lines
+    // at every zap.
+    std::vector<Engine::Vector2>& points = PointsToWrite();
+    if (clear_points_first) points.clear();
+    const std::size_t first = points.size();
+    points.resize(first + static_cast<std::size_t>(segments) + 1);
+    Engine::Vector2* out = points.data() + first;
+    *out++ = start;
     Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
     double cx = start.x, cy = start.y;
+    // The previous jag (none before the first: no lean, so no bias) and this point's side,
+    // which alternates from the tangent's own side (Positive) or the other.
     double px = 0.0, py = 0.0;
-    bool has_previous = false;
+    bool tangent_side = Positive;
     for (int i = 0; i <= segments - 2; ++i) {
         cx += ux * step;
         cy += uy * step;
-        const bool tangent_side = Positive ? (i % 2 == 0) : (i % 2 == 1);
         const double sx = tangent_side ? tx : -tx, sy = tangent_side ? ty : -ty;
-        const double bias = has_previous && (px * sx + py * sy) > 0.0 ? CrossingBias : 1.0;
+        tangent_side = !tangent_side;
+        const double bias = (px * sx + py * sy) > 0.0 ? CrossingBias : 1.0;
         const double amount = Jaggedness * random.RandfRange(-JagReach * bias, JagReach * bias);
         px = sx * amount;
         py = sy * amount;
-        has_previous = true;
-        AddPoint({static_cast<float>(cx + px), static_cast<float>(cy + py)});
+        *out++ = {static_cast<float>(cx + px), static_cast<float>(cy + py)};
     }
-    AddPoint(end);
+    *out = end;
 }
 
 void Lightning::CreateChain(Engine::Vector2 start, std::span<const Engine::Vector2> targets) {

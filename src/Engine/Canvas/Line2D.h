@@ -33,6 +33,9 @@ public:
 
 protected:
     void Draw(Painter& painter) override;
+    // For a derived line that writes a whole run of points at once (sized up front, filled in
+    // place) rather than adding them one by one.
+    std::vector<Vector2>& PointsToWrite() { return _Points; }
 
 private:
     std::vector<Vector2> _Points;
