@@ -163,6 +163,9 @@ bool SameBits(const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
            });
 }
 
+// A line drawn anew is worked out only when first used: whenever that is, whatever the
+// settings and the generator did meanwhile, and however it is used, its points are those of
+// the point-by-point line, and the generator moved on at once as that line moved it.
 TEST_F(LightningTest, LinesMatchThePointByPointLineBitForBit) {
     Engine::RandomGenerator cases(4242);
     std::vector<Vector2> expected;
@@ -178,9 +181,8 @@ TEST_F(LightningTest, LinesMatchThePointByPointLineBitForBit) {
         line.Jaggedness = n % 7 == 0 ? cases.RandfRange(0.0, 12.0) : 5.0;
         line.SegmentDensity = n % 11 == 0 ? cases.RandfRange(-10.0, 150.0) : 75.0;
         line.CrossingBias = n % 13 == 0 ? cases.RandfRange(0.5, 3.0) : 2.0;
-        const bool clear = cases.RandiRange(0, 2) != 0 || line.GetPointCount() > 400;
+        const bool clear = cases.RandiRange(0, 2) != 0 || expected.size() > 400;
         if (clear) expected.clear();
-        else expected = line.GetPoints();
 
         const std::uint64_t seed = cases.NextU64();
         Engine::RandomGenerator::Global().SetSeed(seed);
@@ -188,9 +190,57 @@ TEST_F(LightningTest, LinesMatchThePointByPointLineBitForBit) {
         const std::uint64_t expected_state = Engine::RandomGenerator::Global().GetState();
         Engine::RandomGenerator::Global().SetSeed(seed);
         line.CreateLine(start, end, clear);
-        ASSERT_TRUE(SameBits(line.GetPoints(), expected)) << "line " << n;
         ASSERT_EQ(Engine::RandomGenerator::Global().GetState(), expected_state) << "line " << n;
+
+        // Then, before the points are used: nothing, or the settings change and the generator
+        // draws on; and the use: none yet (the next line may append to this one), a read, a
+        // count, the drawn rectangle, or a point added.
+        if (cases.RandiRange(0, 1) == 1) {
+            line.Positive = !line.Positive;
+            line.Jaggedness += 3.0;
+            line.SegmentDensity = 20.0;
+            line.CrossingBias = 9.0;
+            Engine::RandomGenerator::Global().NextU64();
+        }
+        switch (cases.RandiRange(0, 4)) {
+        case 0: continue;
+        case 1: break;
+        case 2: ASSERT_EQ(line.GetPointCount(), static_cast<int>(expected.size())) << "line " << n; break;
+        case 3: ASSERT_TRUE(line.GetDrawRect().has_value()); break;
+        case 4:
+            line.AddPoint(end);
+            expected.push_back(end);
+            break;
+        }
+        ASSERT_TRUE(SameBits(line.GetPoints(), expected)) << "line " << n;
     }
+}
+
+TEST_F(LightningTest, ALineDrawnAnewIsDroppedByClearingOrReplacingAndChangedAfterItIsWorkedOut) {
+    const auto reference = [](Vector2 start, Vector2 end) {
+        Engine::RandomGenerator::Global().SetSeed(31);
+        std::vector<Vector2> points;
+        AddLinePointByPoint(Lightning(), points, start, end);
+        return points;
+    };
+    const std::vector<Vector2> bolt = reference({0, 0}, {300, 0});
+    ASSERT_EQ(bolt.size(), 5u);
+
+    Engine::RandomGenerator::Global().SetSeed(31);
+    line.CreateLine({0, 0}, {300, 0}, true);
+    line.ClearPoints();
+    EXPECT_EQ(line.GetPointCount(), 0);
+    line.CreateLine({0, 0}, {300, 0}, true);
+    line.SetPoints({{1, 2}, {3, 4}});
+    EXPECT_EQ(line.GetPoints(), (std::vector<Vector2>{{1, 2}, {3, 4}}));
+
+    Engine::RandomGenerator::Global().SetSeed(31);
+    line.CreateLine({0, 0}, {300, 0}, true);
+    line.SetPointPosition(4, {7, 7});
+    line.RemovePoint(0);
+    std::vector<Vector2> changed(bolt.begin() + 1, bolt.end());
+    changed.back() = {7, 7};
+    EXPECT_TRUE(SameBits(line.GetPoints(), changed));
 }
 
 TEST(LightningFadeTest, FadesEndTransparentAndSayFinishedTheLowOneStartingFaint) {
