@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,9 +48,13 @@ private:
     const Kind* Find(int type) const;
 
     std::vector<Kind> _Kinds;
-    // One bit per kind whose count is above 0: a frame visits only the kinds counting down.
-    // Beside it, each kind's game time since its last application: a frame reads one cache line
-    // for the kinds that creatures are pushed, pulled, slowed and stunned with.
+    // One bit per kind whose count is above 0. Beside it, each kind's game time since its last
+    // application (meaningful only while the kind counts): a frame moves on the waits of the
+    // debuff table's kinds (all below LowKinds) together, counting or not, in a few wide
+    // additions, and those of higher kinds only while they count.
+    static constexpr std::size_t LowKinds = 10;
     alignas(64) std::uint64_t _Counting = 0;
     std::array<double, MaxKinds> _Idle{};
+    // At or above every counting kind's wait: the kinds are looked at only once it is due.
+    double _LongestWait = 0.0;
 };

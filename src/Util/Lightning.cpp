@@ -1,8 +1,9 @@
 #include "Util/Lightning.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "Engine/Canvas/Animation.h"
 #include "Engine/Canvas/AnimationPlayer.h"
@@ -54,38 +55,75 @@ void Lightning::EnterTree() {
     SetZIndex(Global::Z_Units + 1);
 }
 
-void Lightning::CreateLine(Engine::Vector2 start, Engine::Vector2 end, bool clear_points_first) {
-    if (clear_points_first) ClearPoints();
-    AddPoint(start);
+namespace {
+// floor(length / density) held to 2..100000 (well below the int range: a line across any
+// field is a few dozen segments); below 3 it is 2 whatever the fraction.
+int SegmentsBetween(Engine::Vector2 start, Engine::Vector2 end, double segment_density) {
     const double dx = static_cast<double>(end.x) - start.x;
     const double dy = static_cast<double>(end.y) - start.y;
+    const double density = segment_density > 0.0 ? segment_density : 75.0;
+    const double whole = std::sqrt(dx * dx + dy * dy) / density;
+    return whole < 3.0 ? 2 : whole >= 100000.0 ? 100000 : static_cast<int>(whole);
+}
+} // namespace
+
+void Lightning::WriteLine(Engine::Vector2* out, const Bolt& bolt, Engine::RandomGenerator& random) {
+    const double dx = static_cast<double>(bolt.end.x) - bolt.start.x;
+    const double dy = static_cast<double>(bolt.end.y) - bolt.start.y;
     const double distance = std::sqrt(dx * dx + dy * dy);
-    const double density = SegmentDensity > 0.0 ? SegmentDensity : 75.0;
-    const double whole = std::floor(distance / density);
-    // Held well below the int range: a line across any field is a few dozen segments.
-    const int segments = static_cast<int>(std::clamp(whole, 2.0, 100000.0));
-    const double step = distance / segments;
+    const double step = distance / bolt.segments;
     // Direction and its right-angle turn; a line of no length has neither and no jags.
     const double ux = distance > 0.0 ? dx / distance : 0.0;
     const double uy = distance > 0.0 ? dy / distance : 0.0;
     const double tx = -uy, ty = ux;
-    Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
-    double cx = start.x, cy = start.y;
+    *out++ = bolt.start;
+    double cx = bolt.start.x, cy = bolt.start.y;
+    // The previous jag (none before the first: no lean, so no bias) and this point's side,
+    // which alternates from the tangent's own side (positive) or the other.
     double px = 0.0, py = 0.0;
-    bool has_previous = false;
-    for (int i = 0; i <= segments - 2; ++i) {
+    bool tangent_side = bolt.positive;
+    for (int i = 0; i <= bolt.segments - 2; ++i) {
         cx += ux * step;
         cy += uy * step;
-        const bool tangent_side = Positive ? (i % 2 == 0) : (i % 2 == 1);
         const double sx = tangent_side ? tx : -tx, sy = tangent_side ? ty : -ty;
-        const double bias = has_previous && (px * sx + py * sy) > 0.0 ? CrossingBias : 1.0;
-        const double amount = Jaggedness * random.RandfRange(-JagReach * bias, JagReach * bias);
+        tangent_side = !tangent_side;
+        const double bias = (px * sx + py * sy) > 0.0 ? bolt.crossing_bias : 1.0;
+        const double amount = bolt.jaggedness * random.RandfRange(-JagReach * bias, JagReach * bias);
         px = sx * amount;
         py = sy * amount;
-        has_previous = true;
-        AddPoint({static_cast<float>(cx + px), static_cast<float>(cy + py)});
+        *out++ = {static_cast<float>(cx + px), static_cast<float>(cy + py)};
     }
-    AddPoint(end);
+    *out = bolt.end;
+}
+
+void Lightning::CreateLine(Engine::Vector2 start, Engine::Vector2 end, bool clear_points_first) {
+    const Bolt bolt{start, end, SegmentsBetween(start, end, SegmentDensity), Positive, Jaggedness, CrossingBias};
+    Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
+    if (clear_points_first) {
+        // A line drawn anew is worked out when it is first used: a coil's discs draw theirs
+        // again at every zap, many times a frame, and only the last is seen. The generator
+        // moves on now by the jags' draws (one each), just as working it out would move it;
+        // the points are worked out later from where it stood.
+        ClearPoints();
+        _Pending = bolt;
+        _PendingRandomState = random.GetState();
+        for (int i = 0; i <= bolt.segments - 2; ++i) random.RandfRange(0.0, 1.0);
+        MarkPointsPending();
+        return;
+    }
+    std::vector<Engine::Vector2>& points = PointsToWrite();
+    const std::size_t first = points.size();
+    points.resize(first + static_cast<std::size_t>(bolt.segments) + 1);
+    WriteLine(points.data() + first, bolt, random);
+}
+
+void Lightning::WritePendingPoints() {
+    Engine::RandomGenerator replay(0);
+    replay.SetState(_PendingRandomState);
+    std::vector<Engine::Vector2>& points = PointsToWrite();
+    const std::size_t first = points.size();
+    points.resize(first + static_cast<std::size_t>(_Pending.segments) + 1);
+    WriteLine(points.data() + first, _Pending, replay);
 }
 
 void Lightning::CreateChain(Engine::Vector2 start, std::span<const Engine::Vector2> targets) {

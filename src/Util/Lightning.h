@@ -2,12 +2,15 @@
 // polyline broken into segments of about SegmentDensity units, each inner point pushed off the
 // straight line to alternate sides by up to 8 x Jaggedness (twice that where the previous point
 // already leaned the same way). The jags come from the process-wide generator, never from the
-// run's, so drawing a bolt changes nothing about the run. Fades out through its animation
-// player ("fade", or "fade_start_low" from a faint start); the points stay until cleared.
+// run's, so drawing a bolt changes nothing about the run; a line drawn anew (clearing first) is
+// worked out when its points are first used, its jags drawn at once all the same. Fades out
+// through its animation player ("fade", or "fade_start_low" from a faint start); the points
+// stay until cleared.
 // Users place the layout as a child of their own and set the width; points are in the line's
 // own coordinates, so a user that draws in world coordinates makes the line top-level.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -17,7 +20,8 @@
 
 namespace Engine {
 class AnimationPlayer;
-}
+class RandomGenerator;
+} // namespace Engine
 
 class Lightning : public Engine::Line2D {
 public:
@@ -58,4 +62,21 @@ public:
 
 protected:
     void EnterTree() override;
+    void WritePendingPoints() override;
+
+private:
+    // One line's course and jags, as the settings stood when it was asked for.
+    struct Bolt {
+        Engine::Vector2 start, end;
+        int segments = 2;
+        bool positive = true;
+        double jaggedness = 5.0;
+        double crossing_bias = 2.0;
+    };
+    // Writes the line's segments + 1 points from `out` on, drawing its jags from `random`.
+    static void WriteLine(Engine::Vector2* out, const Bolt& bolt, Engine::RandomGenerator& random);
+
+    // The line drawn anew and not yet worked out, and where the generator stood for its jags.
+    Bolt _Pending;
+    std::uint64_t _PendingRandomState = 0;
 };

@@ -3,7 +3,10 @@
 // pass through every target, draws from the process-wide generator only, and the fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -120,6 +123,124 @@ TEST_F(LightningTest, JagsComeFromTheProcessWideGeneratorAndLeaveTheRunsAlone) {
     line.CreateLine({0, 0}, {900, 300}, true);
     EXPECT_NE(line.GetPoints(), first);
     EXPECT_EQ(Rand::GetState(), run_state);
+}
+
+// The line as it was first written, point by point through AddPoint: the line written in place
+// must match it bit for bit, and leave the generator where it left it.
+void AddLinePointByPoint(const Lightning& settings, std::vector<Vector2>& points, Vector2 start, Vector2 end) {
+    points.push_back(start);
+    const double dx = static_cast<double>(end.x) - start.x;
+    const double dy = static_cast<double>(end.y) - start.y;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    const double density = settings.SegmentDensity > 0.0 ? settings.SegmentDensity : 75.0;
+    const int segments = static_cast<int>(std::clamp(std::floor(distance / density), 2.0, 100000.0));
+    const double step = distance / segments;
+    const double ux = distance > 0.0 ? dx / distance : 0.0;
+    const double uy = distance > 0.0 ? dy / distance : 0.0;
+    const double tx = -uy, ty = ux;
+    Engine::RandomGenerator& random = Engine::RandomGenerator::Global();
+    double cx = start.x, cy = start.y, px = 0.0, py = 0.0;
+    bool has_previous = false;
+    for (int i = 0; i <= segments - 2; ++i) {
+        cx += ux * step;
+        cy += uy * step;
+        const bool tangent_side = settings.Positive ? (i % 2 == 0) : (i % 2 == 1);
+        const double sx = tangent_side ? tx : -tx, sy = tangent_side ? ty : -ty;
+        const double bias = has_previous && (px * sx + py * sy) > 0.0 ? settings.CrossingBias : 1.0;
+        const double amount = settings.Jaggedness * random.RandfRange(-Lightning::JagReach * bias, Lightning::JagReach * bias);
+        px = sx * amount;
+        py = sy * amount;
+        has_previous = true;
+        points.push_back({static_cast<float>(cx + px), static_cast<float>(cy + py)});
+    }
+    points.push_back(end);
+}
+
+bool SameBits(const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](Vector2 p, Vector2 q) {
+               return std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(q.x) &&
+                      std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(q.y);
+           });
+}
+
+// A line drawn anew is worked out only when first used: whenever that is, whatever the
+// settings and the generator did meanwhile, and however it is used, its points are those of
+// the point-by-point line, and the generator moved on at once as that line moved it.
+TEST_F(LightningTest, LinesMatchThePointByPointLineBitForBit) {
+    Engine::RandomGenerator cases(4242);
+    std::vector<Vector2> expected;
+    for (int n = 0; n < 4000; ++n) {
+        // Mostly strike-sized lines (two or three segments), some across the field, some of
+        // no length; settings varied, appended to what is there about a third of the time.
+        const double reach = n % 5 == 0 ? 3000.0 : 160.0;
+        const Vector2 start(static_cast<float>(cases.RandfRange(-2000, 2000)), static_cast<float>(cases.RandfRange(-2000, 2000)));
+        const Vector2 end = n % 97 == 0 ? start
+                                        : start + Vector2(static_cast<float>(cases.RandfRange(-reach, reach)),
+                                                          static_cast<float>(cases.RandfRange(-reach, reach)));
+        line.Positive = cases.RandiRange(0, 1) == 1;
+        line.Jaggedness = n % 7 == 0 ? cases.RandfRange(0.0, 12.0) : 5.0;
+        line.SegmentDensity = n % 11 == 0 ? cases.RandfRange(-10.0, 150.0) : 75.0;
+        line.CrossingBias = n % 13 == 0 ? cases.RandfRange(0.5, 3.0) : 2.0;
+        const bool clear = cases.RandiRange(0, 2) != 0 || expected.size() > 400;
+        if (clear) expected.clear();
+
+        const std::uint64_t seed = cases.NextU64();
+        Engine::RandomGenerator::Global().SetSeed(seed);
+        AddLinePointByPoint(line, expected, start, end);
+        const std::uint64_t expected_state = Engine::RandomGenerator::Global().GetState();
+        Engine::RandomGenerator::Global().SetSeed(seed);
+        line.CreateLine(start, end, clear);
+        ASSERT_EQ(Engine::RandomGenerator::Global().GetState(), expected_state) << "line " << n;
+
+        // Then, before the points are used: nothing, or the settings change and the generator
+        // draws on; and the use: none yet (the next line may append to this one), a read, a
+        // count, the drawn rectangle, or a point added.
+        if (cases.RandiRange(0, 1) == 1) {
+            line.Positive = !line.Positive;
+            line.Jaggedness += 3.0;
+            line.SegmentDensity = 20.0;
+            line.CrossingBias = 9.0;
+            Engine::RandomGenerator::Global().NextU64();
+        }
+        switch (cases.RandiRange(0, 4)) {
+        case 0: continue;
+        case 1: break;
+        case 2: ASSERT_EQ(line.GetPointCount(), static_cast<int>(expected.size())) << "line " << n; break;
+        case 3: ASSERT_TRUE(line.GetDrawRect().has_value()); break;
+        case 4:
+            line.AddPoint(end);
+            expected.push_back(end);
+            break;
+        }
+        ASSERT_TRUE(SameBits(line.GetPoints(), expected)) << "line " << n;
+    }
+}
+
+TEST_F(LightningTest, ALineDrawnAnewIsDroppedByClearingOrReplacingAndChangedAfterItIsWorkedOut) {
+    const auto reference = [](Vector2 start, Vector2 end) {
+        Engine::RandomGenerator::Global().SetSeed(31);
+        std::vector<Vector2> points;
+        AddLinePointByPoint(Lightning(), points, start, end);
+        return points;
+    };
+    const std::vector<Vector2> bolt = reference({0, 0}, {300, 0});
+    ASSERT_EQ(bolt.size(), 5u);
+
+    Engine::RandomGenerator::Global().SetSeed(31);
+    line.CreateLine({0, 0}, {300, 0}, true);
+    line.ClearPoints();
+    EXPECT_EQ(line.GetPointCount(), 0);
+    line.CreateLine({0, 0}, {300, 0}, true);
+    line.SetPoints({{1, 2}, {3, 4}});
+    EXPECT_EQ(line.GetPoints(), (std::vector<Vector2>{{1, 2}, {3, 4}}));
+
+    Engine::RandomGenerator::Global().SetSeed(31);
+    line.CreateLine({0, 0}, {300, 0}, true);
+    line.SetPointPosition(4, {7, 7});
+    line.RemovePoint(0);
+    std::vector<Vector2> changed(bolt.begin() + 1, bolt.end());
+    changed.back() = {7, 7};
+    EXPECT_TRUE(SameBits(line.GetPoints(), changed));
 }
 
 TEST(LightningFadeTest, FadesEndTransparentAndSayFinishedTheLowOneStartingFaint) {

@@ -117,13 +117,7 @@ bool AnimationPlayer::FireMethods(double from, double to, bool includeFrom) {
     return true;
 }
 
-void AnimationPlayer::Play(const std::string& requested, float customSpeed, bool fromEnd) {
-    // Already playing it: only the speed factor is taken (callers that ask every frame pay no
-    // look-up). While it plays, the assigned name always names the current animation.
-    if (_Playing && _Current && (requested.empty() || requested == _Assigned)) {
-        _CustomSpeed = customSpeed == 0.0f ? 1.0f : customSpeed;
-        return;
-    }
+void AnimationPlayer::PlayAnother(const std::string& requested, float customSpeed, bool fromEnd) {
     const std::string name = requested.empty() ? _Assigned : requested;
     Animation* anim = GetAnimation(name);
     if (!anim) {

@@ -43,7 +43,16 @@ public:
     // name "" = the assigned animation. Playing the animation that is already playing goes on;
     // another one (or a finished one) starts from its start, applied at once. A missing name
     // logs an error and changes nothing.
-    void Play(const std::string& name = {}, float customSpeed = 1.0f, bool fromEnd = false);
+    void Play(const std::string& name = {}, float customSpeed = 1.0f, bool fromEnd = false) {
+        // Already playing it: only the speed factor is taken, here in the caller (a line that
+        // fades at every strike, a caller that asks every frame: no look-up and no call).
+        // While it plays, the assigned name always names the current animation.
+        if (_Playing && _Current && (name.empty() || name == _Assigned)) {
+            _CustomSpeed = customSpeed == 0.0f ? 1.0f : customSpeed;
+            return;
+        }
+        PlayAnother(name, customSpeed, fromEnd);
+    }
     void PlayBackwards(const std::string& name = {}) { Play(name, -1.0f, true); }
     // Goes back to the start; unless keepState, the start values are applied.
     void Stop(bool keepState = false);
@@ -75,6 +84,8 @@ protected:
     void Process(double delta) override { Advance(delta); }
 
 private:
+    // Play when the animation asked for is not the one playing.
+    void PlayAnother(const std::string& name, float customSpeed, bool fromEnd);
     // Rests while nothing plays or the speed holds it (see Advance).
     void RestIfStill();
     Node* Target(int track);

@@ -7,19 +7,23 @@ namespace Engine {
 Line2D::Line2D(std::string name) : Node2D(name.empty() ? "Line2D" : std::move(name)) {}
 
 void Line2D::AddPoint(Vector2 point, int index) {
+    SettlePoints();
     if (index < 0 || index >= int(_Points.size())) _Points.push_back(point);
     else _Points.insert(_Points.begin() + index, point);
 }
 
 void Line2D::SetPointPosition(int index, Vector2 point) {
+    SettlePoints();
     if (index >= 0 && index < int(_Points.size())) _Points[std::size_t(index)] = point;
 }
 
 void Line2D::RemovePoint(int index) {
+    SettlePoints();
     if (index >= 0 && index < int(_Points.size())) _Points.erase(_Points.begin() + index);
 }
 
 std::optional<Rect2> Line2D::GetDrawRect() const {
+    SettlePoints();
     if (_Points.empty()) return Rect2{};
     Rect2 r(_Points[0], {});
     for (const Vector2& p : _Points) r = r.Expand(p);
@@ -27,6 +31,7 @@ std::optional<Rect2> Line2D::GetDrawRect() const {
 }
 
 void Line2D::Draw(Painter& painter) {
+    SettlePoints();
     if (_Points.size() < 2) return;
     painter.DrawPolyline(_Points.data(), int(_Points.size()), _Color * GetSelfModulate(), _Width, _Closed);
 }

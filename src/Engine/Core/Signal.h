@@ -128,8 +128,14 @@ public:
         return n;
     }
 
+    // A signal that never had a connection answers here, in the caller: many a signal is
+    // emitted often and heard by nobody.
     void Emit(const std::remove_reference_t<Args>&... args) const {
-        if (!_State) return;
+        if (_State) EmitToSlots(args...);
+    }
+
+private:
+    [[gnu::noinline]] void EmitToSlots(const std::remove_reference_t<Args>&... args) const {
         // No share of the state is taken per emission: an emitter destroyed from inside a
         // receiver hands its state over to the emission (see the destructor).
         State* const state = _State.get();
@@ -159,7 +165,6 @@ public:
         }
     }
 
-private:
     static constexpr std::size_t MethodKeySize = 32;
 
     // Calls a receiver's method: the receiver and the method's bytes (the slot's method key).

@@ -3,11 +3,13 @@
 // the curse cloud's size and end, and that none of them harms a creature by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Physics/CollisionShape2D.h"
 #include "GameObjects/Projectiles/Types/CurseMiasma.h"
 #include "GameObjects/Projectiles/Types/EarthbreakerColumn.h"
@@ -125,6 +127,59 @@ TEST_F(FieldObjectsTest, ATickTimeFallingExactlyOnAFrameEndIsSpentAndNotTickedAg
     EXPECT_EQ(carriage->Ticks.size(), 1u) << "the tick at exactly the elapsed time was already spent";
     field.Process(tick - 1e-4);
     EXPECT_EQ(carriage->Ticks.size(), 2u);
+}
+
+// Creatures coming in and going out (again and again, some killed) between ticks: every tick
+// reports the living ones inside in the order they came in, as a list kept by erasing would.
+TEST_F(FieldObjectsTest, ATickReportsTheLivingCreaturesInsideInTheOrderTheyCameIn) {
+    SteppedField field; // no layout: it ticks at once
+    TestFieldCarriage* carriage = TestFieldCarriage::Place(Here);
+    ASSERT_NE(carriage, nullptr);
+    std::vector<Creature*> crowd;
+    for (int i = 0; i < 12; ++i) {
+        crowd.push_back(StandingOrc(Here + Engine::Vector2{static_cast<float>(30 * i), 0.0f}));
+        ASSERT_NE(crowd.back(), nullptr);
+    }
+    match->Step();
+    carriage->Connect(field);
+    field.Fire(Here, 1000.0, Element::Fire);
+    field.IsTicking = true;
+    Engine::RandomGenerator moves(606);
+    std::vector<Creature*> inside; // erased on the way out
+    std::size_t ticks = 0;
+    for (int n = 0; n < 600; ++n) {
+        Creature* creature = crowd[static_cast<std::size_t>(moves.RandiRange(0, 11))];
+        switch (moves.RandiRange(0, 9)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            field._OnBodyEntered(creature);
+            if (creature->IsAlive()) inside.push_back(creature);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            field._OnBodyExited(creature);
+            if (const auto found = std::find(inside.begin(), inside.end(), creature); found != inside.end())
+                inside.erase(found);
+            break;
+        case 8:
+            if (creature->IsAlive() && moves.RandiRange(0, 5) == 0) creature->InflictDamage(1e6);
+            break;
+        case 9: {
+            field.Process(1.5 * ElementalistProjectile::TickTime); // passes one tick time or two: one tick
+            ASSERT_EQ(carriage->Ticks.size(), ++ticks);
+            std::erase_if(inside, [](const Creature* c) { return !c->IsAlive(); });
+            std::vector<Creature*> reported;
+            for (const CreatureRef& ref : carriage->Ticks.back()) reported.push_back(ref.Get());
+            ASSERT_EQ(reported, inside) << "step " << n;
+            break;
+        }
+        }
+    }
+    EXPECT_GT(ticks, 40u);
 }
 
 TEST_F(FieldObjectsTest, AFullMapFieldReportsAnEmptyListOnEveryTick) {

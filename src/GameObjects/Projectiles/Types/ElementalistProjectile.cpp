@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "Engine/Canvas/AnimatedSprite2D.h"
@@ -163,6 +164,11 @@ void ElementalistProjectile::_OnBodyEntered(Engine::CollisionObject2D* body) {
 void ElementalistProjectile::_OnBodyExited(Engine::CollisionObject2D* body) {
     auto* creature = CreatureBody(body);
     if (!creature) return;
-    const auto found = std::find(CreaturesInRange.begin(), CreaturesInRange.end(), CreatureRef(creature));
-    if (found != CreaturesInRange.end()) CreaturesInRange.erase(found);
+    // Emptied where it stands rather than erased: a wide field holds much of the crowd, and an
+    // erase would move every handle after it. The next tick drops empty handles with those of
+    // the dead, so it reports the same creatures in the same order.
+    const std::int64_t id = creature->Id;
+    const auto found = std::find_if(CreaturesInRange.begin(), CreaturesInRange.end(),
+                                    [id](const CreatureRef& ref) { return ref.Id() == id; });
+    if (found != CreaturesInRange.end()) found->Reset();
 }

@@ -41,6 +41,7 @@ public:
 
     Engine::Signal<const std::vector<CreatureRef>&> Tick;
 
+    // In the order they came in; one that went out leaves an empty handle until the next tick.
     std::vector<CreatureRef> CreaturesInRange;
     double TimeElapsedSeconds = 0.0;
     double Duration = BaseDuration;
