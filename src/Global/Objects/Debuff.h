@@ -195,6 +195,9 @@ private:
     // The pull's slow at that time for its walking creature, into `slow`; false (and `slow`
     // unchanged) when the creature is beyond the range.
     bool PullSlow(const Creature& creature, double elapsed, double& slow) const;
+    // The share of the pull's strength left at that exponent of its ease-out (the decay times the
+    // share of its full time gone): max(3/4, 2^exponent).
+    static double PullEasing(double exponent);
     // The frame of a pull on its creature whose frame changes only the pull itself (it neither
     // expires nor lets its creature go): its time counted in the entry, its slow set as Step
     // would set it, and true. Otherwise false with nothing changed, for the frame to run in full.

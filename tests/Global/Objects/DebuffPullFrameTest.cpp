@@ -5,8 +5,11 @@
 // bit at every frame, whatever the creature's place and state and the pull's settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -38,6 +41,7 @@ public:
     }
     static bool Expired(const Debuff& d) { return d._Expired; }
     static void Detach(Debuff& d) { d.DetachFromCreature(); }
+    static double PullEasing(double exponent) { return Debuff::PullEasing(exponent); }
 };
 
 namespace {
@@ -98,6 +102,29 @@ TEST_F(DebuffPullFrameTest, TheQuietStepOfAPullIsItsFullFrameBitForBit) {
     EXPECT_GT(quiet, 1000);
     EXPECT_GT(full, 100);
     EXPECT_GT(expired, 100);
+}
+
+// The pull's easing skips the power where it cannot reach three quarters: over the whole range of
+// exponents a pull meets, and densely where the power crosses three quarters, it must be
+// max(3/4, 2^exponent) bit for bit.
+TEST(DebuffPullEasingTest, TheEasingIsThreeQuartersOrThePowerBitForBit) {
+    using A = DebuffTestAccess;
+    const auto general = [](double x) { return std::max(0.75, std::exp2(x)); };
+    std::mt19937_64 random(4099);
+    std::uniform_real_distribution<double> wide(-12.0, 1.0), crossing(-0.4153, -0.4148);
+    int below = 0, above = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const double x = i % 2 == 0 ? wide(random) : crossing(random);
+        const double eased = A::PullEasing(x);
+        ASSERT_EQ(Bits(eased), Bits(general(x))) << x;
+        (eased == 0.75 ? below : above)++;
+    }
+    EXPECT_GT(below, 1000);
+    EXPECT_GT(above, 1000);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const double x : {0.0, -0.0, -0.4151, std::nextafter(-0.4151, 0.0), std::nextafter(-0.4151, -1.0), std::log2(0.75),
+                           -5.0, 1.0, -inf, inf, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(Bits(A::PullEasing(x)), Bits(general(x))) << x;
 }
 
 } // namespace
