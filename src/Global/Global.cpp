@@ -24,28 +24,33 @@
 #include "Util/Effects/DamageReportManager.h"
 
 namespace {
-// Weak handles of the current world's shared objects.
+// A weak handle of one of the current world's shared objects: the object's life token, watched
+// without being held, and the object.
+struct Handle {
+    std::weak_ptr<Engine::ObjectLife> life;
+    // The token itself, read only while its object (or anyone else) still holds it.
+    const Engine::ObjectLife* token = nullptr;
+    void* ptr = nullptr;
+};
 struct WorldObjects {
-    std::weak_ptr<Engine::ObjectLife> gameState, player, relics, reports;
-    void* gameStatePtr = nullptr;
-    void* playerPtr = nullptr;
-    void* relicsPtr = nullptr;
-    void* reportsPtr = nullptr;
+    Handle gameState, player, relics, reports;
 };
 WorldObjects& World() {
     static WorldObjects world;
     return world;
 }
 
+// Asked for every gem and every hit: the token is looked at in place rather than locked (the
+// world's objects live and die on the main thread, so one still held cannot go while it is read).
 template <class T>
-T* Read(const std::weak_ptr<Engine::ObjectLife>& life, void* ptr) {
-    const auto l = life.lock();
-    return l && l->alive ? static_cast<T*>(ptr) : nullptr;
+T* Read(const Handle& h) {
+    return !h.life.expired() && h.token->alive ? static_cast<T*>(h.ptr) : nullptr;
 }
 
-void Write(std::weak_ptr<Engine::ObjectLife>& life, void*& slot, const Engine::Object* object, void* ptr) {
-    life = object ? object->GetLife() : std::weak_ptr<Engine::ObjectLife>{};
-    slot = object ? ptr : nullptr;
+void Write(Handle& h, const Engine::Object* object, void* ptr) {
+    h.life = object ? object->GetLife() : std::weak_ptr<Engine::ObjectLife>{};
+    h.token = object ? object->GetLife().get() : nullptr;
+    h.ptr = object ? ptr : nullptr;
 }
 } // namespace
 
@@ -131,14 +136,14 @@ double Global::GetGameSpeed() {
     return tree ? tree->GetTimeScale() : 1.0;
 }
 
-GameScene* Global::GameState() { return Read<GameScene>(World().gameState, World().gameStatePtr); }
-void Global::SetGameState(GameScene* scene) { Write(World().gameState, World().gameStatePtr, scene, scene); }
-Train* Global::Player() { return Read<Train>(World().player, World().playerPtr); }
-void Global::SetPlayer(Train* train) { Write(World().player, World().playerPtr, train, train); }
-RelicManager* Global::Relics() { return Read<RelicManager>(World().relics, World().relicsPtr); }
-void Global::SetRelics(RelicManager* relics) { Write(World().relics, World().relicsPtr, relics, relics); }
-DamageReportManager* Global::Reports() { return Read<DamageReportManager>(World().reports, World().reportsPtr); }
-void Global::SetReports(DamageReportManager* reports) { Write(World().reports, World().reportsPtr, reports, reports); }
+GameScene* Global::GameState() { return Read<GameScene>(World().gameState); }
+void Global::SetGameState(GameScene* scene) { Write(World().gameState, scene, scene); }
+Train* Global::Player() { return Read<Train>(World().player); }
+void Global::SetPlayer(Train* train) { Write(World().player, train, train); }
+RelicManager* Global::Relics() { return Read<RelicManager>(World().relics); }
+void Global::SetRelics(RelicManager* relics) { Write(World().relics, relics, relics); }
+DamageReportManager* Global::Reports() { return Read<DamageReportManager>(World().reports); }
+void Global::SetReports(DamageReportManager* reports) { Write(World().reports, reports, reports); }
 
 void Global::InitializeGame(GameScene* game_state, const std::map<std::string, Engine::Variant>& default_game_vars) {
     SetGameState(game_state);

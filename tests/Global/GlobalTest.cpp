@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Engine/Core/SceneTree.h"
 #include "Engine/Files/FilePaths.h"
 #include "Engine/Translation/TranslationServer.h"
 #include "Global/Global.h"
 #include "Scenes/GameScripts/GameScene.h"
+#include "Util/Effects/DamageReportManager.h"
 
 TEST(GlobalTest, SetGameSpeedClampsAndAlwaysSignals) {
     Engine::SceneTree tree;
@@ -28,6 +31,23 @@ TEST(GlobalTest, WorldObjectsReadAsNoneOnceFreed) {
     EXPECT_EQ(Global::GameState(), scene.get());
     scene.reset();
     EXPECT_EQ(Global::GameState(), nullptr);
+}
+
+// The world's handles read an object's life token in place: one freed while something else still
+// holds its token (the tree's lists do) reads as none as well, and so does one taken back.
+TEST(GlobalTest, WorldObjectsReadAsNoneOnceFreedWhileTheirTokenIsStillHeld) {
+    auto reports = std::make_unique<DamageReportManager>();
+    Global::SetReports(reports.get());
+    const std::shared_ptr<Engine::ObjectLife> held = reports->GetLife();
+    EXPECT_EQ(Global::Reports(), reports.get());
+    reports.reset();
+    EXPECT_FALSE(held->alive);
+    EXPECT_EQ(Global::Reports(), nullptr);
+    auto again = std::make_unique<DamageReportManager>();
+    Global::SetReports(again.get());
+    EXPECT_EQ(Global::Reports(), again.get());
+    Global::SetReports(nullptr);
+    EXPECT_EQ(Global::Reports(), nullptr);
 }
 
 TEST(GlobalTest, GoldCapFollowsTheExponent) {

@@ -1,5 +1,8 @@
 #include "Engine/Canvas/Curve2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Engine {
 
 namespace {
@@ -91,6 +94,34 @@ void Curve2D::Bake() const {
         _Distances.push_back(_Distances.back() + last);
         _Baked.push_back(end);
     }
+    BakeRunBoxes();
+}
+
+void Curve2D::BakeRunBoxes() const {
+    _RunBoxes.clear();
+    const std::size_t segments = _Baked.size() < 2 ? 0 : _Baked.size() - 1;
+    for (std::size_t first = 0; first < segments; first += SegmentsPerRun) {
+        const std::size_t end = std::min(first + SegmentsPerRun, segments); // the run's last point
+        RunBox box{_Baked[first].x, _Baked[first].y, _Baked[first].x, _Baked[first].y};
+        double largest = 0.0;
+        for (std::size_t i = first; i <= end; ++i) {
+            const double x = _Baked[i].x, y = _Baked[i].y;
+            box.minX = std::min(box.minX, x);
+            box.minY = std::min(box.minY, y);
+            box.maxX = std::max(box.maxX, x);
+            box.maxY = std::max(box.maxY, y);
+            largest = std::max({largest, std::abs(x), std::abs(y)});
+        }
+        // A point worked out on a segment, a + (b - a) t in floats, strays from the true segment
+        // by a few float roundings of its coordinates (each at most 6e-8 of the largest): grown
+        // by about twenty of them, the box holds it.
+        const double grow = largest * 1e-6 + 1e-30;
+        box.minX -= grow;
+        box.minY -= grow;
+        box.maxX += grow;
+        box.maxY += grow;
+        _RunBoxes.push_back(box);
+    }
 }
 
 float Curve2D::GetBakedLength() const {
@@ -144,21 +175,71 @@ Vector2 Curve2D::SampleBaked(float offset) const {
     return p;
 }
 
-float Curve2D::GetClosestOffset(Vector2 point) const {
+float Curve2D::SegmentDistanceSquared(std::size_t i, Vector2 point, float& t) const {
+    const Vector2 a = _Baked[i], d = _Baked[i + 1] - a;
+    const float len2 = d.LengthSquared();
+    t = len2 > 0 ? std::clamp((point - a).Dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+    return point.DistanceSquaredTo(a + d * t);
+}
+
+float Curve2D::GetClosestOffsetByWalk(Vector2 point) const {
     Bake();
     if (_Baked.size() < 2) return 0.0f;
     float best = std::numeric_limits<float>::max(), bestOffset = 0.0f;
     for (std::size_t i = 0; i + 1 < _Baked.size(); ++i) {
-        const Vector2 a = _Baked[i], d = _Baked[i + 1] - a;
-        const float len2 = d.LengthSquared();
-        const float t = len2 > 0 ? std::clamp((point - a).Dot(d) / len2, 0.0f, 1.0f) : 0.0f;
-        const float dist = point.DistanceSquaredTo(a + d * t);
+        float t = 0.0f;
+        const float dist = SegmentDistanceSquared(i, point, t);
         if (dist < best) {
             best = dist;
             bestOffset = _Distances[i] + (_Distances[i + 1] - _Distances[i]) * t;
         }
     }
     return bestOffset;
+}
+
+float Curve2D::GetClosestOffset(Vector2 point) const {
+    Bake();
+    // A short track, or a point the boxes cannot judge, is walked.
+    if (_RunBoxes.size() < 2 || !std::isfinite(point.x) || !std::isfinite(point.y)) return GetClosestOffsetByWalk(point);
+    // How near each run's box is: no segment of the run can come out nearer. (In doubles, and
+    // taken a little short, so that the rounding of the segments' own reckoning, a few parts
+    // in ten million, never brings one under it.)
+    static thread_local std::vector<double> nearest;
+    nearest.resize(_RunBoxes.size());
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < _RunBoxes.size(); ++r) {
+        const RunBox& b = _RunBoxes[r];
+        const double dx = std::max({b.minX - point.x, 0.0, point.x - b.maxX});
+        const double dy = std::max({b.minY - point.y, 0.0, point.y - b.maxY});
+        nearest[r] = (dx * dx + dy * dy) * (1.0 - 1e-5) - 1e-30;
+        if (nearest[r] < nearest[first]) first = r;
+    }
+    // The walk keeps the first of the nearest segments: so does this, by index, whatever order
+    // the runs are tried in. The run with the nearest box first gives a near answer at once;
+    // then every other run whose box is not farther than the answer so far.
+    const std::size_t segments = _Baked.size() - 1;
+    float best = std::numeric_limits<float>::max(), bestT = 0.0f;
+    std::size_t bestSegment = segments; // none yet
+    const auto tryRun = [&](std::size_t r) {
+        const std::size_t end = std::min((r + 1) * SegmentsPerRun, segments);
+        for (std::size_t i = r * SegmentsPerRun; i < end; ++i) {
+            float t = 0.0f;
+            const float dist = SegmentDistanceSquared(i, point, t);
+            // (As in the walk, a segment counts only nearer than the largest float.)
+            if (!(dist < std::numeric_limits<float>::max())) continue;
+            if (dist < best || (dist == best && i < bestSegment)) {
+                best = dist;
+                bestT = t;
+                bestSegment = i;
+            }
+        }
+    };
+    tryRun(first);
+    for (std::size_t r = 0; r < _RunBoxes.size(); ++r)
+        if (r != first && !(nearest[r] > double(best))) tryRun(r);
+    if (bestSegment == segments) return 0.0f;
+    const std::size_t i = bestSegment;
+    return _Distances[i] + (_Distances[i + 1] - _Distances[i]) * bestT;
 }
 
 Vector2 Curve2D::GetClosestPoint(Vector2 point) const { return SampleBaked(GetClosestOffset(point)); }

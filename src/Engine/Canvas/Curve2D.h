@@ -41,10 +41,26 @@ public:
     // Distance along the path of the point of the path nearest to `point`.
     float GetClosestOffset(Vector2 point) const;
     Vector2 GetClosestPoint(Vector2 point) const;
+    // The same answer from a walk over every segment (the nearest segment, the first of those
+    // equally near): what GetClosestOffset answers by passing the runs of segments that are too
+    // far to matter.
+    float GetClosestOffsetByWalk(Vector2 point) const;
 
 private:
     void Bake() const;
     int SegmentAt(float offset) const;
+    // The squared distance from `point` to baked segment i, and where on it (0..1) the nearest
+    // point is: the one reckoning of both closest-offset searches.
+    float SegmentDistanceSquared(std::size_t i, Vector2 point, float& t) const;
+    void BakeRunBoxes() const;
+
+    // The closest-offset search's table, made with the baked points: for each run of
+    // SegmentsPerRun segments, a box around its points, grown so that every point the search
+    // works out on a segment of the run (rounding and all) lies in it.
+    static constexpr std::size_t SegmentsPerRun = 32;
+    struct RunBox {
+        double minX, minY, maxX, maxY;
+    };
 
     std::vector<Point> _Points;
     float _Interval = 5.0f;
@@ -52,6 +68,7 @@ private:
     mutable std::vector<Vector2> _Baked;
     mutable std::vector<float> _Distances; // distance from the start to each baked point
     mutable int _LastSegment = 0; // the segment the last sample fell in
+    mutable std::vector<RunBox> _RunBoxes;
 };
 
 } // namespace Engine

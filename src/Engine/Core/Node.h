@@ -63,7 +63,8 @@ public:
     const std::string& GetName() const { return _Name; }
     void SetName(std::string name);
     Node* GetParent() const { return _Parent; }
-    std::size_t GetChildCount() const { return Children().size(); }
+    // (Counted without closing the holes: a pool asks as each of its nodes goes.)
+    std::size_t GetChildCount() const { return _Children.size() - _ChildHoles; }
     Node* GetChild(std::size_t index) const {
         const std::vector<Node*>& children = Children();
         return index < children.size() ? children[index] : nullptr;
@@ -201,6 +202,7 @@ private:
     // every later sibling (a pool handing back its shots one by one from a crowded parent);
     // the holes are closed before anyone outside sees the list, and when they pass half of it.
     mutable std::vector<Node*> _Children;
+    // How many of _Children are holes, always.
     mutable std::uint32_t _ChildHoles = 0;
     const std::vector<Node*>& Children() const {
         if (_ChildHoles) CloseChildHoles();

@@ -1287,8 +1287,16 @@ void Creature::PlaceDebuffClock() {
 void Creature::AdvanceDebuffs(double delta) {
     // Only debuffs that came before this pass began: the tree would have merged a debuff's own
     // node into its process list only before the next pass.
+    const std::uint64_t pass = GetTree()->GetProcessPassCount();
+    // Most creatures' frame: every debuff only counts its time, all arithmetic on the entries,
+    // with nothing called that could change the list.
+    const std::size_t i = Debuff::CountTimesOnly(_DebuffTimes.data(), Debuffs.size(), 0, pass, delta);
+    if (i < Debuffs.size()) AdvanceDebuffsFrom(i, pass, delta);
+    else if (Debuffs.empty() && _DebuffClock) _DebuffClock->Rest();
+}
+
+void Creature::AdvanceDebuffsFrom(std::size_t i, std::uint64_t pass, double delta) {
     const Engine::SceneTree* const tree = GetTree();
-    const std::uint64_t pass = tree->GetProcessPassCount();
     // What lets the creature run now, taken before the first debuff with more to do than count
     // its time: a tick that changes any of it asks again.
     bool watching = false;
@@ -1296,59 +1304,47 @@ void Creature::AdvanceDebuffs(double delta) {
     Engine::ProcessMode mode = Engine::ProcessMode::Inherit;
     bool alive = true;
     bool* outer = nullptr;
-    // A frame that only counts time also marks this pass as the entry's last.
-    const auto countTimeOnly = [pass, delta](Debuff::TimeEntry& t) {
-        if (!Debuff::CountTimeOnly(t, delta)) return false;
-        t.lastPass = pass;
-        return true;
-    };
-    std::size_t i = 0;
-    while (true) {
-        // Most debuffs only count their time in a frame, in their entry here: a run of them is
-        // all arithmetic on the entries, with nothing called that could change the list.
-        {
-            Debuff::TimeEntry* const times = _DebuffTimes.data();
-            const std::size_t count = Debuffs.size();
-            while (i < count && (times[i].lastPass >= pass || countTimeOnly(times[i]))) ++i;
-            if (i >= count) break;
-        }
-        // One with more to do: a pull's frame that changes only the pull is still all
-        // arithmetic; only one with more than that runs its frame in full.
+    // Entry i has more to do than count its time; after it, the run of those that only count
+    // theirs is counted, and so on to the end of the list.
+    do {
+        // A pull's frame that changes only the pull is still all arithmetic; only one with more
+        // than that runs its frame in full.
         Debuff::TimeEntry& time = _DebuffTimes[i];
         time.lastPass = pass;
         if (Debuffs[i]->StepPullQuietly(time, delta)) {
             ++i;
-            continue;
+        } else {
+            if (!watching) {
+                watching = true;
+                paused = tree->IsPaused();
+                mode = GetEffectiveProcessMode();
+                outer = _DebuffPassAlive;
+                _DebuffPassAlive = &alive;
+            }
+            Debuff* d = Debuffs[i];
+            d->TakeTimeBack(time);
+            d->Step(delta);
+            // Freed under the tick: nothing of it is left to touch.
+            if (!alive) return;
+            // Still on: the creature keeps its time again (looked for by address only, since a
+            // debuff freed under the tick has left the list).
+            const auto at = std::find(Debuffs.begin(), Debuffs.end(), d);
+            if (at != Debuffs.end() && !d->_TimeOnCreature)
+                d->HandTimeTo(_DebuffTimes[static_cast<std::size_t>(at - Debuffs.begin())]);
+            // Out of the world (sent back to its pool), paused or switched off by the tick: the
+            // rest of its debuffs wait, as their own nodes would have.
+            if (GetTree() != tree || tree->IsPaused() != paused || GetEffectiveProcessMode() != mode) {
+                if (!CanProcess()) break;
+                paused = tree->IsPaused();
+                mode = GetEffectiveProcessMode();
+            }
+            // The list changed under the tick (an expiry, a removal, a death): from the start
+            // again, past every debuff already advanced in this pass.
+            if (i < Debuffs.size() && Debuffs[i] == d) ++i;
+            else i = 0;
         }
-        if (!watching) {
-            watching = true;
-            paused = tree->IsPaused();
-            mode = GetEffectiveProcessMode();
-            outer = _DebuffPassAlive;
-            _DebuffPassAlive = &alive;
-        }
-        Debuff* d = Debuffs[i];
-        d->TakeTimeBack(time);
-        d->Step(delta);
-        // Freed under the tick: nothing of it is left to touch.
-        if (!alive) return;
-        // Still on: the creature keeps its time again (looked for by address only, since a
-        // debuff freed under the tick has left the list).
-        const auto at = std::find(Debuffs.begin(), Debuffs.end(), d);
-        if (at != Debuffs.end() && !d->_TimeOnCreature)
-            d->HandTimeTo(_DebuffTimes[static_cast<std::size_t>(at - Debuffs.begin())]);
-        // Out of the world (sent back to its pool), paused or switched off by the tick: the
-        // rest of its debuffs wait, as their own nodes would have.
-        if (GetTree() != tree || tree->IsPaused() != paused || GetEffectiveProcessMode() != mode) {
-            if (!CanProcess()) break;
-            paused = tree->IsPaused();
-            mode = GetEffectiveProcessMode();
-        }
-        // The list changed under the tick (an expiry, a removal, a death): from the start again,
-        // past every debuff already advanced in this pass.
-        if (i < Debuffs.size() && Debuffs[i] == d) ++i;
-        else i = 0;
-    }
+        i = Debuff::CountTimesOnly(_DebuffTimes.data(), Debuffs.size(), i, pass, delta);
+    } while (i < Debuffs.size());
     if (watching) _DebuffPassAlive = outer;
     if (Debuffs.empty() && _DebuffClock) _DebuffClock->Rest();
 }

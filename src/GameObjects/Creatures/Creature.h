@@ -402,6 +402,8 @@ private:
     // pass began is advanced once, whatever the ticks add, take off, kill, pause or send back
     // to the pool on the way (the clock's call, once a frame).
     void AdvanceDebuffs(double delta);
+    // The same pass on from entry i, the first with more to do than count its time.
+    void AdvanceDebuffsFrom(std::size_t i, std::uint64_t pass, double delta);
     void UpdateGridCell();
     // The debuffs' combined values after any change to the list.
     void RefreshDebuffValues();

@@ -353,10 +353,19 @@ bool Debuff::PullSlow(const Creature& creature, double elapsed, double& slow) co
     const double distSq = static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y;
     if (distSq > _GravityRangeSq) return false;
     const double timeFactor = _FullTimeValue > 0.0 ? std::clamp(elapsed / _FullTimeValue, 0.0, 1.0) : 1.0;
-    const double decay = std::exp2(_EaseOutDecay * timeFactor);
     const double distance = _GravityRangeSq > 0.0 ? std::clamp(1.0 - distSq / _GravityRangeSq, 0.0, 1.0) : 0.0;
-    slow = _GravityMaxSlow * distance * std::max(0.75, decay);
+    slow = _GravityMaxSlow * distance * PullEasing(_EaseOutDecay * timeFactor);
     return true;
+}
+
+double Debuff::PullEasing(double exponent) {
+    // The pull eases out to three quarters of its strength and stays there: 2^exponent falls
+    // below 3/4 at exponent log2(3/4) = -0.41504 (to five places), and from a little below that
+    // on the power cannot come out at 3/4 or above, so it is not worked out. The margin (six in
+    // the fifth place, about 4e-5 of the power's value) is far beyond exp2's rounding.
+    constexpr double SurelyBelowThreeQuarters = -0.4151;
+    if (exponent < SurelyBelowThreeQuarters) return 0.75;
+    return std::max(0.75, std::exp2(exponent));
 }
 
 bool Debuff::StepPullQuietly(TimeEntry& t, double delta) {

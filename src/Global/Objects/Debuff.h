@@ -7,6 +7,7 @@
 // Relies on the creature's intake for the damage ticks and on the match for their numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +20,10 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Signal.h"
 #include "Engine/Core/Variant.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class Creature;
 
@@ -142,29 +147,58 @@ private:
     // its debuff pass reads a few bytes per debuff instead of the debuff: the pass it came in or
     // was last advanced in, and the debuff's clock. While the debuff is on the creature its
     // elapsed time and its tick timer live here, and a frame with nothing else to do (no
-    // expiry, no tick, no slow still easing, no pull) changes only this.
+    // expiry, no tick, no slow still easing, no pull) changes only this. The two clocks lie
+    // side by side, and the two values they run to side by side in the same order, so that such
+    // a frame counts and tests both at once (CountTimeOnly).
     struct TimeEntry {
         // The tree's process pass in which it came to its creature or was last advanced: it is
         // advanced from the next one on, once a pass.
         std::uint64_t lastPass = 0;
         double elapsed = 0.0;
+        // The bleed's or burn's tick timer (not read for a debuff without ticks).
+        double timer = 0.0;
         // The elapsed time at which it expires, or -inf while each of its frames runs in full.
         double expireAt = 0.0;
-        // The bleed's or burn's tick timer, and the value at which it ticks (+inf for a debuff
-        // without ticks; its timer is then not read).
-        double timer = 0.0;
+        // The timer's value at which it ticks (+inf for a debuff without ticks).
         double tickAt = 0.0;
     };
     // The frame of a debuff whose frame only counts time: its time is counted in the entry and
     // true comes back. Anything more (a tick, an expiry, a slow still easing, a pull) is left
-    // to the debuff's own frame: false, the entry unchanged.
+    // to the debuff's own frame: false, the entry unchanged. (Most debuffs' frame in most
+    // frames: both clocks are counted and tested at once, the same sums and tests as
+    // CountTimeOnlyOneByOne makes.)
     static bool CountTimeOnly(TimeEntry& t, double delta) {
+#if defined(__SSE2__)
+        static_assert(offsetof(TimeEntry, timer) == offsetof(TimeEntry, elapsed) + sizeof(double));
+        static_assert(offsetof(TimeEntry, tickAt) == offsetof(TimeEntry, expireAt) + sizeof(double));
+        // {elapsed, timer} + delta, each below {expireAt, tickAt} (false for a NaN, as `<` is).
+        const __m128d counted = _mm_add_pd(_mm_loadu_pd(&t.elapsed), _mm_set1_pd(delta));
+        if (_mm_movemask_pd(_mm_cmplt_pd(counted, _mm_loadu_pd(&t.expireAt))) != 0b11) return false;
+        _mm_storeu_pd(&t.elapsed, counted);
+        return true;
+#else
+        return CountTimeOnlyOneByOne(t, delta);
+#endif
+    }
+    static bool CountTimeOnlyOneByOne(TimeEntry& t, double delta) {
         const double elapsed = t.elapsed + delta;
         const double timer = t.timer + delta;
         if (!(elapsed < t.expireAt) || !(timer < t.tickAt)) return false;
         t.elapsed = elapsed;
         t.timer = timer;
         return true;
+    }
+    // From entry i on, the run of debuffs whose frame only counts their time (or that came in
+    // this pass, and wait for the next): counted, each marked as advanced in this pass. Where
+    // the run ends: the first entry with more to do, or the end.
+    static std::size_t CountTimesOnly(TimeEntry* times, std::size_t count, std::size_t i, std::uint64_t pass, double delta) {
+        for (; i < count; ++i) {
+            TimeEntry& t = times[i];
+            if (t.lastPass >= pass) continue;
+            if (!CountTimeOnly(t, delta)) break;
+            t.lastPass = pass;
+        }
+        return i;
     }
     // The creature attaches and detaches it (and forgets it when it is freed first). On a
     // creature it does not run in the frame itself; an applier's own debuff taken off alive
@@ -195,6 +229,9 @@ private:
     // The pull's slow at that time for its walking creature, into `slow`; false (and `slow`
     // unchanged) when the creature is beyond the range.
     bool PullSlow(const Creature& creature, double elapsed, double& slow) const;
+    // The share of the pull's strength left at that exponent of its ease-out (the decay times the
+    // share of its full time gone): max(3/4, 2^exponent).
+    static double PullEasing(double exponent);
     // The frame of a pull on its creature whose frame changes only the pull itself (it neither
     // expires nor lets its creature go): its time counted in the entry, its slow set as Step
     // would set it, and true. Otherwise false with nothing changed, for the frame to run in full.

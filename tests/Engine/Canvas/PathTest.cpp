@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "Engine/Canvas/Curve2D.h"
@@ -68,6 +74,55 @@ TEST(Curve, ClosestOffsetAndPoint) {
     const Curve2D circle = BezierCircle();
     EXPECT_TRUE(circle.GetClosestPoint({0, 300}).IsEqualApprox({0, 100}, 1.0f));
     EXPECT_NEAR(circle.GetClosestOffset({0, -300}), circle.GetBakedLength() * 0.75f, 2.0f);
+}
+
+// The closest-offset search passes runs of segments by their boxes: over many seeded tracks (wavy,
+// straight, looping over themselves, small and huge, the baked points few or thousands) it must
+// answer what the walk over every segment answers, bit for bit: for points near and far, on
+// baked points and halfway between them, and at the middle of a circle, where every segment is
+// about equally near and the first of the nearest must win.
+TEST(Curve, ClosestOffsetPassingFarRunsIsTheWalksAnswerBitForBit) {
+    std::mt19937 random(60613);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const auto between = [&](float lo, float hi) { return lo + (hi - lo) * unit(random); };
+    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    int tracks = 0, points = 0;
+    for (int track = 0; track < 160; ++track) {
+        SCOPED_TRACE(track);
+        const float scale = track % 5 == 0 ? 1e5f : track % 5 == 1 ? 2.0f : 600.0f;
+        Curve2D curve;
+        const int count = 2 + track % 23;
+        for (int i = 0; i < count; ++i) {
+            const Vector2 at{between(-1.0f, 1.0f) * scale, between(-1.0f, 1.0f) * scale};
+            const bool straight = track % 4 == 0;
+            const Vector2 handle = straight ? Vector2{} : Vector2{between(-0.3f, 0.3f), between(-0.3f, 0.3f)} * scale;
+            curve.AddPoint(at, -handle, handle);
+        }
+        curve.SetBakeInterval(scale * between(0.001f, 0.05f));
+        const std::vector<Vector2>& baked = curve.GetBakedPoints();
+        if (baked.size() > 64) ++tracks;
+        for (int n = 0; n < 150; ++n) {
+            Vector2 p;
+            const std::size_t i = std::size_t(unit(random) * float(baked.size() - 1));
+            switch (n % 5) {
+                case 0: p = {between(-1.5f, 1.5f) * scale, between(-1.5f, 1.5f) * scale}; break;
+                case 1: p = {between(-20.0f, 20.0f) * scale, between(-20.0f, 20.0f) * scale}; break;
+                case 2: p = baked[i]; break;
+                case 3: p = baked[i].Lerp(baked[std::min(i + 1, baked.size() - 1)], 0.5f); break;
+                default: p = baked[i] + Vector2{between(-1.0f, 1.0f), between(-1.0f, 1.0f)} * (scale * 1e-3f); break;
+            }
+            ++points;
+            ASSERT_TRUE(same(curve.GetClosestOffset(p), curve.GetClosestOffsetByWalk(p))) << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_GT(tracks, 60);
+    for (Curve2D circle : {BezierCircle(), PolygonCircle()}) {
+        circle.SetBakeInterval(0.5f);
+        for (const Vector2 p : {Vector2{0, 0}, Vector2{1e-3f, 0}, Vector2{0, -1e-3f}, Vector2{1e30f, 1e30f}, Vector2{-1e38f, 0},
+                                Vector2{std::numeric_limits<float>::infinity(), 0}, Vector2{std::nanf(""), 0}})
+            EXPECT_TRUE(same(circle.GetClosestOffset(p), circle.GetClosestOffsetByWalk(p))) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(points, 20000);
 }
 
 TEST(Curve, EmptyAndSinglePointCurvesAreHarmless) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -512,6 +514,48 @@ TEST(NodeNames, SiblingNamesStayUniqueThroughAddsRenamesAndRemovals) {
 // A pooled node coming back to a parent where its numbered name was taken meanwhile is numbered
 // again from the name it was given ("Projectile2" becomes "Projectile5", not "Projectile22"), in
 // its own string's storage; a name given with a number of its own keeps it as the stem.
+// A parent's child count is read without closing the holes its children left: through seeded
+// adds (at the end and at places), removals from anywhere, moves, frees and hole-closing reads,
+// it must be the number of children, and the children the same in the same order.
+TEST(NodeChildren, TheChildCountIsTheChildrenLeftWhateverHolesTheyLeft) {
+    std::mt19937 random(3571);
+    Node parent("parent");
+    std::vector<Node*> shadow; // the children as they should be, in order
+    int made = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned what = random() % 10;
+        if (what < 4 || shadow.empty()) {
+            auto child = std::make_unique<Node>("c" + std::to_string(made++));
+            Node* c = child.get();
+            if (what == 0 && !shadow.empty()) {
+                const int at = int(random() % shadow.size());
+                parent.AddChild(std::move(child), at);
+                shadow.insert(shadow.begin() + at, c);
+            } else {
+                parent.AddChild(std::move(child));
+                shadow.push_back(c);
+            }
+        } else if (what < 8) {
+            // Mostly from the front and the middle, so that holes pile up behind the last child.
+            const std::size_t at = random() % 3 == 0 ? shadow.size() - 1 : random() % std::max<std::size_t>(1, shadow.size() / 2);
+            Node* c = shadow[at];
+            if (what == 7) c->Free();
+            else (void)parent.RemoveChild(c);
+            shadow.erase(shadow.begin() + std::ptrdiff_t(at));
+        } else if (what == 8) {
+            const std::size_t from = random() % shadow.size(), to = random() % shadow.size();
+            parent.MoveChild(shadow[from], int(to));
+            Node* c = shadow[from];
+            shadow.erase(shadow.begin() + std::ptrdiff_t(from));
+            shadow.insert(shadow.begin() + std::ptrdiff_t(to), c);
+        } else {
+            ASSERT_EQ(parent.GetChildren(), shadow) << step;
+        }
+        ASSERT_EQ(parent.GetChildCount(), shadow.size()) << step;
+    }
+    EXPECT_EQ(parent.GetChildren(), shadow);
+}
+
 TEST(NodeNames, APooledNodeBackWhereItsNameIsTakenIsNumberedFromTheNameItWasGiven) {
     Node parent("P");
     std::vector<Node*> shots;

@@ -5,8 +5,11 @@
 // bit at every frame, whatever the creature's place and state and the pull's settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -38,6 +41,9 @@ public:
     }
     static bool Expired(const Debuff& d) { return d._Expired; }
     static void Detach(Debuff& d) { d.DetachFromCreature(); }
+    static double PullEasing(double exponent) { return Debuff::PullEasing(exponent); }
+    static bool CountTimeOnly(Entry& t, double delta) { return Debuff::CountTimeOnly(t, delta); }
+    static bool CountTimeOnlyOneByOne(Entry& t, double delta) { return Debuff::CountTimeOnlyOneByOne(t, delta); }
 };
 
 namespace {
@@ -98,6 +104,73 @@ TEST_F(DebuffPullFrameTest, TheQuietStepOfAPullIsItsFullFrameBitForBit) {
     EXPECT_GT(quiet, 1000);
     EXPECT_GT(full, 100);
     EXPECT_GT(expired, 100);
+}
+
+// A frame that only counts a debuff's time counts both its clocks at once: over seeded entries
+// (clocks and limits ordinary, equal, one frame apart, infinite, NaN) it must answer and leave
+// the entry as the sums and tests one by one do, bit for bit.
+TEST(DebuffCountTimeOnlyTest, BothClocksAtOnceAreTheClocksOneByOneBitForBit) {
+    using A = DebuffTestAccess;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random(7919);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto pick = [&](double near, double delta) {
+        switch (random() % 9) {
+            case 0: return inf;
+            case 1: return -inf;
+            case 2: return nan;
+            case 3: return near + delta; // reached this frame
+            case 4: return std::nextafter(near + delta, inf);
+            case 5: return std::nextafter(near + delta, -inf);
+            case 6: return 0.0;
+            default: return unit(random) * 12.0;
+        }
+    };
+    int counted = 0, declined = 0;
+    for (int n = 0; n < 200000; ++n) {
+        const double delta = n % 5 == 0 ? unit(random) * 0.2 : n % 7 == 0 ? 0.0 : 1.0 / 60.0;
+        A::Entry general;
+        general.lastPass = random();
+        general.elapsed = n % 11 == 0 ? pick(0.0, 0.0) : unit(random) * 10.0;
+        general.timer = n % 13 == 0 ? pick(0.0, 0.0) : unit(random) * 1.0;
+        general.expireAt = pick(general.elapsed, delta);
+        general.tickAt = pick(general.timer, delta);
+        A::Entry both = general;
+        const bool expected = A::CountTimeOnlyOneByOne(general, delta);
+        ASSERT_EQ(A::CountTimeOnly(both, delta), expected) << n;
+        (expected ? counted : declined)++;
+        ASSERT_EQ(both.lastPass, general.lastPass) << n;
+        ASSERT_EQ(Bits(both.elapsed), Bits(general.elapsed)) << n;
+        ASSERT_EQ(Bits(both.timer), Bits(general.timer)) << n;
+        ASSERT_EQ(Bits(both.expireAt), Bits(general.expireAt)) << n;
+        ASSERT_EQ(Bits(both.tickAt), Bits(general.tickAt)) << n;
+    }
+    EXPECT_GT(counted, 20000);
+    EXPECT_GT(declined, 20000);
+}
+
+// The pull's easing skips the power where it cannot reach three quarters: over the whole range of
+// exponents a pull meets, and densely where the power crosses three quarters, it must be
+// max(3/4, 2^exponent) bit for bit.
+TEST(DebuffPullEasingTest, TheEasingIsThreeQuartersOrThePowerBitForBit) {
+    using A = DebuffTestAccess;
+    const auto general = [](double x) { return std::max(0.75, std::exp2(x)); };
+    std::mt19937_64 random(4099);
+    std::uniform_real_distribution<double> wide(-12.0, 1.0), crossing(-0.4153, -0.4148);
+    int below = 0, above = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const double x = i % 2 == 0 ? wide(random) : crossing(random);
+        const double eased = A::PullEasing(x);
+        ASSERT_EQ(Bits(eased), Bits(general(x))) << x;
+        (eased == 0.75 ? below : above)++;
+    }
+    EXPECT_GT(below, 1000);
+    EXPECT_GT(above, 1000);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const double x : {0.0, -0.0, -0.4151, std::nextafter(-0.4151, 0.0), std::nextafter(-0.4151, -1.0), std::log2(0.75),
+                           -5.0, 1.0, -inf, inf, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(Bits(A::PullEasing(x)), Bits(general(x))) << x;
 }
 
 } // namespace
