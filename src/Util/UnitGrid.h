@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -278,4 +279,16 @@ private:
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     void ListNeighbours(std::uint32_t row) const;
     mutable std::vector<std::uint64_t> _ClumpOrder; // the candidates' walk, highest bound first
+    // The answer each question last had from the table, in a slot picked by its arguments: the
+    // carriages ask the same questions frame after frame, and an answer that still stands in the
+    // ring is counted first, so that its count bars the candidates that cannot beat it before
+    // they are gathered. (Two questions sharing a slot only lose that head start.)
+    static constexpr std::size_t LastAnswerSlots = 256;
+    static std::size_t LastAnswerSlot(Engine::Vector2 position, double minRange, double maxRange, double radius);
+    mutable std::array<std::int64_t, LastAnswerSlots> _LastAnswer = MakeNoAnswers();
+    static constexpr std::array<std::int64_t, LastAnswerSlots> MakeNoAnswers() {
+        std::array<std::int64_t, LastAnswerSlots> a{};
+        a.fill(-1);
+        return a;
+    }
 };
