@@ -149,14 +149,15 @@ private:
     static constexpr int NeighbourBands = 64;
     double NeighbourLimit() const { return 2.0 * _CellSize; }
     // How far the units may have drifted from where the table measured them before it is built
-    // anew, and how many units may have entered or left since. (A 20th of a cell ran fewer
-    // instructions on 2,000 creatures, but its wider reach put a packed crowd of 3,000 over the
-    // pair limit, leaving it without the table.)
-    double DriftLimit() const { return _CellSize / 24.0; }
+    // anew, and how many units may have entered or left since. (A 20th of a cell builds less
+    // often than a 24th for the same searches on 2,000 creatures; a 16th leaves the packs too
+    // many counts.)
+    double DriftLimit() const { return _CellSize / 20.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it counts at most (a crowd packed tighter goes without: its
-    // build would cost more than the searches it serves).
-    static constexpr std::size_t PairLimit = std::size_t(1) << 19;
+    // build would cost more than the searches it serves). Eight packs of 3,000 creatures stay
+    // within it at a 20th of a cell's drift; a crowd all within reach of each other does not.
+    static constexpr std::size_t PairLimit = std::size_t(1) << 20;
 
 public:
     // What the clump table holds on to now, in bytes (its build scratch included).
