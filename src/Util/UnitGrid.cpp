@@ -1604,69 +1604,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const double q = (r - bandSlack) * invW;
             return q < 1.0 ? -1 : static_cast<int>(q) - 1;
         };
-        // The groups that may hold a unit of the ring, each with a bound for all its units.
-        _ScratchGroups.clear();
-        const int groupBand = bandAbove(radius + 2.0 * drift);
-        const double groupSlack = drift + _Slack;
-        const auto visitGroup = [&](std::uint32_t g) {
-            const Cell c = _GroupCoords[g];
-            const double x0 = c.x * _CellSize - groupSlack, x1 = (c.x + 1) * _CellSize + groupSlack;
-            const double y0 = c.y * _CellSize - groupSlack, y1 = (c.y + 1) * _CellSize + groupSlack;
-            const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
-            const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
-            if (nx * nx + ny * ny > ring.maxSq || fx * fx + fy * fy < ring.minSq) return;
-            _ScratchGroups.emplace_back(_GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered, g);
-        };
-        if (_GroupW > 0) {
-            const double reachOut = std::sqrt(ring.maxSq) + groupSlack;
-            const int gx0 = ClampedCellCoord(px - reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
-            const int gx1 = ClampedCellCoord(px + reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
-            const int gy0 = ClampedCellCoord(py - reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
-            const int gy1 = ClampedCellCoord(py + reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
-            for (int y = gy0; y <= gy1; ++y)
-                for (int x = gx0; x <= gx1; ++x)
-                    if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
-                        visitGroup(at - 1);
-        } else {
-            for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
-        }
-        std::uint32_t atLeast = 0; // the answer's count
-        _ScratchClump.clear();
-        const auto takeGroup = [&](std::uint32_t g) {
-            for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
-                const std::uint32_t row = _GroupRows[k];
-                if (_RowSeen[row] != _Refresh) continue; // it left the grid
-                const float ex = _RowX[row], ey = _RowY[row];
-                if (!inRing(ex, ey)) continue;
-                // Rounded up once, so that the bound and the count read the same bands.
-                const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
-                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
-                const std::uint32_t upper = mine[bandAbove(radius + d)] + entered;
-                if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
-                    atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
-                if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
-            }
-        };
-        // The most promising groups first set a high bar; the groups below it are skipped whole.
-        std::sort(_ScratchGroups.begin(), _ScratchGroups.end(), std::greater<>());
-        for (const auto& [upper, g] : _ScratchGroups) {
-            if (upper < atLeast) break;
-            takeGroup(g);
-        }
-        // Units that entered since the build have no bound: each is counted.
-        for (const ClumpCandidate& e : _Entered)
-            if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
-        // Highest bound first, once the candidates whose bound fell below the bar raised after them
-        // are dropped: they could never win. The order is sorted as plain words (the bound, then
-        // the place in the list): between equal bounds the order changes nothing, since a
-        // candidate is passed over only when its bound cannot beat the best, the id included.
-        _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
-                                           [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
-                            _ScratchClump.end());
-        _ClumpOrder.resize(_ScratchClump.size());
-        for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
-            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
-        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since).
         const auto listCount = [&](const ClumpCandidate& cand) {
@@ -1741,18 +1678,102 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cx, cy) <= rr;
             return count;
         };
-        std::int64_t best = -1;
-        std::size_t bestCount = 0;
+        // The answer this question gave last time, if it still stands in the ring, is counted
+        // first: its count sets the bar every other candidate's bound must reach, before the
+        // candidates are even gathered.
+        std::uint32_t atLeast = 0; // the answer's count
+        std::int64_t seed = -1;
+        std::size_t seedCount = 0;
+        const std::size_t answerSlot = LastAnswerSlot(position, minRange, maxRange, radius);
+        if (const std::uint64_t* v = _LastAnswer[answerSlot] >= 0 ? _Units.Find(_LastAnswer[answerSlot]) : nullptr) {
+            const CellData& c = _Cells[*v >> 32];
+            const auto slot = static_cast<std::uint32_t>(*v);
+            const float ex = c.xs[slot], ey = c.ys[slot];
+            if (inRing(ex, ey)) {
+                const std::uint32_t row = c.rows[slot];
+                const float d = row == NoRow ? 0.0f : float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
+                const ClumpCandidate cand{0, ex, ey, c.ids[slot], row, d};
+                seed = cand.id;
+                seedCount = row == NoRow ? gridCount(ex, ey) : listCount(cand);
+                atLeast = static_cast<std::uint32_t>(seedCount);
+            }
+        }
+        // The groups that may hold a unit of the ring, each with a bound for all its units.
+        _ScratchGroups.clear();
+        const int groupBand = bandAbove(radius + 2.0 * drift);
+        const double groupSlack = drift + _Slack;
+        const auto visitGroup = [&](std::uint32_t g) {
+            const Cell c = _GroupCoords[g];
+            const double x0 = c.x * _CellSize - groupSlack, x1 = (c.x + 1) * _CellSize + groupSlack;
+            const double y0 = c.y * _CellSize - groupSlack, y1 = (c.y + 1) * _CellSize + groupSlack;
+            const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
+            const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
+            if (nx * nx + ny * ny > ring.maxSq || fx * fx + fy * fy < ring.minSq) return;
+            _ScratchGroups.emplace_back(_GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered, g);
+        };
+        if (_GroupW > 0) {
+            const double reachOut = std::sqrt(ring.maxSq) + groupSlack;
+            const int gx0 = ClampedCellCoord(px - reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
+            const int gx1 = ClampedCellCoord(px + reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
+            const int gy0 = ClampedCellCoord(py - reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
+            const int gy1 = ClampedCellCoord(py + reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
+            for (int y = gy0; y <= gy1; ++y)
+                for (int x = gx0; x <= gx1; ++x)
+                    if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
+                        visitGroup(at - 1);
+        } else {
+            for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
+        }
+        _ScratchClump.clear();
+        const auto takeGroup = [&](std::uint32_t g) {
+            for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
+                const std::uint32_t row = _GroupRows[k];
+                if (_RowSeen[row] != _Refresh) continue; // it left the grid
+                const float ex = _RowX[row], ey = _RowY[row];
+                if (!inRing(ex, ey)) continue;
+                // Rounded up once, so that the bound and the count read the same bands.
+                const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
+                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+                const std::uint32_t upper = mine[bandAbove(radius + d)] + entered;
+                if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                    atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
+                if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
+            }
+        };
+        // The most promising groups first set a high bar; the groups below it are skipped whole.
+        std::sort(_ScratchGroups.begin(), _ScratchGroups.end(), std::greater<>());
+        for (const auto& [upper, g] : _ScratchGroups) {
+            if (upper < atLeast) break;
+            takeGroup(g);
+        }
+        // Units that entered since the build have no bound: each is counted.
+        for (const ClumpCandidate& e : _Entered)
+            if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
+        // Highest bound first, once the candidates whose bound fell below the bar raised after them
+        // are dropped: they could never win. The order is sorted as plain words (the bound, then
+        // the place in the list): between equal bounds the order changes nothing, since a
+        // candidate is passed over only when its bound cannot beat the best, the id included.
+        _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
+                                           [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
+                            _ScratchClump.end());
+        _ClumpOrder.resize(_ScratchClump.size());
+        for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
+            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
+        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
+        std::int64_t best = seed;
+        std::size_t bestCount = seedCount;
         for (const std::uint64_t order : _ClumpOrder) {
             const ClumpCandidate& cand = _ScratchClump[std::uint32_t(order)];
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
+            if (cand.id == seed) continue; // counted already
             const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand);
             if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
                 best = cand.id;
                 bestCount = count;
             }
         }
+        _LastAnswer[answerSlot] = best;
         return best;
     }
 
@@ -1799,6 +1820,16 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         }
     }
     return best;
+}
+
+std::size_t UnitGrid::LastAnswerSlot(Engine::Vector2 position, double minRange, double maxRange, double radius) {
+    std::uint64_t h = 0;
+    for (const double v : {double(position.x), double(position.y), minRange, maxRange, radius}) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+    }
+    return std::size_t(h >> 56) % LastAnswerSlots;
 }
 
 std::size_t UnitGrid::NeighbourTableBytes() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -148,14 +149,15 @@ private:
     static constexpr int NeighbourBands = 64;
     double NeighbourLimit() const { return 2.0 * _CellSize; }
     // How far the units may have drifted from where the table measured them before it is built
-    // anew, and how many units may have entered or left since. (A 20th of a cell ran fewer
-    // instructions on 2,000 creatures, but its wider reach put a packed crowd of 3,000 over the
-    // pair limit, leaving it without the table.)
-    double DriftLimit() const { return _CellSize / 24.0; }
+    // anew, and how many units may have entered or left since. (A 20th of a cell builds less
+    // often than a 24th for the same searches on 2,000 creatures; a 16th leaves the packs too
+    // many counts.)
+    double DriftLimit() const { return _CellSize / 20.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it counts at most (a crowd packed tighter goes without: its
-    // build would cost more than the searches it serves).
-    static constexpr std::size_t PairLimit = std::size_t(1) << 19;
+    // build would cost more than the searches it serves). Eight packs of 3,000 creatures stay
+    // within it at a 20th of a cell's drift; a crowd all within reach of each other does not.
+    static constexpr std::size_t PairLimit = std::size_t(1) << 20;
 
 public:
     // What the clump table holds on to now, in bytes (its build scratch included).
@@ -278,4 +280,16 @@ private:
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     void ListNeighbours(std::uint32_t row) const;
     mutable std::vector<std::uint64_t> _ClumpOrder; // the candidates' walk, highest bound first
+    // The answer each question last had from the table, in a slot picked by its arguments: the
+    // carriages ask the same questions frame after frame, and an answer that still stands in the
+    // ring is counted first, so that its count bars the candidates that cannot beat it before
+    // they are gathered. (Two questions sharing a slot only lose that head start.)
+    static constexpr std::size_t LastAnswerSlots = 256;
+    static std::size_t LastAnswerSlot(Engine::Vector2 position, double minRange, double maxRange, double radius);
+    mutable std::array<std::int64_t, LastAnswerSlots> _LastAnswer = MakeNoAnswers();
+    static constexpr std::array<std::int64_t, LastAnswerSlots> MakeNoAnswers() {
+        std::array<std::int64_t, LastAnswerSlots> a{};
+        a.fill(-1);
+        return a;
+    }
 };

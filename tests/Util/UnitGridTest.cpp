@@ -705,6 +705,97 @@ TEST(UnitGrid, ClumpCountsOnTheRadiusEdgeAnswerLikeTheScan) {
     EXPECT_GT(notFirstInRing, asked / 3) << "most answers must come from counts, not from ties";
 }
 
+// ---- Clump questions asked again frame after frame ----
+// The carriages ask the same questions every frame, and the search starts from the answer the
+// same question had last time (when it still stands in the ring). The crowd walks, so the table
+// serves several frames and is built anew; between the frames last answers die, walk out of their
+// rings, are joined on their very spot by a unit of lower id (which must then win the tie), or
+// are crowded by newcomers the table has no row for. There are more questions than the search
+// keeps answers for, so some share a place. Every answer, before and after each change, is the
+// scan's.
+TEST(UnitGrid, ClumpQuestionsAskedAgainAnswerLikeTheScanWhateverBecameOfTheLastAnswer) {
+    Engine::RandomGenerator rng(90210);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    const Vector2 packs[] = {{-220, -60}, {160, 90}, {20, -200}};
+    for (int i = 0; i < 900; ++i) {
+        const Vector2 c = packs[i % 3];
+        m.Enter(nextId++, i % 3 == 2 ? Vector2{float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-400, 400))}
+                          : i % 2   ? Vector2{float(std::round(c.x + rng.Randfn(0, 50))), float(std::round(c.y + rng.Randfn(0, 50)))}
+                                    : Vector2{float(c.x + rng.Randfn(0, 55)), float(c.y + rng.Randfn(0, 55))});
+    }
+    struct Question {
+        Vector2 p;
+        double minR, maxR, radius;
+        std::int64_t last = -1;
+    };
+    std::vector<Question> questions;
+    for (int q = 0; q < 280; ++q) {
+        const double minR = q % 3 ? 0.0 : rng.RandfRange(20, 80);
+        questions.push_back({{float(rng.RandfRange(-450, 450)), float(rng.RandfRange(-320, 320))}, minR,
+                             minR + rng.RandfRange(40, 140), q % 4 ? rng.RandfRange(20, 200) : double(rng.RandiRange(20, 200))});
+    }
+    int asked = 0, sameAsBefore = 0, tiesToTheLowerId = 0, newcomersWon = 0;
+    const auto ask = [&](Question& q, const std::string& what) {
+        const std::int64_t expected = m.scan.Clump(q.p, q.minR, q.maxR, q.radius);
+        EXPECT_EQ(m.grid.FindLargestClump(q.p, q.minR, q.maxR, q.radius), expected)
+            << what << " at (" << q.p.x << ", " << q.p.y << ") ring " << q.minR << "-" << q.maxR << " radius " << q.radius;
+        ++asked;
+        sameAsBefore += expected >= 0 && expected == q.last;
+        q.last = expected;
+        return expected;
+    };
+    const auto unitOf = [&](std::int64_t id) {
+        return std::find_if(m.scan.units.begin(), m.scan.units.end(), [&](const Scan::Unit& u) { return u.id == id; });
+    };
+    for (int frame = 0; frame < 10; ++frame) {
+        const std::string what = "frame " + std::to_string(frame);
+        for (Scan::Unit& u : m.scan.units) {
+            const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+            m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y}
+                              : Vector2{u.p.x + float(rng.RandfRange(-0.9, 0.9)), u.p.y + float(rng.RandfRange(-0.9, 0.9))});
+        }
+        for (std::size_t k = 0; k < questions.size(); ++k) ask(questions[k], what + " question " + std::to_string(k));
+        // What became of the last answers of a few questions, each asked again at once.
+        for (std::size_t k = std::size_t(frame) % 7; k < questions.size(); k += 7) {
+            Question& q = questions[k];
+            const auto it = unitOf(q.last);
+            if (it == m.scan.units.end()) continue; // none, or another question's change took it
+            const std::string change = what + " question " + std::to_string(k);
+            switch ((k / 7 + std::size_t(frame)) % 4) {
+            case 0: // it dies
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(q.last)], q.last));
+                m.scan.units.erase(it);
+                ask(q, change + " after its answer died");
+                break;
+            case 1: // it walks out of the ring, far from everyone
+                m.Step(*it, {float(900 + q.last), -700.0f - float(k)});
+                ask(q, change + " after its answer left the ring");
+                break;
+            case 2: { // a unit of lower id steps onto its spot
+                if (q.last == 0) break;
+                const auto lower = unitOf(rng.RandiRange(0, q.last - 1));
+                if (lower == m.scan.units.end()) break;
+                const std::int64_t joined = q.last;
+                m.Step(*lower, it->p);
+                tiesToTheLowerId += ask(q, change + " after a lower id joined its answer") == lower->id && lower->id < joined;
+                break;
+            }
+            default: { // newcomers crowd round it
+                const Vector2 spot = it->p;
+                const std::int64_t first = nextId;
+                for (int i = 0; i < 3; ++i) m.Enter(nextId++, {spot.x + 0.25f * float(i), spot.y - 0.25f * float(i)});
+                newcomersWon += ask(q, change + " after newcomers crowded its answer") >= first;
+                break;
+            }
+            }
+        }
+    }
+    EXPECT_GT(sameAsBefore, asked / 3) << "most questions must find last time's answer again, or the head start goes untested";
+    EXPECT_GT(tiesToTheLowerId, 10);
+    EXPECT_GT(newcomersWon, 3);
+}
+
 namespace {
 
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
