@@ -111,6 +111,10 @@ void Lightning::CreateLine(Engine::Vector2 start, Engine::Vector2 end, bool clea
         MarkPointsPending();
         return;
     }
+    AppendLine(bolt, random);
+}
+
+void Lightning::AppendLine(const Bolt& bolt, Engine::RandomGenerator& random) {
     std::vector<Engine::Vector2>& points = PointsToWrite();
     const std::size_t first = points.size();
     points.resize(first + static_cast<std::size_t>(bolt.segments) + 1);
@@ -120,10 +124,7 @@ void Lightning::CreateLine(Engine::Vector2 start, Engine::Vector2 end, bool clea
 void Lightning::WritePendingPoints() {
     Engine::RandomGenerator replay(0);
     replay.SetState(_PendingRandomState);
-    std::vector<Engine::Vector2>& points = PointsToWrite();
-    const std::size_t first = points.size();
-    points.resize(first + static_cast<std::size_t>(_Pending.segments) + 1);
-    WriteLine(points.data() + first, _Pending, replay);
+    AppendLine(_Pending, replay);
 }
 
 void Lightning::CreateChain(Engine::Vector2 start, std::span<const Engine::Vector2> targets) {

@@ -75,6 +75,8 @@ private:
     };
     // Writes the line's segments + 1 points from `out` on, drawing its jags from `random`.
     static void WriteLine(Engine::Vector2* out, const Bolt& bolt, Engine::RandomGenerator& random);
+    // The line's points added after those the line holds (pending ones written first).
+    void AppendLine(const Bolt& bolt, Engine::RandomGenerator& random);
 
     // The line drawn anew and not yet worked out, and where the generator stood for its jags.
     Bolt _Pending;
