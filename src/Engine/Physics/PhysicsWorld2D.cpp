@@ -840,7 +840,7 @@ bool PhysicsWorld2D::PairOverlaps(const Slot& area, const Slot& other) const {
 }
 
 bool PhysicsWorld2D::ShapesOverlap(const Slot& area, const Slot& other, const Geometry2D::PlainPolygon* ready) const {
-    const bool swept = other.kind == PhysicsObjectKind::KinematicBody && other.stepMotion != Vector2{};
+    const bool swept = SweptThisStep(other);
     // Most pairs are of one shape each (a creature's box, a shot's circle, an area's circle or
     // polygon): their one test, without the walks over the shapes. (An object's count of enabled
     // shapes is of those used, on and not empty, counted again at every change of its shapes: an
@@ -865,8 +865,7 @@ bool PhysicsWorld2D::ShapesOverlapForTesting(PhysicsObjectId area, PhysicsObject
     if (!a || !o) return false;
     const Geometry2D::PlainPolygon* ready = readyPolygon ? ReadyAreaPolygon(*a) : nullptr;
     if (!everyShape) return ShapesOverlap(*a, *o, ready);
-    const bool swept = o->kind == PhysicsObjectKind::KinematicBody && o->stepMotion != Vector2{};
-    return AnyShapePairOverlaps(*a, *o, swept, ready);
+    return AnyShapePairOverlaps(*a, *o, SweptThisStep(*o), ready);
 }
 
 const Geometry2D::PlainPolygon* PhysicsWorld2D::ReadyAreaPolygon(const Slot& area) {

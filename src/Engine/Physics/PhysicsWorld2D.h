@@ -253,6 +253,8 @@ private:
     // `ready`, when given, is the area's one enabled shape made ready (a plain polygon's edges,
     // worked out once for the area's whole search instead of for every box it is tested against).
     bool ShapesOverlap(const Slot& area, const Slot& other, const Geometry2D::PlainPolygon* ready = nullptr) const;
+    // Whether the pair search tests the object over its step's sweep: a kinematic body that moved.
+    static bool SweptThisStep(const Slot& s) { return s.kind == PhysicsObjectKind::KinematicBody && s.stepMotion != Vector2{}; }
     // ShapesOverlap over every used and enabled shape of each (`swept`: the other's over its step).
     [[gnu::noinline]] bool AnyShapePairOverlaps(const Slot& area, const Slot& other, bool swept,
                                                 const Geometry2D::PlainPolygon* ready) const;
