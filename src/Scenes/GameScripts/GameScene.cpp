@@ -2588,8 +2588,9 @@ void GameScene::ShowDamageNumbers(const CreatureRef& victim, DamageSource source
 }
 
 void GameScene::ShowObjectiveDamageNumber(double damage, bool critical, bool tick, Engine::Color color) {
-    if (!DamageNumbersCanShow() || !Instance()->objective) return;
+    if (!DamageNumbersCanShow()) return;
     GameScene* scene = Instance();
+    if (!scene->objective) return;
     ++scene->_damage_numbers_this_frame;
     scene->damage_numbers->AllyDamageTaken(*scene->objective, damage, critical, tick, color);
 }
