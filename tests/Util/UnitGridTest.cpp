@@ -798,8 +798,8 @@ TEST(UnitGrid, ClumpQuestionsAskedAgainAnswerLikeTheScanWhateverBecameOfTheLastA
 
 // ---- Listed counts, eight neighbours a step ----
 // A candidate's count reads the stretch of its neighbour list the drift leaves open: screened in
-// single precision eight units a step, the last step masked (its spare lanes repeat the last
-// unit), and settled by the double test for the units within rounding of the radius. Stretches of
+// single precision eight units a step, then four, then the last one to three in a masked step,
+// and settled by the double test for the units within rounding of the radius. Stretches of
 // every length from none to past a hundred, starting anywhere in the list and naming units more
 // than once, must count exactly what the double test counts unit by unit. Neighbours stand on
 // 3-4-5 lattice points around the candidate (exactly on whole radii), many nudged one rounding
