@@ -1059,12 +1059,12 @@ inline std::pair<int, int> CountInsideRadius(const float* xs, const float* ys, s
 
 // How many of the units listed in list[from, to) lie within the squared radius rr of (fx, fy),
 // by DistSq. The single-precision screen runs eight units a step, then four, then the last one to
-// three in a masked step, each unit's position read as one (x, y) pair; it counts
-// the units surely inside (up to insideSq) and those that may be (up to outsideSq, which brackets
-// the radius from above). Only when the two counts differ, rarely, does a second pass settle the
-// units within rounding of the radius by the double test. A radius too small for single precision
-// takes the double test throughout. Inlined into the candidate's count: stretches are short, and
-// the call and the set-up are a good part of a short one.
+// three in a masked step, each unit's position read as one (x, y) pair; it counts the units surely
+// inside (up to insideSq) and those that may be (up to outsideSq, which brackets the radius from
+// above). Only when the two counts differ, rarely, does a second pass settle the units within
+// rounding of the radius by the double test. A radius too small for single precision takes the
+// double test throughout. Inlined into the candidate's count: stretches are short, and the call
+// and the set-up are a good part of a short one.
 __attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const float* xy, const std::uint16_t* list,
                                                                           std::uint32_t from, std::uint32_t to,
                                                                           float fx, float fy, float insideSq,
@@ -1108,7 +1108,7 @@ __attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const 
         }
         if (const auto left = static_cast<std::uint32_t>(list + to - at); left > 0) {
             // One to three units: the spare lanes repeat the first and are masked out.
-            alignas(16) static constexpr std::int32_t Lanes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+            static constexpr std::int32_t Lanes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
             const __m128 live = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Lanes + 4 - left)));
             const __m128 d = distSq4(at[0], at[left > 1], at[2 * (left > 2)], at[0]);
             inside = _mm_add_epi32(inside, _mm_castps_si128(_mm_and_ps(_mm_cmple_ps(d, vin), live)));
