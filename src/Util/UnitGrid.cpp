@@ -381,6 +381,7 @@ void UnitGrid::GiveBackRoom() {
     Release(_RowSnapY);
     Release(_RowX);
     Release(_RowY);
+    Release(_RowXY);
     Release(_RowDrift);
     Release(_RowId);
     Release(_RowSeen);
@@ -405,6 +406,7 @@ std::size_t UnitGrid::ReservedBytes() const {
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
              Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
              Bytes(_ScratchGroups);
+    total += Bytes(_RowXY);
     return total;
 }
 
@@ -1056,39 +1058,82 @@ inline std::pair<int, int> CountInsideRadius(const float* xs, const float* ys, s
 }
 
 // How many of the units listed in list[from, to) lie within the squared radius rr of (fx, fy),
-// by DistSq: compared in single precision first, four units a step, with the few within rounding
-// of the radius (insideSq and outsideSq bracket it) decided by the double test. A radius too
-// small for single precision takes the double test throughout.
-inline std::size_t CountListedInsideRadius(const float* xs, const float* ys, const std::uint16_t* list,
-                                           std::uint32_t from, std::uint32_t to, float fx, float fy, float insideSq,
-                                           float outsideSq, double rr) {
+// by DistSq. The single-precision screen runs eight units a step, then four, then the last one to
+// three in a masked step, each unit's position read as one (x, y) pair; it counts the units surely
+// inside (up to insideSq) and those that may be (up to outsideSq, which brackets the radius from
+// above). Only when the two counts differ, rarely, does a second pass settle the units within
+// rounding of the radius by the double test. A radius too small for single precision takes the
+// double test throughout. Inlined into the candidate's count: stretches are short, and the call
+// and the set-up are a good part of a short one.
+__attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const float* xy, const std::uint16_t* list,
+                                                                          std::uint32_t from, std::uint32_t to,
+                                                                          float fx, float fy, float insideSq,
+                                                                          float outsideSq, double rr) {
+    const auto exact = [&](std::size_t u) { return DistSq(xy[2 * u], xy[2 * u + 1], fx, fy) <= rr; };
     std::size_t n = 0;
     std::uint32_t k = from;
 #if defined(__SSE2__)
-    if (insideSq >= 1e-30f) {
-        const __m128 vx = _mm_set1_ps(fx), vy = _mm_set1_ps(fy);
+    if (insideSq >= 1e-30f && from < to) {
+        const __m128 vxy = _mm_setr_ps(fx, fy, fx, fy);
         const __m128 vin = _mm_set1_ps(insideSq), vout = _mm_set1_ps(outsideSq);
-        __m128i inside = _mm_setzero_si128();
-        for (; k + 4 <= to; k += 4) {
-            const std::uint32_t u0 = list[k], u1 = list[k + 1], u2 = list[k + 2], u3 = list[k + 3];
-            const __m128 dx = _mm_sub_ps(_mm_setr_ps(xs[u0], xs[u1], xs[u2], xs[u3]), vx);
-            const __m128 dy = _mm_sub_ps(_mm_setr_ps(ys[u0], ys[u1], ys[u2], ys[u3]), vy);
-            const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            const __m128 in = _mm_cmple_ps(d, vin);
-            inside = _mm_sub_epi32(inside, _mm_castps_si128(in)); // a true comparison is -1
-            if (const int unsure = _mm_movemask_ps(_mm_andnot_ps(in, _mm_cmple_ps(d, vout))))
-                for (std::uint32_t lane = 0; lane < 4; ++lane)
-                    if (unsure >> lane & 1) n += DistSq(xs[list[k + lane]], ys[list[k + lane]], fx, fy) <= rr;
+        // The squared distances of four units in single precision, each as dx * dx + dy * dy.
+        const auto distSq4 = [&](std::size_t a, std::size_t b, std::size_t c, std::size_t d) {
+            double pa, pb, pc, pd; // a pair (x, y) each, moved as one word
+            std::memcpy(&pa, xy + 2 * a, sizeof pa);
+            std::memcpy(&pb, xy + 2 * b, sizeof pb);
+            std::memcpy(&pc, xy + 2 * c, sizeof pc);
+            std::memcpy(&pd, xy + 2 * d, sizeof pd);
+            const __m128 ab = _mm_sub_ps(_mm_castpd_ps(_mm_setr_pd(pa, pb)), vxy);
+            const __m128 cd = _mm_sub_ps(_mm_castpd_ps(_mm_setr_pd(pc, pd)), vxy);
+            const __m128 ab2 = _mm_mul_ps(ab, ab), cd2 = _mm_mul_ps(cd, cd);
+            return _mm_add_ps(_mm_shuffle_ps(ab2, cd2, _MM_SHUFFLE(2, 0, 2, 0)),
+                              _mm_shuffle_ps(ab2, cd2, _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        // Per lane, minus the count of units surely inside and of those that may be (a true
+        // comparison is -1).
+        __m128i inside = _mm_setzero_si128(), maybe = _mm_setzero_si128();
+        const std::uint16_t* at = list + from;
+        for (const std::uint16_t* const end8 = list + (to - (to - from) % 8); at != end8; at += 8) {
+            const __m128 d0 = distSq4(at[0], at[1], at[2], at[3]), d1 = distSq4(at[4], at[5], at[6], at[7]);
+            inside = _mm_add_epi32(inside, _mm_castps_si128(_mm_cmple_ps(d0, vin)));
+            maybe = _mm_add_epi32(maybe, _mm_castps_si128(_mm_cmple_ps(d0, vout)));
+            inside = _mm_add_epi32(inside, _mm_castps_si128(_mm_cmple_ps(d1, vin)));
+            maybe = _mm_add_epi32(maybe, _mm_castps_si128(_mm_cmple_ps(d1, vout)));
         }
-        alignas(16) std::int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), inside);
-        n += std::size_t(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+        if (to - std::uint32_t(at - list) >= 4) {
+            const __m128 d = distSq4(at[0], at[1], at[2], at[3]);
+            inside = _mm_add_epi32(inside, _mm_castps_si128(_mm_cmple_ps(d, vin)));
+            maybe = _mm_add_epi32(maybe, _mm_castps_si128(_mm_cmple_ps(d, vout)));
+            at += 4;
+        }
+        if (const auto left = static_cast<std::uint32_t>(list + to - at); left > 0) {
+            // One to three units: the spare lanes repeat the first and are masked out.
+            static constexpr std::int32_t Lanes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+            const __m128 live = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Lanes + 4 - left)));
+            const __m128 d = distSq4(at[0], at[left > 1], at[2 * (left > 2)], at[0]);
+            inside = _mm_add_epi32(inside, _mm_castps_si128(_mm_and_ps(_mm_cmple_ps(d, vin), live)));
+            maybe = _mm_add_epi32(maybe, _mm_castps_si128(_mm_and_ps(_mm_cmple_ps(d, vout), live)));
+        }
+        const auto total = [](__m128i v) {
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+            return static_cast<std::size_t>(-_mm_cvtsi128_si32(v));
+        };
+        n = total(inside);
+        if (total(maybe) != n)
+            for (std::uint32_t j = from; j < to; ++j) {
+                const std::size_t u = list[j];
+                const float dx = xy[2 * u] - fx, dy = xy[2 * u + 1] - fy;
+                const float d = dx * dx + dy * dy;
+                n += d > insideSq && d <= outsideSq && exact(u);
+            }
+        return n;
     }
 #else
     (void)insideSq;
     (void)outsideSq;
 #endif
-    for (; k < to; ++k) n += DistSq(xs[list[k]], ys[list[k]], fx, fy) <= rr;
+    for (; k < to; ++k) n += exact(list[k]);
     return n;
 }
 
@@ -1229,6 +1274,8 @@ void UnitGrid::RefreshRows() const {
             drift = std::max(drift, double(d));
             _RowX[row] = ex;
             _RowY[row] = ey;
+            _RowXY[2 * row] = ex;
+            _RowXY[2 * row + 1] = ey;
             _RowDrift[row] = d;
             _RowSeen[row] = _Refresh;
             ++seen;
@@ -1379,6 +1426,11 @@ void UnitGrid::BuildNeighbourTable() const {
     // Three values of padding: the counting loop reads whole groups of four.
     _RowX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n) + 3);
     _RowY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n) + 3);
+    _RowXY.resize(2 * n);
+    for (std::size_t a = 0; a < n; ++a) {
+        _RowXY[2 * a] = _SubXs[a];
+        _RowXY[2 * a + 1] = _SubYs[a];
+    }
     _RowDrift.assign(n, 0.0f);
     _RowSeen.assign(n, _Refresh);
     _RowId.resize(n);
@@ -1620,8 +1672,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
                 }
             } else { // nobody left since the build: every row is still in the grid
-                count += CountListedInsideRadius(_RowX.data(), _RowY.data(), _Adj.data(), from, to, cand.x, cand.y,
-                                                 insideSq, outsideSq, rr);
+                count += CountListedInsideRadius(_RowXY.data(), _Adj.data(), from, to, cand.x, cand.y, insideSq,
+                                                 outsideSq, rr);
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             return count;
@@ -1837,5 +1889,15 @@ std::size_t UnitGrid::NeighbourTableBytes() const {
     // crowd's drift: the rows' places and ids, and their groups by cell.
     return Bytes(_NeighbourCounts) + Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) +
            Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) + Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) +
-           Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt);
+           Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
+           Bytes(_RowXY);
+}
+
+std::size_t UnitGrid::CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,
+                                                        std::uint32_t from, std::uint32_t to, float fx, float fy,
+                                                        double radius) {
+    const double rr = radius * radius;
+    // The brackets the clump search screens with.
+    const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
+    return CountListedInsideRadius(xy.data(), list.data(), from, to, fx, fy, insideSq, outsideSq, rr);
 }

@@ -292,4 +292,16 @@ private:
         a.fill(-1);
         return a;
     }
+
+    // The table's rows where their units are now once more, x and y side by side (2 * row, then
+    // 2 * row + 1): a listed count reads each neighbour's position as one pair.
+    mutable std::vector<float> _RowXY;
+
+public:
+    // The clump search's count of the neighbours list[from, to) within the radius of (fx, fy), on
+    // its own: xy holds the positions as x, y pairs, list indices into them. For tests that hold
+    // it against the double test unit by unit.
+    static std::size_t CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,
+                                                         std::uint32_t from, std::uint32_t to, float fx, float fy,
+                                                         double radius);
 };

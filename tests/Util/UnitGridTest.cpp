@@ -796,6 +796,80 @@ TEST(UnitGrid, ClumpQuestionsAskedAgainAnswerLikeTheScanWhateverBecameOfTheLastA
     EXPECT_GT(newcomersWon, 3);
 }
 
+// ---- Listed counts, eight neighbours a step ----
+// A candidate's count reads the stretch of its neighbour list the drift leaves open: screened in
+// single precision eight units a step, then four, then the last one to three in a masked step,
+// and settled by the double test for the units within rounding of the radius. Stretches of
+// every length from none to past a hundred, starting anywhere in the list and naming units more
+// than once, must count exactly what the double test counts unit by unit. Neighbours stand on
+// 3-4-5 lattice points around the candidate (exactly on whole radii), many nudged one rounding
+// step, near the origin and far out; radii of zero and next to nothing take the double test
+// throughout, and one list reaches the last unit a 16-bit index can name.
+TEST(UnitGrid, ListedCountsOfStretchesOfEveryLengthAreTheDoubleTests) {
+    Engine::RandomGenerator rng(20270102);
+    const auto nudged = [&](float v) {
+        const double roll = rng.Randf();
+        return roll < 0.3 ? std::nextafter(v, 1e30f) : roll < 0.6 ? std::nextafter(v, -1e30f) : v;
+    };
+    const Vector2 spots[] = {{0, 0}, {-37.25f, 52.5f}, {65536, -40960}, {1e6f, 3e5f}};
+    int cases = 0, onTheRadius = 0, justOutside = 0, justInside = 0;
+    for (int c = 0; c < 4000; ++c) {
+        const Vector2 centre = spots[c % 4];
+        const bool widest = c == 7;
+        const std::size_t units = widest ? 65536 : std::size_t(rng.RandiRange(1, 300));
+        const int step = int(rng.RandiRange(1, 12)); // a lattice unit of 5 * step
+        std::vector<float> xy(2 * units);
+        for (std::size_t u = 0; u < units; ++u) {
+            Vector2 p;
+            if (rng.Randf() < 0.7) {
+                const int k = int(rng.RandiRange(0, 8)) * step;
+                const bool swap = rng.Randf() < 0.5;
+                const float sx = rng.Randf() < 0.5 ? -1.0f : 1.0f, sy = rng.Randf() < 0.5 ? -1.0f : 1.0f;
+                p = {nudged(centre.x + sx * float((swap ? 4 : 3) * k)), nudged(centre.y + sy * float((swap ? 3 : 4) * k))};
+            } else {
+                p = {float(centre.x + rng.RandfRange(-50.0 * step, 50.0 * step)), float(centre.y + rng.RandfRange(-50.0 * step, 50.0 * step))};
+            }
+            xy[2 * u] = p.x;
+            xy[2 * u + 1] = p.y;
+        }
+        const double roll = rng.Randf();
+        const std::uint32_t length = std::uint32_t(roll < 0.7 ? rng.RandiRange(0, 48) : rng.RandiRange(49, 160));
+        const std::uint32_t from = std::uint32_t(rng.RandiRange(0, 9)), to = from + length;
+        std::vector<std::uint16_t> list(to + std::size_t(rng.RandiRange(0, 3)));
+        for (std::uint16_t& v : list) v = std::uint16_t(rng.RandiRange(0, std::int64_t(units) - 1));
+        if (widest) list[to - 1] = 65535;
+        const double pick = rng.Randf();
+        const double radius = pick < 0.05   ? 0.0
+                              : pick < 0.1  ? 1e-20
+                              : pick < 0.75 ? 5.0 * step * double(rng.RandiRange(1, 8))
+                              : pick < 0.85 ? std::nextafter(5.0 * step * double(rng.RandiRange(1, 8)), 0.0)
+                                            : rng.RandfRange(0.0, 45.0 * step);
+        const double rr = radius * radius;
+        std::size_t expected = 0;
+        bool on = false, outside = false, inside = false;
+        for (std::uint32_t k = from; k < to; ++k) {
+            const Vector2 p{xy[2 * list[k]], xy[2 * list[k] + 1]};
+            const double d = Scan::D2(p, centre);
+            expected += d <= rr;
+            on |= d == rr;
+            outside |= d > rr && d <= rr * (1 + 1e-5);
+            inside |= d < rr && d >= rr * (1 - 1e-5);
+        }
+        onTheRadius += on;
+        justOutside += outside;
+        justInside += inside;
+        ++cases;
+        ASSERT_EQ(UnitGrid::CountListedInsideRadiusForTesting(xy, list, from, to, centre.x, centre.y, radius), expected)
+            << "case " << c << ": units " << from << " to " << to << " around (" << centre.x << ", " << centre.y
+            << ") radius " << radius;
+    }
+    EXPECT_EQ(cases, 4000);
+    // The fixture must put units on the radius and within rounding of it on both sides.
+    EXPECT_GT(onTheRadius, 400);
+    EXPECT_GT(justOutside, 400);
+    EXPECT_GT(justInside, 400);
+}
+
 namespace {
 
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
