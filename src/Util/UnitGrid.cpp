@@ -1311,23 +1311,166 @@ inline std::uint32_t PairBand(float dx, float dy, float limitSq, float invW) {
     return static_cast<std::uint32_t>(std::sqrt(d) * invW);
 }
 
-// PairBand of the four units from xs[at], ys[at] seen from (ax, ay), lane by lane the same
-// single-precision operations (so the same bands, bit for bit), four a step; it reads whole
-// groups of four, which the arrays' padding allows.
+#if defined(__SSE2__)
+// PairBand of the four units from xs[at], ys[at] seen from (ax, ay) (each argument in all four
+// lanes), lane by lane the same single-precision operations (so the same bands, bit for bit); it
+// reads whole groups of four, which the arrays' padding allows.
+inline __m128i PairBandsOf4(const float* xs, const float* ys, std::uint32_t at, __m128 ax, __m128 ay, __m128 limitSq,
+                            __m128 invW) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + at), ax);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + at), ay);
+    const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    // Beyond the reach (or not a number): every bit set, as PairBand's largest value.
+    const __m128i beyond = _mm_castps_si128(_mm_cmpnlt_ps(d, limitSq));
+    const __m128i band = _mm_cvttps_epi32(_mm_mul_ps(_mm_sqrt_ps(d), invW));
+    return _mm_or_si128(band, beyond);
+}
+
+// All lanes set where a band of PairBandsOf4 is below `bands` (compared unsigned: the lanes
+// beyond the reach hold every bit).
+inline __m128i BandsBelow(__m128i band, int bands) {
+    const __m128i sign = _mm_set1_epi32(std::numeric_limits<int>::min());
+    return _mm_cmplt_epi32(_mm_xor_si128(band, sign), _mm_set1_epi32(bands ^ std::numeric_limits<int>::min()));
+}
+#endif
+
+// PairBand of the four units from xs[at], ys[at] seen from (ax, ay), stored in bands.
 inline void PairBands4(const float* xs, const float* ys, std::uint32_t at, float ax, float ay, float limitSq,
                        float invW, std::uint32_t* bands) {
 #if defined(__SSE2__)
-    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + at), _mm_set1_ps(ax));
-    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + at), _mm_set1_ps(ay));
-    const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-    // Beyond the reach (or not a number): every bit set, as PairBand's largest value.
-    const __m128i beyond = _mm_castps_si128(_mm_cmpnlt_ps(d, _mm_set1_ps(limitSq)));
-    const __m128i band = _mm_cvttps_epi32(_mm_mul_ps(_mm_sqrt_ps(d), _mm_set1_ps(invW)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bands), _mm_or_si128(band, beyond));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bands), PairBandsOf4(xs, ys, at, _mm_set1_ps(ax), _mm_set1_ps(ay),
+                                                                     _mm_set1_ps(limitSq), _mm_set1_ps(invW)));
 #else
     for (int lane = 0; lane < 4; ++lane)
         bands[lane] = PairBand(xs[at + lane] - ax, ys[at + lane] - ay, limitSq, invW);
 #endif
+}
+
+// A stretch of units in sub-cell order that a unit pairs with: [from, to).
+struct PairRun {
+    std::uint32_t from, to;
+};
+
+// Unit a's pairs with the units of runs (after a in sub-cell order), each counted in its band in
+// both units' counts, one pair a step: the plain loop, which the four-a-step one below must
+// match count for count. Returns the pairs found.
+template <int Bands>
+std::uint32_t PlainPairsInRuns(const float* xs, const float* ys, std::uint32_t a, const PairRun* runs, std::size_t count,
+                               std::uint16_t* counts, float limitSq, float invW) {
+    const float ax = xs[a], ay = ys[a];
+    std::uint16_t* mine = counts + std::size_t(a) * Bands;
+    std::uint32_t found = 0;
+    for (std::size_t r = 0; r < count; ++r)
+        for (std::uint32_t b = runs[r].from; b < runs[r].to; ++b) {
+            const std::uint32_t band = PairBand(xs[b] - ax, ys[b] - ay, limitSq, invW);
+            if (band >= std::uint32_t(Bands)) continue;
+            ++mine[band];
+            ++counts[std::size_t(b) * Bands + band];
+            ++found;
+        }
+    return found;
+}
+
+// The same, four pairs a step without a branch: the bands are PairBandsOf4's (so the same, bit
+// for bit). A lane beyond the reach or past its run's end adds to unit a's first band in both
+// of its counts instead, and those are taken back at the end. It reads whole groups of four,
+// which the arrays' padding allows.
+template <int Bands>
+std::uint32_t PairsInRuns(const float* xs, const float* ys, std::uint32_t a, const PairRun* runs, std::size_t count,
+                          std::uint16_t* counts, float limitSq, float invW) {
+#if defined(__SSE2__)
+    const __m128 ax = _mm_set1_ps(xs[a]), ay = _mm_set1_ps(ys[a]);
+    const __m128 vlimit = _mm_set1_ps(limitSq), vinv = _mm_set1_ps(invW);
+    const __m128i mine = _mm_set1_epi32(int(a * Bands)), lanes4 = _mm_setr_epi32(0, Bands, 2 * Bands, 3 * Bands);
+    const __m128i step = _mm_set1_epi32(4 * Bands);
+    __m128i found = _mm_setzero_si128(); // minus the pairs found, per lane
+    alignas(16) std::uint32_t own[4], other[4];
+    std::uint32_t lanes = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::uint32_t from = runs[r].from, to = runs[r].to;
+        // How far each lane's unit's counts lie from a's, and the run's end.
+        __m128i theirs = _mm_add_epi32(_mm_set1_epi32(int((from - a) * Bands)), lanes4);
+        const __m128i end = _mm_set1_epi32(int((to - a) * Bands));
+        for (std::uint32_t k = from; k < to; k += 4, lanes += 4) {
+            const __m128i band = PairBandsOf4(xs, ys, k, ax, ay, vlimit, vinv);
+            const __m128i near = _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(theirs, end));
+            const __m128i at = _mm_add_epi32(mine, _mm_and_si128(near, band));
+            _mm_store_si128(reinterpret_cast<__m128i*>(own), at);
+            _mm_store_si128(reinterpret_cast<__m128i*>(other), _mm_add_epi32(at, _mm_and_si128(near, theirs)));
+            found = _mm_add_epi32(found, near);
+            theirs = _mm_add_epi32(theirs, step);
+            ++counts[own[0]];
+            ++counts[other[0]];
+            ++counts[own[1]];
+            ++counts[other[1]];
+            ++counts[own[2]];
+            ++counts[other[2]];
+            ++counts[own[3]];
+            ++counts[other[3]];
+        }
+    }
+    found = _mm_add_epi32(found, _mm_shuffle_epi32(found, _MM_SHUFFLE(1, 0, 3, 2)));
+    found = _mm_add_epi32(found, _mm_shuffle_epi32(found, _MM_SHUFFLE(2, 3, 0, 1)));
+    const auto pairs = static_cast<std::uint32_t>(-_mm_cvtsi128_si32(found));
+    // Two counts a lane that found no pair (16-bit arithmetic: the detour wraps back).
+    counts[std::size_t(a) * Bands] = std::uint16_t(counts[std::size_t(a) * Bands] - 2 * (lanes - pairs));
+    return pairs;
+#else
+    return PlainPairsInRuns<Bands>(xs, ys, a, runs, count, counts, limitSq, invW);
+#endif
+}
+
+// The finer grid the neighbour table's pairs are found through: the first unit of each
+// sub-cell (row-major, and the total) and the half-widths in sub-cells of the reach's chord over
+// each row offset (-1: beyond the reach).
+struct PairGrid {
+    const std::uint32_t* start;
+    const int* chord;
+    int W, H, rows;
+};
+
+// Every unit counted within its own first band, and every pair under the chords counted once, from
+// the unit that comes first in sub-cell order: with the later units of its own row of sub-cells,
+// then with each row below, one run of units a row (the same rows below for every unit of a
+// sub-cell). pairsIn(a, runs, count) counts a's pairs in runs and returns how many it found.
+// False, the rest left uncounted, at the first run whose units could take the pairs found past
+// `limit`: the table is then given up.
+template <int Bands, class PairsIn>
+bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit, PairsIn&& pairsIn) {
+    std::size_t pairs = 0;
+    std::vector<PairRun> runs; // the own row's run of a unit, then the sub-cell's runs below
+    runs.reserve(std::size_t(g.rows) + 1);
+    for (int jc = 0; jc < g.H; ++jc)
+        for (int ic = 0; ic < g.W; ++ic) {
+            const std::size_t k = std::size_t(jc) * g.W + ic;
+            if (g.start[k] == g.start[k + 1]) continue;
+            const std::uint32_t rowEnd = g.start[std::size_t(jc) * g.W + std::min(g.W - 1, ic + g.chord[0]) + 1];
+            runs.assign(1, PairRun{0, rowEnd});
+            std::size_t below = 0; // units in the runs below
+            for (int j = jc + 1, jEnd = std::min(g.H - 1, jc + g.rows); j <= jEnd; ++j) {
+                const int half = g.chord[j - jc];
+                if (half < 0) break;
+                const std::size_t row = std::size_t(j) * g.W;
+                const PairRun run{g.start[row + std::max(0, ic - half)], g.start[row + std::min(g.W - 1, ic + half) + 1]};
+                if (run.from >= run.to) continue;
+                runs.push_back(run);
+                below += run.to - run.from;
+            }
+            for (std::uint32_t a = g.start[k]; a < g.start[k + 1]; ++a) {
+                ++counts[std::size_t(a) * Bands]; // itself
+                runs[0].from = a + 1;
+                if (pairs + (rowEnd - a - 1) + below <= limit) { // no run can pass the limit
+                    pairs += pairsIn(a, runs.data(), runs.size());
+                    continue;
+                }
+                for (const PairRun& run : runs) {
+                    if (run.from >= run.to) continue;
+                    if (pairs + (run.to - run.from) > limit) return false;
+                    pairs += pairsIn(a, &run, 1);
+                }
+            }
+        }
+    return true;
 }
 } // namespace
 
@@ -1356,46 +1499,13 @@ void UnitGrid::BuildNeighbourTable() const {
                                  : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
     }
     _NeighbourCounts.assign(n * NeighbourBands, 0);
-    // Each pair is counted once, from the unit that comes first in sub-cell order.
-    std::size_t pairs = 0;
-    bool crowded = false; // too many pairs: the search goes without the table
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
-    const auto pairRun = [&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
-        if (from >= to || crowded) return;
-        if (pairs + (to - from) > PairLimit) {
-            crowded = true;
-            return;
-        }
-        const float ax = xs[a], ay = ys[a];
-        std::uint16_t* mine = counts + std::size_t(a) * NeighbourBands;
-        std::size_t found = 0;
-        for (std::uint32_t b = from; b < to; ++b) {
-            const std::uint32_t band = PairBand(xs[b] - ax, ys[b] - ay, limitSq, invW);
-            if (band >= std::uint32_t(NeighbourBands)) continue;
-            ++mine[band];
-            ++counts[std::size_t(b) * NeighbourBands + band];
-            ++found;
-        }
-        pairs += found;
-    };
-    for (int jc = 0; jc < H; ++jc)
-        for (int ic = 0; ic < W; ++ic) {
-            const std::size_t k = std::size_t(jc) * W + ic;
-            for (std::uint32_t a = _SubStart[k]; a < _SubStart[k + 1]; ++a) {
-                ++counts[std::size_t(a) * NeighbourBands]; // itself
-                // Later units of its own row, then every row below: each pair once.
-                const int half0 = _NeighbourChord[0];
-                pairRun(a, a + 1, _SubStart[std::size_t(jc) * W + std::min(W - 1, ic + half0) + 1]);
-                for (int j = jc + 1, jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
-                    const int half = _NeighbourChord[std::size_t(j - jc)];
-                    if (half < 0) break;
-                    const std::size_t row = std::size_t(j) * W;
-                    pairRun(a, _SubStart[row + std::max(0, ic - half)], _SubStart[row + std::min(W - 1, ic + half) + 1]);
-                }
-            }
-        }
+    const PairGrid grid{_SubStart.data(), _NeighbourChord.data(), W, H, rows};
+    const bool crowded = !CountTablePairs<NeighbourBands>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
+        return PairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
+    });
     if (crowded) {
         // Too many pairs: the search counts without the table, which keeps no room meanwhile.
         _NeighbourUsable = false;
@@ -1403,7 +1513,7 @@ void UnitGrid::BuildNeighbourTable() const {
         Release(_RowGridStart);
         Release(_AdjStart);
         Release(_Adj);
-            return;
+        return;
     }
     // Each row's counts cumulated: how many units (itself included) lie within the bands up to each.
     for (std::size_t a = 0; a < n; ++a) Cumulate<NeighbourBands>(counts + a * NeighbourBands);
@@ -1471,6 +1581,27 @@ void UnitGrid::BuildNeighbourTable() const {
         _GroupW = _GroupH = 0;
         _GroupAt.clear();
     }
+}
+
+std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const {
+    if (!_NeighbourValid) return {};
+    if (!plain) {
+        if (!_NeighbourUsable) return {};
+        return {_NeighbourCounts.begin(), _NeighbourCounts.begin() + std::ptrdiff_t(_AdjStart.size() * NeighbourBands)};
+    }
+    const std::size_t n = _Gathered.size();
+    if (n > std::numeric_limits<std::uint16_t>::max()) return {};
+    const double w = _NeighbourReach / NeighbourBands;
+    const float invW = float(1.0 / w);
+    const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
+    const PairGrid grid{_SubStart.data(), _NeighbourChord.data(), _SubW, _SubH, int(_NeighbourChord.size()) - 1};
+    std::vector<std::uint16_t> counts(n * NeighbourBands, 0);
+    const bool kept = CountTablePairs<NeighbourBands>(grid, counts.data(), PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
+        return PlainPairsInRuns<NeighbourBands>(_SubXs.data(), _SubYs.data(), a, runs, count, counts.data(), limitSq, invW);
+    });
+    if (!kept) return {};
+    for (std::size_t a = 0; a < n; ++a) Cumulate<NeighbourBands>(counts.data() + a * NeighbourBands);
+    return counts;
 }
 
 // A row's neighbours, nearest band first: the pairs of the build, from the same sub-cells (the

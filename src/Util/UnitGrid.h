@@ -304,4 +304,9 @@ public:
     static std::size_t CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,
                                                          std::uint32_t from, std::uint32_t to, float fx, float fy,
                                                          double radius);
+    // For the tests that hold the table's build to the plain loop over its pairs, right after the
+    // clump search that built it: every row's counts per band as the build made them (none while
+    // the search goes without the table), or with `plain` as the plain loop makes them from the
+    // same finer grid (none when it gives the table up).
+    std::vector<std::uint16_t> NeighbourCountsForTesting(bool plain) const;
 };

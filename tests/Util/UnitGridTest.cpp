@@ -796,6 +796,96 @@ TEST(UnitGrid, ClumpQuestionsAskedAgainAnswerLikeTheScanWhateverBecameOfTheLastA
     EXPECT_GT(newcomersWon, 3);
 }
 
+// ---- The clump table's build held to the plain loop over its pairs ----
+// The build measures the pairs of a sub-cell's units four a step, from one list of the units they
+// pair with; every count of every row in every band must be the plain loop's, pair by pair.
+// Crowds of every kind: packs, a spread field, a 3-4-5 lattice and whole packs on a few spots
+// (equal distances by the hundred, counts far beyond a group of four), a crowd far from the
+// origin, crowds of one to seven; radii from a few units to past the table's reach. The crowd then
+// walks a step longer than the table allows (so the next search builds it anew over the counts
+// of the last), some die and some arrive, and it is held to the plain loop again.
+TEST(UnitGrid, TheClumpTableCountsEveryPairLikeThePlainLoop) {
+    Engine::RandomGenerator rng(2417);
+    const auto around = [&](Vector2 c, double spread) {
+        return Vector2{float(c.x + rng.Randfn(0, spread)), float(c.y + rng.Randfn(0, spread))};
+    };
+    const char* const crowds[] = {"packs", "spread", "lattice", "spots", "far out"};
+    const auto place = [&](int crowd, std::int64_t id) -> Vector2 {
+        switch (crowd) {
+        case 0: {
+            const double a = double(id % 8) * 0.785398;
+            return around({float(840 + 320 * std::cos(a)), float(450 + 220 * std::sin(a))}, 60);
+        }
+        case 1: return {float(rng.RandfRange(0, 1600)), float(rng.RandfRange(0, 900))};
+        case 2: return {float(3 * rng.RandiRange(-100, 100)), float(4 * rng.RandiRange(-75, 75))};
+        case 3: return {float(60 * (id % 13)), float(45 * (id % 7))};
+        default: return around({65536.0f, -40960.0f}, 150);
+        }
+    };
+    const double radii[] = {12.0, 45.0, 120.0, 230.0};
+    int builds = 0, kept = 0;
+    for (int crowd = 0; crowd < int(std::size(crowds)); ++crowd)
+        for (const int size : {1, 3, 7, 1800}) {
+            Mirrored m;
+            std::int64_t nextId = 0;
+            const auto enter = [&] {
+                const std::int64_t id = nextId++;
+                m.Enter(id, place(crowd, id));
+            };
+            for (int i = 0; i < size; ++i) enter();
+            for (int build = 0; build < 4; ++build) {
+                const std::string what = std::string(crowds[crowd]) + " of " + std::to_string(size) + ", build " + std::to_string(build);
+                const Vector2 p = m.scan.units[std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1))].p;
+                const double radius = radii[build];
+                EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, 250.0, radius), m.scan.Clump(p, 0.0, 250.0, radius)) << what;
+                const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
+                EXPECT_TRUE(built == m.grid.NeighbourCountsForTesting(true)) << what;
+                if (!built.empty()) {
+                    EXPECT_EQ(built.size(), m.scan.units.size() * 64) << what;
+                }
+                ++builds;
+                kept += !built.empty();
+                // Every unit steps eight units its own way, past the drift the table allows.
+                for (Scan::Unit& u : m.scan.units) {
+                    const double a = rng.RandfRange(0, 6.2831853);
+                    m.Step(u, {float(u.p.x + 8 * std::cos(a)), float(u.p.y + 8 * std::sin(a))});
+                }
+                if (m.scan.units.size() > 40 && build % 2 == 0)
+                    for (int i = 0; i < 40; ++i) {
+                        const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                        const std::int64_t id = m.scan.units[k].id;
+                        ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                        m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+                    }
+                else
+                    for (int i = 0; i < 1 + size / 20; ++i) enter();
+            }
+        }
+    EXPECT_GT(kept, builds * 9 / 10) << "most builds must keep their table, or the comparison proves little";
+}
+
+// Near the most pairs the table counts, whether it is given up must be the plain loop's choice
+// to the very run: a pack whose pairs all lie within the reach, beside a knot of units the chords
+// take in though it lies beyond the reach of the pack (the runs then hold more units than pairs),
+// for pack and knot sizes around the limit.
+TEST(UnitGrid, TheClumpTableIsGivenUpAtThePairLimitLikeThePlainLoop) {
+    Engine::RandomGenerator rng(1449);
+    int kept = 0, givenUp = 0;
+    for (const int pack : {1447, 1448})
+        for (int knot = pack == 1447 ? 60 : 36, last = knot + 12; knot <= last; ++knot) {
+            Mirrored m;
+            std::int64_t id = 0;
+            for (; id < pack; ++id) m.Enter(id, {float(300 + rng.RandfRange(-3, 3)), float(300 + rng.RandfRange(-3, 3))});
+            for (int i = 0; i < knot; ++i, ++id) m.Enter(id, {float(rng.RandfRange(327, 330)), float(300 + rng.RandfRange(-3, 3))});
+            m.grid.FindLargestClump({300, 300}, 0.0, 50.0, 8.0);
+            const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
+            EXPECT_TRUE(built == m.grid.NeighbourCountsForTesting(true)) << "pack of " << pack << ", knot of " << knot;
+            (built.empty() ? givenUp : kept) += 1;
+        }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(givenUp, 0);
+}
+
 // ---- Listed counts, eight neighbours a step ----
 // A candidate's count reads the stretch of its neighbour list the drift leaves open: screened in
 // single precision eight units a step, then four, then the last one to three in a masked step,
