@@ -85,6 +85,74 @@ bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx,
     return false;
 }
 
+// The nearest unit of one cell's run that beats (bestSq, best): distances outside [the ring's
+// inner edge, the best so far] are first ruled out in single precision, four units a step, with
+// the same margins as MayLieWithin; only the units left are measured exactly.
+struct NearestScan {
+    double px, py, minSq, maxSq;
+    float fx, fy, flo, fhi;
+    std::span<const std::int64_t> exclude;
+    std::int64_t best = -1;
+    double bestSq = Inf;
+
+    void Exact(float x, float y, std::int64_t id) {
+        const double d = DistSq(x, y, px, py);
+        if (d < minSq || d > maxSq) return;
+        if (!(d < bestSq || (d == bestSq && id < best))) return;
+        if (!exclude.empty() && Excluded(exclude, id)) return;
+        best = id;
+        bestSq = d;
+        fhi = FloatAbove(d);
+    }
+    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) {
+        std::size_t u = 0;
+#if defined(__SSE__)
+        typedef float Float4 __attribute__((vector_size(16)));
+        const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy}, vlo = {flo, flo, flo, flo};
+        Float4 vhi = {fhi, fhi, fhi, fhi};
+        for (; u + 4 <= n; u += 4) {
+            Float4 x, y;
+            std::memcpy(&x, xs + u, sizeof x);
+            std::memcpy(&y, ys + u, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            // One bit per unit that may lie in [inner edge, best so far].
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi)));
+            if (may) {
+                do {
+                    const std::size_t k = u + std::size_t(__builtin_ctz(unsigned(may)));
+                    may &= may - 1;
+                    Exact(xs[k], ys[k], ids[k]);
+                } while (may);
+                vhi = Float4{fhi, fhi, fhi, fhi};
+            }
+        }
+        if (u < n && n >= 4) {
+            // The last few units: the cell's last four again, the lanes already read masked off.
+            const std::size_t base = n - 4;
+            Float4 x, y;
+            std::memcpy(&x, xs + base, sizeof x);
+            std::memcpy(&y, ys + base, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) &
+                      (0xf << (u - base)) & 0xf;
+            while (may) {
+                const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
+                may &= may - 1;
+                Exact(xs[k], ys[k], ids[k]);
+            }
+            return;
+        }
+#endif
+        for (; u < n; ++u) {
+            const float dx = xs[u] - fx, dy = ys[u] - fy;
+            const float d = dx * dx + dy * dy;
+            if (d >= flo && d <= fhi) Exact(xs[u], ys[u], ids[u]);
+        }
+    }
+};
+
 } // namespace
 
 // ---- UnitGrid ----
@@ -471,6 +539,7 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
     // (A farthest search comes here only when the copy of the crowd in rows does not serve it.)
     const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
+    if (order == Order::Nearest && from == ref) return SearchNearest(from, win, ring, exclude);
     const double px = from.x, py = from.y, qx = ref.x, qy = ref.y;
     const bool sameRef = from == ref;
     const bool nearest = order == Order::Nearest;
@@ -572,6 +641,74 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         visitRing(k);
     }
     return best;
+}
+
+// Square rings of cells around the position. A cell is first judged by its bounds alone (outside
+// the ring, or no closer than the best so far: not even looked up), then read by the
+// single-precision pass; the walk stops once a whole ring lies beyond the best so far.
+std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Box& win, const Ring& ring,
+                                     std::span<const std::int64_t> exclude) const {
+    const double px = from.x, py = from.y, cs = _CellSize, slack = _Slack;
+    NearestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, FloatBelow(ring.minSq), FloatAbove(ring.maxSq), exclude};
+    // CellMinSq and CellMaxSq against the ring and the best so far, from the cell's coordinates.
+    const auto mayHold = [&](long long x, long long y) {
+        const double x0 = x * cs - slack, x1 = (x + 1) * cs + slack;
+        const double y0 = y * cs - slack, y1 = (y + 1) * cs + slack;
+        const double nx = std::max(std::max(x0 - px, 0.0), px - x1);
+        const double ny = std::max(std::max(y0 - py, 0.0), py - y1);
+        const double nearSq = nx * nx + ny * ny;
+        if (nearSq > ring.maxSq || (scan.best >= 0 && nearSq > scan.bestSq)) return false;
+        const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
+        return fx * fx + fy * fy >= ring.minSq;
+    };
+    const auto read = [&](const CellData& c) { scan.Run(c.xs.data(), c.ys.data(), c.ids.data(), c.Size()); };
+
+    if (win.Area() > static_cast<long long>(_Cells.size()) * 2) {
+        // A sparse window (a far outlier stretched the bounds): the grid's cells in turn.
+        for (const CellData& c : _Cells)
+            if (c.coords.x >= win.x0 && c.coords.x <= win.x1 && c.coords.y >= win.y0 && c.coords.y <= win.y1 &&
+                mayHold(c.coords.x, c.coords.y))
+                read(c);
+        return scan.best;
+    }
+
+    // The window's cells straight from the dense array when it covers them all.
+    const bool dense = win.x0 >= _DenseX && win.y0 >= _DenseY && (long long)win.x1 < (long long)_DenseX + _DenseW &&
+                       (long long)win.y1 < (long long)_DenseY + _DenseH;
+    const auto visit = [&](long long x, long long y) {
+        if (!mayHold(x, y)) return;
+        if (dense) {
+            if (const std::uint32_t at = _Dense[std::size_t((y - _DenseY) * _DenseW + (x - _DenseX))]) read(_Cells[at - 1]);
+        } else if (const CellData* c = FindCell(int(x), int(y))) {
+            read(*c);
+        }
+    };
+    const long long cx = CellCoord(from.x), cy = CellCoord(from.y);
+    const auto cheb = [&](long long x, long long y) { return std::max(std::llabs(x - cx), std::llabs(y - cy)); };
+    const long long kMin = std::max({0LL, win.x0 - cx, cx - win.x1, win.y0 - cy, cy - win.y1});
+    const long long kMax = std::max({cheb(win.x0, win.y0), cheb(win.x1, win.y0), cheb(win.x0, win.y1), cheb(win.x1, win.y1)});
+    for (long long k = kMin; k <= kMax; ++k) {
+        if (k == 0) {
+            visit(cx, cy); // kMin 0: the window holds the position's cell
+            continue;
+        }
+        if (scan.best >= 0) {
+            // Everything in ring k lies outside the square of rings 0..k-1.
+            const double lo = std::min({px - (cx - k + 1) * cs, (cx + k) * cs - px, py - (cy - k + 1) * cs, (cy + k) * cs - py}) - slack;
+            if (lo > 0.0 && lo * lo > scan.bestSq) break;
+        }
+        const long long xa = std::max<long long>(cx - k, win.x0), xb = std::min<long long>(cx + k, win.x1);
+        const long long ya = std::max<long long>(cy - k + 1, win.y0), yb = std::min<long long>(cy + k - 1, win.y1);
+        if (cy - k >= win.y0)
+            for (long long x = xa; x <= xb; ++x) visit(x, cy - k);
+        if (cy + k <= win.y1)
+            for (long long x = xa; x <= xb; ++x) visit(x, cy + k);
+        if (cx - k >= win.x0)
+            for (long long y = ya; y <= yb; ++y) visit(cx - k, y);
+        if (cx + k <= win.x1)
+            for (long long y = ya; y <= yb; ++y) visit(cx + k, y);
+    }
+    return scan.best;
 }
 
 namespace {

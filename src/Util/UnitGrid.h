@@ -292,4 +292,8 @@ private:
         a.fill(-1);
         return a;
     }
+
+    // The nearest search measured from its own position (Search hands it the window).
+    std::int64_t SearchNearest(Engine::Vector2 from, const Box& win, const Ring& ring,
+                               std::span<const std::int64_t> exclude) const;
 };
