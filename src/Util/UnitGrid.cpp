@@ -536,10 +536,10 @@ void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
                               std::span<const std::int64_t> exclude, Order order) const {
     if (!ValidPosition(from) || !ValidPosition(ref)) return -1;
+    if (order == Order::Nearest && from == ref) return SearchNearest(from, ring, exclude);
     // (A farthest search comes here only when the copy of the crowd in rows does not serve it.)
     const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
-    if (order == Order::Nearest && from == ref) return SearchNearest(from, win, ring, exclude);
     const double px = from.x, py = from.y, qx = ref.x, qy = ref.y;
     const bool sameRef = from == ref;
     const bool nearest = order == Order::Nearest;
@@ -646,20 +646,26 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
 // Square rings of cells around the position. A cell is first judged by its bounds alone (outside
 // the ring, or no closer than the best so far: not even looked up), then read by the
 // single-precision pass; the walk stops once a whole ring lies beyond the best so far.
-std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Box& win, const Ring& ring,
-                                     std::span<const std::int64_t> exclude) const {
+std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const {
+    if (!ValidPosition(from)) return -1;
+    const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
+    if (win.Empty()) return -1;
     const double px = from.x, py = from.y, cs = _CellSize, slack = _Slack;
     NearestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, FloatBelow(ring.minSq), FloatAbove(ring.maxSq), exclude};
-    // CellMinSq and CellMaxSq against the ring and the best so far, from the cell's coordinates.
-    const auto mayHold = [&](long long x, long long y) {
-        const double x0 = x * cs - slack, x1 = (x + 1) * cs + slack;
-        const double y0 = y * cs - slack, y1 = (y + 1) * cs + slack;
-        const double nx = std::max(std::max(x0 - px, 0.0), px - x1);
-        const double ny = std::max(std::max(y0 - py, 0.0), py - y1);
-        const double nearSq = nx * nx + ny * ny;
+    // A cell's bounds of CellMinSq and CellMaxSq split by axis: a row's share serves all its
+    // cells, a column's the cells at both ends of it.
+    struct Span {
+        double nearSq, farSq;
+    };
+    const auto span = [&](long long i, double v) {
+        const double a = i * cs - slack, b = (i + 1) * cs + slack;
+        const double n = std::max(std::max(a - v, 0.0), v - b), f = std::max(v - a, b - v);
+        return Span{n * n, f * f};
+    };
+    const auto mayHold = [&](Span sx, Span sy) {
+        const double nearSq = sx.nearSq + sy.nearSq;
         if (nearSq > ring.maxSq || (scan.best >= 0 && nearSq > scan.bestSq)) return false;
-        const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
-        return fx * fx + fy * fy >= ring.minSq;
+        return sx.farSq + sy.farSq >= ring.minSq;
     };
     const auto read = [&](const CellData& c) { scan.Run(c.xs.data(), c.ys.data(), c.ids.data(), c.Size()); };
 
@@ -667,7 +673,7 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Box& win, const
         // A sparse window (a far outlier stretched the bounds): the grid's cells in turn.
         for (const CellData& c : _Cells)
             if (c.coords.x >= win.x0 && c.coords.x <= win.x1 && c.coords.y >= win.y0 && c.coords.y <= win.y1 &&
-                mayHold(c.coords.x, c.coords.y))
+                mayHold(span(c.coords.x, px), span(c.coords.y, py)))
                 read(c);
         return scan.best;
     }
@@ -675,8 +681,8 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Box& win, const
     // The window's cells straight from the dense array when it covers them all.
     const bool dense = win.x0 >= _DenseX && win.y0 >= _DenseY && (long long)win.x1 < (long long)_DenseX + _DenseW &&
                        (long long)win.y1 < (long long)_DenseY + _DenseH;
-    const auto visit = [&](long long x, long long y) {
-        if (!mayHold(x, y)) return;
+    const auto visit = [&](long long x, long long y, Span sx, Span sy) {
+        if (!mayHold(sx, sy)) return;
         if (dense) {
             if (const std::uint32_t at = _Dense[std::size_t((y - _DenseY) * _DenseW + (x - _DenseX))]) read(_Cells[at - 1]);
         } else if (const CellData* c = FindCell(int(x), int(y))) {
@@ -684,12 +690,10 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Box& win, const
         }
     };
     const long long cx = CellCoord(from.x), cy = CellCoord(from.y);
-    const auto cheb = [&](long long x, long long y) { return std::max(std::llabs(x - cx), std::llabs(y - cy)); };
     const long long kMin = std::max({0LL, win.x0 - cx, cx - win.x1, win.y0 - cy, cy - win.y1});
-    const long long kMax = std::max({cheb(win.x0, win.y0), cheb(win.x1, win.y0), cheb(win.x0, win.y1), cheb(win.x1, win.y1)});
-    for (long long k = kMin; k <= kMax; ++k) {
+    for (long long k = kMin;; ++k) {
         if (k == 0) {
-            visit(cx, cy); // kMin 0: the window holds the position's cell
+            visit(cx, cy, span(cx, px), span(cy, py)); // kMin 0: the window holds the position's cell
             continue;
         }
         if (scan.best >= 0) {
@@ -697,16 +701,29 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Box& win, const
             const double lo = std::min({px - (cx - k + 1) * cs, (cx + k) * cs - px, py - (cy - k + 1) * cs, (cy + k) * cs - py}) - slack;
             if (lo > 0.0 && lo * lo > scan.bestSq) break;
         }
-        const long long xa = std::max<long long>(cx - k, win.x0), xb = std::min<long long>(cx + k, win.x1);
-        const long long ya = std::max<long long>(cy - k + 1, win.y0), yb = std::min<long long>(cy + k - 1, win.y1);
-        if (cy - k >= win.y0)
-            for (long long x = xa; x <= xb; ++x) visit(x, cy - k);
-        if (cy + k <= win.y1)
-            for (long long x = xa; x <= xb; ++x) visit(x, cy + k);
-        if (cx - k >= win.x0)
-            for (long long y = ya; y <= yb; ++y) visit(cx - k, y);
-        if (cx + k <= win.x1)
-            for (long long y = ya; y <= yb; ++y) visit(cx + k, y);
+        // The ring's rows at its top and bottom (where the window holds them), then its columns
+        // at the left and right between them.
+        const bool top = cy - k >= win.y0, bottom = cy + k <= win.y1, left = cx - k >= win.x0, right = cx + k <= win.x1;
+        // From kMin on a ring meets the window on at least one side, until it has passed it on all four.
+        if (!(top || bottom || left || right)) break;
+        if (top || bottom) {
+            const Span sTop = span(cy - k, py), sBottom = span(cy + k, py);
+            const long long xa = std::max<long long>(cx - k, win.x0), xb = std::min<long long>(cx + k, win.x1);
+            for (long long x = xa; x <= xb; ++x) {
+                const Span sx = span(x, px);
+                if (top) visit(x, cy - k, sx, sTop);
+                if (bottom) visit(x, cy + k, sx, sBottom);
+            }
+        }
+        if (left || right) {
+            const Span sLeft = span(cx - k, px), sRight = span(cx + k, px);
+            const long long ya = std::max<long long>(cy - k + 1, win.y0), yb = std::min<long long>(cy + k - 1, win.y1);
+            for (long long y = ya; y <= yb; ++y) {
+                const Span sy = span(y, py);
+                if (left) visit(cx - k, y, sLeft, sy);
+                if (right) visit(cx + k, y, sRight, sy);
+            }
+        }
     }
     return scan.best;
 }
@@ -1118,7 +1135,7 @@ std::int64_t UnitGrid::GetNearestUnit(Engine::Vector2 position, double minRange,
                                       std::span<const std::int64_t> exclude) const {
     Ring ring;
     if (!MakeRing(minRange, maxRange, ring)) return -1;
-    return Search(position, position, ring, exclude, Order::Nearest);
+    return SearchNearest(position, ring, exclude);
 }
 
 std::int64_t UnitGrid::GetFarthestUnit(Engine::Vector2 position, double minRange, double maxRange,

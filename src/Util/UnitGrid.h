@@ -293,7 +293,7 @@ private:
         return a;
     }
 
-    // The nearest search measured from its own position (Search hands it the window).
-    std::int64_t SearchNearest(Engine::Vector2 from, const Box& win, const Ring& ring,
-                               std::span<const std::int64_t> exclude) const;
+    // The nearest search measured from its own position (Search hands on the objective variant's
+    // questions whose objective is the position).
+    std::int64_t SearchNearest(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const;
 };
