@@ -502,17 +502,19 @@ void UnitGrid::RefreshBounds() const {
 UnitGrid::Box UnitGrid::BoxAround(double x, double y, double reach) const {
     RefreshBounds();
     if (_UnitCount == 0) return {0, 0, -1, -1};
+    // The floor of q compared with the bounds is q compared with them; q is floored only once
+    // it lies within them.
     const auto low = [&](double v, int minB, int maxB) {
-        const double q = std::floor((v - reach - _Slack) * _InvCellSize);
+        const double q = (v - reach - _Slack) * _InvCellSize;
         if (!(q >= minB)) return minB; // also for -inf
-        if (q > maxB) return maxB + 1;
-        return static_cast<int>(q);
+        if (q >= maxB + 1.0) return maxB + 1;
+        return FloorInt(q);
     };
     const auto high = [&](double v, int minB, int maxB) {
-        const double q = std::floor((v + reach + _Slack) * _InvCellSize);
-        if (!(q <= maxB)) return maxB;
+        const double q = (v + reach + _Slack) * _InvCellSize;
+        if (!(q < maxB + 1.0)) return maxB;
         if (q < minB) return minB - 1;
-        return static_cast<int>(q);
+        return FloorInt(q);
     };
     return {low(x, _MinX, _MaxX), low(y, _MinY, _MaxY), high(x, _MinX, _MaxX), high(y, _MinY, _MaxY)};
 }
