@@ -153,6 +153,17 @@ struct NearestScan {
     }
 };
 
+// The shares of one axis in a cell's CellMinSq and CellMaxSq: the squared distances from v to
+// the nearest and the farthest end of cell i's span along it.
+struct AxisSpan {
+    double nearSq, farSq;
+};
+inline AxisSpan CellSpan(long long i, double v, double cellSize, double slack) {
+    const double a = i * cellSize - slack, b = (i + 1) * cellSize + slack;
+    const double n = std::max(std::max(a - v, 0.0), v - b), f = std::max(v - a, b - v);
+    return {n * n, f * f};
+}
+
 } // namespace
 
 // ---- UnitGrid ----
@@ -656,15 +667,8 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Ring& ring, std
     NearestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, FloatBelow(ring.minSq), FloatAbove(ring.maxSq), exclude};
     // A cell's bounds of CellMinSq and CellMaxSq split by axis: a row's share serves all its
     // cells, a column's the cells at both ends of it.
-    struct Span {
-        double nearSq, farSq;
-    };
-    const auto span = [&](long long i, double v) {
-        const double a = i * cs - slack, b = (i + 1) * cs + slack;
-        const double n = std::max(std::max(a - v, 0.0), v - b), f = std::max(v - a, b - v);
-        return Span{n * n, f * f};
-    };
-    const auto mayHold = [&](Span sx, Span sy) {
+    const auto span = [&](long long i, double v) { return CellSpan(i, v, cs, slack); };
+    const auto mayHold = [&](AxisSpan sx, AxisSpan sy) {
         const double nearSq = sx.nearSq + sy.nearSq;
         if (nearSq > ring.maxSq || (scan.best >= 0 && nearSq > scan.bestSq)) return false;
         return sx.farSq + sy.farSq >= ring.minSq;
@@ -683,7 +687,7 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Ring& ring, std
     // The window's cells straight from the dense array when it covers them all.
     const bool dense = win.x0 >= _DenseX && win.y0 >= _DenseY && (long long)win.x1 < (long long)_DenseX + _DenseW &&
                        (long long)win.y1 < (long long)_DenseY + _DenseH;
-    const auto visit = [&](long long x, long long y, Span sx, Span sy) {
+    const auto visit = [&](long long x, long long y, AxisSpan sx, AxisSpan sy) {
         if (!mayHold(sx, sy)) return;
         if (dense) {
             if (const std::uint32_t at = _Dense[std::size_t((y - _DenseY) * _DenseW + (x - _DenseX))]) read(_Cells[at - 1]);
@@ -709,19 +713,19 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Ring& ring, std
         // From kMin on a ring meets the window on at least one side, until it has passed it on all four.
         if (!(top || bottom || left || right)) break;
         if (top || bottom) {
-            const Span sTop = span(cy - k, py), sBottom = span(cy + k, py);
+            const AxisSpan sTop = span(cy - k, py), sBottom = span(cy + k, py);
             const long long xa = std::max<long long>(cx - k, win.x0), xb = std::min<long long>(cx + k, win.x1);
             for (long long x = xa; x <= xb; ++x) {
-                const Span sx = span(x, px);
+                const AxisSpan sx = span(x, px);
                 if (top) visit(x, cy - k, sx, sTop);
                 if (bottom) visit(x, cy + k, sx, sBottom);
             }
         }
         if (left || right) {
-            const Span sLeft = span(cx - k, px), sRight = span(cx + k, px);
+            const AxisSpan sLeft = span(cx - k, px), sRight = span(cx + k, px);
             const long long ya = std::max<long long>(cy - k + 1, win.y0), yb = std::min<long long>(cy + k - 1, win.y1);
             for (long long y = ya; y <= yb; ++y) {
-                const Span sy = span(y, py);
+                const AxisSpan sy = span(y, py);
                 if (left) visit(cx - k, y, sLeft, sy);
                 if (right) visit(cx + k, y, sRight, sy);
             }
