@@ -695,7 +695,8 @@ std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Ring& ring, std
             read(*c);
         }
     };
-    const long long cx = CellCoord(from.x), cy = CellCoord(from.y);
+    // The position's cell: CellCoord's floor, without the clamp a valid position never reaches.
+    const long long cx = FloorInt(px * _InvCellSize), cy = FloorInt(py * _InvCellSize);
     const long long kMin = std::max({0LL, win.x0 - cx, cx - win.x1, win.y0 - cy, cy - win.y1});
     for (long long k = kMin;; ++k) {
         if (k == 0) {
