@@ -85,6 +85,85 @@ bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx,
     return false;
 }
 
+// The nearest unit of one cell's run that beats (bestSq, best): distances outside [the ring's
+// inner edge, the best so far] are first ruled out in single precision, four units a step, with
+// the same margins as MayLieWithin; only the units left are measured exactly.
+struct NearestScan {
+    double px, py, minSq, maxSq;
+    float fx, fy, flo, fhi;
+    std::span<const std::int64_t> exclude;
+    std::int64_t best = -1;
+    double bestSq = Inf;
+
+    void Exact(float x, float y, std::int64_t id) {
+        const double d = DistSq(x, y, px, py);
+        if (d < minSq || d > maxSq) return;
+        if (!(d < bestSq || (d == bestSq && id < best))) return;
+        if (!exclude.empty() && Excluded(exclude, id)) return;
+        best = id;
+        bestSq = d;
+        fhi = FloatAbove(d);
+    }
+    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) {
+        std::size_t u = 0;
+#if defined(__SSE__)
+        typedef float Float4 __attribute__((vector_size(16)));
+        const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy}, vlo = {flo, flo, flo, flo};
+        Float4 vhi = {fhi, fhi, fhi, fhi};
+        for (; u + 4 <= n; u += 4) {
+            Float4 x, y;
+            std::memcpy(&x, xs + u, sizeof x);
+            std::memcpy(&y, ys + u, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            // One bit per unit that may lie in [inner edge, best so far].
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi)));
+            if (may) {
+                do {
+                    const std::size_t k = u + std::size_t(__builtin_ctz(unsigned(may)));
+                    may &= may - 1;
+                    Exact(xs[k], ys[k], ids[k]);
+                } while (may);
+                vhi = Float4{fhi, fhi, fhi, fhi};
+            }
+        }
+        if (u < n && n >= 4) {
+            // The last few units: the cell's last four again, the lanes already read masked off.
+            const std::size_t base = n - 4;
+            Float4 x, y;
+            std::memcpy(&x, xs + base, sizeof x);
+            std::memcpy(&y, ys + base, sizeof y);
+            const Float4 dx = x - vx, dy = y - vy;
+            const Float4 d = dx * dx + dy * dy;
+            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) &
+                      (0xf << (u - base)) & 0xf;
+            while (may) {
+                const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
+                may &= may - 1;
+                Exact(xs[k], ys[k], ids[k]);
+            }
+            return;
+        }
+#endif
+        for (; u < n; ++u) {
+            const float dx = xs[u] - fx, dy = ys[u] - fy;
+            const float d = dx * dx + dy * dy;
+            if (d >= flo && d <= fhi) Exact(xs[u], ys[u], ids[u]);
+        }
+    }
+};
+
+// The shares of one axis in a cell's CellMinSq and CellMaxSq: the squared distances from v to
+// the nearest and the farthest end of cell i's span along it.
+struct AxisSpan {
+    double nearSq, farSq;
+};
+inline AxisSpan CellSpan(long long i, double v, double cellSize, double slack) {
+    const double a = i * cellSize - slack, b = (i + 1) * cellSize + slack;
+    const double n = std::max(std::max(a - v, 0.0), v - b), f = std::max(v - a, b - v);
+    return {n * n, f * f};
+}
+
 } // namespace
 
 // ---- UnitGrid ----
@@ -436,17 +515,19 @@ void UnitGrid::RefreshBounds() const {
 UnitGrid::Box UnitGrid::BoxAround(double x, double y, double reach) const {
     RefreshBounds();
     if (_UnitCount == 0) return {0, 0, -1, -1};
+    // The floor of q compared with the bounds is q compared with them; q is floored only once
+    // it lies within them.
     const auto low = [&](double v, int minB, int maxB) {
-        const double q = std::floor((v - reach - _Slack) * _InvCellSize);
+        const double q = (v - reach - _Slack) * _InvCellSize;
         if (!(q >= minB)) return minB; // also for -inf
-        if (q > maxB) return maxB + 1;
-        return static_cast<int>(q);
+        if (q >= maxB + 1.0) return maxB + 1;
+        return FloorInt(q);
     };
     const auto high = [&](double v, int minB, int maxB) {
-        const double q = std::floor((v + reach + _Slack) * _InvCellSize);
-        if (!(q <= maxB)) return maxB;
+        const double q = (v + reach + _Slack) * _InvCellSize;
+        if (!(q < maxB + 1.0)) return maxB;
         if (q < minB) return minB - 1;
-        return static_cast<int>(q);
+        return FloorInt(q);
     };
     return {low(x, _MinX, _MaxX), low(y, _MinY, _MaxY), high(x, _MinX, _MaxX), high(y, _MinY, _MaxY)};
 }
@@ -470,6 +551,7 @@ void UnitGrid::ForEachCell(const Box& box, Fn&& fn) const {
 std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const Ring& ring,
                               std::span<const std::int64_t> exclude, Order order) const {
     if (!ValidPosition(from) || !ValidPosition(ref)) return -1;
+    if (order == Order::Nearest && from == ref) return SearchNearest(from, ring, exclude);
     // (A farthest search comes here only when the copy of the crowd in rows does not serve it.)
     const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
     if (win.Empty()) return -1;
@@ -574,6 +656,85 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         visitRing(k);
     }
     return best;
+}
+
+// Square rings of cells around the position. A cell is first judged by its bounds alone (outside
+// the ring, or no closer than the best so far: not even looked up), then read by the
+// single-precision pass; the walk stops once a whole ring lies beyond the best so far.
+std::int64_t UnitGrid::SearchNearest(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const {
+    if (!ValidPosition(from)) return -1;
+    const Box win = BoxAround(from.x, from.y, std::sqrt(ring.maxSq));
+    if (win.Empty()) return -1;
+    const double px = from.x, py = from.y, cs = _CellSize, slack = _Slack;
+    NearestScan scan{px, py, ring.minSq, ring.maxSq, from.x, from.y, FloatBelow(ring.minSq), FloatAbove(ring.maxSq), exclude};
+    // A cell's bounds of CellMinSq and CellMaxSq split by axis: a row's share serves all its
+    // cells, a column's the cells at both ends of it.
+    const auto span = [&](long long i, double v) { return CellSpan(i, v, cs, slack); };
+    const auto mayHold = [&](AxisSpan sx, AxisSpan sy) {
+        const double nearSq = sx.nearSq + sy.nearSq;
+        if (nearSq > ring.maxSq || (scan.best >= 0 && nearSq > scan.bestSq)) return false;
+        return sx.farSq + sy.farSq >= ring.minSq;
+    };
+    const auto read = [&](const CellData& c) { scan.Run(c.xs.data(), c.ys.data(), c.ids.data(), c.Size()); };
+
+    if (win.Area() > static_cast<long long>(_Cells.size()) * 2) {
+        // A sparse window (a far outlier stretched the bounds): the grid's cells in turn.
+        for (const CellData& c : _Cells)
+            if (c.coords.x >= win.x0 && c.coords.x <= win.x1 && c.coords.y >= win.y0 && c.coords.y <= win.y1 &&
+                mayHold(span(c.coords.x, px), span(c.coords.y, py)))
+                read(c);
+        return scan.best;
+    }
+
+    // The window's cells straight from the dense array when it covers them all.
+    const bool dense = win.x0 >= _DenseX && win.y0 >= _DenseY && (long long)win.x1 < (long long)_DenseX + _DenseW &&
+                       (long long)win.y1 < (long long)_DenseY + _DenseH;
+    const auto visit = [&](long long x, long long y, AxisSpan sx, AxisSpan sy) {
+        if (!mayHold(sx, sy)) return;
+        if (dense) {
+            if (const std::uint32_t at = _Dense[std::size_t((y - _DenseY) * _DenseW + (x - _DenseX))]) read(_Cells[at - 1]);
+        } else if (const CellData* c = FindCell(int(x), int(y))) {
+            read(*c);
+        }
+    };
+    // The position's cell: CellCoord's floor, without the clamp a valid position never reaches.
+    const long long cx = FloorInt(px * _InvCellSize), cy = FloorInt(py * _InvCellSize);
+    const long long kMin = std::max({0LL, win.x0 - cx, cx - win.x1, win.y0 - cy, cy - win.y1});
+    for (long long k = kMin;; ++k) {
+        if (k == 0) {
+            visit(cx, cy, span(cx, px), span(cy, py)); // kMin 0: the window holds the position's cell
+            continue;
+        }
+        if (scan.best >= 0) {
+            // Everything in ring k lies outside the square of rings 0..k-1.
+            const double lo = std::min({px - (cx - k + 1) * cs, (cx + k) * cs - px, py - (cy - k + 1) * cs, (cy + k) * cs - py}) - slack;
+            if (lo > 0.0 && lo * lo > scan.bestSq) break;
+        }
+        // The ring's rows at its top and bottom (where the window holds them), then its columns
+        // at the left and right between them.
+        const bool top = cy - k >= win.y0, bottom = cy + k <= win.y1, left = cx - k >= win.x0, right = cx + k <= win.x1;
+        // From kMin on a ring meets the window on at least one side, until it has passed it on all four.
+        if (!(top || bottom || left || right)) break;
+        if (top || bottom) {
+            const AxisSpan sTop = span(cy - k, py), sBottom = span(cy + k, py);
+            const long long xa = std::max<long long>(cx - k, win.x0), xb = std::min<long long>(cx + k, win.x1);
+            for (long long x = xa; x <= xb; ++x) {
+                const AxisSpan sx = span(x, px);
+                if (top) visit(x, cy - k, sx, sTop);
+                if (bottom) visit(x, cy + k, sx, sBottom);
+            }
+        }
+        if (left || right) {
+            const AxisSpan sLeft = span(cx - k, px), sRight = span(cx + k, px);
+            const long long ya = std::max<long long>(cy - k + 1, win.y0), yb = std::min<long long>(cy + k - 1, win.y1);
+            for (long long y = ya; y <= yb; ++y) {
+                const AxisSpan sy = span(y, py);
+                if (left) visit(cx - k, y, sLeft, sy);
+                if (right) visit(cx + k, y, sRight, sy);
+            }
+        }
+    }
+    return scan.best;
 }
 
 namespace {
@@ -983,7 +1144,7 @@ std::int64_t UnitGrid::GetNearestUnit(Engine::Vector2 position, double minRange,
                                       std::span<const std::int64_t> exclude) const {
     Ring ring;
     if (!MakeRing(minRange, maxRange, ring)) return -1;
-    return Search(position, position, ring, exclude, Order::Nearest);
+    return SearchNearest(position, ring, exclude);
 }
 
 std::int64_t UnitGrid::GetFarthestUnit(Engine::Vector2 position, double minRange, double maxRange,

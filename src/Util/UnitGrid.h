@@ -293,6 +293,10 @@ private:
         return a;
     }
 
+    // The nearest search measured from its own position (Search hands on the objective variant's
+    // questions whose objective is the position).
+    std::int64_t SearchNearest(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const;
+
     // The table's rows where their units are now once more, x and y side by side (2 * row, then
     // 2 * row + 1): a listed count reads each neighbour's position as one pair.
     mutable std::vector<float> _RowXY;

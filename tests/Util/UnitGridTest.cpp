@@ -186,6 +186,135 @@ TEST_F(UnitGridTable, NearestToObjectivePicksInsideTheRingOfThePosition) {
     EXPECT_EQ(grid.GetNearestUnitToObjectiveInRange({300, 0}, {5000, 5000}, 0, 100), -1);
 }
 
+// ---- The nearest search's single-precision pass over each cell ----
+// The nearest search reads a cell four units a step in single precision and measures exactly only
+// the units that may lie between the ring's inner edge and the best so far; its cells are judged by
+// their bounds before they are looked up, through the dense window or the hash.
+
+// Cells of every size from 0 to 13 units (a run of four, then the last units again with the lanes
+// already read masked off): each search excludes the answers before it until nothing is left, so
+// every unit of every cell in the ring must be found once, in the scan's order.
+TEST(UnitGridNearest, EveryUnitOfCellsOfEverySizeIsFoundInTurn) {
+    Engine::RandomGenerator rng(7177);
+    Mirrored m;
+    std::int64_t nextId = 500;
+    for (int size = 0; size <= 13; ++size) {
+        const int cx = 3 + size % 4, cy = 2 + size / 4;
+        for (int k = 0; k < size; ++k)
+            m.Enter(nextId++, {float(cx * 128 + rng.RandfRange(0, 128)), float(cy * 128 + rng.RandfRange(0, 128))});
+    }
+    struct Query {
+        Vector2 from;
+        double minR, maxR;
+    };
+    const std::vector<Query> queries{
+        {{640, 448}, 0, NoBound},   // from inside the crowd
+        {{640, 448}, 120, 400},     // a ring with an inner edge
+        {{-900, -700}, 0, NoBound}, // from far outside: the first rings miss the crowd
+        {{700, 900}, 200, 350},     // from above, both edges across the crowd
+    };
+    for (const Query& q : queries) {
+        std::vector<std::int64_t> exclude;
+        for (;;) {
+            const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, false);
+            ASSERT_EQ(m.grid.GetNearestUnit(q.from, q.minR, q.maxR, exclude), expected)
+                << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
+                << exclude.size() << " taken out";
+            if (expected < 0) break;
+            exclude.push_back(expected);
+        }
+        EXPECT_GT(exclude.size(), 15u) << "the ring must hold a good part of the crowd";
+    }
+}
+
+// Packed, spread, lattice and outlying crowds walking, thinning and filling between rounds of
+// questions: rings with and without an inner edge, edges on the lattice's exact distances (units
+// of 3-4-5 triangles around the lattice's centres tie at every multiple of 5), the scan's answers
+// taken out one after the other, questions from outside the crowd and next to outliers that the
+// dense window does not reach.
+TEST(UnitGridNearest, AnswersLikeTheScanInEveryKindOfCrowd) {
+    enum class Crowd { Packs, Spread, Lattice, Outliers };
+    for (const Crowd crowd : {Crowd::Packs, Crowd::Spread, Crowd::Lattice, Crowd::Outliers}) {
+        Engine::RandomGenerator rng(4400 + int(crowd));
+        Mirrored m;
+        const std::vector<Vector2> centres{{0, 0}, {384, -256}, {-512, 128}};
+        const std::vector<Vector2> outliers{{1e6f, 1e6f}, {-2e6f, 5e5f}, {3e8f, -3e8f}};
+        const auto spot = [&]() -> Vector2 {
+            switch (crowd) {
+                case Crowd::Packs: {
+                    const Vector2 c = centres[std::size_t(rng.RandiRange(0, 2))];
+                    return {float(c.x + rng.Randfn(0, 40)), float(c.y + rng.Randfn(0, 40))};
+                }
+                case Crowd::Lattice: {
+                    if (rng.Randf() < 0.2) return {float(rng.RandfRange(-800, 800)), float(rng.RandfRange(-500, 500))};
+                    const Vector2 c = centres[std::size_t(rng.RandiRange(0, 2))];
+                    const int k = int(rng.RandiRange(0, 40));
+                    const bool swap = rng.Randf() < 0.5;
+                    const float sx = rng.Randf() < 0.5 ? -1.0f : 1.0f, sy = rng.Randf() < 0.5 ? -1.0f : 1.0f;
+                    return {c.x + sx * float((swap ? 4 : 3) * k), c.y + sy * float((swap ? 3 : 4) * k)};
+                }
+                default:
+                    return {float(rng.RandfRange(-900, 900)), float(rng.RandfRange(-600, 600))};
+            }
+        };
+        std::int64_t nextId = 0;
+        for (; nextId < 900; ++nextId) m.Enter(nextId, spot());
+        if (crowd == Crowd::Outliers)
+            for (const Vector2 p : outliers) {
+                m.Enter(nextId++, p);
+                m.Enter(nextId++, {p.x + 40, p.y - 30});
+            }
+        int found = 0;
+        for (int round = 0; round < 4; ++round) {
+            for (int q = 0; q < 120; ++q) {
+                const double where = rng.Randf();
+                Vector2 p = where < 0.4   ? centres[std::size_t(q % 3)]
+                            : where < 0.8 ? spot()
+                                          : Vector2{float(rng.RandfRange(-3000, 3000)), float(rng.RandfRange(-3000, 3000))};
+                if (crowd == Crowd::Outliers && q % 6 == 5) p = outliers[std::size_t(q % 3)] + Vector2{10, 10};
+                const double roll = rng.Randf();
+                const double minR = roll < 0.4 ? 0.0 : roll < 0.6 ? 120.0 : 5.0 * rng.RandiRange(0, 60);
+                const double span = rng.Randf();
+                const double maxR = span < 0.1   ? NoBound
+                                    : span < 0.2 ? minR
+                                    : span < 0.6 ? minR + 5.0 * rng.RandiRange(0, 90)
+                                                 : minR + rng.RandfRange(0, 450);
+                std::vector<std::int64_t> exclude;
+                for (int i = 0; i < q % 4; ++i)
+                    if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, exclude, false); best >= 0) exclude.push_back(best);
+                if (q % 4 == 3)
+                    for (int i = 0; i < 3; ++i) exclude.push_back(rng.RandiRange(0, nextId - 1));
+                const std::int64_t expected = m.scan.Best(p, p, minR, maxR, exclude, false);
+                EXPECT_EQ(m.grid.GetNearestUnit(p, minR, maxR, exclude), expected)
+                    << "crowd " << int(crowd) << " round " << round << " query " << q << " from (" << p.x << ", " << p.y
+                    << ") ring " << minR << ".." << maxR << " excluding " << exclude.size();
+                found += expected >= 0;
+            }
+            // Everyone steps (lattice units by whole units, a few far across the map), a few
+            // leave and a few arrive.
+            for (Scan::Unit& u : m.scan.units) {
+                if (std::fabs(u.p.x) > 1e5f) continue;
+                const bool onLattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+                m.Step(u, rng.Randf() < 0.03 ? spot()
+                          : onLattice        ? Vector2{u.p.x + float(rng.RandiRange(-1, 1) * 3), u.p.y + float(rng.RandiRange(-1, 1) * 4)}
+                                             : Vector2{u.p.x + float(rng.RandfRange(-30, 30)), u.p.y + float(rng.RandfRange(-30, 30))});
+            }
+            for (int i = 0; i < 60; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                if (i % 2)
+                    EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                else
+                    m.grid.RemoveFromAllCells(id);
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+            for (int i = 0; i < 40; ++i) m.Enter(nextId++, spot());
+            ASSERT_EQ(m.grid.GetUnitCount(), m.scan.units.size());
+        }
+        EXPECT_GT(found, 300) << "crowd " << int(crowd) << ": most questions must find something";
+    }
+}
+
 TEST_F(UnitGridTable, RadiusAndClump) {
     EXPECT_EQ(Sorted(grid.GetUnitsInRadius({0, 0}, 100)), (std::vector<std::int64_t>{3, 4, 7}));
     EXPECT_EQ(Sorted(grid.GetUnitsInRadius({0, 0}, 99.9)), (std::vector<std::int64_t>{7}));
