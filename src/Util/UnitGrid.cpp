@@ -1949,26 +1949,40 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             return q < 1.0 ? -1 : static_cast<int>(q) - 1;
         };
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
-        // those of the bands the drift leaves open (and of the units that entered since).
-        const auto listCount = [&](const ClumpCandidate& cand) {
+        // those of the bands the drift leaves open (and of the units that entered since). A count
+        // that cannot reach `need` may stop short, at a bound below it: the open bands from the
+        // radius's own band outward (their neighbours mostly lie outside it) are tested first, and
+        // when the count so far falls short of `need` even with every nearer open neighbour
+        // inside, that bound is returned: the candidate cannot win. (A test band by band, outermost
+        // first, runs fewer instructions still but no faster: its many short runs mispredict.)
+        const auto listCount = [&](const ClumpCandidate& cand, std::size_t need) {
             if (_AdjStart[cand.row] == NoRow) ListNeighbours(cand.row);
             const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
             const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
             const std::uint32_t base = _AdjStart[cand.row];
             const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
             std::size_t count = lo >= 0 ? mine[lo] : 1;
-            if (left > 0) {
-                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
-                for (std::uint32_t k = from; k < to; ++k) {
+            const auto measure = [&](std::uint32_t a, std::uint32_t b) -> std::size_t {
+                if (left == 0) // nobody left since the build: every row is still in the grid
+                    return CountListedInsideRadius(_RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq,
+                                                   outsideSq, rr);
+                std::size_t n = 0;
+                for (std::uint32_t k = a; k < b; ++k) {
                     const std::uint32_t v = _Adj[k];
-                    count += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
+                    n += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
                 }
-            } else { // nobody left since the build: every row is still in the grid
-                count += CountListedInsideRadius(_RowXY.data(), _Adj.data(), from, to, cand.x, cand.y, insideSq,
-                                                 outsideSq, rr);
-            }
+                return n;
+            };
+            if (left > 0)
+                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
-            return count;
+            // The open bands from the radius's own band on (split is where that band's stretch
+            // begins), then the nearer ones.
+            const int mid = std::clamp(static_cast<int>(radius * invW) - 1, lo, hi);
+            const std::uint32_t split = mid >= 0 ? base + mine[mid] - 1u : base;
+            count += measure(split, to);
+            if (count + (split - from) < need) return count + (split - from);
+            return count + measure(from, split);
         };
         // An entered unit's count, read off the finer grid the rows were numbered by: every row now
         // lies within the crowd's drift of its sub-cell, so per row of sub-cells the run under the
@@ -2038,7 +2052,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 const float d = row == NoRow ? 0.0f : float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
                 const ClumpCandidate cand{0, ex, ey, c.ids[slot], row, d};
                 seed = cand.id;
-                seedCount = row == NoRow ? gridCount(ex, ey) : listCount(cand);
+                seedCount = row == NoRow ? gridCount(ex, ey) : listCount(cand, 0);
                 atLeast = static_cast<std::uint32_t>(seedCount);
             }
         }
@@ -2111,7 +2125,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
             if (cand.id == seed) continue; // counted already
-            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand);
+            // What this candidate's count must reach to win: the best's, or one more when the
+            // best has the lower id.
+            const std::size_t need = best < 0 ? 0 : bestCount + (cand.id > best);
+            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand, need);
             if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
                 best = cand.id;
                 bestCount = count;
