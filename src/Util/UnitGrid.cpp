@@ -1030,7 +1030,7 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
             const double dyNear = std::max(std::max(above, 0.0), below);
             const double nearSq = dyNear * dyNear;
             if (nearSq > limitSq) continue;
-            const double dyFar = std::max(-above, -below);
+            const double dyFar = -std::min(above, below); // to the far edge (as a minimum, without a branch)
             const double outer = (std::sqrt(limitSq - nearSq) + slack) * inv;
             const std::uint32_t* row = start + std::size_t(y) * width;
             const int a = column(pc - outer), b = column(pc + outer) + 1;

@@ -206,7 +206,10 @@ private:
     // How many farthest searches between two changes pay for a copy.
     static constexpr std::uint32_t FarBuildAfter = 2;
     // How many units of a crowd of mean density the first pass's band along the outer edge holds.
-    static constexpr double FarGuessUnits = 6.0;
+    // (Four rather than six: fewer of them outdo the one before, each a test the reading loop
+    // mispredicts, and the band still holds the answer for all but about one search in a
+    // hundred.)
+    static constexpr double FarGuessUnits = 4.0;
     // Whether this farthest search reads the copy (making it when the count says so).
     bool FarthestFromRows() const;
     // False (and nothing copied) when the bounds hold too many cells for the crowd.
