@@ -2075,10 +2075,32 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const int gx1 = ClampedCellCoord(px + reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
             const int gy0 = ClampedCellCoord(py - reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
             const int gy1 = ClampedCellCoord(py + reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
-            for (int y = gy0; y <= gy1; ++y)
-                for (int x = gx0; x <= gx1; ++x)
-                    if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
-                        visitGroup(at - 1);
+            // The box test's squares split by axis: each column's and each row's once, then two
+            // sums a group (the same sums visitGroup makes).
+            constexpr int MaxSpan = 64;
+            if (gx1 - gx0 < MaxSpan) {
+                double nearXSq[MaxSpan], farXSq[MaxSpan];
+                for (int x = gx0; x <= gx1; ++x) {
+                    const double x0 = x * _CellSize - groupSlack, x1 = (x + 1) * _CellSize + groupSlack;
+                    const double nx = std::max(std::max(x0 - px, 0.0), px - x1), fx = std::max(px - x0, x1 - px);
+                    nearXSq[x - gx0] = nx * nx;
+                    farXSq[x - gx0] = fx * fx;
+                }
+                for (int y = gy0; y <= gy1; ++y) {
+                    const double y0 = y * _CellSize - groupSlack, y1 = (y + 1) * _CellSize + groupSlack;
+                    const double ny = std::max(std::max(y0 - py, 0.0), py - y1), fy = std::max(py - y0, y1 - py);
+                    const double nearYSq = ny * ny, farYSq = fy * fy;
+                    const std::uint32_t* at = _GroupAt.data() + std::size_t(y - _GroupY0) * _GroupW + std::size_t(gx0 - _GroupX0);
+                    for (int x = 0; x <= gx1 - gx0; ++x)
+                        if (at[x] && nearXSq[x] + nearYSq <= ring.maxSq && farXSq[x] + farYSq >= ring.minSq)
+                            _ScratchGroups.emplace_back(_GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered, at[x] - 1);
+                }
+            } else {
+                for (int y = gy0; y <= gy1; ++y)
+                    for (int x = gx0; x <= gx1; ++x)
+                        if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
+                            visitGroup(at - 1);
+            }
         } else {
             for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
