@@ -2091,9 +2091,16 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     const double ny = std::max(std::max(y0 - py, 0.0), py - y1), fy = std::max(py - y0, y1 - py);
                     const double nearYSq = ny * ny, farYSq = fy * fy;
                     const std::uint32_t* at = _GroupAt.data() + std::size_t(y - _GroupY0) * _GroupW + std::size_t(gx0 - _GroupX0);
-                    for (int x = 0; x <= gx1 - gx0; ++x)
-                        if (at[x] && nearXSq[x] + nearYSq <= ring.maxSq && farXSq[x] + farYSq >= ring.minSq)
-                            _ScratchGroups.emplace_back(_GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered, at[x] - 1);
+                    for (int x = 0; x <= gx1 - gx0; ++x) {
+                        if (!at[x]) continue;
+                        const double nearSq = nearXSq[x] + nearYSq, farSq = farXSq[x] + farYSq;
+                        if (nearSq > ring.maxSq || farSq < ring.minSq) continue;
+                        // A box within the ring by more than any rounding holds only units of the
+                        // ring: its rows skip the test (marked in the top bit).
+                        const bool allInRing = farSq <= ring.maxSq * (1.0 - 1e-9) && nearSq >= ring.minSq * (1.0 + 1e-9);
+                        _ScratchGroups.emplace_back(_GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered,
+                                                    (at[x] - 1) | (std::uint32_t(allInRing) << 31));
+                    }
                 }
             } else {
                 for (int y = gy0; y <= gy1; ++y)
@@ -2105,12 +2112,14 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
         _ScratchClump.clear();
-        const auto takeGroup = [&](std::uint32_t g) {
+        const auto takeGroup = [&](std::uint32_t marked) {
+            const std::uint32_t g = marked & 0x7fffffffu;
+            const bool allInRing = marked >> 31;
             for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
                 const std::uint32_t row = _GroupRows[k];
                 if (_RowSeen[row] != _Refresh) continue; // it left the grid
                 const float ex = _RowX[row], ey = _RowY[row];
-                if (!inRing(ex, ey)) continue;
+                if (!allInRing && !inRing(ex, ey)) continue;
                 // Rounded up once, so that the bound and the count read the same bands.
                 const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
                 const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
