@@ -2123,9 +2123,12 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 // Rounded up once, so that the bound and the count read the same bands.
                 const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
                 const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
-                const std::uint32_t upper = mine[bandAbove(radius + d)] + entered;
-                if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
-                    atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
+                const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
+                // Its sure count, read off a nearer band, is at most `most` less those who left:
+                // only a row whose `most` passes the bar can raise it.
+                if (most > atLeast + left)
+                    if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                        atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
                 if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
             }
         };
