@@ -2075,26 +2075,60 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const int gx1 = ClampedCellCoord(px + reachOut, _GroupX0, _GroupX0 + _GroupW - 1);
             const int gy0 = ClampedCellCoord(py - reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
             const int gy1 = ClampedCellCoord(py + reachOut, _GroupY0, _GroupY0 + _GroupH - 1);
-            for (int y = gy0; y <= gy1; ++y)
-                for (int x = gx0; x <= gx1; ++x)
-                    if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
-                        visitGroup(at - 1);
+            // The box test's squares split by axis: each column's and each row's once, then two
+            // sums a group (the same sums visitGroup makes).
+            constexpr int MaxSpan = 64;
+            if (gx1 - gx0 < MaxSpan) {
+                double nearXSq[MaxSpan], farXSq[MaxSpan];
+                for (int x = gx0; x <= gx1; ++x) {
+                    const double x0 = x * _CellSize - groupSlack, x1 = (x + 1) * _CellSize + groupSlack;
+                    const double nx = std::max(std::max(x0 - px, 0.0), px - x1), fx = std::max(px - x0, x1 - px);
+                    nearXSq[x - gx0] = nx * nx;
+                    farXSq[x - gx0] = fx * fx;
+                }
+                for (int y = gy0; y <= gy1; ++y) {
+                    const double y0 = y * _CellSize - groupSlack, y1 = (y + 1) * _CellSize + groupSlack;
+                    const double ny = std::max(std::max(y0 - py, 0.0), py - y1), fy = std::max(py - y0, y1 - py);
+                    const double nearYSq = ny * ny, farYSq = fy * fy;
+                    const std::uint32_t* at = _GroupAt.data() + std::size_t(y - _GroupY0) * _GroupW + std::size_t(gx0 - _GroupX0);
+                    for (int x = 0; x <= gx1 - gx0; ++x) {
+                        if (!at[x]) continue;
+                        const double nearSq = nearXSq[x] + nearYSq, farSq = farXSq[x] + farYSq;
+                        if (nearSq > ring.maxSq || farSq < ring.minSq) continue;
+                        // A box within the ring by more than any rounding holds only units of the
+                        // ring: its rows skip the test (marked in the top bit).
+                        const bool allInRing = farSq <= ring.maxSq * (1.0 - 1e-9) && nearSq >= ring.minSq * (1.0 + 1e-9);
+                        _ScratchGroups.emplace_back(_GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered,
+                                                    (at[x] - 1) | (std::uint32_t(allInRing) << 31));
+                    }
+                }
+            } else {
+                for (int y = gy0; y <= gy1; ++y)
+                    for (int x = gx0; x <= gx1; ++x)
+                        if (const std::uint32_t at = _GroupAt[std::size_t(y - _GroupY0) * _GroupW + std::size_t(x - _GroupX0)])
+                            visitGroup(at - 1);
+            }
         } else {
             for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
         _ScratchClump.clear();
-        const auto takeGroup = [&](std::uint32_t g) {
+        const auto takeGroup = [&](std::uint32_t marked) {
+            const std::uint32_t g = marked & 0x7fffffffu;
+            const bool allInRing = marked >> 31;
             for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
                 const std::uint32_t row = _GroupRows[k];
                 if (_RowSeen[row] != _Refresh) continue; // it left the grid
                 const float ex = _RowX[row], ey = _RowY[row];
-                if (!inRing(ex, ey)) continue;
+                if (!allInRing && !inRing(ex, ey)) continue;
                 // Rounded up once, so that the bound and the count read the same bands.
                 const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
                 const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
-                const std::uint32_t upper = mine[bandAbove(radius + d)] + entered;
-                if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
-                    atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
+                const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
+                // Its sure count, read off a nearer band, is at most `most` less those who left:
+                // only a row whose `most` passes the bar can raise it.
+                if (most > atLeast + left)
+                    if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                        atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
                 if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
             }
         };

@@ -925,6 +925,34 @@ TEST(UnitGrid, ClumpQuestionsAskedAgainAnswerLikeTheScanWhateverBecameOfTheLastA
     EXPECT_GT(newcomersWon, 3);
 }
 
+// A lattice ten units apart, its ids shuffled: the units away from its edge tie by the hundred on
+// their counts and bounds, so the search walks its candidates far past the first few it puts in
+// order, the winner (the lowest id among the largest counts) anywhere in that walk. Rings that hold
+// whole cells and rings that cut them, radii on the lattice's distances and between them; the
+// lattice then walks together, a unit of it now and then a step apart.
+TEST(UnitGrid, ClumpCandidatesTiedByTheHundredAnswerLikeTheScan) {
+    Engine::RandomGenerator rng(4711);
+    Mirrored m;
+    std::vector<std::int64_t> ids(1600);
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = std::int64_t(i);
+    for (std::size_t i = ids.size() - 1; i > 0; --i) std::swap(ids[i], ids[std::size_t(rng.RandiRange(0, int(i)))]);
+    for (std::size_t i = 0; i < ids.size(); ++i) m.Enter(ids[i], {float(-200 + 10 * int(i % 40)), float(-200 + 10 * int(i / 40))});
+    std::sort(m.scan.units.begin(), m.scan.units.end(), [](const Scan::Unit& a, const Scan::Unit& b) { return a.id < b.id; });
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int q = 0; q < 24; ++q) {
+            const Vector2 p{float(rng.RandiRange(-300, 300)), float(rng.RandiRange(-300, 300))};
+            const double minR = q % 3 == 0 ? double(rng.RandiRange(60, 200)) : 0.0;
+            const double maxR = minR + double(rng.RandiRange(100, 400));
+            const double radius = q % 2 ? double(10 * rng.RandiRange(2, 6)) : rng.RandfRange(15, 65);
+            EXPECT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), m.scan.Clump(p, minR, maxR, radius))
+                << "frame " << frame << " at (" << p.x << ", " << p.y << ") ring " << minR << "-" << maxR << " radius " << radius;
+        }
+        const float shift = float(rng.RandiRange(1, 3));
+        for (Scan::Unit& u : m.scan.units)
+            m.Step(u, {u.p.x + shift + (u.id % 97 == 0 ? 0.5f : 0.0f), u.p.y - shift});
+    }
+}
+
 // ---- The clump table's build held to the plain loop over its pairs ----
 // The build measures the pairs of a sub-cell's units four a step, from one list of the units they
 // pair with; every count of every row in every band must be the plain loop's, pair by pair.
