@@ -1798,9 +1798,12 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
     const std::uint16_t* const mine = _NeighbourCounts.data() + std::size_t(a) * NeighbourBands;
     const auto base = static_cast<std::uint32_t>(_Adj.size());
     _Adj.resize(base + mine[NeighbourBands - 1] - 1u);
-    std::uint16_t cursor[NeighbourBands];
-    cursor[0] = 0;
-    for (int band = 1; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(mine[band - 1] - 1u);
+    // Band b's stretch begins after the units of the bands below it, the row itself not listed:
+    // at mine[b - 1] - 1, and band 0's at 0 (as if one unit lay below it).
+    std::uint16_t below[NeighbourBands], cursor[NeighbourBands];
+    below[0] = 1;
+    std::memcpy(below + 1, mine, (NeighbourBands - 1) * sizeof *mine);
+    for (int band = 0; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(below[band] - 1u);
     std::uint16_t* const out = _Adj.data() + base;
     const auto take = [&](std::uint32_t b, std::uint32_t band) {
         if (band < std::uint32_t(NeighbourBands) && b != a) out[cursor[band]++] = std::uint16_t(b);
