@@ -1582,13 +1582,23 @@ std::uint32_t PairsInRuns(const float* xs, const float* ys, std::uint32_t a, con
 }
 
 // The finer grid the neighbour table's pairs are found through: the first unit of each
-// sub-cell (row-major, and the total) and the half-widths in sub-cells of the reach's chord over
-// each row offset (-1: beyond the reach).
+// sub-cell (row-major, and the total), the sub-cells that hold units (in the same order) and the
+// half-widths in sub-cells of the reach's chord over each row offset (-1: beyond the reach).
 struct PairGrid {
     const std::uint32_t* start;
+    const std::vector<std::uint32_t>& occupied;
     const int* chord;
     int W, H, rows;
 };
+
+// The sub-cells that hold units, in row-major order, from each gathered unit's sub-cell and its
+// place in sub-cell order: far fewer than the sub-cells in a spread crowd.
+std::vector<std::uint32_t> OccupiedSubCells(const std::vector<std::uint32_t>& keys, const std::vector<std::uint32_t>& slots) {
+    std::vector<std::uint32_t> keyAt(keys.size());
+    for (std::size_t n = 0; n < keys.size(); ++n) keyAt[slots[n]] = keys[n];
+    keyAt.erase(std::unique(keyAt.begin(), keyAt.end()), keyAt.end());
+    return keyAt;
+}
 
 // Every unit counted within its own first band, and every pair under the chords counted once, from
 // the unit that comes first in sub-cell order: with the later units of its own row of sub-cells,
@@ -1601,36 +1611,34 @@ bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit
     std::size_t pairs = 0;
     std::vector<PairRun> runs; // the own row's run of a unit, then the sub-cell's runs below
     runs.reserve(std::size_t(g.rows) + 1);
-    for (int jc = 0; jc < g.H; ++jc)
-        for (int ic = 0; ic < g.W; ++ic) {
-            const std::size_t k = std::size_t(jc) * g.W + ic;
-            if (g.start[k] == g.start[k + 1]) continue;
-            const std::uint32_t rowEnd = g.start[std::size_t(jc) * g.W + std::min(g.W - 1, ic + g.chord[0]) + 1];
-            runs.assign(1, PairRun{0, rowEnd});
-            std::size_t below = 0; // units in the runs below
-            for (int j = jc + 1, jEnd = std::min(g.H - 1, jc + g.rows); j <= jEnd; ++j) {
-                const int half = g.chord[j - jc];
-                if (half < 0) break;
-                const std::size_t row = std::size_t(j) * g.W;
-                const PairRun run{g.start[row + std::max(0, ic - half)], g.start[row + std::min(g.W - 1, ic + half) + 1]};
-                if (run.from >= run.to) continue;
-                runs.push_back(run);
-                below += run.to - run.from;
+    for (const std::uint32_t k : g.occupied) {
+        const int jc = int(k / std::uint32_t(g.W)), ic = int(k % std::uint32_t(g.W));
+        const std::uint32_t rowEnd = g.start[std::size_t(jc) * g.W + std::min(g.W - 1, ic + g.chord[0]) + 1];
+        runs.assign(1, PairRun{0, rowEnd});
+        std::size_t below = 0; // units in the runs below
+        for (int j = jc + 1, jEnd = std::min(g.H - 1, jc + g.rows); j <= jEnd; ++j) {
+            const int half = g.chord[j - jc];
+            if (half < 0) break;
+            const std::size_t row = std::size_t(j) * g.W;
+            const PairRun run{g.start[row + std::max(0, ic - half)], g.start[row + std::min(g.W - 1, ic + half) + 1]};
+            if (run.from >= run.to) continue;
+            runs.push_back(run);
+            below += run.to - run.from;
+        }
+        for (std::uint32_t a = g.start[k]; a < g.start[k + 1]; ++a) {
+            ++counts[std::size_t(a) * Bands]; // itself
+            runs[0].from = a + 1;
+            if (pairs + (rowEnd - a - 1) + below <= limit) { // no run can pass the limit
+                pairs += pairsIn(a, runs.data(), runs.size());
+                continue;
             }
-            for (std::uint32_t a = g.start[k]; a < g.start[k + 1]; ++a) {
-                ++counts[std::size_t(a) * Bands]; // itself
-                runs[0].from = a + 1;
-                if (pairs + (rowEnd - a - 1) + below <= limit) { // no run can pass the limit
-                    pairs += pairsIn(a, runs.data(), runs.size());
-                    continue;
-                }
-                for (const PairRun& run : runs) {
-                    if (run.from >= run.to) continue;
-                    if (pairs + (run.to - run.from) > limit) return false;
-                    pairs += pairsIn(a, &run, 1);
-                }
+            for (const PairRun& run : runs) {
+                if (run.from >= run.to) continue;
+                if (pairs + (run.to - run.from) > limit) return false;
+                pairs += pairsIn(a, &run, 1);
             }
         }
+    }
     return true;
 }
 } // namespace
@@ -1663,7 +1671,8 @@ void UnitGrid::BuildNeighbourTable() const {
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
-    const PairGrid grid{_SubStart.data(), _NeighbourChord.data(), W, H, rows};
+    const std::vector<std::uint32_t> occupied = OccupiedSubCells(_SubKeys, _SlotOfGathered);
+    const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), W, H, rows};
     const bool crowded = !CountTablePairs<NeighbourBands>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
         return PairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
     });
@@ -1755,7 +1764,11 @@ std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const
     const double w = _NeighbourReach / NeighbourBands;
     const float invW = float(1.0 / w);
     const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
-    const PairGrid grid{_SubStart.data(), _NeighbourChord.data(), _SubW, _SubH, int(_NeighbourChord.size()) - 1};
+    // Every sub-cell looked at, the empty ones passed over.
+    std::vector<std::uint32_t> occupied;
+    for (std::uint32_t k = 0; k + 1 < _SubStart.size(); ++k)
+        if (_SubStart[k] != _SubStart[k + 1]) occupied.push_back(k);
+    const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), _SubW, _SubH, int(_NeighbourChord.size()) - 1};
     std::vector<std::uint16_t> counts(n * NeighbourBands, 0);
     const bool kept = CountTablePairs<NeighbourBands>(grid, counts.data(), PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
         return PlainPairsInRuns<NeighbourBands>(_SubXs.data(), _SubYs.data(), a, runs, count, counts.data(), limitSq, invW);
@@ -1785,9 +1798,12 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
     const std::uint16_t* const mine = _NeighbourCounts.data() + std::size_t(a) * NeighbourBands;
     const auto base = static_cast<std::uint32_t>(_Adj.size());
     _Adj.resize(base + mine[NeighbourBands - 1] - 1u);
-    std::uint16_t cursor[NeighbourBands];
-    cursor[0] = 0;
-    for (int band = 1; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(mine[band - 1] - 1u);
+    // Band b's stretch begins after the units of the bands below it, the row itself not listed:
+    // at mine[b - 1] - 1, and band 0's at 0 (as if one unit lay below it).
+    std::uint16_t below[NeighbourBands], cursor[NeighbourBands];
+    below[0] = 1;
+    std::memcpy(below + 1, mine, (NeighbourBands - 1) * sizeof *mine);
+    for (int band = 0; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(below[band] - 1u);
     std::uint16_t* const out = _Adj.data() + base;
     const auto take = [&](std::uint32_t b, std::uint32_t band) {
         if (band < std::uint32_t(NeighbourBands) && b != a) out[cursor[band]++] = std::uint16_t(b);
