@@ -1117,6 +1117,119 @@ TEST(UnitGrid, ListedCountsOfStretchesOfEveryLengthAreTheDoubleTests) {
     EXPECT_GT(justInside, 400);
 }
 
+// ---- Counts shared by the questions of one frame ----
+// The carriages of a frame count the same rows each with its own radius, from the same table and
+// the same rows' positions between two changes of the grid. Forty
+// questions from the thick of three packs, every one a different radius (whole ones on lattice
+// units put neighbours exactly on the circle), are asked three times a frame in changing orders
+// over sixty frames while the crowd walks, newcomers enter and units die between frames (so that
+// most frames count with units gone since the build): every answer is the scan's.
+TEST(UnitGrid, ClumpCountsSharedByTheQuestionsOfAFrameAnswerLikeTheScan) {
+    Engine::RandomGenerator rng(4417);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    const Vector2 packs[] = {{-260, 30}, {120, -110}, {200, 180}};
+    const auto packPoint = [&](bool lattice) -> Vector2 {
+        const Vector2 c = packs[rng.RandiRange(0, 2)];
+        if (lattice) return {float(std::round(c.x + rng.Randfn(0, 40))), float(std::round(c.y + rng.Randfn(0, 40)))};
+        return {float(c.x + rng.Randfn(0, 50)), float(c.y + rng.Randfn(0, 50))};
+    };
+    for (int i = 0; i < 1500; ++i)
+        m.Enter(nextId++, i % 4 ? packPoint(i % 2 == 0) : Vector2{float(rng.RandfRange(-700, 700)), float(rng.RandfRange(-450, 450))});
+    struct Question {
+        Vector2 p;
+        double minR, maxR, radius;
+    };
+    std::vector<Question> questions;
+    for (int q = 0; q < 40; ++q) {
+        const double minR = q % 3 ? 0.0 : rng.RandiRange(10, 60);
+        questions.push_back({packPoint(q % 2 == 0), minR, minR + rng.RandiRange(8, 60),
+                             q % 2 ? double(rng.RandiRange(10, 200)) : rng.RandfRange(10, 200)});
+    }
+    std::vector<std::size_t> order(questions.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    int asked = 0, withRivals = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const std::string what = "frame " + std::to_string(frame);
+        for (Scan::Unit& u : m.scan.units) {
+            const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+            m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y}
+                              : Vector2{u.p.x + float(rng.RandfRange(-0.7, 0.7)), u.p.y + float(rng.RandfRange(-0.7, 0.7))});
+        }
+        if (frame % 4 == 1)
+            for (int i = 0; i < 3; ++i) m.Enter(nextId++, packPoint(i == 0));
+        if (frame % 3 != 2)
+            for (int i = 0; i < 4; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, int(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+        for (int pass = 0; pass < 3; ++pass) {
+            for (std::size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[std::size_t(rng.RandiRange(0, std::int64_t(k) - 1))]);
+            for (const std::size_t k : order) {
+                const Question& q = questions[k];
+                int inRing = 0;
+                for (const Scan::Unit& u : m.scan.units) {
+                    const double d = Scan::D2(u.p, q.p);
+                    inRing += d >= q.minR * q.minR && d <= q.maxR * q.maxR;
+                }
+                withRivals += inRing >= 2;
+                ++asked;
+                ASSERT_EQ(m.grid.FindLargestClump(q.p, q.minR, q.maxR, q.radius), m.scan.Clump(q.p, q.minR, q.maxR, q.radius))
+                    << what << " pass " << pass << " question " << k << " ring " << q.minR << "-" << q.maxR
+                    << " radius " << q.radius;
+            }
+        }
+    }
+    EXPECT_GT(withRivals, asked * 3 / 4) << "most rings must hold rival candidates, or the counts go untested";
+}
+
+// Two clumps of six, a and b, every member on the radius of its centre: a wins on the lower id.
+// Each change between two questions of one frame, each one a hair across the radius, must reach
+// the counts made after it although a's and b's rows were counted just before; the question is
+// asked three times after each change. A wider question between two changes builds the table
+// anew without a move: the rows are numbered again.
+TEST(UnitGrid, AChangeBetweenTwoQuestionsOfAFrameReachesTheCountsAfterIt) {
+    Mirrored m;
+    const Vector2 a{0, 0}, b{400, 0};
+    m.Enter(0, a);
+    m.Enter(1, b);
+    const Vector2 spokes[] = {{50, 0}, {0, 50}, {-50, 0}, {0, -50}, {30, 40}};
+    std::int64_t nextId = 2;
+    for (const Vector2 s : spokes) m.Enter(nextId++, {a.x + s.x, a.y + s.y}); // ids 2-6
+    for (const Vector2 s : spokes) m.Enter(nextId++, {b.x - s.x, b.y + s.y}); // ids 7-11
+    Engine::RandomGenerator rng(8);
+    for (int i = 0; i < 300; ++i) m.Enter(nextId++, {float(rng.RandfRange(-300, 700)), float(rng.RandfRange(300, 600))});
+    const Vector2 from{200, 0};
+    const auto ask = [&](const std::string& what, std::int64_t expected) {
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(m.scan.Clump(from, 0.0, 250.0, 50.0), expected) << what;
+            ASSERT_EQ(m.grid.FindLargestClump(from, 0.0, 250.0, 50.0), expected) << what << ", asked " << k + 1 << " times";
+        }
+    };
+    const auto unit = [&](std::int64_t id) -> Scan::Unit& {
+        return *std::find_if(m.scan.units.begin(), m.scan.units.end(), [&](const Scan::Unit& u) { return u.id == id; });
+    };
+    ask("before any change", 0);
+    m.Step(unit(2), {50.5f, 0.0f});
+    ask("after a's member stepped out", 1);
+    m.Step(unit(2), {50.0f, 0.0f});
+    ask("after it stepped back", 0);
+    EXPECT_EQ(m.grid.FindLargestClump(from, 0.0, 250.0, 240.0), m.scan.Clump(from, 0.0, 250.0, 240.0));
+    ask("after a wider question", 0);
+    ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[3], 3));
+    m.scan.units.erase(std::find_if(m.scan.units.begin(), m.scan.units.end(), [](const Scan::Unit& u) { return u.id == 3; }));
+    ask("after a's member died", 1);
+    m.Step(unit(8), {b.x, b.y + 50.5f});
+    ask("after b's member stepped out too", 0);
+    m.Step(unit(4), {a.x - 50.5f, a.y});
+    ask("after another of a's stepped out", 1);
+    m.Enter(nextId++, {a.x + 49.75f, a.y});
+    m.Enter(nextId++, {a.x - 40.0f, a.y + 30.0f});
+    ask("after two newcomers joined a", 0);
+}
+
 namespace {
 
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
