@@ -291,7 +291,8 @@ void UnitGrid::Place(std::int64_t id, Engine::Vector2 p, Cell c, std::uint32_t r
         *v = value;
     else
         _Units.Insert(id, value);
-    if (_BoundsDirty) return;
+    // Dirty bounds keep widening too: they then still hold every unit, and their refresh only
+    // has to pull in the sides that emptied.
     if (_MaxX < _MinX) {
         _MinX = _MaxX = c.x;
         _MinY = _MaxY = c.y;
@@ -493,8 +494,29 @@ bool UnitGrid::HasUnit(std::int64_t id) const { return _Units.Find(id) != nullpt
 
 void UnitGrid::RefreshBounds() const {
     if (!_BoundsDirty) return;
-    _MinX = _MinY = 0;
-    _MaxX = _MaxY = -1;
+    _BoundsDirty = false;
+    if (_UnitCount == 0) {
+        _MinX = _MinY = 0;
+        _MaxX = _MaxY = -1;
+        return;
+    }
+    // The bounds widened with every unit placed since they were last exact, so they still hold
+    // every unit: each side moves in while its border line is empty, as long as the lines looked
+    // at cost less than a look at every cell (a far outlier that left may leave a wide gap).
+    long long budget = static_cast<long long>(_Cells.size());
+    const auto lineEmpty = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                if (const CellData* c = FindCell(x, y); c && !c->Empty()) return false;
+                if (--budget < 0) return false;
+            }
+        return true;
+    };
+    while (lineEmpty(_MinX, _MinY, _MaxX, _MinY)) ++_MinY;
+    while (lineEmpty(_MinX, _MaxY, _MaxX, _MaxY)) --_MaxY;
+    while (lineEmpty(_MinX, _MinY, _MinX, _MaxY)) ++_MinX;
+    while (lineEmpty(_MaxX, _MinY, _MaxX, _MaxY)) --_MaxX;
+    if (budget >= 0) return;
     bool any = false;
     for (const CellData& c : _Cells) {
         if (c.Empty()) continue;
@@ -509,7 +531,6 @@ void UnitGrid::RefreshBounds() const {
             _MaxY = std::max(_MaxY, c.coords.y);
         }
     }
-    _BoundsDirty = false;
 }
 
 UnitGrid::Box UnitGrid::BoxAround(double x, double y, double reach) const {

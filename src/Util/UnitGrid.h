@@ -316,4 +316,10 @@ public:
     // the search goes without the table), or with `plain` as the plain loop makes them from the
     // same finer grid (none when it gives the table up).
     std::vector<std::uint16_t> NeighbourCountsForTesting(bool plain) const;
+    // The cell bounds every search clips its window to, brought up to date first: x0, y0, x1, y1
+    // (0, 0, -1, -1 for an empty grid).
+    std::array<int, 4> BoundsForTesting() const {
+        RefreshBounds();
+        return {_MinX, _MinY, _MaxX, _MaxY};
+    }
 };

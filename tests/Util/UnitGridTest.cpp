@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -1635,4 +1636,99 @@ TEST(UnitGridFarthest, EveryUnitOfCellsOfEverySizeIsFoundInTurn) {
         }
         EXPECT_GT(exclude.size(), 20u) << "the ring must hold a good part of the crowd";
     }
+}
+
+// ---- The cell bounds every search clips its window to ----
+
+// The bounds widen as units come and are pulled in only when asked for after a border cell
+// emptied, by as many sides as emptied. A crowd whose border cells empty and fill on every side,
+// with far outliers coming and going (some leaving while the bounds are already out of date,
+// some coming back before they are asked for), must have the bounds of its units' cells every
+// time they are asked for.
+TEST(UnitGridBounds, FollowTheUnitsCellsThroughEmptiedBordersAndOutliers) {
+    Engine::RandomGenerator rng(4242);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    const auto expected = [&] {
+        if (m.scan.units.empty()) return std::array<int, 4>{0, 0, -1, -1};
+        const int hi = std::numeric_limits<int>::max(), lo = std::numeric_limits<int>::min();
+        std::array<int, 4> b{hi, hi, lo, lo};
+        for (const Scan::Unit& u : m.scan.units) {
+            const int cx = int(std::floor(double(u.p.x) / 128.0)), cy = int(std::floor(double(u.p.y) / 128.0));
+            b = {std::min(b[0], cx), std::min(b[1], cy), std::max(b[2], cx), std::max(b[3], cy)};
+        }
+        return b;
+    };
+    const auto spot = [&](int reach) {
+        return Vector2{float(rng.RandfRange(-reach, reach)), float(rng.RandfRange(-reach, reach))};
+    };
+    const auto removeAt = [&](std::size_t k) {
+        const std::int64_t id = m.scan.units[k].id;
+        if (rng.RandiRange(0, 1) == 0)
+            EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+        else
+            m.grid.RemoveFromAllCells(id);
+        m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+    };
+    for (int i = 0; i < 150; ++i) m.Enter(nextId++, spot(600));
+    int asked = 0, shrunk = 0;
+    std::array<int, 4> last = m.grid.BoundsForTesting();
+    for (int round = 0; round < 400; ++round) {
+        const int side = rng.RandiRange(0, 3);
+        switch (rng.RandiRange(0, 5)) {
+        case 0: { // the units of the border cells on one side leave
+            const std::array<int, 4> b = expected();
+            for (std::size_t k = m.scan.units.size(); k-- > 0;) {
+                const Vector2 p = m.scan.units[k].p;
+                const int cx = int(std::floor(p.x / 128.0)), cy = int(std::floor(p.y / 128.0));
+                if ((side == 0 && cx == b[0]) || (side == 1 && cy == b[1]) || (side == 2 && cx == b[2]) ||
+                    (side == 3 && cy == b[3]))
+                    removeAt(k);
+            }
+            break;
+        }
+        case 1: // the units of one side walk inwards, emptying the border cells
+            for (Scan::Unit& u : m.scan.units) {
+                Vector2 p = u.p;
+                (side % 2 == 0 ? p.x : p.y) *= 0.8f;
+                m.Step(u, p);
+            }
+            break;
+        case 2: // a far outlier comes, off one side
+        {
+            const float far = float(rng.RandfRange(3000, 200000));
+            const Vector2 off[4]{{-far, 0}, {0, -far}, {far, 0}, {0, far}};
+            m.Enter(nextId++, off[side] + spot(300));
+            break;
+        }
+        case 3: // the outermost unit goes: one that leaves its cell empty, or walks back in
+            if (!m.scan.units.empty()) {
+                std::size_t most = 0;
+                for (std::size_t k = 1; k < m.scan.units.size(); ++k)
+                    if (std::max(std::fabs(m.scan.units[k].p.x), std::fabs(m.scan.units[k].p.y)) >
+                        std::max(std::fabs(m.scan.units[most].p.x), std::fabs(m.scan.units[most].p.y)))
+                        most = k;
+                if (rng.RandiRange(0, 1) == 0)
+                    removeAt(most);
+                else
+                    m.Step(m.scan.units[most], spot(500));
+            }
+            break;
+        case 4: // new units around the crowd, some on its border or beyond
+            for (int i = rng.RandiRange(1, 30); i > 0; --i) m.Enter(nextId++, spot(rng.RandiRange(100, 1200)));
+            break;
+        default: // the whole crowd leaves now and then, and comes back
+            if (rng.RandiRange(0, 7) == 0)
+                while (!m.scan.units.empty()) removeAt(m.scan.units.size() - 1);
+            break;
+        }
+        if (rng.RandiRange(0, 2) == 0) continue; // the bounds stay out of date into the next round
+        const std::array<int, 4> now = m.grid.BoundsForTesting();
+        ASSERT_EQ(now, expected()) << "round " << round;
+        shrunk += now[0] > last[0] || now[1] > last[1] || now[2] < last[2] || now[3] < last[3];
+        last = now;
+        ++asked;
+    }
+    EXPECT_GT(asked, 200);
+    EXPECT_GT(shrunk, 60) << "the bounds must be pulled in often, or the test proves little";
 }
