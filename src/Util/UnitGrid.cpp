@@ -85,6 +85,58 @@ bool MayLieWithin(const float* xs, const float* ys, std::size_t count, float fx,
     return false;
 }
 
+// A cell's run read for a scan that screens its units in single precision, keeping those whose
+// squared distance lies in [scan.flo, scan.fhi]: four units a step, each unit that passes handed
+// to scan.Exact, which may narrow the screen for the units after it.
+template <class Scan>
+void ScreenRun(Scan& scan, const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) {
+    std::size_t u = 0;
+#if defined(__SSE__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
+    Float4 vlo = {scan.flo, scan.flo, scan.flo, scan.flo}, vhi = {scan.fhi, scan.fhi, scan.fhi, scan.fhi};
+    for (; u + 4 <= n; u += 4) {
+        Float4 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const Float4 dx = x - vx, dy = y - vy;
+        const Float4 d = dx * dx + dy * dy;
+        // One bit per unit that may lie in the screen.
+        int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi)));
+        if (__builtin_expect(may != 0, 0)) {
+            do {
+                const std::size_t k = u + std::size_t(__builtin_ctz(unsigned(may)));
+                may &= may - 1;
+                scan.Exact(xs[k], ys[k], ids[k]);
+            } while (may);
+            vlo = Float4{scan.flo, scan.flo, scan.flo, scan.flo};
+            vhi = Float4{scan.fhi, scan.fhi, scan.fhi, scan.fhi};
+        }
+    }
+    if (u < n && n >= 4) {
+        // The last few units: the run's last four again, the lanes already read masked off.
+        const std::size_t base = n - 4;
+        Float4 x, y;
+        std::memcpy(&x, xs + base, sizeof x);
+        std::memcpy(&y, ys + base, sizeof y);
+        const Float4 dx = x - vx, dy = y - vy;
+        const Float4 d = dx * dx + dy * dy;
+        int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) & (0xf << (u - base)) & 0xf;
+        while (may) {
+            const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
+            may &= may - 1;
+            scan.Exact(xs[k], ys[k], ids[k]);
+        }
+        return;
+    }
+#endif
+    for (; u < n; ++u) {
+        const float dx = xs[u] - scan.fx, dy = ys[u] - scan.fy;
+        const float d = dx * dx + dy * dy;
+        if (d >= scan.flo && d <= scan.fhi) scan.Exact(xs[u], ys[u], ids[u]);
+    }
+}
+
 // The nearest unit of one cell's run that beats (bestSq, best): distances outside [the ring's
 // inner edge, the best so far] are first ruled out in single precision, four units a step, with
 // the same margins as MayLieWithin; only the units left are measured exactly.
@@ -104,53 +156,7 @@ struct NearestScan {
         bestSq = d;
         fhi = FloatAbove(d);
     }
-    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) {
-        std::size_t u = 0;
-#if defined(__SSE__)
-        typedef float Float4 __attribute__((vector_size(16)));
-        const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy}, vlo = {flo, flo, flo, flo};
-        Float4 vhi = {fhi, fhi, fhi, fhi};
-        for (; u + 4 <= n; u += 4) {
-            Float4 x, y;
-            std::memcpy(&x, xs + u, sizeof x);
-            std::memcpy(&y, ys + u, sizeof y);
-            const Float4 dx = x - vx, dy = y - vy;
-            const Float4 d = dx * dx + dy * dy;
-            // One bit per unit that may lie in [inner edge, best so far].
-            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi)));
-            if (may) {
-                do {
-                    const std::size_t k = u + std::size_t(__builtin_ctz(unsigned(may)));
-                    may &= may - 1;
-                    Exact(xs[k], ys[k], ids[k]);
-                } while (may);
-                vhi = Float4{fhi, fhi, fhi, fhi};
-            }
-        }
-        if (u < n && n >= 4) {
-            // The last few units: the cell's last four again, the lanes already read masked off.
-            const std::size_t base = n - 4;
-            Float4 x, y;
-            std::memcpy(&x, xs + base, sizeof x);
-            std::memcpy(&y, ys + base, sizeof y);
-            const Float4 dx = x - vx, dy = y - vy;
-            const Float4 d = dx * dx + dy * dy;
-            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) &
-                      (0xf << (u - base)) & 0xf;
-            while (may) {
-                const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
-                may &= may - 1;
-                Exact(xs[k], ys[k], ids[k]);
-            }
-            return;
-        }
-#endif
-        for (; u < n; ++u) {
-            const float dx = xs[u] - fx, dy = ys[u] - fy;
-            const float d = dx * dx + dy * dy;
-            if (d >= flo && d <= fhi) Exact(xs[u], ys[u], ids[u]);
-        }
-    }
+    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) { ScreenRun(*this, xs, ys, ids, n); }
 };
 
 // The shares of one axis in a cell's CellMinSq and CellMaxSq: the squared distances from v to
@@ -782,53 +788,7 @@ struct FarthestScan {
         bestSq = d;
         RaiseFloor();
     }
-    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) {
-        std::size_t u = 0;
-#if defined(__SSE__)
-        typedef float Float4 __attribute__((vector_size(16)));
-        const Float4 vx = {fx, fx, fx, fx}, vy = {fy, fy, fy, fy}, vhi = {fhi, fhi, fhi, fhi};
-        Float4 vlo = {flo, flo, flo, flo};
-        for (; u + 4 <= n; u += 4) {
-            Float4 x, y;
-            std::memcpy(&x, xs + u, sizeof x);
-            std::memcpy(&y, ys + u, sizeof y);
-            const Float4 dx = x - vx, dy = y - vy;
-            const Float4 d = dx * dx + dy * dy;
-            // One bit per unit that may lie in [floor, outer edge].
-            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi)));
-            if (__builtin_expect(may != 0, 0)) {
-                do {
-                    const std::size_t k = u + std::size_t(__builtin_ctz(unsigned(may)));
-                    may &= may - 1;
-                    Exact(xs[k], ys[k], ids[k]);
-                } while (may);
-                vlo = Float4{flo, flo, flo, flo};
-            }
-        }
-        if (u < n && n >= 4) {
-            // The last few units: the cell's last four again, the lanes already read masked off.
-            const std::size_t base = n - 4;
-            Float4 x, y;
-            std::memcpy(&x, xs + base, sizeof x);
-            std::memcpy(&y, ys + base, sizeof y);
-            const Float4 dx = x - vx, dy = y - vy;
-            const Float4 d = dx * dx + dy * dy;
-            int may = __builtin_ia32_movmskps(reinterpret_cast<Float4>((d >= vlo) & (d <= vhi))) &
-                      (0xf << (u - base)) & 0xf;
-            while (may) {
-                const std::size_t k = base + std::size_t(__builtin_ctz(unsigned(may)));
-                may &= may - 1;
-                Exact(xs[k], ys[k], ids[k]);
-            }
-            return;
-        }
-#endif
-        for (; u < n; ++u) {
-            const float dx = xs[u] - fx, dy = ys[u] - fy;
-            const float d = dx * dx + dy * dy;
-            if (d >= flo && d <= fhi) Exact(xs[u], ys[u], ids[u]);
-        }
-    }
+    void Run(const float* xs, const float* ys, const std::int64_t* ids, std::size_t n) { ScreenRun(*this, xs, ys, ids, n); }
 };
 
 } // namespace
