@@ -597,20 +597,19 @@ std::int64_t UnitGrid::Search(Engine::Vector2 from, Engine::Vector2 ref, const R
         const float* xs = c.xs.data();
         const float* ys = c.ys.data();
         const std::int64_t* ids = c.ids.data();
+        // Measured from its own position, only a farthest search comes here (a nearest one has
+        // its own search).
         if (sameRef) {
             // Most cells hold nothing that beats the best so far: a single-precision pass says so
             // for a whole cell at a time.
-            const double lo = nearest ? ring.minSq : std::max(ring.minSq, bestSq);
-            const double hi = nearest ? std::min(ring.maxSq, bestSq) : ring.maxSq;
-            if (!MayLieWithin(xs, ys, n, from.x, from.y, lo, hi)) return;
+            if (!MayLieWithin(xs, ys, n, from.x, from.y, std::max(ring.minSq, bestSq), ring.maxSq)) return;
         }
         if (exclude.empty() && sameRef) {
             // The common case, written as selects so the loop runs without unpredictable branches.
             for (std::size_t u = 0; u < n; ++u) {
                 const double d = DistSq(xs[u], ys[u], px, py);
                 const bool inRing = (d >= ring.minSq) & (d <= ring.maxSq);
-                const bool closer = nearest ? d < bestSq : d > bestSq;
-                const bool better = inRing & (closer | ((d == bestSq) & (ids[u] < best)));
+                const bool better = inRing & ((d > bestSq) | ((d == bestSq) & (ids[u] < best)));
                 best = better ? ids[u] : best;
                 bestSq = better ? d : bestSq;
             }
