@@ -13,10 +13,17 @@
 #include <limits>
 #include <string>
 
+#include "Engine/Core/Cpu.h"
 #include "Global/Log.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+// The eight-lane loops are compiled for AVX2 function by function (target("avx2"), never with
+// "fma": a fused multiply-add rounds differently, and every path must measure alike) and only
+// called when the processor has it.
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -175,6 +182,10 @@ inline AxisSpan CellSpan(long long i, double v, double cellSize, double slack) {
 // ---- UnitGrid ----
 
 UnitGrid::UnitGrid() = default;
+
+bool UnitGrid::_Wide = Engine::Cpu::HasAvx2();
+
+void UnitGrid::UseWideVectors(bool on) { _Wide = on && Engine::Cpu::HasAvx2(); }
 
 void UnitGrid::Initialize(double cellSize) {
     if (!(cellSize >= 1.0) || !std::isfinite(cellSize)) {

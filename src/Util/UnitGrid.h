@@ -59,6 +59,12 @@ public:
                                                   std::span<const std::int64_t> exclude = {}) const;
     std::int64_t FindLargestClump(Engine::Vector2 position, double minRange, double maxRange, double radius) const;
 
+    // Whether the searches' distance loops run eight lanes a step (256-bit vectors) rather than
+    // four. On wherever the processor has them; the answers are the same either way, which the
+    // tests show by turning it off. Asking for it where the processor lacks them leaves it off.
+    static void UseWideVectors(bool on);
+    static bool WideVectors() { return _Wide; }
+
     std::size_t GetUnitCount() const { return _UnitCount; }
     // Bytes the grid holds for its units, its cells and its searches' working lists (the id map's
     // table estimated from its fill rule): what a long match watches for growth.
@@ -67,6 +73,7 @@ public:
     double GetCellSize() const { return _CellSize; }
 
 private:
+    static bool _Wide;
     // A cell's units as parallel arrays, so that the distance tests of a search run several units
     // per instruction.
     struct CellData {

@@ -1,0 +1,17 @@
+#include "Engine/Core/Cpu.h"
+
+namespace Engine::Cpu {
+
+bool HasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace Engine::Cpu
