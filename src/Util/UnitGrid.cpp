@@ -497,7 +497,7 @@ std::size_t UnitGrid::ReservedBytes() const {
     for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids) + Bytes(c.rows);
     total += Bytes(_FarStart) + Bytes(_FarCount) + Bytes(_FarRuns) + Bytes(_FarXs) + Bytes(_FarYs) + Bytes(_FarIds);
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
-             Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
+             Bytes(_SubStart) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
              Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ScratchClump) + Bytes(_ClumpOrder) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
@@ -1361,35 +1361,43 @@ void UnitGrid::BuildSubGrid() const {
     _SubSlack = std::max(_Slack, h * 1e-6);
     _SubW = W;
     _SubH = H;
-    _SubStart.assign(std::size_t(W) * H + 1, 0);
-    _SubKeys.clear();
-    _Gathered.clear();
+    // Each sub-cell's units are counted two entries on: once summed, the entry one on is the
+    // sub-cell's first unit, the cursor its units are placed by, and placing them moves it on to
+    // the next sub-cell's first. So the entries end as every sub-cell's first unit and the total
+    // (twice: the last one is dropped), with no cursors of their own.
+    _SubStart.assign(std::size_t(W) * H + 2, 0);
+    const std::size_t n = _UnitCount;
+    _SubKeys.resize(n);
+    _Gathered.resize(n);
     _GatherStart.resize(_Cells.size());
     const bool table = _NeighbourValid && _NeighbourUsable;
     if (table && !_SubValid) RefreshRows();
+    std::uint32_t* const start = _SubStart.data();
+    std::uint32_t g = 0;
     for (const CellData& c : _Cells) {
-        _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
-        for (std::size_t u = 0; u < c.Size(); ++u) {
+        _GatherStart[std::size_t(&c - _Cells.data())] = g;
+        for (std::size_t u = 0; u < c.Size(); ++u, ++g) {
             const float ex = c.xs[u], ey = c.ys[u];
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
                                            FloorIndex((ex - x0) * inv, 0, W - 1));
-            _SubKeys.push_back(key);
-            _Gathered.push_back({ex, ey});
-            ++_SubStart[key + 1];
+            _SubKeys[g] = key;
+            _Gathered[g] = {ex, ey};
+            ++start[key + 2];
         }
     }
-    for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
-    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
+    std::uint32_t sum = 0;
+    for (std::size_t k = 2, end = _SubStart.size(); k < end; ++k) start[k] = sum += start[k];
     // Three values of padding: the counting loop reads whole groups of four.
-    _SubXs.resize(_Gathered.size() + 3);
-    _SubYs.resize(_Gathered.size() + 3);
-    _SlotOfGathered.resize(_Gathered.size());
-    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
-        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
-        _SlotOfGathered[n] = at;
-        _SubXs[at] = _Gathered[n].x;
-        _SubYs[at] = _Gathered[n].y;
+    _SubXs.resize(n + 3);
+    _SubYs.resize(n + 3);
+    _SlotOfGathered.resize(n);
+    for (std::size_t u = 0; u < n; ++u) {
+        const std::uint32_t at = start[_SubKeys[u] + 1]++;
+        _SlotOfGathered[u] = at;
+        _SubXs[at] = _Gathered[u].x;
+        _SubYs[at] = _Gathered[u].y;
     }
+    _SubStart.pop_back();
     if (!table && _NeighbourValid) _NeighbourValid = false; // built but unusable: tried again after each change
     _SubValid = _SubGridValid = true;
     _SubTableValid = false;
@@ -1600,30 +1608,37 @@ std::vector<std::uint32_t> OccupiedSubCells(const std::vector<std::uint32_t>& ke
 template <int Bands, class PairsIn>
 bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit, PairsIn&& pairsIn) {
     std::size_t pairs = 0;
-    std::vector<PairRun> runs; // the own row's run of a unit, then the sub-cell's runs below
-    runs.reserve(std::size_t(g.rows) + 1);
+    // The rows below that a chord reaches: they narrow row by row, to none.
+    int reach = 0;
+    while (reach < g.rows && g.chord[reach + 1] >= 0) ++reach;
+    // The own row's run of a unit, then the sub-cell's runs below: a run is written in its place
+    // whether or not it holds units, and kept by moving on past it when it does.
+    std::vector<PairRun> scratch(std::size_t(reach) + 1);
+    PairRun* const runs = scratch.data();
     for (const std::uint32_t k : g.occupied) {
         const int jc = int(k / std::uint32_t(g.W)), ic = int(k % std::uint32_t(g.W));
-        const std::uint32_t rowEnd = g.start[std::size_t(jc) * g.W + std::min(g.W - 1, ic + g.chord[0]) + 1];
-        runs.assign(1, PairRun{0, rowEnd});
+        const std::uint32_t* row = g.start + std::size_t(jc) * g.W;
+        const std::uint32_t rowEnd = row[std::min(g.W - 1, ic + g.chord[0]) + 1];
+        std::size_t count = 1;
         std::size_t below = 0; // units in the runs below
-        for (int j = jc + 1, jEnd = std::min(g.H - 1, jc + g.rows); j <= jEnd; ++j) {
-            const int half = g.chord[j - jc];
-            if (half < 0) break;
-            const std::size_t row = std::size_t(j) * g.W;
-            const PairRun run{g.start[row + std::max(0, ic - half)], g.start[row + std::min(g.W - 1, ic + half) + 1]};
-            if (run.from >= run.to) continue;
-            runs.push_back(run);
-            below += run.to - run.from;
+        for (int dj = 1, last = std::min(reach, g.H - 1 - jc); dj <= last; ++dj) {
+            row += g.W;
+            const int half = g.chord[dj];
+            const std::uint32_t from = row[std::max(0, ic - half)], to = row[std::min(g.W - 1, ic + half) + 1];
+            runs[count] = PairRun{from, to};
+            count += from < to;
+            below += to - from;
         }
+        runs[0].to = rowEnd;
         for (std::uint32_t a = g.start[k]; a < g.start[k + 1]; ++a) {
             ++counts[std::size_t(a) * Bands]; // itself
             runs[0].from = a + 1;
             if (pairs + (rowEnd - a - 1) + below <= limit) { // no run can pass the limit
-                pairs += pairsIn(a, runs.data(), runs.size());
+                pairs += pairsIn(a, runs, count);
                 continue;
             }
-            for (const PairRun& run : runs) {
+            for (std::size_t r = 0; r < count; ++r) {
+                const PairRun& run = runs[r];
                 if (run.from >= run.to) continue;
                 if (pairs + (run.to - run.from) > limit) return false;
                 pairs += pairsIn(a, &run, 1);

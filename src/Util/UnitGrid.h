@@ -234,7 +234,6 @@ private:
     mutable std::vector<Point> _Gathered;         // every unit, in cell order
     mutable std::vector<std::uint32_t> _SubKeys;  // their sub-cells
     mutable std::vector<std::uint32_t> _SubStart; // first unit of each sub-cell, row-major, and the total
-    mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
     mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
     mutable bool _SubTableValid = false;
