@@ -1413,31 +1413,110 @@ void UnitGrid::RefreshUnits() const {
     _SubGridValid = _SubTableValid = false;
 }
 
+namespace {
+// The neighbour table's row arrays a refresh writes, and the refresh it stamps on the rows seen.
+struct RowArrays {
+    const float* snapXs;
+    const float* snapYs;
+    float* xs;
+    float* ys;
+    float* xy;
+    float* drifts;
+    std::uint32_t* seen;
+    std::uint32_t refresh;
+};
+
+// A row learns where its unit is now (ex, ey) and how far it drifted from where the build
+// measured it; returns the drift. Rounded up, and the crowd's largest taken from the rounded
+// values: no row drifts further than the crowd's bound says.
+__attribute__((always_inline)) inline float RefreshRow(const RowArrays& t, std::uint32_t row, float ex, float ey) {
+    const float d = float(std::sqrt(DistSq(ex, ey, t.snapXs[row], t.snapYs[row])) * (1.0 + 1e-6));
+    t.xs[row] = ex;
+    t.ys[row] = ey;
+    t.xy[2 * row] = ex;
+    t.xy[2 * row + 1] = ey;
+    t.drifts[row] = d;
+    t.seen[row] = t.refresh;
+    return d;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// RefreshRow of eight consecutive units of a cell: the drifts four lanes a step in double
+// precision, lane by lane the same operations as RefreshRow (so the same drifts, bit for bit),
+// then each row's stores. False, nothing done, when one of the eight has no row (it entered
+// since the build); otherwise the largest of the eight drifts goes to `largest`.
+__attribute__((target("avx2"))) bool RefreshRows8(const RowArrays& t, const std::uint32_t* rows, const float* xs,
+                                                  const float* ys, float& largest) {
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(r, _mm256_set1_epi32(-1))) != 0) return false;
+    const __m256 ex = _mm256_loadu_ps(xs), ey = _mm256_loadu_ps(ys);
+    const __m256 sx = _mm256_i32gather_ps(t.snapXs, r, 4), sy = _mm256_i32gather_ps(t.snapYs, r, 4);
+    const __m256d grow = _mm256_set1_pd(1.0 + 1e-6);
+    // The first four lanes, then the last four.
+    const __m256d dx0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ex)), _mm256_cvtps_pd(_mm256_castps256_ps128(sx)));
+    const __m256d dy0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ey)), _mm256_cvtps_pd(_mm256_castps256_ps128(sy)));
+    const __m256d dx1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ex, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(sx, 1)));
+    const __m256d dy1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ey, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(sy, 1)));
+    const __m128 d0 = _mm256_cvtpd_ps(
+        _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0))), grow));
+    const __m128 d1 = _mm256_cvtpd_ps(
+        _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1))), grow));
+    // Stored here first: the rows' stores cannot overwrite these, so they are read once.
+    alignas(32) float x[8], y[8], d[8];
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_ps(x, ex);
+    _mm256_store_ps(y, ey);
+    _mm_store_ps(d, d0);
+    _mm_store_ps(d + 4, d1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), r);
+    __m128 most = _mm_max_ps(d0, d1);
+    most = _mm_max_ps(most, _mm_movehl_ps(most, most));
+    most = _mm_max_ss(most, _mm_shuffle_ps(most, most, 1));
+    largest = _mm_cvtss_f32(most);
+    for (int lane = 0; lane < 8; ++lane) {
+        const std::uint32_t row = at[lane];
+        t.xs[row] = x[lane];
+        t.ys[row] = y[lane];
+        t.xy[2 * row] = x[lane];
+        t.xy[2 * row + 1] = y[lane];
+        t.drifts[row] = d[lane];
+        t.seen[row] = t.refresh;
+    }
+    return true;
+}
+#endif
+} // namespace
+
 // The neighbour table's rows learn where their units are now and how far they drifted; the units
-// without a row (entered since the build) are listed.
+// without a row (entered since the build) are listed. With 256-bit vectors, eight units of a cell
+// a step until a step holds a unit without a row; the rest of that cell one by one.
 void UnitGrid::RefreshRows() const {
     ++_Refresh;
+    const RowArrays t{_RowSnapX.data(), _RowSnapY.data(), _RowX.data(), _RowY.data(),
+                      _RowXY.data(),    _RowDrift.data(), _RowSeen.data(), _Refresh};
     double drift = 0.0;
     std::size_t seen = 0;
     _Entered.clear();
+    [[maybe_unused]] const bool wide = _Wide;
     for (const CellData& c : _Cells) {
-        for (std::size_t u = 0; u < c.Size(); ++u) {
+        const std::size_t size = c.Size();
+        std::size_t u = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (wide)
+            for (float largest; u + 8 <= size; u += 8) {
+                if (!RefreshRows8(t, c.rows.data() + u, c.xs.data() + u, c.ys.data() + u, largest)) break;
+                drift = std::max(drift, double(largest));
+                seen += 8;
+            }
+#endif
+        for (; u < size; ++u) {
             const float ex = c.xs[u], ey = c.ys[u];
             const std::uint32_t row = c.rows[u];
             if (row == NoRow) {
                 _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
                 continue;
             }
-            // Rounded up, and the largest taken from the rounded values: no row drifts further
-            // than the crowd's bound says.
-            const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
-            drift = std::max(drift, double(d));
-            _RowX[row] = ex;
-            _RowY[row] = ey;
-            _RowXY[2 * row] = ex;
-            _RowXY[2 * row + 1] = ey;
-            _RowDrift[row] = d;
-            _RowSeen[row] = _Refresh;
+            drift = std::max(drift, double(RefreshRow(t, row, ex, ey)));
             ++seen;
         }
     }
@@ -1757,6 +1836,25 @@ void UnitGrid::BuildNeighbourTable() const {
         _GroupW = _GroupH = 0;
         _GroupAt.clear();
     }
+}
+
+UnitGrid::TableRows UnitGrid::RefreshedRowsForTesting() const {
+    if (!(_NeighbourValid && _NeighbourUsable)) return {};
+    RefreshUnits();
+    TableRows rows;
+    const std::size_t n = _RowId.size();
+    rows.ids = _RowId;
+    rows.snapXs.assign(_RowSnapX.begin(), _RowSnapX.begin() + std::ptrdiff_t(n));
+    rows.snapYs.assign(_RowSnapY.begin(), _RowSnapY.begin() + std::ptrdiff_t(n));
+    rows.xs.assign(_RowX.begin(), _RowX.begin() + std::ptrdiff_t(n));
+    rows.ys.assign(_RowY.begin(), _RowY.begin() + std::ptrdiff_t(n));
+    rows.xy.assign(_RowXY.begin(), _RowXY.begin() + std::ptrdiff_t(2 * n));
+    rows.drifts = _RowDrift;
+    for (std::size_t r = 0; r < n; ++r) rows.seen.push_back(_RowSeen[r] == _Refresh);
+    rows.drift = _Drift;
+    rows.left = _Left;
+    for (const ClumpCandidate& e : _Entered) rows.entered.push_back(e.id);
+    return rows;
 }
 
 std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const {
