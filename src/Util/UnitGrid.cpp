@@ -1678,36 +1678,111 @@ std::vector<std::uint32_t> OccupiedSubCells(const std::vector<std::uint32_t>& ke
     return keyAt;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// For four lanes' worth of runs (eight 32-bit values), the order in which the runs of each
+// 4-bit mask of lanes come first, the others after: a run is a pair of values.
+struct RunOrder {
+    alignas(32) std::int32_t lanes[16][8];
+};
+constexpr RunOrder MakeRunOrder() {
+    RunOrder o{};
+    for (int mask = 0; mask < 16; ++mask) {
+        int at = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (mask >> lane & 1) {
+                o.lanes[mask][at++] = 2 * lane;
+                o.lanes[mask][at++] = 2 * lane + 1;
+            }
+        while (at < 8) o.lanes[mask][at++] = 0;
+    }
+    return o;
+}
+constexpr RunOrder KeptRuns = MakeRunOrder();
+
+// The plain loop's runs below sub-cell (jc, ic) for the row offsets 1 to last (under rows of
+// start, W sub-cells wide, whose chords' half-widths are chord[offset]), eight offsets a step:
+// the same two starts read for each offset (gathered), the runs that hold units kept in order at
+// runs, four lanes at a time through KeptRuns. Returns how many it kept; their units go to
+// `below`. It writes up to eight runs past the last kept, which the caller leaves room for.
+__attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* start, int W, int jc, int ic,
+                                                       const int* chord, int last, PairRun* runs, std::size_t& below) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i widths = _mm256_mullo_epi32(lane, _mm256_set1_epi32(W));
+    const __m256i zero = _mm256_setzero_si256(), vic = _mm256_set1_epi32(ic), edge = _mm256_set1_epi32(W - 1);
+    const __m256i one = _mm256_set1_epi32(1);
+    const auto* const first = reinterpret_cast<const int*>(start);
+    __m256i units = zero;
+    std::size_t kept = 0;
+    for (int dj = 1; dj <= last; dj += 8) {
+        const __m256i open = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - dj + 1), lane); // offsets up to last
+        const __m256i half = _mm256_maskload_epi32(chord + dj, open);
+        const __m256i base = _mm256_add_epi32(_mm256_set1_epi32((jc + dj) * W), widths);
+        const __m256i lo = _mm256_add_epi32(base, _mm256_max_epi32(zero, _mm256_sub_epi32(vic, half)));
+        const __m256i hi = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, half)), one));
+        const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
+        const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
+        units = _mm256_add_epi32(units, _mm256_sub_epi32(to, from));
+        const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
+        // The runs as (from, to) pairs, offsets 0-3 then 4-7.
+        const __m256i pairsLo = _mm256_unpacklo_epi32(from, to), pairsHi = _mm256_unpackhi_epi32(from, to);
+        const __m256i runs0 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x20);
+        const __m256i runs1 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x31);
+        const __m256i order0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held & 15]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs0, order0));
+        kept += std::size_t(__builtin_popcount(held & 15));
+        const __m256i order1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held >> 4]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs1, order1));
+        kept += std::size_t(__builtin_popcount(held >> 4));
+    }
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    below = std::uint32_t(_mm_cvtsi128_si32(sum));
+    return kept;
+}
+#endif
+
 // Every unit counted within its own first band, and every pair under the chords counted once, from
 // the unit that comes first in sub-cell order: with the later units of its own row of sub-cells,
 // then with each row below, one run of units a row (the same rows below for every unit of a
 // sub-cell). pairsIn(a, runs, count) counts a's pairs in runs and returns how many it found.
 // False, the rest left uncounted, at the first run whose units could take the pairs found past
-// `limit`: the table is then given up.
+// `limit`: the table is then given up. With `wide` (the processor has 256-bit vectors), the runs
+// below a sub-cell are found eight rows a step.
 template <int Bands, class PairsIn>
-bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit, PairsIn&& pairsIn) {
+bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit, PairsIn&& pairsIn, bool wide = false) {
     std::size_t pairs = 0;
     // The rows below that a chord reaches: they narrow row by row, to none.
     int reach = 0;
     while (reach < g.rows && g.chord[reach + 1] >= 0) ++reach;
     // The own row's run of a unit, then the sub-cell's runs below: a run is written in its place
-    // whether or not it holds units, and kept by moving on past it when it does.
-    std::vector<PairRun> scratch(std::size_t(reach) + 1);
+    // whether or not it holds units, and kept by moving on past it when it does (eight more
+    // places for the eight-row steps' writes).
+    std::vector<PairRun> scratch(std::size_t(reach) + 9);
     PairRun* const runs = scratch.data();
+#if !defined(__x86_64__) && !defined(__i386__)
+    wide = false;
+#endif
     for (const std::uint32_t k : g.occupied) {
         const int jc = int(k / std::uint32_t(g.W)), ic = int(k % std::uint32_t(g.W));
         const std::uint32_t* row = g.start + std::size_t(jc) * g.W;
         const std::uint32_t rowEnd = row[std::min(g.W - 1, ic + g.chord[0]) + 1];
+        const int last = std::min(reach, g.H - 1 - jc);
         std::size_t count = 1;
         std::size_t below = 0; // units in the runs below
-        for (int dj = 1, last = std::min(reach, g.H - 1 - jc); dj <= last; ++dj) {
-            row += g.W;
-            const int half = g.chord[dj];
-            const std::uint32_t from = row[std::max(0, ic - half)], to = row[std::min(g.W - 1, ic + half) + 1];
-            runs[count] = PairRun{from, to};
-            count += from < to;
-            below += to - from;
-        }
+#if defined(__x86_64__) || defined(__i386__)
+        if (wide)
+            count += RunsBelow8(g.start, g.W, jc, ic, g.chord, last, runs + 1, below);
+        else
+#endif
+            for (int dj = 1; dj <= last; ++dj) {
+                row += g.W;
+                const int half = g.chord[dj];
+                const std::uint32_t from = row[std::max(0, ic - half)], to = row[std::min(g.W - 1, ic + half) + 1];
+                runs[count] = PairRun{from, to};
+                count += from < to;
+                below += to - from;
+            }
         runs[0].to = rowEnd;
         for (std::uint32_t a = g.start[k]; a < g.start[k + 1]; ++a) {
             ++counts[std::size_t(a) * Bands]; // itself
@@ -1760,7 +1835,7 @@ void UnitGrid::BuildNeighbourTable() const {
     const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), W, H, rows};
     const bool crowded = !CountTablePairs<NeighbourBands>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
         return PairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
-    });
+    }, _Wide);
     if (crowded) {
         // Too many pairs: the search counts without the table, which keeps no room meanwhile.
         _NeighbourUsable = false;
