@@ -1341,6 +1341,44 @@ void Cumulate(std::uint16_t* counts) {
     for (int band = 1; band < Bands; ++band) counts[band] = std::uint16_t(counts[band] + counts[band - 1]);
 #endif
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Cumulate of each of n rows of Bands counts, sixteen bands a step: each half's sums within it
+// as Cumulate's, then the first half's last sum into the second, then the step before's last.
+template <int Bands>
+__attribute__((target("avx2"))) void CumulateRows16(std::uint16_t* counts, std::size_t n) {
+    static_assert(Bands % 16 == 0);
+    for (std::size_t a = 0; a < n; ++a, counts += Bands) {
+        __m256i carry = _mm256_setzero_si256();
+        for (int band = 0; band < Bands; band += 16) {
+            __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + band));
+            c = _mm256_add_epi16(c, _mm256_slli_si256(c, 2));
+            c = _mm256_add_epi16(c, _mm256_slli_si256(c, 4));
+            c = _mm256_add_epi16(c, _mm256_slli_si256(c, 8));
+            __m256i last = _mm256_shufflehi_epi16(c, 0xff); // each half's last sum in its four high lanes
+            last = _mm256_unpackhi_epi64(last, last);
+            c = _mm256_add_epi16(c, _mm256_permute2x128_si256(last, last, 0x08)); // the first half's, in the second
+            c = _mm256_add_epi16(c, carry);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts + band), c);
+            last = _mm256_shufflehi_epi16(c, 0xff);
+            last = _mm256_unpackhi_epi64(last, last);
+            carry = _mm256_permute2x128_si256(last, last, 0x11); // the second half's, in both
+        }
+    }
+}
+#endif
+
+// Cumulate of each of n rows, sixteen bands a step with `wide` (the processor has 256-bit
+// vectors), else eight.
+template <int Bands>
+void CumulateRows(std::uint16_t* counts, std::size_t n, bool wide) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide) return CumulateRows16<Bands>(counts, n);
+#else
+    (void)wide;
+#endif
+    for (std::size_t a = 0; a < n; ++a) Cumulate<Bands>(counts + a * Bands);
+}
 } // namespace
 
 // The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
@@ -1846,7 +1884,7 @@ void UnitGrid::BuildNeighbourTable() const {
         return;
     }
     // Each row's counts cumulated: how many units (itself included) lie within the bands up to each.
-    for (std::size_t a = 0; a < n; ++a) Cumulate<NeighbourBands>(counts + a * NeighbourBands);
+    CumulateRows<NeighbourBands>(counts, n, _Wide);
     // The finer grid the rows are numbered by, kept for the counts until the next build; no row's
     // neighbours listed yet.
     _AdjStart.assign(n, NoRow);
