@@ -1491,10 +1491,14 @@ __attribute__((target("avx2"))) bool RefreshRows8(const RowArrays& t, const std:
     const __m256 sx = _mm256_i32gather_ps(t.snapXs, r, 4), sy = _mm256_i32gather_ps(t.snapYs, r, 4);
     const __m256d grow = _mm256_set1_pd(1.0 + 1e-6);
     // The first four lanes, then the last four.
-    const __m256d dx0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ex)), _mm256_cvtps_pd(_mm256_castps256_ps128(sx)));
-    const __m256d dy0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ey)), _mm256_cvtps_pd(_mm256_castps256_ps128(sy)));
-    const __m256d dx1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ex, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(sx, 1)));
-    const __m256d dy1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ey, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(sy, 1)));
+    const __m256d dx0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ex)),
+                                      _mm256_cvtps_pd(_mm256_castps256_ps128(sx)));
+    const __m256d dy0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ey)),
+                                      _mm256_cvtps_pd(_mm256_castps256_ps128(sy)));
+    const __m256d dx1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ex, 1)),
+                                      _mm256_cvtps_pd(_mm256_extractf128_ps(sx, 1)));
+    const __m256d dy1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ey, 1)),
+                                      _mm256_cvtps_pd(_mm256_extractf128_ps(sy, 1)));
     const __m128 d0 = _mm256_cvtpd_ps(
         _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0))), grow));
     const __m128 d1 = _mm256_cvtpd_ps(
@@ -1741,7 +1745,7 @@ constexpr RunOrder KeptRuns = MakeRunOrder();
 // start, W sub-cells wide, whose chords' half-widths are chord[offset]), eight offsets a step:
 // the same two starts read for each offset (gathered), the runs that hold units kept in order at
 // runs, four lanes at a time through KeptRuns. Returns how many it kept; their units go to
-// `below`. It writes up to eight runs past the last kept, which the caller leaves room for.
+// `below`. It writes up to three runs past the last kept, which the caller leaves room for.
 __attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* start, int W, int jc, int ic,
                                                        const int* chord, int last, PairRun* runs, std::size_t& below) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -1756,7 +1760,8 @@ __attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* star
         const __m256i half = _mm256_maskload_epi32(chord + dj, open);
         const __m256i base = _mm256_add_epi32(_mm256_set1_epi32((jc + dj) * W), widths);
         const __m256i lo = _mm256_add_epi32(base, _mm256_max_epi32(zero, _mm256_sub_epi32(vic, half)));
-        const __m256i hi = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, half)), one));
+        const __m256i hi =
+            _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, half)), one));
         const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
         const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
         units = _mm256_add_epi32(units, _mm256_sub_epi32(to, from));
@@ -1794,8 +1799,8 @@ bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit
     int reach = 0;
     while (reach < g.rows && g.chord[reach + 1] >= 0) ++reach;
     // The own row's run of a unit, then the sub-cell's runs below: a run is written in its place
-    // whether or not it holds units, and kept by moving on past it when it does (eight more
-    // places for the eight-row steps' writes).
+    // whether or not it holds units, and kept by moving on past it when it does (with room for
+    // what the eight-row steps write past the last).
     std::vector<PairRun> scratch(std::size_t(reach) + 9);
     PairRun* const runs = scratch.data();
 #if !defined(__x86_64__) && !defined(__i386__)
