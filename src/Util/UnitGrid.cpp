@@ -497,7 +497,7 @@ std::size_t UnitGrid::ReservedBytes() const {
     for (const CellData& c : _Cells) total += Bytes(c.xs) + Bytes(c.ys) + Bytes(c.ids) + Bytes(c.rows);
     total += Bytes(_FarStart) + Bytes(_FarCount) + Bytes(_FarRuns) + Bytes(_FarXs) + Bytes(_FarYs) + Bytes(_FarIds);
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
-             Bytes(_SubStart) + Bytes(_SubCursor) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
+             Bytes(_SubStart) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
              Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ScratchClump) + Bytes(_ClumpOrder) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
@@ -1341,6 +1341,44 @@ void Cumulate(std::uint16_t* counts) {
     for (int band = 1; band < Bands; ++band) counts[band] = std::uint16_t(counts[band] + counts[band - 1]);
 #endif
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Cumulate of each of n rows of Bands counts, sixteen bands a step: each half's sums within it
+// as Cumulate's, then the first half's last sum into the second, then the step before's last.
+template <int Bands>
+__attribute__((target("avx2"))) void CumulateRows16(std::uint16_t* counts, std::size_t n) {
+    static_assert(Bands % 16 == 0);
+    for (std::size_t a = 0; a < n; ++a, counts += Bands) {
+        __m256i carry = _mm256_setzero_si256();
+        for (int band = 0; band < Bands; band += 16) {
+            __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + band));
+            c = _mm256_add_epi16(c, _mm256_slli_si256(c, 2));
+            c = _mm256_add_epi16(c, _mm256_slli_si256(c, 4));
+            c = _mm256_add_epi16(c, _mm256_slli_si256(c, 8));
+            __m256i last = _mm256_shufflehi_epi16(c, 0xff); // each half's last sum in its four high lanes
+            last = _mm256_unpackhi_epi64(last, last);
+            c = _mm256_add_epi16(c, _mm256_permute2x128_si256(last, last, 0x08)); // the first half's, in the second
+            c = _mm256_add_epi16(c, carry);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts + band), c);
+            last = _mm256_shufflehi_epi16(c, 0xff);
+            last = _mm256_unpackhi_epi64(last, last);
+            carry = _mm256_permute2x128_si256(last, last, 0x11); // the second half's, in both
+        }
+    }
+}
+#endif
+
+// Cumulate of each of n rows, sixteen bands a step with `wide` (the processor has 256-bit
+// vectors), else eight.
+template <int Bands>
+void CumulateRows(std::uint16_t* counts, std::size_t n, bool wide) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide) return CumulateRows16<Bands>(counts, n);
+#else
+    (void)wide;
+#endif
+    for (std::size_t a = 0; a < n; ++a) Cumulate<Bands>(counts + a * Bands);
+}
 } // namespace
 
 // The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
@@ -1361,35 +1399,43 @@ void UnitGrid::BuildSubGrid() const {
     _SubSlack = std::max(_Slack, h * 1e-6);
     _SubW = W;
     _SubH = H;
-    _SubStart.assign(std::size_t(W) * H + 1, 0);
-    _SubKeys.clear();
-    _Gathered.clear();
+    // Each sub-cell's units are counted two entries on: once summed, the entry one on is the
+    // sub-cell's first unit, the cursor its units are placed by, and placing them moves it on to
+    // the next sub-cell's first. So the entries end as every sub-cell's first unit and the total
+    // (twice: the last one is dropped), with no cursors of their own.
+    _SubStart.assign(std::size_t(W) * H + 2, 0);
+    const std::size_t n = _UnitCount;
+    _SubKeys.resize(n);
+    _Gathered.resize(n);
     _GatherStart.resize(_Cells.size());
     const bool table = _NeighbourValid && _NeighbourUsable;
     if (table && !_SubValid) RefreshRows();
+    std::uint32_t* const start = _SubStart.data();
+    std::uint32_t g = 0;
     for (const CellData& c : _Cells) {
-        _GatherStart[std::size_t(&c - _Cells.data())] = std::uint32_t(_Gathered.size());
-        for (std::size_t u = 0; u < c.Size(); ++u) {
+        _GatherStart[std::size_t(&c - _Cells.data())] = g;
+        for (std::size_t u = 0; u < c.Size(); ++u, ++g) {
             const float ex = c.xs[u], ey = c.ys[u];
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
                                            FloorIndex((ex - x0) * inv, 0, W - 1));
-            _SubKeys.push_back(key);
-            _Gathered.push_back({ex, ey});
-            ++_SubStart[key + 1];
+            _SubKeys[g] = key;
+            _Gathered[g] = {ex, ey};
+            ++start[key + 2];
         }
     }
-    for (std::size_t k = 1; k < _SubStart.size(); ++k) _SubStart[k] += _SubStart[k - 1];
-    _SubCursor.assign(_SubStart.begin(), _SubStart.end() - 1);
+    std::uint32_t sum = 0;
+    for (std::size_t k = 2, end = _SubStart.size(); k < end; ++k) start[k] = sum += start[k];
     // Three values of padding: the counting loop reads whole groups of four.
-    _SubXs.resize(_Gathered.size() + 3);
-    _SubYs.resize(_Gathered.size() + 3);
-    _SlotOfGathered.resize(_Gathered.size());
-    for (std::size_t n = 0; n < _Gathered.size(); ++n) {
-        const std::uint32_t at = _SubCursor[_SubKeys[n]]++;
-        _SlotOfGathered[n] = at;
-        _SubXs[at] = _Gathered[n].x;
-        _SubYs[at] = _Gathered[n].y;
+    _SubXs.resize(n + 3);
+    _SubYs.resize(n + 3);
+    _SlotOfGathered.resize(n);
+    for (std::size_t u = 0; u < n; ++u) {
+        const std::uint32_t at = start[_SubKeys[u] + 1]++;
+        _SlotOfGathered[u] = at;
+        _SubXs[at] = _Gathered[u].x;
+        _SubYs[at] = _Gathered[u].y;
     }
+    _SubStart.pop_back();
     if (!table && _NeighbourValid) _NeighbourValid = false; // built but unusable: tried again after each change
     _SubValid = _SubGridValid = true;
     _SubTableValid = false;
@@ -1405,31 +1451,114 @@ void UnitGrid::RefreshUnits() const {
     _SubGridValid = _SubTableValid = false;
 }
 
+namespace {
+// The neighbour table's row arrays a refresh writes, and the refresh it stamps on the rows seen.
+struct RowArrays {
+    const float* snapXs;
+    const float* snapYs;
+    float* xs;
+    float* ys;
+    float* xy;
+    float* drifts;
+    std::uint32_t* seen;
+    std::uint32_t refresh;
+};
+
+// A row learns where its unit is now (ex, ey) and how far it drifted from where the build
+// measured it; returns the drift. Rounded up, and the crowd's largest taken from the rounded
+// values: no row drifts further than the crowd's bound says.
+__attribute__((always_inline)) inline float RefreshRow(const RowArrays& t, std::uint32_t row, float ex, float ey) {
+    const float d = float(std::sqrt(DistSq(ex, ey, t.snapXs[row], t.snapYs[row])) * (1.0 + 1e-6));
+    t.xs[row] = ex;
+    t.ys[row] = ey;
+    t.xy[2 * row] = ex;
+    t.xy[2 * row + 1] = ey;
+    t.drifts[row] = d;
+    t.seen[row] = t.refresh;
+    return d;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// RefreshRow of eight consecutive units of a cell: the drifts four lanes a step in double
+// precision, lane by lane the same operations as RefreshRow (so the same drifts, bit for bit),
+// then each row's stores. False, nothing done, when one of the eight has no row (it entered
+// since the build); otherwise the largest of the eight drifts goes to `largest`.
+__attribute__((target("avx2"))) bool RefreshRows8(const RowArrays& t, const std::uint32_t* rows, const float* xs,
+                                                  const float* ys, float& largest) {
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(r, _mm256_set1_epi32(-1))) != 0) return false;
+    const __m256 ex = _mm256_loadu_ps(xs), ey = _mm256_loadu_ps(ys);
+    const __m256 sx = _mm256_i32gather_ps(t.snapXs, r, 4), sy = _mm256_i32gather_ps(t.snapYs, r, 4);
+    const __m256d grow = _mm256_set1_pd(1.0 + 1e-6);
+    // The first four lanes, then the last four.
+    const __m256d dx0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ex)),
+                                      _mm256_cvtps_pd(_mm256_castps256_ps128(sx)));
+    const __m256d dy0 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(ey)),
+                                      _mm256_cvtps_pd(_mm256_castps256_ps128(sy)));
+    const __m256d dx1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ex, 1)),
+                                      _mm256_cvtps_pd(_mm256_extractf128_ps(sx, 1)));
+    const __m256d dy1 = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(ey, 1)),
+                                      _mm256_cvtps_pd(_mm256_extractf128_ps(sy, 1)));
+    const __m128 d0 = _mm256_cvtpd_ps(
+        _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0))), grow));
+    const __m128 d1 = _mm256_cvtpd_ps(
+        _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1))), grow));
+    // Stored here first: the rows' stores cannot overwrite these, so they are read once.
+    alignas(32) float x[8], y[8], d[8];
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_ps(x, ex);
+    _mm256_store_ps(y, ey);
+    _mm_store_ps(d, d0);
+    _mm_store_ps(d + 4, d1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), r);
+    __m128 most = _mm_max_ps(d0, d1);
+    most = _mm_max_ps(most, _mm_movehl_ps(most, most));
+    most = _mm_max_ss(most, _mm_shuffle_ps(most, most, 1));
+    largest = _mm_cvtss_f32(most);
+    for (int lane = 0; lane < 8; ++lane) {
+        const std::uint32_t row = at[lane];
+        t.xs[row] = x[lane];
+        t.ys[row] = y[lane];
+        t.xy[2 * row] = x[lane];
+        t.xy[2 * row + 1] = y[lane];
+        t.drifts[row] = d[lane];
+        t.seen[row] = t.refresh;
+    }
+    return true;
+}
+#endif
+} // namespace
+
 // The neighbour table's rows learn where their units are now and how far they drifted; the units
-// without a row (entered since the build) are listed.
+// without a row (entered since the build) are listed. With 256-bit vectors, eight units of a cell
+// a step until a step holds a unit without a row; the rest of that cell one by one.
 void UnitGrid::RefreshRows() const {
     ++_Refresh;
+    const RowArrays t{_RowSnapX.data(), _RowSnapY.data(), _RowX.data(), _RowY.data(),
+                      _RowXY.data(),    _RowDrift.data(), _RowSeen.data(), _Refresh};
     double drift = 0.0;
     std::size_t seen = 0;
     _Entered.clear();
+    [[maybe_unused]] const bool wide = _Wide;
     for (const CellData& c : _Cells) {
-        for (std::size_t u = 0; u < c.Size(); ++u) {
+        const std::size_t size = c.Size();
+        std::size_t u = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (wide)
+            for (float largest; u + 8 <= size; u += 8) {
+                if (!RefreshRows8(t, c.rows.data() + u, c.xs.data() + u, c.ys.data() + u, largest)) break;
+                drift = std::max(drift, double(largest));
+                seen += 8;
+            }
+#endif
+        for (; u < size; ++u) {
             const float ex = c.xs[u], ey = c.ys[u];
             const std::uint32_t row = c.rows[u];
             if (row == NoRow) {
                 _Entered.push_back({0, ex, ey, c.ids[u], NoRow, 0.0f});
                 continue;
             }
-            // Rounded up, and the largest taken from the rounded values: no row drifts further
-            // than the crowd's bound says.
-            const float d = float(std::sqrt(DistSq(ex, ey, _RowSnapX[row], _RowSnapY[row])) * (1.0 + 1e-6));
-            drift = std::max(drift, double(d));
-            _RowX[row] = ex;
-            _RowY[row] = ey;
-            _RowXY[2 * row] = ex;
-            _RowXY[2 * row + 1] = ey;
-            _RowDrift[row] = d;
-            _RowSeen[row] = _Refresh;
+            drift = std::max(drift, double(RefreshRow(t, row, ex, ey)));
             ++seen;
         }
     }
@@ -1591,39 +1720,122 @@ std::vector<std::uint32_t> OccupiedSubCells(const std::vector<std::uint32_t>& ke
     return keyAt;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// For four lanes' worth of runs (eight 32-bit values), the order in which the runs of each
+// 4-bit mask of lanes come first, the others after: a run is a pair of values.
+struct RunOrder {
+    alignas(32) std::int32_t lanes[16][8];
+};
+constexpr RunOrder MakeRunOrder() {
+    RunOrder o{};
+    for (int mask = 0; mask < 16; ++mask) {
+        int at = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (mask >> lane & 1) {
+                o.lanes[mask][at++] = 2 * lane;
+                o.lanes[mask][at++] = 2 * lane + 1;
+            }
+        while (at < 8) o.lanes[mask][at++] = 0;
+    }
+    return o;
+}
+constexpr RunOrder KeptRuns = MakeRunOrder();
+
+// The plain loop's runs below sub-cell (jc, ic) for the row offsets 1 to last (under rows of
+// start, W sub-cells wide, whose chords' half-widths are chord[offset]), eight offsets a step:
+// the same two starts read for each offset (gathered), the runs that hold units kept in order at
+// runs, four lanes at a time through KeptRuns. Returns how many it kept; their units go to
+// `below`. It writes up to three runs past the last kept, which the caller leaves room for.
+__attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* start, int W, int jc, int ic,
+                                                       const int* chord, int last, PairRun* runs, std::size_t& below) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i widths = _mm256_mullo_epi32(lane, _mm256_set1_epi32(W));
+    const __m256i zero = _mm256_setzero_si256(), vic = _mm256_set1_epi32(ic), edge = _mm256_set1_epi32(W - 1);
+    const __m256i one = _mm256_set1_epi32(1);
+    const auto* const first = reinterpret_cast<const int*>(start);
+    __m256i units = zero;
+    std::size_t kept = 0;
+    for (int dj = 1; dj <= last; dj += 8) {
+        const __m256i open = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - dj + 1), lane); // offsets up to last
+        const __m256i half = _mm256_maskload_epi32(chord + dj, open);
+        const __m256i base = _mm256_add_epi32(_mm256_set1_epi32((jc + dj) * W), widths);
+        const __m256i lo = _mm256_add_epi32(base, _mm256_max_epi32(zero, _mm256_sub_epi32(vic, half)));
+        const __m256i hi =
+            _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, half)), one));
+        const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
+        const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
+        units = _mm256_add_epi32(units, _mm256_sub_epi32(to, from));
+        const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
+        // The runs as (from, to) pairs, offsets 0-3 then 4-7.
+        const __m256i pairsLo = _mm256_unpacklo_epi32(from, to), pairsHi = _mm256_unpackhi_epi32(from, to);
+        const __m256i runs0 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x20);
+        const __m256i runs1 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x31);
+        const __m256i order0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held & 15]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs0, order0));
+        kept += std::size_t(__builtin_popcount(held & 15));
+        const __m256i order1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held >> 4]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs1, order1));
+        kept += std::size_t(__builtin_popcount(held >> 4));
+    }
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    below = std::uint32_t(_mm_cvtsi128_si32(sum));
+    return kept;
+}
+#endif
+
 // Every unit counted within its own first band, and every pair under the chords counted once, from
 // the unit that comes first in sub-cell order: with the later units of its own row of sub-cells,
 // then with each row below, one run of units a row (the same rows below for every unit of a
 // sub-cell). pairsIn(a, runs, count) counts a's pairs in runs and returns how many it found.
 // False, the rest left uncounted, at the first run whose units could take the pairs found past
-// `limit`: the table is then given up.
+// `limit`: the table is then given up. With `wide` (the processor has 256-bit vectors), the runs
+// below a sub-cell are found eight rows a step.
 template <int Bands, class PairsIn>
-bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit, PairsIn&& pairsIn) {
+bool CountTablePairs(const PairGrid& g, std::uint16_t* counts, std::size_t limit, PairsIn&& pairsIn, bool wide = false) {
     std::size_t pairs = 0;
-    std::vector<PairRun> runs; // the own row's run of a unit, then the sub-cell's runs below
-    runs.reserve(std::size_t(g.rows) + 1);
+    // The rows below that a chord reaches: they narrow row by row, to none.
+    int reach = 0;
+    while (reach < g.rows && g.chord[reach + 1] >= 0) ++reach;
+    // The own row's run of a unit, then the sub-cell's runs below: a run is written in its place
+    // whether or not it holds units, and kept by moving on past it when it does (with room for
+    // what the eight-row steps write past the last).
+    std::vector<PairRun> scratch(std::size_t(reach) + 9);
+    PairRun* const runs = scratch.data();
+#if !defined(__x86_64__) && !defined(__i386__)
+    wide = false;
+#endif
     for (const std::uint32_t k : g.occupied) {
         const int jc = int(k / std::uint32_t(g.W)), ic = int(k % std::uint32_t(g.W));
-        const std::uint32_t rowEnd = g.start[std::size_t(jc) * g.W + std::min(g.W - 1, ic + g.chord[0]) + 1];
-        runs.assign(1, PairRun{0, rowEnd});
+        const std::uint32_t* row = g.start + std::size_t(jc) * g.W;
+        const std::uint32_t rowEnd = row[std::min(g.W - 1, ic + g.chord[0]) + 1];
+        const int last = std::min(reach, g.H - 1 - jc);
+        std::size_t count = 1;
         std::size_t below = 0; // units in the runs below
-        for (int j = jc + 1, jEnd = std::min(g.H - 1, jc + g.rows); j <= jEnd; ++j) {
-            const int half = g.chord[j - jc];
-            if (half < 0) break;
-            const std::size_t row = std::size_t(j) * g.W;
-            const PairRun run{g.start[row + std::max(0, ic - half)], g.start[row + std::min(g.W - 1, ic + half) + 1]};
-            if (run.from >= run.to) continue;
-            runs.push_back(run);
-            below += run.to - run.from;
-        }
+#if defined(__x86_64__) || defined(__i386__)
+        if (wide)
+            count += RunsBelow8(g.start, g.W, jc, ic, g.chord, last, runs + 1, below);
+        else
+#endif
+            for (int dj = 1; dj <= last; ++dj) {
+                row += g.W;
+                const int half = g.chord[dj];
+                const std::uint32_t from = row[std::max(0, ic - half)], to = row[std::min(g.W - 1, ic + half) + 1];
+                runs[count] = PairRun{from, to};
+                count += from < to;
+                below += to - from;
+            }
+        runs[0].to = rowEnd;
         for (std::uint32_t a = g.start[k]; a < g.start[k + 1]; ++a) {
             ++counts[std::size_t(a) * Bands]; // itself
             runs[0].from = a + 1;
             if (pairs + (rowEnd - a - 1) + below <= limit) { // no run can pass the limit
-                pairs += pairsIn(a, runs.data(), runs.size());
+                pairs += pairsIn(a, runs, count);
                 continue;
             }
-            for (const PairRun& run : runs) {
+            for (std::size_t r = 0; r < count; ++r) {
+                const PairRun& run = runs[r];
                 if (run.from >= run.to) continue;
                 if (pairs + (run.to - run.from) > limit) return false;
                 pairs += pairsIn(a, &run, 1);
@@ -1666,7 +1878,7 @@ void UnitGrid::BuildNeighbourTable() const {
     const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), W, H, rows};
     const bool crowded = !CountTablePairs<NeighbourBands>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
         return PairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
-    });
+    }, _Wide);
     if (crowded) {
         // Too many pairs: the search counts without the table, which keeps no room meanwhile.
         _NeighbourUsable = false;
@@ -1677,7 +1889,7 @@ void UnitGrid::BuildNeighbourTable() const {
         return;
     }
     // Each row's counts cumulated: how many units (itself included) lie within the bands up to each.
-    for (std::size_t a = 0; a < n; ++a) Cumulate<NeighbourBands>(counts + a * NeighbourBands);
+    CumulateRows<NeighbourBands>(counts, n, _Wide);
     // The finer grid the rows are numbered by, kept for the counts until the next build; no row's
     // neighbours listed yet.
     _AdjStart.assign(n, NoRow);
@@ -1742,6 +1954,25 @@ void UnitGrid::BuildNeighbourTable() const {
         _GroupW = _GroupH = 0;
         _GroupAt.clear();
     }
+}
+
+UnitGrid::TableRows UnitGrid::RefreshedRowsForTesting() const {
+    if (!(_NeighbourValid && _NeighbourUsable)) return {};
+    RefreshUnits();
+    TableRows rows;
+    const std::size_t n = _RowId.size();
+    rows.ids = _RowId;
+    rows.snapXs.assign(_RowSnapX.begin(), _RowSnapX.begin() + std::ptrdiff_t(n));
+    rows.snapYs.assign(_RowSnapY.begin(), _RowSnapY.begin() + std::ptrdiff_t(n));
+    rows.xs.assign(_RowX.begin(), _RowX.begin() + std::ptrdiff_t(n));
+    rows.ys.assign(_RowY.begin(), _RowY.begin() + std::ptrdiff_t(n));
+    rows.xy.assign(_RowXY.begin(), _RowXY.begin() + std::ptrdiff_t(2 * n));
+    rows.drifts = _RowDrift;
+    for (std::size_t r = 0; r < n; ++r) rows.seen.push_back(_RowSeen[r] == _Refresh);
+    rows.drift = _Drift;
+    rows.left = _Left;
+    for (const ClumpCandidate& e : _Entered) rows.entered.push_back(e.id);
+    return rows;
 }
 
 std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const {

@@ -234,7 +234,6 @@ private:
     mutable std::vector<Point> _Gathered;         // every unit, in cell order
     mutable std::vector<std::uint32_t> _SubKeys;  // their sub-cells
     mutable std::vector<std::uint32_t> _SubStart; // first unit of each sub-cell, row-major, and the total
-    mutable std::vector<std::uint32_t> _SubCursor;
     mutable std::vector<float> _SubXs, _SubYs;    // units grouped by sub-cell
     mutable std::vector<std::uint32_t> _SubTable; // summed-area table of the sub-cell counts
     mutable bool _SubTableValid = false;
@@ -329,4 +328,20 @@ public:
         RefreshBounds();
         return {_MinX, _MinY, _MaxX, _MaxY};
     }
+
+    // ---- The clump table's rows between its builds ----
+    // The table's rows brought up to date with the crowd as a clump search does, for the tests
+    // that hold the refresh to the units' own positions: per row its unit's id, where the build
+    // measured it, where it stands now (also as the x, y pairs the counts read), its drift and
+    // whether its unit was seen; the crowd's drift bound, how many rows' units left and the ids of
+    // the units that entered since the build, in cell order. Empty while no table is kept.
+    struct TableRows {
+        std::vector<std::int64_t> ids;
+        std::vector<float> snapXs, snapYs, xs, ys, xy, drifts;
+        std::vector<bool> seen;
+        double drift = 0.0;
+        std::size_t left = 0;
+        std::vector<std::int64_t> entered;
+    };
+    TableRows RefreshedRowsForTesting() const;
 };

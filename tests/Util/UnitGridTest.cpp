@@ -11,6 +11,7 @@
 
 #include "Engine/Core/Random.h"
 #include "Global/LogCapture.h"
+#include "Support/ScopedWideVectors.h"
 #include "Util/UnitGrid.h"
 
 using Engine::Vector2;
@@ -1042,6 +1043,111 @@ TEST(UnitGrid, TheClumpTableIsGivenUpAtThePairLimitLikeThePlainLoop) {
         }
     EXPECT_GT(kept, 0);
     EXPECT_GT(givenUp, 0);
+}
+
+// ---- The clump table's rows between its builds ----
+// Floats the same to the bit (none here is a NaN, so equal values differ only in their sign).
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!(a[k] == b[k] && std::signbit(a[k]) == std::signbit(b[k]))) return false;
+    return true;
+}
+
+// After the table's build the crowd walks (some units into other cells, with their rows), units
+// arrive (into the thick of a pack, so that a step of eight holds a newcomer, and one that died
+// comes back with no row), and units die. Every refresh, eight units a step or one by one, must
+// leave each row where its unit stands and its drift the one worked out from the unit's own
+// position and where the build measured it, rounded up; the crowd's bound their largest, the rows
+// whose units left counted and the newcomers listed. The two ways must agree to the bit.
+TEST(UnitGrid, TheTableRowsFollowTheirUnitsThroughMovesArrivalsAndDeparturesEitherWay) {
+    Engine::RandomGenerator rng(1812);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    const auto packed = [&] { return Vector2{float(300 + rng.Randfn(0, 25)), float(200 + rng.Randfn(0, 25))}; };
+    for (int i = 0; i < 500; ++i)
+        m.Enter(nextId++, i % 3 ? packed() : Vector2{float(rng.RandfRange(-600, 900)), float(rng.RandfRange(-400, 600))});
+    ASSERT_GE(m.grid.FindLargestClump({300, 200}, 0.0, 300.0, 50.0), 0); // builds the table
+    std::vector<Vector2> measured(static_cast<std::size_t>(nextId));
+    std::vector<bool> rowed(static_cast<std::size_t>(nextId), true); // held since the build
+    for (const Scan::Unit& u : m.scan.units) measured[std::size_t(u.id)] = u.p;
+    const auto remove = [&](std::size_t k) {
+        const std::int64_t id = m.scan.units[k].id;
+        ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+        m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+        if (std::size_t(id) < rowed.size()) rowed[std::size_t(id)] = false;
+    };
+    double furthest = 0.0;
+    std::size_t newcomersSeen = 0;
+    for (int round = 0; round < 8; ++round) {
+        const std::string what = "round " + std::to_string(round);
+        if (round > 0) {
+            for (Scan::Unit& u : m.scan.units) {
+                const double roll = rng.Randf();
+                if (roll < 0.1) // a long step, often into another cell
+                    m.Step(u, {float(u.p.x + rng.RandfRange(-60, 60)), float(u.p.y + rng.RandfRange(-60, 60))});
+                else if (roll < 0.8)
+                    m.Step(u, {float(u.p.x + rng.RandfRange(-3, 3)), float(u.p.y + rng.RandfRange(-3, 3))});
+            }
+            for (int i = 0; i < 3; ++i) m.Enter(nextId++, packed());
+            for (int i = 0; i < 4; ++i) remove(std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1)));
+            if (round == 4) { // one that died comes back, and has no row
+                const std::int64_t back = m.scan.units.front().id;
+                const Vector2 p = m.scan.units.front().p;
+                remove(0);
+                m.Enter(back, p);
+            }
+        }
+        UnitGrid::TableRows plain, wide;
+        {
+            ScopedWideVectors narrow(false);
+            plain = m.grid.RefreshedRowsForTesting();
+        }
+        {
+            ScopedWideVectors eight(true);
+            wide = m.grid.RefreshedRowsForTesting();
+        }
+        ASSERT_EQ(plain.ids.size(), 500u) << what << ": the table must still be the one built";
+        EXPECT_TRUE(SameBits(plain.xs, wide.xs) && SameBits(plain.ys, wide.ys) && SameBits(plain.xy, wide.xy) &&
+                    SameBits(plain.drifts, wide.drifts) && SameBits(plain.snapXs, wide.snapXs))
+            << what;
+        EXPECT_EQ(plain.seen, wide.seen) << what;
+        EXPECT_EQ(plain.drift, wide.drift) << what;
+        EXPECT_EQ(plain.left, wide.left) << what;
+        EXPECT_EQ(plain.entered, wide.entered) << what;
+
+        std::vector<const Scan::Unit*> held(static_cast<std::size_t>(nextId), nullptr);
+        for (const Scan::Unit& u : m.scan.units) held[std::size_t(u.id)] = &u;
+        double largest = 0.0;
+        std::size_t left = 0;
+        for (std::size_t r = 0; r < wide.ids.size(); ++r) {
+            const auto id = std::size_t(wide.ids[r]);
+            const Vector2 at = measured[id];
+            ASSERT_TRUE(wide.snapXs[r] == at.x && wide.snapYs[r] == at.y) << what << ", row " << r;
+            ASSERT_EQ(wide.seen[r], bool(rowed[id])) << what << ", row " << r;
+            if (!rowed[id]) {
+                ++left;
+                continue;
+            }
+            const Vector2 p = held[id]->p;
+            const auto drift = float(std::sqrt(Scan::D2(p, at)) * (1.0 + 1e-6));
+            EXPECT_TRUE(wide.xs[r] == p.x && wide.ys[r] == p.y && wide.xy[2 * r] == p.x && wide.xy[2 * r + 1] == p.y)
+                << what << ", row " << r;
+            EXPECT_TRUE(SameBits({wide.drifts[r]}, {drift})) << what << ", row " << r;
+            EXPECT_GE(double(drift), std::sqrt(Scan::D2(p, at))) << what << ", row " << r;
+            largest = std::max(largest, double(drift));
+        }
+        EXPECT_EQ(wide.drift, largest) << what;
+        EXPECT_EQ(wide.left, left) << what;
+        std::vector<std::int64_t> newcomers;
+        for (const Scan::Unit& u : m.scan.units)
+            if (std::size_t(u.id) >= rowed.size() || !rowed[std::size_t(u.id)]) newcomers.push_back(u.id);
+        EXPECT_EQ(Sorted(wide.entered), Sorted(newcomers)) << what;
+        furthest = std::max(furthest, largest);
+        newcomersSeen += newcomers.size();
+    }
+    EXPECT_GT(furthest, 60.0) << "some rows must have drifted far, or the comparison proves little";
+    EXPECT_GT(newcomersSeen, 20u);
 }
 
 // ---- Listed counts, eight neighbours a step ----
