@@ -7,6 +7,7 @@
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1620,17 +1621,25 @@ template <int Bands>
 __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, const float* ys, std::uint32_t a,
                                                                const PairRun* runs, std::size_t count,
                                                                std::uint16_t* counts, float limitSq, float invW) {
+    static_assert(std::has_single_bit(unsigned(Bands)), "the places are scaled by a shift");
+    constexpr int shift = std::countr_zero(unsigned(Bands));
     const __m256 ax = _mm256_set1_ps(xs[a]), ay = _mm256_set1_ps(ys[a]);
     const __m256 limit = _mm256_set1_ps(limitSq), inv = _mm256_set1_ps(invW);
     const __m256i mine = _mm256_set1_epi32(int(a * Bands)), step = _mm256_set1_epi32(8 * Bands);
     const __m256i lanes8 = _mm256_setr_epi32(0, Bands, 2 * Bands, 3 * Bands, 4 * Bands, 5 * Bands, 6 * Bands, 7 * Bands);
+    const __m256i self = _mm256_set1_epi32(int(a));
     __m256i found = _mm256_setzero_si256(); // minus the pairs found, per lane
     std::uint32_t lanes = 0;
     for (std::size_t r = 0; r < count; ++r) {
         const std::uint32_t from = runs[r].from, to = runs[r].to;
-        // How far each lane's unit's counts lie from a's, and the run's end.
-        __m256i theirs = _mm256_add_epi32(_mm256_set1_epi32(int((from - a) * Bands)), lanes8);
-        const __m256i end = _mm256_set1_epi32(int((to - a) * Bands));
+        // How far each lane's unit's counts lie from a's, and the run's end: the run read as one
+        // pair into every pair of lanes (from in the even lanes, to in the odd ones), less a,
+        // times the bands.
+        std::int64_t ends;
+        std::memcpy(&ends, &runs[r], sizeof ends);
+        const __m256i scaled = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi64x(ends), self), shift);
+        __m256i theirs = _mm256_add_epi32(_mm256_shuffle_epi32(scaled, _MM_SHUFFLE(0, 0, 0, 0)), lanes8);
+        const __m256i end = _mm256_shuffle_epi32(scaled, _MM_SHUFFLE(1, 1, 1, 1));
         std::uint32_t k = from;
         for (; k + 4 < to; k += 8, lanes += 8) {
             const __m256i band = PairBandsOf8(xs, ys, k, ax, ay, limit, inv);
