@@ -1702,9 +1702,8 @@ __attribute__((target("avx2"))) void WideListRuns(const float* xs, const float* 
                                _mm256_min_epu32(_mm256_or_si256(band, _mm256_xor_si256(listed, ones)), spare));
 #pragma GCC unroll 8
             for (std::uint32_t lane = 0; lane < 8; ++lane) {
-                const std::uint16_t at = cursor[bands[lane]];
-                out[at] = std::uint16_t(b + lane);
-                cursor[bands[lane]] = std::uint16_t(at + 1);
+                out[cursor[bands[lane]]] = std::uint16_t(b + lane);
+                ++cursor[bands[lane]];
             }
             cursor[Bands] = past;
         }
@@ -1719,9 +1718,8 @@ __attribute__((target("avx2"))) void WideListRuns(const float* xs, const float* 
                                           _mm256_castsi256_si128(spare)));
 #pragma GCC unroll 4
             for (std::uint32_t lane = 0; lane < 4; ++lane) {
-                const std::uint16_t at = cursor[bands[lane]];
-                out[at] = std::uint16_t(b + lane);
-                cursor[bands[lane]] = std::uint16_t(at + 1);
+                out[cursor[bands[lane]]] = std::uint16_t(b + lane);
+                ++cursor[bands[lane]];
             }
             cursor[Bands] = past;
         }
