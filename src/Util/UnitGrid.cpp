@@ -7,6 +7,7 @@
 #include "Util/UnitGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1701,6 +1702,160 @@ std::uint32_t PairsInRuns(const float* xs, const float* ys, std::uint32_t a, con
 #endif
 }
 
+#if defined(__SSE2__) // (x86 only)
+// PairBandsOf4 for the eight units from xs[at], ys[at]: lane by lane the same single-precision
+// operations (so the same bands, bit for bit).
+__attribute__((target("avx2"))) inline __m256i PairBandsOf8(const float* xs, const float* ys, std::uint32_t at,
+                                                             __m256 ax, __m256 ay, __m256 limitSq, __m256 invW) {
+    const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(xs + at), ax);
+    const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(ys + at), ay);
+    const __m256 d = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+    const __m256i beyond = _mm256_castps_si256(_mm256_cmp_ps(d, limitSq, _CMP_NLT_UQ));
+    const __m256i band = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(d), invW));
+    return _mm256_or_si256(band, beyond);
+}
+
+// BandsBelow for eight lanes.
+__attribute__((target("avx2"))) inline __m256i BandsBelow8(__m256i band, int bands) {
+    const __m256i sign = _mm256_set1_epi32(std::numeric_limits<int>::min());
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(bands ^ std::numeric_limits<int>::min()), _mm256_xor_si256(band, sign));
+}
+
+// One count up at each of the eight lanes' places.
+__attribute__((target("avx2"))) inline void CountAt8(std::uint16_t* counts, __m256i at) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    ++counts[std::uint32_t(_mm_cvtsi128_si32(lo))];
+    ++counts[std::uint32_t(_mm_extract_epi32(lo, 1))];
+    ++counts[std::uint32_t(_mm_extract_epi32(lo, 2))];
+    ++counts[std::uint32_t(_mm_extract_epi32(lo, 3))];
+    ++counts[std::uint32_t(_mm_cvtsi128_si32(hi))];
+    ++counts[std::uint32_t(_mm_extract_epi32(hi, 1))];
+    ++counts[std::uint32_t(_mm_extract_epi32(hi, 2))];
+    ++counts[std::uint32_t(_mm_extract_epi32(hi, 3))];
+}
+
+// The same for four lanes.
+__attribute__((target("avx2"))) inline void CountAt4(std::uint16_t* counts, __m128i at) {
+    ++counts[std::uint32_t(_mm_cvtsi128_si32(at))];
+    ++counts[std::uint32_t(_mm_extract_epi32(at, 1))];
+    ++counts[std::uint32_t(_mm_extract_epi32(at, 2))];
+    ++counts[std::uint32_t(_mm_extract_epi32(at, 3))];
+}
+
+// PairsInRuns eight pairs a step, for processors with AVX2, and the last one to four units of a
+// run four a step (a short run wastes fewer lanes): the same bands, and the same detour for the
+// lanes that find no pair. An eight-lane step starts only with more than four units left, so it
+// reads no further than the four-lane steps of PairsInRuns.
+template <int Bands>
+__attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, const float* ys, std::uint32_t a,
+                                                               const PairRun* runs, std::size_t count,
+                                                               std::uint16_t* counts, float limitSq, float invW) {
+    static_assert(std::has_single_bit(unsigned(Bands)), "the places are scaled by a shift");
+    constexpr int shift = std::countr_zero(unsigned(Bands));
+    const __m256 ax = _mm256_set1_ps(xs[a]), ay = _mm256_set1_ps(ys[a]);
+    const __m256 limit = _mm256_set1_ps(limitSq), inv = _mm256_set1_ps(invW);
+    const __m256i mine = _mm256_set1_epi32(int(a * Bands)), step = _mm256_set1_epi32(8 * Bands);
+    const __m256i lanes8 = _mm256_setr_epi32(0, Bands, 2 * Bands, 3 * Bands, 4 * Bands, 5 * Bands, 6 * Bands, 7 * Bands);
+    const __m256i self = _mm256_set1_epi32(int(a));
+    __m256i found = _mm256_setzero_si256(); // minus the pairs found, per lane
+    std::uint32_t lanes = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::uint32_t from = runs[r].from, to = runs[r].to;
+        // How far each lane's unit's counts lie from a's, and the run's end: the run read as one
+        // pair into every pair of lanes (from in the even lanes, to in the odd ones), less a,
+        // times the bands.
+        std::int64_t ends;
+        std::memcpy(&ends, &runs[r], sizeof ends);
+        const __m256i scaled = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi64x(ends), self), shift);
+        __m256i theirs = _mm256_add_epi32(_mm256_shuffle_epi32(scaled, _MM_SHUFFLE(0, 0, 0, 0)), lanes8);
+        const __m256i end = _mm256_shuffle_epi32(scaled, _MM_SHUFFLE(1, 1, 1, 1));
+        std::uint32_t k = from;
+        for (; k + 4 < to; k += 8, lanes += 8) {
+            const __m256i band = PairBandsOf8(xs, ys, k, ax, ay, limit, inv);
+            const __m256i near = _mm256_and_si256(BandsBelow8(band, Bands), _mm256_cmpgt_epi32(end, theirs));
+            const __m256i at = _mm256_add_epi32(mine, _mm256_and_si256(near, band));
+            CountAt8(counts, at);
+            CountAt8(counts, _mm256_add_epi32(at, _mm256_and_si256(near, theirs)));
+            found = _mm256_add_epi32(found, near);
+            theirs = _mm256_add_epi32(theirs, step);
+        }
+        if (k < to) {
+            const __m128i band = PairBandsOf4(xs, ys, k, _mm256_castps256_ps128(ax), _mm256_castps256_ps128(ay),
+                                              _mm256_castps256_ps128(limit), _mm256_castps256_ps128(inv));
+            const __m128i lowTheirs = _mm256_castsi256_si128(theirs);
+            const __m128i near = _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(lowTheirs, _mm256_castsi256_si128(end)));
+            const __m128i at = _mm_add_epi32(_mm256_castsi256_si128(mine), _mm_and_si128(near, band));
+            CountAt4(counts, at);
+            CountAt4(counts, _mm_add_epi32(at, _mm_and_si128(near, lowTheirs)));
+            found = _mm256_add_epi32(found, _mm256_zextsi128_si256(near));
+            lanes += 4;
+        }
+    }
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(found), _mm256_extracti128_si256(found, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    const auto pairs = static_cast<std::uint32_t>(-_mm_cvtsi128_si32(sum));
+    // Two counts a lane that found no pair (16-bit arithmetic: the detour wraps back).
+    counts[std::size_t(a) * Bands] = std::uint16_t(counts[std::size_t(a) * Bands] - 2 * (lanes - pairs));
+    return pairs;
+}
+
+// Row a's neighbours in runs (the stretches of units around it), each put at its band's cursor in
+// out and the cursor moved on, eight units a step for processors with AVX2: the bands are
+// PairBandsOf8's (so PairBands4's, bit for bit) and the neighbours are met in the same order.
+// Without a branch per lane: a lane that lists nothing (beyond the reach, past its run's end or
+// row a itself) writes to a spare slot past the list instead, through cursor[Bands], which is
+// put back after each step. The last one to four units of a run go four a step, so that it reads
+// no further than the four-lane listing; out holds eight spare slots.
+template <int Bands>
+__attribute__((target("avx2"))) void WideListRuns(const float* xs, const float* ys, const PairRun* runs,
+                                                  std::size_t count, std::uint32_t a, float limitSq, float invW,
+                                                  std::uint16_t* cursor, std::uint16_t* out) {
+    const __m256 ax = _mm256_set1_ps(xs[a]), ay = _mm256_set1_ps(ys[a]);
+    const __m256 limit = _mm256_set1_ps(limitSq), inv = _mm256_set1_ps(invW);
+    const __m256i self = _mm256_set1_epi32(int(a)), lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i ones = _mm256_set1_epi32(-1), spare = _mm256_set1_epi32(Bands);
+    const std::uint16_t past = cursor[Bands];
+    alignas(32) std::uint32_t bands[8];
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::uint32_t to = runs[r].to;
+        const __m256i end = _mm256_set1_epi32(int(to));
+        std::uint32_t b = runs[r].from;
+        for (; b + 4 < to; b += 8) {
+            const __m256i band = PairBandsOf8(xs, ys, b, ax, ay, limit, inv);
+            const __m256i unit = _mm256_add_epi32(_mm256_set1_epi32(int(b)), lanes8);
+            const __m256i listed = _mm256_andnot_si256(_mm256_cmpeq_epi32(unit, self),
+                                                       _mm256_and_si256(BandsBelow8(band, Bands), _mm256_cmpgt_epi32(end, unit)));
+            // A lane not listed writes past the list, to a spare slot for each lane of the step.
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bands),
+                               _mm256_min_epu32(_mm256_or_si256(band, _mm256_xor_si256(listed, ones)), spare));
+#pragma GCC unroll 8
+            for (std::uint32_t lane = 0; lane < 8; ++lane) {
+                out[cursor[bands[lane]]] = std::uint16_t(b + lane);
+                ++cursor[bands[lane]];
+            }
+            cursor[Bands] = past;
+        }
+        if (b < to) {
+            const __m128i band = PairBandsOf4(xs, ys, b, _mm256_castps256_ps128(ax), _mm256_castps256_ps128(ay),
+                                              _mm256_castps256_ps128(limit), _mm256_castps256_ps128(inv));
+            const __m128i unit = _mm_add_epi32(_mm_set1_epi32(int(b)), _mm256_castsi256_si128(lanes8));
+            const __m128i listed = _mm_andnot_si128(_mm_cmpeq_epi32(unit, _mm256_castsi256_si128(self)),
+                                                    _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(unit, _mm256_castsi256_si128(end))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(bands),
+                            _mm_min_epu32(_mm_or_si128(band, _mm_xor_si128(listed, _mm256_castsi256_si128(ones))),
+                                          _mm256_castsi256_si128(spare)));
+#pragma GCC unroll 4
+            for (std::uint32_t lane = 0; lane < 4; ++lane) {
+                out[cursor[bands[lane]]] = std::uint16_t(b + lane);
+                ++cursor[bands[lane]];
+            }
+            cursor[Bands] = past;
+        }
+    }
+}
+#endif
+
 // The finer grid the neighbour table's pairs are found through: the first unit of each
 // sub-cell (row-major, and the total), the sub-cells that hold units (in the same order) and the
 // half-widths in sub-cells of the reach's chord over each row offset (-1: beyond the reach).
@@ -1877,6 +2032,9 @@ void UnitGrid::BuildNeighbourTable() const {
     const std::vector<std::uint32_t> occupied = OccupiedSubCells(_SubKeys, _SlotOfGathered);
     const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), W, H, rows};
     const bool crowded = !CountTablePairs<NeighbourBands>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
+#if defined(__SSE2__)
+        if (_Wide) return WidePairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
+#endif
         return PairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
     }, _Wide);
     if (crowded) {
@@ -2004,14 +2162,9 @@ std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const
 // chords over the rows of sub-cells are symmetric) and measured the same way, so the bands agree
 // with the row's counts and the counts place each neighbour.
 void UnitGrid::ListNeighbours(std::uint32_t a) const {
-    const int W = _RowGridW, H = _RowGridH;
-    const std::uint32_t* const start = _RowGridStart.data();
-    const auto key = std::size_t(std::upper_bound(_RowGridStart.begin(), _RowGridStart.end(), a) - _RowGridStart.begin()) - 1;
-    const int ic = int(key % std::size_t(W)), jc = int(key / std::size_t(W));
     const double w = _NeighbourReach / NeighbourBands;
     const float invW = float(1.0 / w);
     const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
-    const int rows = int(_NeighbourChord.size()) - 1;
     const float* const xs = _RowSnapX.data();
     const float* const ys = _RowSnapY.data();
     const float ax = xs[a], ay = ys[a];
@@ -2019,24 +2172,41 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
     // its place.
     const std::uint16_t* const mine = _NeighbourCounts.data() + std::size_t(a) * NeighbourBands;
     const auto base = static_cast<std::uint32_t>(_Adj.size());
-    _Adj.resize(base + mine[NeighbourBands - 1] - 1u);
+    const auto size = static_cast<std::uint16_t>(mine[NeighbourBands - 1] - 1u);
+    // The eight-lane listing writes the lanes of a step that list nothing to the eight spare slots
+    // past the list, given back at the end.
+    _Adj.resize(base + size + (_Wide ? 8u : 0u));
     // Band b's stretch begins after the units of the bands below it, the row itself not listed:
-    // at mine[b - 1] - 1, and band 0's at 0 (as if one unit lay below it).
-    std::uint16_t below[NeighbourBands], cursor[NeighbourBands];
+    // at mine[b - 1] - 1, and band 0's at 0 (as if one unit lay below it); past them the spare.
+    std::uint16_t below[NeighbourBands], cursor[NeighbourBands + 1];
     below[0] = 1;
     std::memcpy(below + 1, mine, (NeighbourBands - 1) * sizeof *mine);
     for (int band = 0; band < NeighbourBands; ++band) cursor[band] = std::uint16_t(below[band] - 1u);
+    cursor[NeighbourBands] = size;
     std::uint16_t* const out = _Adj.data() + base;
+    _AdjStart[a] = base;
+#if defined(__SSE2__)
+    if (_Wide) {
+        // The stretches handed on to the eight-lane loop a batch at a time.
+        PairRun runs[64];
+        std::size_t count = 0;
+        ForEachNeighbourStretch(a, [&](std::uint32_t from, std::uint32_t to) {
+            runs[count++] = PairRun{from, to};
+            if (count == std::size(runs)) {
+                WideListRuns<NeighbourBands>(xs, ys, runs, count, a, limitSq, invW, cursor, out);
+                count = 0;
+            }
+        });
+        WideListRuns<NeighbourBands>(xs, ys, runs, count, a, limitSq, invW, cursor, out);
+        _Adj.resize(base + size);
+        return;
+    }
+#endif
     const auto take = [&](std::uint32_t b, std::uint32_t band) {
         if (band < std::uint32_t(NeighbourBands) && b != a) out[cursor[band]++] = std::uint16_t(b);
     };
     alignas(16) std::uint32_t bands[4];
-    for (int j = std::max(0, jc - rows), jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
-        const int half = _NeighbourChord[std::size_t(std::abs(j - jc))];
-        if (half < 0) continue;
-        const std::size_t row = std::size_t(j) * W;
-        const std::uint32_t e = start[row + std::min(W - 1, ic + half) + 1];
-        std::uint32_t b = start[row + std::max(0, ic - half)];
+    ForEachNeighbourStretch(a, [&](std::uint32_t b, std::uint32_t e) {
         for (; b + 4 <= e; b += 4) {
             PairBands4(xs, ys, b, ax, ay, limitSq, invW, bands);
             take(b, bands[0]);
@@ -2048,8 +2218,50 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
             PairBands4(xs, ys, b, ax, ay, limitSq, invW, bands);
             for (std::uint32_t lane = 0; b + lane < e; ++lane) take(b + lane, bands[lane]);
         }
+    });
+}
+
+// The stretches of units in the rows of sub-cells around row a, under the chords of the
+// table's reach (from the rows above to those below), each handed to list(from, to).
+template <class List>
+void UnitGrid::ForEachNeighbourStretch(std::uint32_t a, List&& list) const {
+    const int W = _RowGridW, H = _RowGridH;
+    const std::uint32_t* const start = _RowGridStart.data();
+    const auto key = std::size_t(std::upper_bound(_RowGridStart.begin(), _RowGridStart.end(), a) - _RowGridStart.begin()) - 1;
+    const int ic = int(key % std::size_t(W)), jc = int(key / std::size_t(W));
+    const int rows = int(_NeighbourChord.size()) - 1;
+    for (int j = std::max(0, jc - rows), jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
+        const int half = _NeighbourChord[std::size_t(std::abs(j - jc))];
+        if (half < 0) continue;
+        const std::size_t row = std::size_t(j) * W;
+        const std::uint32_t from = start[row + std::max(0, ic - half)], to = start[row + std::min(W - 1, ic + half) + 1];
+        if (from < to) list(from, to);
     }
-    _AdjStart[a] = base;
+}
+
+std::vector<std::uint16_t> UnitGrid::ListedNeighboursForTesting(std::uint32_t row, bool plain) const {
+    if (!_NeighbourValid || !_NeighbourUsable || row >= _AdjStart.size()) return {};
+    const std::uint16_t* const mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+    if (!plain) {
+        if (_AdjStart[row] == NoRow) ListNeighbours(row);
+        const auto at = _Adj.begin() + std::ptrdiff_t(_AdjStart[row]);
+        return {at, at + std::ptrdiff_t(mine[NeighbourBands - 1] - 1u)};
+    }
+    const double w = _NeighbourReach / NeighbourBands;
+    const float invW = float(1.0 / w);
+    const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
+    const float ax = _RowSnapX[row], ay = _RowSnapY[row];
+    // One pair at a time, each neighbour kept in its band in the order met.
+    std::vector<std::vector<std::uint16_t>> inBand(NeighbourBands);
+    ForEachNeighbourStretch(row, [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t b = from; b < to; ++b) {
+            const std::uint32_t band = PairBand(_RowSnapX[b] - ax, _RowSnapY[b] - ay, limitSq, invW);
+            if (band < std::uint32_t(NeighbourBands) && b != row) inBand[band].push_back(std::uint16_t(b));
+        }
+    });
+    std::vector<std::uint16_t> listed;
+    for (const std::vector<std::uint16_t>& units : inBand) listed.insert(listed.end(), units.begin(), units.end());
+    return listed;
 }
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,

@@ -344,4 +344,18 @@ public:
         std::vector<std::int64_t> entered;
     };
     TableRows RefreshedRowsForTesting() const;
+
+    // ---- The neighbour table's pair kernels ----
+    // For the tests that hold the listing of a row's neighbours to the plain loop, right after the
+    // clump search that built the table: row's neighbours as the search lists them (listed now if
+    // they are not yet), or with `plain` as one pair at a time lists them from the same stretches
+    // of units, each kept in its band in the order met. None while the search goes without the
+    // table.
+    std::vector<std::uint16_t> ListedNeighboursForTesting(std::uint32_t row, bool plain) const;
+
+private:
+    // Hands list(from, to) each stretch of units in the rows of sub-cells around row a that its
+    // neighbours are listed from.
+    template <class List>
+    void ForEachNeighbourStretch(std::uint32_t a, List&& list) const;
 };

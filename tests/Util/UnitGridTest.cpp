@@ -956,71 +956,128 @@ TEST(UnitGrid, ClumpCandidatesTiedByTheHundredAnswerLikeTheScan) {
 }
 
 // ---- The clump table's build held to the plain loop over its pairs ----
-// The build measures the pairs of a sub-cell's units four a step, from one list of the units they
-// pair with; every count of every row in every band must be the plain loop's, pair by pair.
+// The build measures the pairs of a sub-cell's units four or eight a step (both are run), from one
+// list of the units they pair with; every count of every row in every band must be the plain
+// loop's, pair by pair.
 // Crowds of every kind: packs, a spread field, a 3-4-5 lattice and whole packs on a few spots
 // (equal distances by the hundred, counts far beyond a group of four), a crowd far from the
 // origin, crowds of one to seven; radii from a few units to past the table's reach. The crowd then
 // walks a step longer than the table allows (so the next search builds it anew over the counts
 // of the last), some die and some arrive, and it is held to the plain loop again.
 TEST(UnitGrid, TheClumpTableCountsEveryPairLikeThePlainLoop) {
-    Engine::RandomGenerator rng(2417);
-    const auto around = [&](Vector2 c, double spread) {
-        return Vector2{float(c.x + rng.Randfn(0, spread)), float(c.y + rng.Randfn(0, spread))};
-    };
-    const char* const crowds[] = {"packs", "spread", "lattice", "spots", "far out"};
-    const auto place = [&](int crowd, std::int64_t id) -> Vector2 {
-        switch (crowd) {
-        case 0: {
-            const double a = double(id % 8) * 0.785398;
-            return around({float(840 + 320 * std::cos(a)), float(450 + 220 * std::sin(a))}, 60);
-        }
-        case 1: return {float(rng.RandfRange(0, 1600)), float(rng.RandfRange(0, 900))};
-        case 2: return {float(3 * rng.RandiRange(-100, 100)), float(4 * rng.RandiRange(-75, 75))};
-        case 3: return {float(60 * (id % 13)), float(45 * (id % 7))};
-        default: return around({65536.0f, -40960.0f}, 150);
-        }
-    };
-    const double radii[] = {12.0, 45.0, 120.0, 230.0};
-    int builds = 0, kept = 0;
-    for (int crowd = 0; crowd < int(std::size(crowds)); ++crowd)
-        for (const int size : {1, 3, 7, 1800}) {
-            Mirrored m;
-            std::int64_t nextId = 0;
-            const auto enter = [&] {
-                const std::int64_t id = nextId++;
-                m.Enter(id, place(crowd, id));
-            };
-            for (int i = 0; i < size; ++i) enter();
-            for (int build = 0; build < 4; ++build) {
-                const std::string what = std::string(crowds[crowd]) + " of " + std::to_string(size) + ", build " + std::to_string(build);
-                const Vector2 p = m.scan.units[std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1))].p;
-                const double radius = radii[build];
-                EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, 250.0, radius), m.scan.Clump(p, 0.0, 250.0, radius)) << what;
-                const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
-                EXPECT_TRUE(built == m.grid.NeighbourCountsForTesting(true)) << what;
-                if (!built.empty()) {
-                    EXPECT_EQ(built.size(), m.scan.units.size() * 64) << what;
-                }
-                ++builds;
-                kept += !built.empty();
-                // Every unit steps eight units its own way, past the drift the table allows.
-                for (Scan::Unit& u : m.scan.units) {
-                    const double a = rng.RandfRange(0, 6.2831853);
-                    m.Step(u, {float(u.p.x + 8 * std::cos(a)), float(u.p.y + 8 * std::sin(a))});
-                }
-                if (m.scan.units.size() > 40 && build % 2 == 0)
-                    for (int i = 0; i < 40; ++i) {
-                        const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
-                        const std::int64_t id = m.scan.units[k].id;
-                        ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
-                        m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
-                    }
-                else
-                    for (int i = 0; i < 1 + size / 20; ++i) enter();
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        Engine::RandomGenerator rng(2417);
+        const auto around = [&](Vector2 c, double spread) {
+            return Vector2{float(c.x + rng.Randfn(0, spread)), float(c.y + rng.Randfn(0, spread))};
+        };
+        const char* const crowds[] = {"packs", "spread", "lattice", "spots", "far out"};
+        const auto place = [&](int crowd, std::int64_t id) -> Vector2 {
+            switch (crowd) {
+            case 0: {
+                const double a = double(id % 8) * 0.785398;
+                return around({float(840 + 320 * std::cos(a)), float(450 + 220 * std::sin(a))}, 60);
             }
+            case 1: return {float(rng.RandfRange(0, 1600)), float(rng.RandfRange(0, 900))};
+            case 2: return {float(3 * rng.RandiRange(-100, 100)), float(4 * rng.RandiRange(-75, 75))};
+            case 3: return {float(60 * (id % 13)), float(45 * (id % 7))};
+            default: return around({65536.0f, -40960.0f}, 150);
+            }
+        };
+        const double radii[] = {12.0, 45.0, 120.0, 230.0};
+        int builds = 0, kept = 0;
+        for (int crowd = 0; crowd < int(std::size(crowds)); ++crowd)
+            for (const int size : {1, 3, 7, 1800}) {
+                Mirrored m;
+                std::int64_t nextId = 0;
+                const auto enter = [&] {
+                    const std::int64_t id = nextId++;
+                    m.Enter(id, place(crowd, id));
+                };
+                for (int i = 0; i < size; ++i) enter();
+                for (int build = 0; build < 4; ++build) {
+                    const std::string what = std::string(crowds[crowd]) + " of " + std::to_string(size) + ", build " +
+                                             std::to_string(build) + (wide ? ", eight lanes" : ", four lanes");
+                    const Vector2 p = m.scan.units[std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1))].p;
+                    const double radius = radii[build];
+                    EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, 250.0, radius), m.scan.Clump(p, 0.0, 250.0, radius)) << what;
+                    const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
+                    EXPECT_TRUE(built == m.grid.NeighbourCountsForTesting(true)) << what;
+                    if (!built.empty()) {
+                        EXPECT_EQ(built.size(), m.scan.units.size() * 64) << what;
+                    }
+                    ++builds;
+                    kept += !built.empty();
+                    // Every unit steps eight units its own way, past the drift the table allows.
+                    for (Scan::Unit& u : m.scan.units) {
+                        const double a = rng.RandfRange(0, 6.2831853);
+                        m.Step(u, {float(u.p.x + 8 * std::cos(a)), float(u.p.y + 8 * std::sin(a))});
+                    }
+                    if (m.scan.units.size() > 40 && build % 2 == 0)
+                        for (int i = 0; i < 40; ++i) {
+                            const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                            const std::int64_t id = m.scan.units[k].id;
+                            ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                            m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+                        }
+                    else
+                        for (int i = 0; i < 1 + size / 20; ++i) enter();
+                }
+            }
+        EXPECT_GT(kept, builds * 9 / 10) << "most builds must keep their table, or the comparison proves little";
+    }
+}
+
+// A row's neighbours are listed the first time the search counts it after a build, four or eight
+// units a step, each straight into its band's stretch of the list. Every row's list must be the
+// plain loop's, one pair at a time from the same stretches: the same units in the same bands in
+// the order met, as many as the row's counts say, and the two ways must list alike. Packs (long
+// stretches, most units listed), a spread field (short ones), whole packs on a few spots (equal
+// distances by the hundred) and a crowd far from the origin, each built twice (the second time
+// after a walk past the drift the table allows), for radii from well inside the reach to near it.
+TEST(UnitGrid, EveryRowsListedNeighboursAreThePlainLoopsInTheirBandsAndOrder) {
+    const char* const crowds[] = {"packs", "spread", "spots", "far out"};
+    for (int crowd = 0; crowd < int(std::size(crowds)); ++crowd)
+        for (const double radius : {30.0, 120.0, 230.0}) {
+            std::vector<std::uint16_t> listedBy[2];
+            for (const bool wide : {false, true}) {
+                const ScopedWideVectors lanes(wide);
+                Engine::RandomGenerator rng(4049 + 31 * crowd);
+                const auto around = [&](Vector2 c, double spread) {
+                    return Vector2{float(c.x + rng.Randfn(0, spread)), float(c.y + rng.Randfn(0, spread))};
+                };
+                Mirrored m;
+                for (std::int64_t id = 0; id < 900; ++id) {
+                    const double a = double(id % 6) * 1.047198;
+                    switch (crowd) {
+                    case 0: m.Enter(id, around({float(800 + 300 * std::cos(a)), float(450 + 200 * std::sin(a))}, 50)); break;
+                    case 1: m.Enter(id, {float(rng.RandfRange(0, 1600)), float(rng.RandfRange(0, 900))}); break;
+                    case 2: m.Enter(id, {float(60 * (id % 11)), float(45 * (id % 5))}); break;
+                    default: m.Enter(id, around({65536.0f, -40960.0f}, 120)); break;
+                    }
+                }
+                for (int build = 0; build < 2; ++build) {
+                    const std::string what = std::string(crowds[crowd]) + ", radius " + std::to_string(int(radius)) +
+                                             ", build " + std::to_string(build) + (wide ? ", eight lanes" : ", four lanes");
+                    const Vector2 p = m.scan.units[std::size_t(rng.RandiRange(0, 899))].p;
+                    EXPECT_EQ(m.grid.FindLargestClump(p, 0.0, 250.0, radius), m.scan.Clump(p, 0.0, 250.0, radius)) << what;
+                    const std::vector<std::uint16_t> counts = m.grid.NeighbourCountsForTesting(false);
+                    ASSERT_EQ(counts.size(), 900u * 64) << what;
+                    for (std::uint32_t row = 0; row < 900; ++row) {
+                        const std::vector<std::uint16_t> listed = m.grid.ListedNeighboursForTesting(row, false);
+                        ASSERT_EQ(listed.size(), counts[row * 64 + 63] - 1u) << what << ", row " << row;
+                        ASSERT_TRUE(listed == m.grid.ListedNeighboursForTesting(row, true)) << what << ", row " << row;
+                        listedBy[wide].insert(listedBy[wide].end(), listed.begin(), listed.end());
+                    }
+                    for (Scan::Unit& u : m.scan.units) {
+                        const double a = rng.RandfRange(0, 6.2831853);
+                        m.Step(u, {float(u.p.x + 8 * std::cos(a)), float(u.p.y + 8 * std::sin(a))});
+                    }
+                }
+            }
+            EXPECT_TRUE(listedBy[0] == listedBy[1]) << crowds[crowd] << ", radius " << radius;
+            EXPECT_GT(listedBy[0].size(), 900u * 2) << "every row must have neighbours, or the comparison proves little";
         }
-    EXPECT_GT(kept, builds * 9 / 10) << "most builds must keep their table, or the comparison proves little";
 }
 
 // Near the most pairs the table counts, whether it is given up must be the plain loop's choice
@@ -1028,21 +1085,25 @@ TEST(UnitGrid, TheClumpTableCountsEveryPairLikeThePlainLoop) {
 // take in though it lies beyond the reach of the pack (the runs then hold more units than pairs),
 // for pack and knot sizes around the limit.
 TEST(UnitGrid, TheClumpTableIsGivenUpAtThePairLimitLikeThePlainLoop) {
-    Engine::RandomGenerator rng(1449);
-    int kept = 0, givenUp = 0;
-    for (const int pack : {1447, 1448})
-        for (int knot = pack == 1447 ? 60 : 36, last = knot + 12; knot <= last; ++knot) {
-            Mirrored m;
-            std::int64_t id = 0;
-            for (; id < pack; ++id) m.Enter(id, {float(300 + rng.RandfRange(-3, 3)), float(300 + rng.RandfRange(-3, 3))});
-            for (int i = 0; i < knot; ++i, ++id) m.Enter(id, {float(rng.RandfRange(327, 330)), float(300 + rng.RandfRange(-3, 3))});
-            m.grid.FindLargestClump({300, 300}, 0.0, 50.0, 8.0);
-            const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
-            EXPECT_TRUE(built == m.grid.NeighbourCountsForTesting(true)) << "pack of " << pack << ", knot of " << knot;
-            (built.empty() ? givenUp : kept) += 1;
-        }
-    EXPECT_GT(kept, 0);
-    EXPECT_GT(givenUp, 0);
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        Engine::RandomGenerator rng(1449);
+        int kept = 0, givenUp = 0;
+        for (const int pack : {1447, 1448})
+            for (int knot = pack == 1447 ? 60 : 36, last = knot + 12; knot <= last; ++knot) {
+                Mirrored m;
+                std::int64_t id = 0;
+                for (; id < pack; ++id) m.Enter(id, {float(300 + rng.RandfRange(-3, 3)), float(300 + rng.RandfRange(-3, 3))});
+                for (int i = 0; i < knot; ++i, ++id) m.Enter(id, {float(rng.RandfRange(327, 330)), float(300 + rng.RandfRange(-3, 3))});
+                m.grid.FindLargestClump({300, 300}, 0.0, 50.0, 8.0);
+                const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
+                EXPECT_TRUE(built == m.grid.NeighbourCountsForTesting(true))
+                    << "pack of " << pack << ", knot of " << knot << (wide ? ", eight lanes" : ", four lanes");
+                (built.empty() ? givenUp : kept) += 1;
+            }
+        EXPECT_GT(kept, 0);
+        EXPECT_GT(givenUp, 0);
+    }
 }
 
 // ---- The clump table's rows between its builds ----
