@@ -978,9 +978,108 @@ struct FarRows {
     std::uint32_t* steps;       // scratch: each step's first unit
     std::size_t width;
     double x0, y0, lastX, lastY, cs, inv, slack;
+    bool wide; // the steps read eight lanes at once (AVX2) rather than four twice
 
     void Pass(FarthestScan& scan, double limitSq) const;
 };
+
+// The steps' reading loop: every unit of steps[0, m) (eight from each) whose squared distance
+// may lie in [scan.flo, scan.fhi] is handed to scan.Exact, and the screen then narrows to the
+// floor it raised. A squared distance is never negative, so its bits order like its value: it
+// lies in [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one
+// signed comparison tells once both sides are moved by half the range. (The padding's NaN, of
+// either sign, has bits above those of every distance and so always lies outside.) The loop's
+// two widths measure every unit alike, bit for bit, and so call Exact for the same units.
+struct ScreenBits {
+    std::uint32_t lo, span; // lo's bits and hi's less lo's, both moved by half the range
+
+    static std::uint32_t Of(float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    explicit ScreenBits(const FarthestScan& scan) {
+        const std::uint32_t loBits = scan.flo > 0.0f ? Of(scan.flo) : 0u;
+        lo = loBits ^ 0x80000000u;
+        span = (Of(scan.fhi) - loBits) ^ 0x80000000u;
+    }
+};
+
+void ReadSteps4(FarthestScan& scan, const float* xs, const float* ys, const std::int64_t* ids, const std::uint32_t* steps,
+                std::size_t m) {
+#if defined(__SSE__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef unsigned UInt4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
+    ScreenBits bits(scan);
+    UInt4 vlo = {bits.lo, bits.lo, bits.lo, bits.lo};
+    Int4 vspan = {int(bits.span), int(bits.span), int(bits.span), int(bits.span)};
+    for (std::size_t s = 0; s < m; ++s) {
+        const std::size_t u = steps[s];
+        Float4 xa, ya, xb, yb;
+        std::memcpy(&xa, xs + u, sizeof xa);
+        std::memcpy(&ya, ys + u, sizeof ya);
+        std::memcpy(&xb, xs + u + 4, sizeof xb);
+        std::memcpy(&yb, ys + u + 4, sizeof yb);
+        const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
+        const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
+        // Lanes outside [lo, hi].
+        const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
+        const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
+        if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
+            unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
+                             (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
+            while (may) {
+                const std::size_t k = u + std::size_t(__builtin_ctz(may));
+                may &= may - 1;
+                scan.Exact(xs[k], ys[k], ids[k]);
+            }
+            bits = ScreenBits(scan);
+            vlo = UInt4{bits.lo, bits.lo, bits.lo, bits.lo};
+            vspan = Int4{int(bits.span), int(bits.span), int(bits.span), int(bits.span)};
+        }
+    }
+#else
+    for (std::size_t s = 0; s < m; ++s) scan.Run(xs + steps[s], ys + steps[s], ids + steps[s], 8);
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, a step's eight units in one 256-bit vector: one load of x and of y, one measure, one
+// comparison and one mask a step.
+__attribute__((target("avx2"))) void ReadSteps8(FarthestScan& scan, const float* xs, const float* ys,
+                                                const std::int64_t* ids, const std::uint32_t* steps, std::size_t m) {
+    typedef float Float8 __attribute__((vector_size(32)));
+    typedef unsigned UInt8 __attribute__((vector_size(32)));
+    typedef int Int8 __attribute__((vector_size(32)));
+    const Float8 vx = Float8(_mm256_set1_ps(scan.fx)), vy = Float8(_mm256_set1_ps(scan.fy));
+    ScreenBits bits(scan);
+    UInt8 vlo = UInt8(_mm256_set1_epi32(int(bits.lo)));
+    Int8 vspan = Int8(_mm256_set1_epi32(int(bits.span)));
+    for (std::size_t s = 0; s < m; ++s) {
+        const std::size_t u = steps[s];
+        Float8 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const Float8 dx = x - vx, dy = y - vy;
+        const Float8 d = dx * dx + dy * dy;
+        const Int8 out = reinterpret_cast<Int8>(reinterpret_cast<UInt8>(d) - vlo) > vspan; // lanes outside [lo, hi]
+        const unsigned outBits = unsigned(_mm256_movemask_ps(reinterpret_cast<__m256>(out)));
+        if (__builtin_expect(outBits != 0xffu, 0)) {
+            unsigned may = ~outBits & 0xffu;
+            while (may) {
+                const std::size_t k = u + std::size_t(__builtin_ctz(may));
+                may &= may - 1;
+                scan.Exact(xs[k], ys[k], ids[k]);
+            }
+            bits = ScreenBits(scan);
+            vlo = UInt8(_mm256_set1_epi32(int(bits.lo)));
+            vspan = Int8(_mm256_set1_epi32(int(bits.span)));
+        }
+    }
+}
+#endif
 
 void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     const double px = scan.px, py = scan.py;
@@ -1047,57 +1146,13 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
         list([](double c) { return int(c); });
     else
         list([lastX](double c) { return int(ClampTo(c, lastX)); });
-    const float* const xs = this->xs;
-    const float* const ys = this->ys;
-    const std::int64_t* const ids = this->ids;
-#if defined(__SSE__)
-    typedef float Float4 __attribute__((vector_size(16)));
-    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
-    // A squared distance is never negative, so its bits order like its value: it lies in
-    // [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one signed
-    // comparison tells once both sides are moved by half the range. (The padding's NaN, of
-    // either sign, has bits above those of every distance and so always lies outside.)
-    typedef unsigned UInt4 __attribute__((vector_size(16)));
-    typedef int Int4 __attribute__((vector_size(16)));
-    const auto bitsOf = [](float v) {
-        std::uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    };
-    const std::uint32_t hiBits = bitsOf(scan.fhi);
-    std::uint32_t loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
-    const auto moved = [](std::uint32_t v) { return v ^ 0x80000000u; };
-    UInt4 vlo = {moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
-    Int4 vspan = {int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits))};
-    for (std::size_t s = 0; s < m; ++s) {
-        const std::size_t u = steps[s];
-        Float4 xa, ya, xb, yb;
-        std::memcpy(&xa, xs + u, sizeof xa);
-        std::memcpy(&ya, ys + u, sizeof ya);
-        std::memcpy(&xb, xs + u + 4, sizeof xb);
-        std::memcpy(&yb, ys + u + 4, sizeof yb);
-        const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
-        const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
-        // Lanes outside [lo, hi].
-        const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
-        const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
-        if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
-            unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
-                             (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
-            while (may) {
-                const std::size_t k = u + std::size_t(__builtin_ctz(may));
-                may &= may - 1;
-                scan.Exact(xs[k], ys[k], ids[k]);
-            }
-            loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
-            vlo = UInt4{moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
-            const int span = int(moved(hiBits - loBits));
-            vspan = Int4{span, span, span, span};
-        }
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide) {
+        ReadSteps8(scan, xs, ys, ids, steps, m);
+        return;
     }
-#else
-    for (std::size_t s = 0; s < m; ++s) scan.Run(xs + steps[s], ys + steps[s], ids + steps[s], 8);
 #endif
+    ReadSteps4(scan, xs, ys, ids, steps, m);
 }
 
 } // namespace
@@ -1120,7 +1175,7 @@ std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ri
     scan.RaiseFloor();
     const FarRows rows{_FarXs.data(), _FarYs.data(), _FarIds.data(), _FarStart.data(), _FarRuns.data(),
                        std::size_t(_FarW), double(_FarX0), double(_FarY0), double(_FarW - 1), double(_FarH - 1),
-                       _CellSize, _InvCellSize, _Slack};
+                       _CellSize, _InvCellSize, _Slack, _Wide};
     rows.Pass(scan, ring.maxSq);
     if (guessSq > ring.minSq && (scan.best < 0 || scan.bestSq < guessSq)) {
         // Nothing at or beyond the guess: the rest of the ring, up to the guess.
