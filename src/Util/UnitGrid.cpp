@@ -890,6 +890,53 @@ __attribute__((always_inline)) inline void CopyUnits(const float* xs, const floa
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The copy of the w x h cells of the dense window from dense on (its rows denseW apart; each entry
+// an index + 1 into cells, 0 for none) in row order, sixteen units a round: each round loads only
+// the cell's units (the lanes past its end masked off) and stores all sixteen lanes, the ones
+// past its end overwritten by the cells after it or falling into the copy's padding. A cell of up
+// to sixteen units, as nearly every one is, takes one round without a branch on its size. Each
+// cell's first unit goes to start, and the total after the last.
+template <class Cell>
+__attribute__((target("avx2"))) void CopyDenseRows8(const std::uint32_t* dense, std::size_t denseW, int w, int h,
+                                                           const std::vector<Cell>& cells, std::uint32_t* start,
+                                                           float* outX, float* outY, std::int64_t* outId) {
+    // The lanes' numbers within a round: for the positions (eight a vector), for the ids (four).
+    const __m256i lanes0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), lanes8 = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i ids0 = _mm256_setr_epi64x(0, 1, 2, 3), ids4 = _mm256_setr_epi64x(4, 5, 6, 7);
+    const __m256i ids8 = _mm256_setr_epi64x(8, 9, 10, 11), ids12 = _mm256_setr_epi64x(12, 13, 14, 15);
+    std::size_t at = 0;
+    for (int y = 0; y < h; ++y, dense += denseW) {
+        for (int x = 0; x < w; ++x) {
+            *start++ = std::uint32_t(at);
+            const std::uint32_t v = dense[x];
+            if (!v) continue;
+            const Cell& c = cells[v - 1];
+            const float* xs = c.xs.data();
+            const float* ys = c.ys.data();
+            const long long* ids = reinterpret_cast<const long long*>(c.ids.data());
+            const std::size_t n = c.Size();
+            for (std::size_t u = 0; u < n; u += 16) {
+                const int left = int(n - u); // lanes i < left hold units
+                const __m256i n32 = _mm256_set1_epi32(left), n64 = _mm256_set1_epi64x(left);
+                const __m256i lo = _mm256_cmpgt_epi32(n32, lanes0), hi = _mm256_cmpgt_epi32(n32, lanes8);
+                _mm256_storeu_ps(outX + at + u, _mm256_maskload_ps(xs + u, lo));
+                _mm256_storeu_ps(outX + at + u + 8, _mm256_maskload_ps(xs + u + 8, hi));
+                _mm256_storeu_ps(outY + at + u, _mm256_maskload_ps(ys + u, lo));
+                _mm256_storeu_ps(outY + at + u + 8, _mm256_maskload_ps(ys + u + 8, hi));
+                __m256i* const id = reinterpret_cast<__m256i*>(outId + at + u);
+                _mm256_storeu_si256(id, _mm256_maskload_epi64(ids + u, _mm256_cmpgt_epi64(n64, ids0)));
+                _mm256_storeu_si256(id + 1, _mm256_maskload_epi64(ids + u + 4, _mm256_cmpgt_epi64(n64, ids4)));
+                _mm256_storeu_si256(id + 2, _mm256_maskload_epi64(ids + u + 8, _mm256_cmpgt_epi64(n64, ids8)));
+                _mm256_storeu_si256(id + 3, _mm256_maskload_epi64(ids + u + 12, _mm256_cmpgt_epi64(n64, ids12)));
+            }
+            at += n;
+        }
+    }
+    *start = std::uint32_t(at);
+}
+#endif
+
 } // namespace
 
 bool UnitGrid::CopyRows() const {
@@ -909,19 +956,31 @@ bool UnitGrid::CopyRows() const {
     const std::size_t cells = std::size_t(W) * std::size_t(H);
     _FarStart.resize(cells + 1);
     std::uint32_t* start = _FarStart.data();
-    // Eight more at the end: the search reads a stretch eight units a step, past its end. They
-    // stand nowhere (their distance is NaN, which no test of a ring passes).
+    // Sixteen more at the end: the search reads a stretch eight units a step, past its end, and
+    // the wide copy writes up to fifteen past the last unit. Set once the copy is made, they stand
+    // nowhere (their distance is NaN, which no test of a ring passes).
     const std::size_t total = _UnitCount;
-    _FarXs.resize(total + 8);
-    _FarYs.resize(total + 8);
-    _FarIds.resize(total + 8);
+    _FarXs.resize(total + FarPadding);
+    _FarYs.resize(total + FarPadding);
+    _FarIds.resize(total + FarPadding);
     float* outX = _FarXs.data();
     float* outY = _FarYs.data();
     std::int64_t* outId = _FarIds.data();
-    for (std::size_t k = total; k < total + 8; ++k) outX[k] = outY[k] = std::numeric_limits<float>::quiet_NaN(), outId[k] = -1;
+    const auto pad = [&] {
+        for (std::size_t k = total; k < total + FarPadding; ++k)
+            outX[k] = outY[k] = std::numeric_limits<float>::quiet_NaN(), outId[k] = -1;
+    };
     if (_MinX >= _DenseX && _MinY >= _DenseY && (long long)_MaxX - _DenseX < _DenseW && (long long)_MaxY - _DenseY < _DenseH) {
         // The bounds lie in the dense window: the cells in row order straight from it, each
         // copied where the count so far puts it.
+#if defined(__x86_64__) || defined(__i386__)
+        if (_Wide) {
+            CopyDenseRows8(_Dense.data() + std::size_t(_MinY - _DenseY) * std::size_t(_DenseW) + std::size_t(_MinX - _DenseX),
+                           std::size_t(_DenseW), W, H, _Cells, start, outX, outY, outId);
+            pad();
+            return true;
+        }
+#endif
         std::size_t at = 0;
         for (int y = 0; y < H; ++y) {
             const std::uint32_t* dense = _Dense.data() + std::size_t(_MinY - _DenseY + y) * std::size_t(_DenseW) + std::size_t(_MinX - _DenseX);
@@ -935,6 +994,7 @@ bool UnitGrid::CopyRows() const {
             }
         }
         *start = std::uint32_t(at);
+        pad();
         return true;
     }
     // The counts are left at zero by every copy (they go to the starts), so a copy sets only
@@ -955,6 +1015,7 @@ bool UnitGrid::CopyRows() const {
             const std::size_t at = start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)];
             CopyUnits(c.xs.data(), c.ys.data(), c.ids.data(), c.Size(), outX + at, outY + at, outId + at);
         }
+    pad();
     return true;
 }
 

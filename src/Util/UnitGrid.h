@@ -329,4 +329,10 @@ public:
         RefreshBounds();
         return {_MinX, _MinY, _MaxX, _MaxY};
     }
+
+private:
+    // ---- The farthest search's copy of the crowd ----
+    // Units past the copy's last: the search reads up to seven past a stretch's end, and the
+    // eight-lane copy writes up to fifteen past the last cell's last unit.
+    static constexpr std::size_t FarPadding = 16;
 };
