@@ -1039,9 +1039,11 @@ struct FarRows {
     std::uint32_t* steps;       // scratch: each step's first unit
     std::size_t width;
     double x0, y0, lastX, lastY, cs, inv, slack;
-    bool wide; // the steps read eight lanes at once (AVX2) rather than four twice
+    bool wide; // the rows listed four at once and the steps read eight lanes at once (AVX2)
 
-    void Pass(FarthestScan& scan, double limitSq) const;
+    // Lists the steps of the stretches that may hold a unit beyond the scan's floor up to
+    // limitSq, and reads them (unless listOnly): how many steps it listed.
+    std::size_t Pass(FarthestScan& scan, double limitSq, bool listOnly = false) const;
 };
 
 // The steps' reading loop: every unit of steps[0, m) (eight from each) whose squared distance
@@ -1142,23 +1144,16 @@ __attribute__((target("avx2"))) void ReadSteps8(FarthestScan& scan, const float*
 }
 #endif
 
-void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
-    const double px = scan.px, py = scan.py;
-    const double cs = this->cs, inv = this->inv, slack = this->slack, x0 = this->x0, y0 = this->y0;
-    const double lastX = this->lastX, lastY = this->lastY;
-    const std::uint32_t* const start = this->start;
-    std::uint32_t* const steps = this->steps;
-    const std::size_t width = this->width;
-    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
-    const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
-    const double limit = std::sqrt(limitSq) + slack;
-    const double floorSq = scan.FloorSq();
+// The steps a pass lists.
+struct StepList {
+    std::uint32_t* steps;
     std::size_t m = 0;
+
     // The steps of the stretch [a, b): the first eight are written whatever its length (the
     // scratch has room), and only the steps it really has are kept, so that a stretch of up to
     // 64 units is listed without a branch.
-    typedef std::uint32_t Steps4 __attribute__((vector_size(16)));
-    const auto add = [steps, &m](std::uint32_t a, std::uint32_t b) {
+    void Add(std::uint32_t a, std::uint32_t b) {
+        typedef std::uint32_t Steps4 __attribute__((vector_size(16)));
         const std::size_t n = (std::size_t(b) - a + 7) / 8;
         Steps4 four = Steps4{a, a, a, a} + Steps4{0, 8, 16, 24};
         std::size_t j = 0;
@@ -1170,12 +1165,80 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
             j += 8;
         } while (j < n);
         m += n;
-    };
+    }
+};
+
+// What a pass's listing of the rows measures with (see Pass).
+struct RowPass {
+    double limitSq, floorSq, pc, edgeOffset, rowSpan;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Pass's listing of the rows [yBegin, yEnd], the rows' columns measured four rows at a time: the
+// same operations on the same values as the loop in Pass, one row a lane, so the same columns
+// (the columns always clamped into the copy, which changes none of those the loop leaves
+// unclamped; a row's lane left over its ends, or its floor's chord, only when the loop skips it).
+// Four columns, clamped into [0, lastX] like ClampTo (a lane's NaN goes to column 0).
+__attribute__((target("avx2"))) inline __m128i ClampedColumns4(__m256d v, __m256d lastX) {
+    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), lastX));
+}
+
+__attribute__((target("avx2"))) void ListRows4(const FarRows& r, const RowPass& p, int yBegin, int yEnd, StepList& list) {
+    const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0), lastX = _mm256_set1_pd(r.lastX);
+    const __m256d cs = _mm256_set1_pd(r.cs), inv = _mm256_set1_pd(r.inv), slack = _mm256_set1_pd(r.slack);
+    const __m256d limitSq = _mm256_set1_pd(p.limitSq), floorSq = _mm256_set1_pd(p.floorSq), pc = _mm256_set1_pd(p.pc);
+    const __m256d edgeOffset = _mm256_set1_pd(p.edgeOffset), rowSpan = _mm256_set1_pd(p.rowSpan);
+    const __m256d lanes = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    const __m128i one = _mm_set1_epi32(1);
+    int a[4], b[4], c[4], d[4];
+    for (int y = yBegin; y <= yEnd; y += 4) {
+        const __m256d above = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(r.y0 + y), lanes), cs), edgeOffset);
+        const __m256d below = _mm256_sub_pd(_mm256_xor_pd(above, sign), rowSpan);
+        const __m256d dyNear = _mm256_max_pd(_mm256_max_pd(above, zero), below);
+        const __m256d nearSq = _mm256_mul_pd(dyNear, dyNear);
+        const unsigned beyond = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(nearSq, limitSq, _CMP_GT_OQ)));
+        const __m256d dyFar = _mm256_xor_pd(_mm256_min_pd(above, below), sign);
+        const __m256d outer = _mm256_mul_pd(_mm256_add_pd(_mm256_sqrt_pd(_mm256_sub_pd(limitSq, nearSq)), slack), inv);
+        const __m256d innerSq = _mm256_sub_pd(floorSq, _mm256_mul_pd(dyFar, dyFar));
+        const unsigned hasInner = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(innerSq, zero, _CMP_GT_OQ)));
+        const __m256d inner = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(innerSq), slack), inv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a), ClampedColumns4(_mm256_sub_pd(pc, outer), lastX));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm_add_epi32(ClampedColumns4(_mm256_add_pd(pc, outer), lastX), one));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), _mm_add_epi32(ClampedColumns4(_mm256_sub_pd(pc, inner), lastX), one));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ClampedColumns4(_mm256_add_pd(pc, inner), lastX));
+        for (int k = 0; k < 4 && y + k <= yEnd; ++k) {
+            if (beyond >> k & 1u) continue;
+            const std::uint32_t* row = r.start + std::size_t(y + k) * r.width;
+            if ((hasInner >> k & 1u) && c[k] < d[k]) {
+                list.Add(row[a[k]], row[c[k]]);
+                list.Add(row[d[k]], row[b[k]]);
+            } else {
+                list.Add(row[a[k]], row[b[k]]);
+            }
+        }
+    }
+}
+#endif
+
+std::size_t FarRows::Pass(FarthestScan& scan, const double limitSq, const bool listOnly) const {
+    const double px = scan.px, py = scan.py;
+    const double cs = this->cs, inv = this->inv, slack = this->slack, x0 = this->x0, y0 = this->y0;
+    const double lastX = this->lastX, lastY = this->lastY;
+    const std::uint32_t* const start = this->start;
+    std::uint32_t* const steps = this->steps;
+    const std::size_t width = this->width;
+    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
+    const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
+    const double limit = std::sqrt(limitSq) + slack;
+    const double floorSq = scan.FloorSq();
+    StepList list{steps};
+    const auto add = [&list](std::uint32_t a, std::uint32_t b) { list.Add(a, b); };
     // The stretches row by row, in the copy's columns: a coordinate px + r lies in column
     // column(pc + r * inv). Each row's edges are taken from py outward by the slack.
     const double pc = px * inv - x0, edgeOffset = py + slack, rowSpan = cs + 2.0 * slack;
-    const auto list = [&](auto column) {
-        for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
+    const int yBegin = rowOf(py - limit), yEnd = rowOf(py + limit);
+    const auto listRows = [&](auto column) {
+        for (int y = yBegin; y <= yEnd; ++y) {
             const double above = (y0 + y) * cs - edgeOffset; // the row's top edge less py
             const double below = -above - rowSpan;           // py less its bottom edge
             const double dyNear = std::max(std::max(above, 0.0), below);
@@ -1203,17 +1266,19 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     // the rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates
     // to column 0), no column needs clamping.
     const double reach = limit * inv;
-    if (pc - reach > -1.0 && pc + reach < lastX + 1.0)
-        list([](double c) { return int(c); });
-    else
-        list([lastX](double c) { return int(ClampTo(c, lastX)); });
 #if defined(__x86_64__) || defined(__i386__)
     if (wide) {
-        ReadSteps8(scan, xs, ys, ids, steps, m);
-        return;
+        ListRows4(*this, RowPass{limitSq, floorSq, pc, edgeOffset, rowSpan}, yBegin, yEnd, list);
+        if (!listOnly) ReadSteps8(scan, xs, ys, ids, steps, list.m);
+        return list.m;
     }
 #endif
-    ReadSteps4(scan, xs, ys, ids, steps, m);
+    if (pc - reach > -1.0 && pc + reach < lastX + 1.0)
+        listRows([](double c) { return int(c); });
+    else
+        listRows([lastX](double c) { return int(ClampTo(c, lastX)); });
+    if (!listOnly) ReadSteps4(scan, xs, ys, ids, steps, list.m);
+    return list.m;
 }
 
 } // namespace
@@ -1223,8 +1288,8 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
 // holds no answer does a second pass read the rest. In each row only the cells that may hold a
 // unit between the floor and the outer edge are read: one stretch on each side, or a single one
 // across when the floor's circle leaves the row.
-std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ring,
-                                            std::span<const std::int64_t> exclude) const {
+std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude,
+                                            std::vector<std::uint32_t>* firstSteps) const {
     const double px = from.x, py = from.y;
     const double reach = std::sqrt(ring.maxSq);
     double guessSq = ring.minSq;
@@ -1237,6 +1302,10 @@ std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ri
     const FarRows rows{_FarXs.data(), _FarYs.data(), _FarIds.data(), _FarStart.data(), _FarRuns.data(),
                        std::size_t(_FarW), double(_FarX0), double(_FarY0), double(_FarW - 1), double(_FarH - 1),
                        _CellSize, _InvCellSize, _Slack, _Wide};
+    if (firstSteps) {
+        firstSteps->assign(_FarRuns.data(), _FarRuns.data() + rows.Pass(scan, ring.maxSq, true));
+        return -1;
+    }
     rows.Pass(scan, ring.maxSq);
     if (guessSq > ring.minSq && (scan.best < 0 || scan.bestSq < guessSq)) {
         // Nothing at or beyond the guess: the rest of the ring, up to the guess.
@@ -2366,4 +2435,16 @@ std::size_t UnitGrid::CountListedInsideRadiusForTesting(std::span<const float> x
     // The brackets the clump search screens with.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
     return CountListedInsideRadius(xy.data(), list.data(), from, to, fx, fy, insideSq, outsideSq, rr);
+}
+
+std::vector<UnitGrid::FarUnitForTesting> UnitGrid::FarthestFirstReadForTesting(Engine::Vector2 from, double minRange,
+                                                                               double maxRange) const {
+    std::vector<FarUnitForTesting> read;
+    Ring ring;
+    if (!MakeRing(minRange, maxRange, ring) || !ValidPosition(from) || !CopyRows()) return read;
+    std::vector<std::uint32_t> steps;
+    SearchFarthestInRows(from, ring, {}, &steps);
+    for (const std::uint32_t s : steps)
+        for (std::uint32_t k = s; k < s + 8; ++k) read.push_back({_FarXs[k], _FarYs[k], _FarIds[k]});
+    return read;
 }

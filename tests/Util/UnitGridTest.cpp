@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -1762,4 +1763,52 @@ TEST(UnitGridBounds, FollowTheUnitsCellsThroughEmptiedBordersAndOutliers) {
     }
     EXPECT_GT(asked, 200);
     EXPECT_GT(shrunk, 60) << "the bounds must be pulled in often, or the test proves little";
+}
+
+// ---- The farthest search's two widths over the copy ----
+
+// The eight-lane copy and listing of the rows against the four-lane ones, for crowds spread,
+// packed into tight knots (cells of forty units and more) and mixed, and questions from inside,
+// beside and far outside the crowd (so that the copy's columns need clamping or not), with and
+// without an inner edge or an upper bound: the first pass must read the same units, bit for bit,
+// in the same order.
+TEST(UnitGridFarthest, BothWidthsCopyAndListTheSameUnits) {
+    {
+        const ScopedWideVectors probe(true);
+        if (!UnitGrid::WideVectors()) GTEST_SKIP() << "the processor has no 256-bit vectors";
+    }
+    for (int crowd = 0; crowd < 6; ++crowd) {
+        Engine::RandomGenerator rng(9100 + crowd);
+        UnitGrid grid;
+        grid.Initialize(128.0);
+        std::vector<Vector2> knots;
+        for (int k = 0; k < 5; ++k) knots.push_back({float(rng.RandfRange(0, 1700)), float(rng.RandfRange(0, 1000))});
+        for (std::int64_t id = 0; id < 300 + 400 * crowd; ++id) {
+            const bool packed = crowd % 3 == 1 || (crowd % 3 == 2 && id % 2 == 0);
+            const Vector2 knot = knots[std::size_t(id % 5)];
+            grid.AddUnit(id, packed ? Vector2{float(knot.x + rng.Randfn(0, 40)), float(knot.y + rng.Randfn(0, 40))}
+                                    : Vector2{float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))});
+        }
+        int read = 0;
+        for (int q = 0; q < 150; ++q) {
+            const Vector2 p{float(rng.RandfRange(-900, 2800)), float(rng.RandfRange(-900, 2000))};
+            const double minR = q % 3 == 0 ? 0.0 : q % 3 == 1 ? 120.0 : rng.RandfRange(0, 800);
+            const double maxR = q % 11 == 0 ? NoBound : minR + rng.RandfRange(0, q % 2 ? 500 : 2500);
+            std::vector<UnitGrid::FarUnitForTesting> four, eight;
+            {
+                const ScopedWideVectors lanes(false);
+                four = grid.FarthestFirstReadForTesting(p, minR, maxR);
+            }
+            {
+                const ScopedWideVectors lanes(true);
+                eight = grid.FarthestFirstReadForTesting(p, minR, maxR);
+            }
+            const std::string what = "crowd " + std::to_string(crowd) + " query " + std::to_string(q);
+            ASSERT_EQ(four.size(), eight.size()) << what;
+            for (std::size_t k = 0; k < four.size(); ++k)
+                ASSERT_EQ(std::memcmp(&four[k], &eight[k], sizeof four[k]), 0) << what << " unit " << k << " read";
+            read += !four.empty();
+        }
+        EXPECT_GT(read, 80) << "crowd " << crowd << ": most questions must read something, or the test proves little";
+    }
 }
