@@ -891,6 +891,53 @@ __attribute__((always_inline)) inline void CopyUnits(const float* xs, const floa
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The copy of the w x h cells of the dense window from dense on (its rows denseW apart; each entry
+// an index + 1 into cells, 0 for none) in row order, sixteen units a round: each round loads only
+// the cell's units (the lanes past its end masked off) and stores all sixteen lanes, the ones
+// past its end overwritten by the cells after it or falling into the copy's padding. A cell of up
+// to sixteen units, as nearly every one is, takes one round without a branch on its size. Each
+// cell's first unit goes to start, and the total after the last.
+template <class Cell>
+__attribute__((target("avx2"))) void CopyDenseRows8(const std::uint32_t* dense, std::size_t denseW, int w, int h,
+                                                           const std::vector<Cell>& cells, std::uint32_t* start,
+                                                           float* outX, float* outY, std::int64_t* outId) {
+    // The lanes' numbers within a round: for the positions (eight a vector), for the ids (four).
+    const __m256i lanes0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), lanes8 = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i ids0 = _mm256_setr_epi64x(0, 1, 2, 3), ids4 = _mm256_setr_epi64x(4, 5, 6, 7);
+    const __m256i ids8 = _mm256_setr_epi64x(8, 9, 10, 11), ids12 = _mm256_setr_epi64x(12, 13, 14, 15);
+    std::size_t at = 0;
+    for (int y = 0; y < h; ++y, dense += denseW) {
+        for (int x = 0; x < w; ++x) {
+            *start++ = std::uint32_t(at);
+            const std::uint32_t v = dense[x];
+            if (!v) continue;
+            const Cell& c = cells[v - 1];
+            const float* xs = c.xs.data();
+            const float* ys = c.ys.data();
+            const long long* ids = reinterpret_cast<const long long*>(c.ids.data());
+            const std::size_t n = c.Size();
+            for (std::size_t u = 0; u < n; u += 16) {
+                const int left = int(n - u); // lanes i < left hold units
+                const __m256i n32 = _mm256_set1_epi32(left), n64 = _mm256_set1_epi64x(left);
+                const __m256i lo = _mm256_cmpgt_epi32(n32, lanes0), hi = _mm256_cmpgt_epi32(n32, lanes8);
+                _mm256_storeu_ps(outX + at + u, _mm256_maskload_ps(xs + u, lo));
+                _mm256_storeu_ps(outX + at + u + 8, _mm256_maskload_ps(xs + u + 8, hi));
+                _mm256_storeu_ps(outY + at + u, _mm256_maskload_ps(ys + u, lo));
+                _mm256_storeu_ps(outY + at + u + 8, _mm256_maskload_ps(ys + u + 8, hi));
+                __m256i* const id = reinterpret_cast<__m256i*>(outId + at + u);
+                _mm256_storeu_si256(id, _mm256_maskload_epi64(ids + u, _mm256_cmpgt_epi64(n64, ids0)));
+                _mm256_storeu_si256(id + 1, _mm256_maskload_epi64(ids + u + 4, _mm256_cmpgt_epi64(n64, ids4)));
+                _mm256_storeu_si256(id + 2, _mm256_maskload_epi64(ids + u + 8, _mm256_cmpgt_epi64(n64, ids8)));
+                _mm256_storeu_si256(id + 3, _mm256_maskload_epi64(ids + u + 12, _mm256_cmpgt_epi64(n64, ids12)));
+            }
+            at += n;
+        }
+    }
+    *start = std::uint32_t(at);
+}
+#endif
+
 } // namespace
 
 bool UnitGrid::CopyRows() const {
@@ -910,19 +957,31 @@ bool UnitGrid::CopyRows() const {
     const std::size_t cells = std::size_t(W) * std::size_t(H);
     _FarStart.resize(cells + 1);
     std::uint32_t* start = _FarStart.data();
-    // Eight more at the end: the search reads a stretch eight units a step, past its end. They
-    // stand nowhere (their distance is NaN, which no test of a ring passes).
+    // Sixteen more at the end: the search reads a stretch eight units a step, past its end, and
+    // the wide copy writes up to fifteen past the last unit. Set once the copy is made, they stand
+    // nowhere (their distance is NaN, which no test of a ring passes).
     const std::size_t total = _UnitCount;
-    _FarXs.resize(total + 8);
-    _FarYs.resize(total + 8);
-    _FarIds.resize(total + 8);
+    _FarXs.resize(total + FarPadding);
+    _FarYs.resize(total + FarPadding);
+    _FarIds.resize(total + FarPadding);
     float* outX = _FarXs.data();
     float* outY = _FarYs.data();
     std::int64_t* outId = _FarIds.data();
-    for (std::size_t k = total; k < total + 8; ++k) outX[k] = outY[k] = std::numeric_limits<float>::quiet_NaN(), outId[k] = -1;
+    const auto pad = [&] {
+        for (std::size_t k = total; k < total + FarPadding; ++k)
+            outX[k] = outY[k] = std::numeric_limits<float>::quiet_NaN(), outId[k] = -1;
+    };
     if (_MinX >= _DenseX && _MinY >= _DenseY && (long long)_MaxX - _DenseX < _DenseW && (long long)_MaxY - _DenseY < _DenseH) {
         // The bounds lie in the dense window: the cells in row order straight from it, each
         // copied where the count so far puts it.
+#if defined(__x86_64__) || defined(__i386__)
+        if (_Wide) {
+            CopyDenseRows8(_Dense.data() + std::size_t(_MinY - _DenseY) * std::size_t(_DenseW) + std::size_t(_MinX - _DenseX),
+                           std::size_t(_DenseW), W, H, _Cells, start, outX, outY, outId);
+            pad();
+            return true;
+        }
+#endif
         std::size_t at = 0;
         for (int y = 0; y < H; ++y) {
             const std::uint32_t* dense = _Dense.data() + std::size_t(_MinY - _DenseY + y) * std::size_t(_DenseW) + std::size_t(_MinX - _DenseX);
@@ -936,6 +995,7 @@ bool UnitGrid::CopyRows() const {
             }
         }
         *start = std::uint32_t(at);
+        pad();
         return true;
     }
     // The counts are left at zero by every copy (they go to the starts), so a copy sets only
@@ -956,6 +1016,7 @@ bool UnitGrid::CopyRows() const {
             const std::size_t at = start[std::size_t(c.coords.y - _MinY) * std::size_t(W) + std::size_t(c.coords.x - _MinX)];
             CopyUnits(c.xs.data(), c.ys.data(), c.ids.data(), c.Size(), outX + at, outY + at, outId + at);
         }
+    pad();
     return true;
 }
 
@@ -979,27 +1040,121 @@ struct FarRows {
     std::uint32_t* steps;       // scratch: each step's first unit
     std::size_t width;
     double x0, y0, lastX, lastY, cs, inv, slack;
+    bool wide; // the rows listed four at once and the steps read eight lanes at once (AVX2)
 
-    void Pass(FarthestScan& scan, double limitSq) const;
+    // Lists the steps of the stretches that may hold a unit beyond the scan's floor up to
+    // limitSq, and reads them (unless listOnly): how many steps it listed.
+    std::size_t Pass(FarthestScan& scan, double limitSq, bool listOnly = false) const;
 };
 
-void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
-    const double px = scan.px, py = scan.py;
-    const double cs = this->cs, inv = this->inv, slack = this->slack, x0 = this->x0, y0 = this->y0;
-    const double lastX = this->lastX, lastY = this->lastY;
-    const std::uint32_t* const start = this->start;
-    std::uint32_t* const steps = this->steps;
-    const std::size_t width = this->width;
-    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
-    const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
-    const double limit = std::sqrt(limitSq) + slack;
-    const double floorSq = scan.FloorSq();
+// The steps' reading loop: every unit of steps[0, m) (eight from each) whose squared distance
+// may lie in [scan.flo, scan.fhi] is handed to scan.Exact, and the screen then narrows to the
+// floor it raised. A squared distance is never negative, so its bits order like its value: it
+// lies in [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one
+// signed comparison tells once both sides are moved by half the range. (The padding's NaN, of
+// either sign, has bits above those of every distance and so always lies outside.) The loop's
+// two widths measure every unit alike, bit for bit, and so call Exact for the same units.
+struct ScreenBits {
+    std::uint32_t lo, span; // lo's bits and hi's less lo's, both moved by half the range
+
+    static std::uint32_t Of(float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    explicit ScreenBits(const FarthestScan& scan) {
+        const std::uint32_t loBits = scan.flo > 0.0f ? Of(scan.flo) : 0u;
+        lo = loBits ^ 0x80000000u;
+        span = (Of(scan.fhi) - loBits) ^ 0x80000000u;
+    }
+};
+
+void ReadSteps4(FarthestScan& scan, const float* xs, const float* ys, const std::int64_t* ids, const std::uint32_t* steps,
+                std::size_t m) {
+#if defined(__SSE__)
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef unsigned UInt4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
+    ScreenBits bits(scan);
+    UInt4 vlo = {bits.lo, bits.lo, bits.lo, bits.lo};
+    Int4 vspan = {int(bits.span), int(bits.span), int(bits.span), int(bits.span)};
+    for (std::size_t s = 0; s < m; ++s) {
+        const std::size_t u = steps[s];
+        Float4 xa, ya, xb, yb;
+        std::memcpy(&xa, xs + u, sizeof xa);
+        std::memcpy(&ya, ys + u, sizeof ya);
+        std::memcpy(&xb, xs + u + 4, sizeof xb);
+        std::memcpy(&yb, ys + u + 4, sizeof yb);
+        const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
+        const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
+        // Lanes outside [lo, hi].
+        const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
+        const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
+        if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
+            unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
+                             (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
+            while (may) {
+                const std::size_t k = u + std::size_t(__builtin_ctz(may));
+                may &= may - 1;
+                scan.Exact(xs[k], ys[k], ids[k]);
+            }
+            bits = ScreenBits(scan);
+            vlo = UInt4{bits.lo, bits.lo, bits.lo, bits.lo};
+            vspan = Int4{int(bits.span), int(bits.span), int(bits.span), int(bits.span)};
+        }
+    }
+#else
+    for (std::size_t s = 0; s < m; ++s) scan.Run(xs + steps[s], ys + steps[s], ids + steps[s], 8);
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, a step's eight units in one 256-bit vector: one load of x and of y, one measure, one
+// comparison and one mask a step.
+__attribute__((target("avx2"))) void ReadSteps8(FarthestScan& scan, const float* xs, const float* ys,
+                                                const std::int64_t* ids, const std::uint32_t* steps, std::size_t m) {
+    typedef float Float8 __attribute__((vector_size(32)));
+    typedef unsigned UInt8 __attribute__((vector_size(32)));
+    typedef int Int8 __attribute__((vector_size(32)));
+    const Float8 vx = Float8(_mm256_set1_ps(scan.fx)), vy = Float8(_mm256_set1_ps(scan.fy));
+    ScreenBits bits(scan);
+    UInt8 vlo = UInt8(_mm256_set1_epi32(int(bits.lo)));
+    Int8 vspan = Int8(_mm256_set1_epi32(int(bits.span)));
+    for (std::size_t s = 0; s < m; ++s) {
+        const std::size_t u = steps[s];
+        Float8 x, y;
+        std::memcpy(&x, xs + u, sizeof x);
+        std::memcpy(&y, ys + u, sizeof y);
+        const Float8 dx = x - vx, dy = y - vy;
+        const Float8 d = dx * dx + dy * dy;
+        const Int8 out = reinterpret_cast<Int8>(reinterpret_cast<UInt8>(d) - vlo) > vspan; // lanes outside [lo, hi]
+        const unsigned outBits = unsigned(_mm256_movemask_ps(reinterpret_cast<__m256>(out)));
+        if (__builtin_expect(outBits != 0xffu, 0)) {
+            unsigned may = ~outBits & 0xffu;
+            while (may) {
+                const std::size_t k = u + std::size_t(__builtin_ctz(may));
+                may &= may - 1;
+                scan.Exact(xs[k], ys[k], ids[k]);
+            }
+            bits = ScreenBits(scan);
+            vlo = UInt8(_mm256_set1_epi32(int(bits.lo)));
+            vspan = Int8(_mm256_set1_epi32(int(bits.span)));
+        }
+    }
+}
+#endif
+
+// The steps a pass lists.
+struct StepList {
+    std::uint32_t* steps;
     std::size_t m = 0;
+
     // The steps of the stretch [a, b): the first eight are written whatever its length (the
     // scratch has room), and only the steps it really has are kept, so that a stretch of up to
     // 64 units is listed without a branch.
-    typedef std::uint32_t Steps4 __attribute__((vector_size(16)));
-    const auto add = [steps, &m](std::uint32_t a, std::uint32_t b) {
+    void Add(std::uint32_t a, std::uint32_t b) {
+        typedef std::uint32_t Steps4 __attribute__((vector_size(16)));
         const std::size_t n = (std::size_t(b) - a + 7) / 8;
         Steps4 four = Steps4{a, a, a, a} + Steps4{0, 8, 16, 24};
         std::size_t j = 0;
@@ -1011,12 +1166,80 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
             j += 8;
         } while (j < n);
         m += n;
-    };
+    }
+};
+
+// What a pass's listing of the rows measures with (see Pass).
+struct RowPass {
+    double limitSq, floorSq, pc, edgeOffset, rowSpan;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Pass's listing of the rows [yBegin, yEnd], the rows' columns measured four rows at a time: the
+// same operations on the same values as the loop in Pass, one row a lane, so the same columns
+// (the columns always clamped into the copy, which changes none of those the loop leaves
+// unclamped; a row's lane left over its ends, or its floor's chord, only when the loop skips it).
+// Four columns, clamped into [0, lastX] like ClampTo (a lane's NaN goes to column 0).
+__attribute__((target("avx2"))) inline __m128i ClampedColumns4(__m256d v, __m256d lastX) {
+    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), lastX));
+}
+
+__attribute__((target("avx2"))) void ListRows4(const FarRows& r, const RowPass& p, int yBegin, int yEnd, StepList& list) {
+    const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0), lastX = _mm256_set1_pd(r.lastX);
+    const __m256d cs = _mm256_set1_pd(r.cs), inv = _mm256_set1_pd(r.inv), slack = _mm256_set1_pd(r.slack);
+    const __m256d limitSq = _mm256_set1_pd(p.limitSq), floorSq = _mm256_set1_pd(p.floorSq), pc = _mm256_set1_pd(p.pc);
+    const __m256d edgeOffset = _mm256_set1_pd(p.edgeOffset), rowSpan = _mm256_set1_pd(p.rowSpan);
+    const __m256d lanes = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    const __m128i one = _mm_set1_epi32(1);
+    int a[4], b[4], c[4], d[4];
+    for (int y = yBegin; y <= yEnd; y += 4) {
+        const __m256d above = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(r.y0 + y), lanes), cs), edgeOffset);
+        const __m256d below = _mm256_sub_pd(_mm256_xor_pd(above, sign), rowSpan);
+        const __m256d dyNear = _mm256_max_pd(_mm256_max_pd(above, zero), below);
+        const __m256d nearSq = _mm256_mul_pd(dyNear, dyNear);
+        const unsigned beyond = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(nearSq, limitSq, _CMP_GT_OQ)));
+        const __m256d dyFar = _mm256_xor_pd(_mm256_min_pd(above, below), sign);
+        const __m256d outer = _mm256_mul_pd(_mm256_add_pd(_mm256_sqrt_pd(_mm256_sub_pd(limitSq, nearSq)), slack), inv);
+        const __m256d innerSq = _mm256_sub_pd(floorSq, _mm256_mul_pd(dyFar, dyFar));
+        const unsigned hasInner = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(innerSq, zero, _CMP_GT_OQ)));
+        const __m256d inner = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(innerSq), slack), inv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a), ClampedColumns4(_mm256_sub_pd(pc, outer), lastX));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm_add_epi32(ClampedColumns4(_mm256_add_pd(pc, outer), lastX), one));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), _mm_add_epi32(ClampedColumns4(_mm256_sub_pd(pc, inner), lastX), one));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ClampedColumns4(_mm256_add_pd(pc, inner), lastX));
+        for (int k = 0; k < 4 && y + k <= yEnd; ++k) {
+            if (beyond >> k & 1u) continue;
+            const std::uint32_t* row = r.start + std::size_t(y + k) * r.width;
+            if ((hasInner >> k & 1u) && c[k] < d[k]) {
+                list.Add(row[a[k]], row[c[k]]);
+                list.Add(row[d[k]], row[b[k]]);
+            } else {
+                list.Add(row[a[k]], row[b[k]]);
+            }
+        }
+    }
+}
+#endif
+
+std::size_t FarRows::Pass(FarthestScan& scan, const double limitSq, const bool listOnly) const {
+    const double px = scan.px, py = scan.py;
+    const double cs = this->cs, inv = this->inv, slack = this->slack, x0 = this->x0, y0 = this->y0;
+    const double lastX = this->lastX, lastY = this->lastY;
+    const std::uint32_t* const start = this->start;
+    std::uint32_t* const steps = this->steps;
+    const std::size_t width = this->width;
+    // Cell columns and rows of the copy, from 0, clamped into it (no argument is NaN here).
+    const auto rowOf = [inv, y0, lastY](double y) { return int(ClampTo(y * inv - y0, lastY)); };
+    const double limit = std::sqrt(limitSq) + slack;
+    const double floorSq = scan.FloorSq();
+    StepList list{steps};
+    const auto add = [&list](std::uint32_t a, std::uint32_t b) { list.Add(a, b); };
     // The stretches row by row, in the copy's columns: a coordinate px + r lies in column
     // column(pc + r * inv). Each row's edges are taken from py outward by the slack.
     const double pc = px * inv - x0, edgeOffset = py + slack, rowSpan = cs + 2.0 * slack;
-    const auto list = [&](auto column) {
-        for (int y = rowOf(py - limit), yEnd = rowOf(py + limit); y <= yEnd; ++y) {
+    const int yBegin = rowOf(py - limit), yEnd = rowOf(py + limit);
+    const auto listRows = [&](auto column) {
+        for (int y = yBegin; y <= yEnd; ++y) {
             const double above = (y0 + y) * cs - edgeOffset; // the row's top edge less py
             const double below = -above - rowSpan;           // py less its bottom edge
             const double dyNear = std::max(std::max(above, 0.0), below);
@@ -1044,61 +1267,19 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
     // the rounding is monotonic): when both ends fall in the copy's columns (above -1 truncates
     // to column 0), no column needs clamping.
     const double reach = limit * inv;
-    if (pc - reach > -1.0 && pc + reach < lastX + 1.0)
-        list([](double c) { return int(c); });
-    else
-        list([lastX](double c) { return int(ClampTo(c, lastX)); });
-    const float* const xs = this->xs;
-    const float* const ys = this->ys;
-    const std::int64_t* const ids = this->ids;
-#if defined(__SSE__)
-    typedef float Float4 __attribute__((vector_size(16)));
-    const Float4 vx = {scan.fx, scan.fx, scan.fx, scan.fx}, vy = {scan.fy, scan.fy, scan.fy, scan.fy};
-    // A squared distance is never negative, so its bits order like its value: it lies in
-    // [lo, hi] when its bits less lo's do not exceed hi's less lo's, unsigned, which one signed
-    // comparison tells once both sides are moved by half the range. (The padding's NaN, of
-    // either sign, has bits above those of every distance and so always lies outside.)
-    typedef unsigned UInt4 __attribute__((vector_size(16)));
-    typedef int Int4 __attribute__((vector_size(16)));
-    const auto bitsOf = [](float v) {
-        std::uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    };
-    const std::uint32_t hiBits = bitsOf(scan.fhi);
-    std::uint32_t loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
-    const auto moved = [](std::uint32_t v) { return v ^ 0x80000000u; };
-    UInt4 vlo = {moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
-    Int4 vspan = {int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits)), int(moved(hiBits - loBits))};
-    for (std::size_t s = 0; s < m; ++s) {
-        const std::size_t u = steps[s];
-        Float4 xa, ya, xb, yb;
-        std::memcpy(&xa, xs + u, sizeof xa);
-        std::memcpy(&ya, ys + u, sizeof ya);
-        std::memcpy(&xb, xs + u + 4, sizeof xb);
-        std::memcpy(&yb, ys + u + 4, sizeof yb);
-        const Float4 dxa = xa - vx, dya = ya - vy, dxb = xb - vx, dyb = yb - vy;
-        const Float4 da = dxa * dxa + dya * dya, db = dxb * dxb + dyb * dyb;
-        // Lanes outside [lo, hi].
-        const Int4 outa = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(da) - vlo) > vspan;
-        const Int4 outb = reinterpret_cast<Int4>(reinterpret_cast<UInt4>(db) - vlo) > vspan;
-        if (__builtin_expect(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa & outb)) != 0xf, 0)) {
-            unsigned may = ~(unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outa))) |
-                             (unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(outb))) << 4)) & 0xffu;
-            while (may) {
-                const std::size_t k = u + std::size_t(__builtin_ctz(may));
-                may &= may - 1;
-                scan.Exact(xs[k], ys[k], ids[k]);
-            }
-            loBits = scan.flo > 0.0f ? bitsOf(scan.flo) : 0u;
-            vlo = UInt4{moved(loBits), moved(loBits), moved(loBits), moved(loBits)};
-            const int span = int(moved(hiBits - loBits));
-            vspan = Int4{span, span, span, span};
-        }
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide) {
+        ListRows4(*this, RowPass{limitSq, floorSq, pc, edgeOffset, rowSpan}, yBegin, yEnd, list);
+        if (!listOnly) ReadSteps8(scan, xs, ys, ids, steps, list.m);
+        return list.m;
     }
-#else
-    for (std::size_t s = 0; s < m; ++s) scan.Run(xs + steps[s], ys + steps[s], ids + steps[s], 8);
 #endif
+    if (pc - reach > -1.0 && pc + reach < lastX + 1.0)
+        listRows([](double c) { return int(c); });
+    else
+        listRows([lastX](double c) { return int(ClampTo(c, lastX)); });
+    if (!listOnly) ReadSteps4(scan, xs, ys, ids, steps, list.m);
+    return list.m;
 }
 
 } // namespace
@@ -1108,8 +1289,8 @@ void FarRows::Pass(FarthestScan& scan, const double limitSq) const {
 // holds no answer does a second pass read the rest. In each row only the cells that may hold a
 // unit between the floor and the outer edge are read: one stretch on each side, or a single one
 // across when the floor's circle leaves the row.
-std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ring,
-                                            std::span<const std::int64_t> exclude) const {
+std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude,
+                                            std::vector<std::uint32_t>* firstSteps) const {
     const double px = from.x, py = from.y;
     const double reach = std::sqrt(ring.maxSq);
     double guessSq = ring.minSq;
@@ -1121,7 +1302,11 @@ std::int64_t UnitGrid::SearchFarthestInRows(Engine::Vector2 from, const Ring& ri
     scan.RaiseFloor();
     const FarRows rows{_FarXs.data(), _FarYs.data(), _FarIds.data(), _FarStart.data(), _FarRuns.data(),
                        std::size_t(_FarW), double(_FarX0), double(_FarY0), double(_FarW - 1), double(_FarH - 1),
-                       _CellSize, _InvCellSize, _Slack};
+                       _CellSize, _InvCellSize, _Slack, _Wide};
+    if (firstSteps) {
+        firstSteps->assign(_FarRuns.data(), _FarRuns.data() + rows.Pass(scan, ring.maxSq, true));
+        return -1;
+    }
     rows.Pass(scan, ring.maxSq);
     if (guessSq > ring.minSq && (scan.best < 0 || scan.bestSq < guessSq)) {
         // Nothing at or beyond the guess: the rest of the ring, up to the guess.
@@ -2693,4 +2878,16 @@ std::size_t UnitGrid::CountListedInsideRadiusForTesting(std::span<const float> x
     // The brackets the clump search screens with.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
     return CountListedInsideRadius(xy.data(), list.data(), from, to, fx, fy, insideSq, outsideSq, rr);
+}
+
+std::vector<UnitGrid::FarUnitForTesting> UnitGrid::FarthestFirstReadForTesting(Engine::Vector2 from, double minRange,
+                                                                               double maxRange) const {
+    std::vector<FarUnitForTesting> read;
+    Ring ring;
+    if (!MakeRing(minRange, maxRange, ring) || !ValidPosition(from) || !CopyRows()) return read;
+    std::vector<std::uint32_t> steps;
+    SearchFarthestInRows(from, ring, {}, &steps);
+    for (const std::uint32_t s : steps)
+        for (std::uint32_t k = s; k < s + 8; ++k) read.push_back({_FarXs[k], _FarYs[k], _FarIds[k]});
+    return read;
 }

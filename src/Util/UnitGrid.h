@@ -221,7 +221,9 @@ private:
     bool FarthestFromRows() const;
     // False (and nothing copied) when the bounds hold too many cells for the crowd.
     bool CopyRows() const;
-    std::int64_t SearchFarthestInRows(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const;
+    // (With firstSteps, only the first pass's listing, into it, and no answer.)
+    std::int64_t SearchFarthestInRows(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude,
+                                      std::vector<std::uint32_t>* firstSteps = nullptr) const;
     struct Point {
         float x;
         float y;
@@ -358,4 +360,21 @@ private:
     // neighbours are listed from.
     template <class List>
     void ForEachNeighbourStretch(std::uint32_t a, List&& list) const;
+
+private:
+    // ---- The farthest search's copy of the crowd ----
+    // Units past the copy's last: the search reads up to seven past a stretch's end, and the
+    // eight-lane copy writes up to fifteen past the last cell's last unit.
+    static constexpr std::size_t FarPadding = 16;
+
+public:
+    // For the tests that hold the farthest search's two widths to each other: the units its first
+    // pass would read for this question, eight from each step it lists, in turn (the copy's
+    // padding included), from a copy made anew with the width of the moment; none when the copy
+    // does not serve the grid.
+    struct FarUnitForTesting {
+        float x, y;
+        std::int64_t id;
+    };
+    std::vector<FarUnitForTesting> FarthestFirstReadForTesting(Engine::Vector2 from, double minRange, double maxRange) const;
 };

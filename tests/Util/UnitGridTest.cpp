@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -1469,28 +1470,33 @@ TEST(UnitGrid, EveryQueryOfAnEmptyGridFindsNothing) {
 // answer lies further in. Units stand on a lattice of 3-4-5 triangles around the query points,
 // so that ranges on whole multiples of 5 put units exactly on both edges and make exact ties.
 TEST(UnitGrid, FarthestInAThinFieldWithUnitsExactlyOnTheEdges) {
-    Engine::RandomGenerator rng(4417);
-    for (int field = 0; field < 20; ++field) {
-        Mirrored m;
-        const int count = 5 + field * 4;
-        const Vector2 centre{float(rng.RandiRange(-4, 4) * 40), float(rng.RandiRange(-4, 4) * 40)};
-        for (std::int64_t id = 0; id < count; ++id) {
-            const int k = int(rng.RandiRange(1, 90));
-            const int sx = rng.Randf() < 0.5 ? -1 : 1, sy = rng.Randf() < 0.5 ? -1 : 1;
-            const bool swap = rng.Randf() < 0.5;
-            const Vector2 offset = rng.Randf() < 0.7 ? Vector2{float(sx * (swap ? 4 : 3) * k), float(sy * (swap ? 3 : 4) * k)}
-                                                     : Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-500, 500))};
-            m.Enter(id, centre + offset);
-        }
-        for (int q = 0; q < 40; ++q) {
-            const Vector2 p = q % 2 ? centre : Vector2{float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-600, 600))};
-            const double minR = q % 3 == 0 ? 0.0 : 5.0 * rng.RandiRange(0, 60);
-            const double maxR = q % 7 == 0 ? NoBound : minR + 5.0 * rng.RandiRange(0, 60);
-            std::vector<std::int64_t> exclude;
-            if (q % 4 == 1)
-                if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, {}, true); best >= 0) exclude.push_back(best);
-            EXPECT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), m.scan.Best(p, p, minR, maxR, exclude, true))
-                << "field " << field << " query " << q << " ring " << minR << ".." << maxR;
+    // Both widths of the distance loops, held to the same answers.
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        SCOPED_TRACE(wide ? "eight lanes a step" : "four lanes a step");
+        Engine::RandomGenerator rng(4417);
+        for (int field = 0; field < 20; ++field) {
+            Mirrored m;
+            const int count = 5 + field * 4;
+            const Vector2 centre{float(rng.RandiRange(-4, 4) * 40), float(rng.RandiRange(-4, 4) * 40)};
+            for (std::int64_t id = 0; id < count; ++id) {
+                const int k = int(rng.RandiRange(1, 90));
+                const int sx = rng.Randf() < 0.5 ? -1 : 1, sy = rng.Randf() < 0.5 ? -1 : 1;
+                const bool swap = rng.Randf() < 0.5;
+                const Vector2 offset = rng.Randf() < 0.7 ? Vector2{float(sx * (swap ? 4 : 3) * k), float(sy * (swap ? 3 : 4) * k)}
+                                                         : Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-500, 500))};
+                m.Enter(id, centre + offset);
+            }
+            for (int q = 0; q < 40; ++q) {
+                const Vector2 p = q % 2 ? centre : Vector2{float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-600, 600))};
+                const double minR = q % 3 == 0 ? 0.0 : 5.0 * rng.RandiRange(0, 60);
+                const double maxR = q % 7 == 0 ? NoBound : minR + 5.0 * rng.RandiRange(0, 60);
+                std::vector<std::int64_t> exclude;
+                if (q % 4 == 1)
+                    if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, {}, true); best >= 0) exclude.push_back(best);
+                EXPECT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), m.scan.Best(p, p, minR, maxR, exclude, true))
+                    << "field " << field << " query " << q << " ring " << minR << ".." << maxR;
+            }
         }
     }
 }
@@ -1583,36 +1589,41 @@ void ForgetTheFarthest(Mirrored& m) {
 // The edges one rounding step apart, asked of the cells (no search since the last change) and
 // of the copy (after a run of searches).
 TEST(UnitGridFarthest, RangeEdgesOneRoundingStepApartOnBothPaths) {
-    const float beyond = std::nextafter(1000.0f, 2000.0f);
-    const float tiny = 1e-20f;
-    struct Case {
-        const char* what;
-        double minR, maxR;
-        std::int64_t farthest;
-    };
-    const std::vector<Case> cases{
-        {"edge at 1000: the tie goes to the lower id", 1000, 1000, 8},
-        {"up to 1000", 0, 1000, 8},
-        {"up to one step beyond 1000", 0, double(beyond), 11},
-        {"from one step beyond 1000", double(beyond), NoBound, 11},
-        {"just below 1000 to just above it", std::nextafter(1000.0, 0.0), std::nextafter(1000.0, 2000.0), 8},
-        {"a minimum below single precision", 1e-30, NoBound, 11},
-        {"up to the tiny distance", 0, double(tiny), 3},
-        {"up to below it", 0, double(tiny) * 0.5, 4},
-        {"only the unit on the position", 0, 0, 4},
-        {"a ring between every unit", 1.5, 999.0, -1},
-    };
-    for (const bool warm : {false, true}) {
-        for (const Case& c : cases) {
-            UnitGrid grid;
-            grid.Initialize(128.0);
-            grid.AddUnit(10, {1000.0f, 0});
-            grid.AddUnit(11, {0, beyond});
-            grid.AddUnit(8, {0, -1000.0f});
-            grid.AddUnit(3, {tiny, 0});
-            grid.AddUnit(4, {0, 0});
-            if (warm) WarmFarthest(grid);
-            EXPECT_EQ(grid.GetFarthestUnit({0, 0}, c.minR, c.maxR), c.farthest) << c.what << (warm ? " (warm)" : " (cold)");
+    // Both widths of the distance loops, held to the same answers.
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        SCOPED_TRACE(wide ? "eight lanes a step" : "four lanes a step");
+        const float beyond = std::nextafter(1000.0f, 2000.0f);
+        const float tiny = 1e-20f;
+        struct Case {
+            const char* what;
+            double minR, maxR;
+            std::int64_t farthest;
+        };
+        const std::vector<Case> cases{
+            {"edge at 1000: the tie goes to the lower id", 1000, 1000, 8},
+            {"up to 1000", 0, 1000, 8},
+            {"up to one step beyond 1000", 0, double(beyond), 11},
+            {"from one step beyond 1000", double(beyond), NoBound, 11},
+            {"just below 1000 to just above it", std::nextafter(1000.0, 0.0), std::nextafter(1000.0, 2000.0), 8},
+            {"a minimum below single precision", 1e-30, NoBound, 11},
+            {"up to the tiny distance", 0, double(tiny), 3},
+            {"up to below it", 0, double(tiny) * 0.5, 4},
+            {"only the unit on the position", 0, 0, 4},
+            {"a ring between every unit", 1.5, 999.0, -1},
+        };
+        for (const bool warm : {false, true}) {
+            for (const Case& c : cases) {
+                UnitGrid grid;
+                grid.Initialize(128.0);
+                grid.AddUnit(10, {1000.0f, 0});
+                grid.AddUnit(11, {0, beyond});
+                grid.AddUnit(8, {0, -1000.0f});
+                grid.AddUnit(3, {tiny, 0});
+                grid.AddUnit(4, {0, 0});
+                if (warm) WarmFarthest(grid);
+                EXPECT_EQ(grid.GetFarthestUnit({0, 0}, c.minR, c.maxR), c.farthest) << c.what << (warm ? " (warm)" : " (cold)");
+            }
         }
     }
 }
@@ -1620,46 +1631,51 @@ TEST(UnitGridFarthest, RangeEdgesOneRoundingStepApartOnBothPaths) {
 // A search after any change must see it, though the searches before it read the copy:
 // each change moves, takes out or brings in the farthest unit.
 TEST(UnitGridFarthest, EveryChangeReachesTheNextSearch) {
-    struct Case {
-        const char* what;
-        void (*change)(Mirrored&);
-    };
-    // Unit 100 at (450, 0), in cell (3, 0), is the farthest within 480 of the origin.
-    const std::vector<Case> cases{
-        {"moved out of range within its cell", [](Mirrored& m) { MoveTheFarthest(m, {500, 0}); }},
-        {"moved out of range to another cell", [](Mirrored& m) { MoveTheFarthest(m, {600, 0}); }},
-        {"moved in to another cell", [](Mirrored& m) { MoveTheFarthest(m, {10, 0}); }},
-        {"removed from its cell",
-         [](Mirrored& m) {
-             EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[100], 100));
-             ForgetTheFarthest(m);
-         }},
-        {"removed from every cell",
-         [](Mirrored& m) {
-             m.grid.RemoveFromAllCells(100);
-             ForgetTheFarthest(m);
-         }},
-        {"entered again elsewhere",
-         [](Mirrored& m) {
-             m.cellOf[100] = m.grid.AddUnit(100, {0, 20});
-             for (Scan::Unit& u : m.scan.units)
-                 if (u.id == 100) u.p = {0, 20};
-         }},
-        {"a farther one entered", [](Mirrored& m) { m.Enter(101, {0, -470}); }},
-    };
-    Engine::RandomGenerator rng(5150);
-    for (const Case& c : cases) {
-        Mirrored m;
-        for (std::int64_t id = 0; id < 60; ++id) {
-            const double a = rng.RandfRange(0, Engine::Tau), r = rng.RandfRange(0, 380);
-            m.Enter(id, {float(r * std::cos(a)), float(r * std::sin(a))});
+    // Both widths of the distance loops, held to the same answers.
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        SCOPED_TRACE(wide ? "eight lanes a step" : "four lanes a step");
+        struct Case {
+            const char* what;
+            void (*change)(Mirrored&);
+        };
+        // Unit 100 at (450, 0), in cell (3, 0), is the farthest within 480 of the origin.
+        const std::vector<Case> cases{
+            {"moved out of range within its cell", [](Mirrored& m) { MoveTheFarthest(m, {500, 0}); }},
+            {"moved out of range to another cell", [](Mirrored& m) { MoveTheFarthest(m, {600, 0}); }},
+            {"moved in to another cell", [](Mirrored& m) { MoveTheFarthest(m, {10, 0}); }},
+            {"removed from its cell",
+             [](Mirrored& m) {
+                 EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[100], 100));
+                 ForgetTheFarthest(m);
+             }},
+            {"removed from every cell",
+             [](Mirrored& m) {
+                 m.grid.RemoveFromAllCells(100);
+                 ForgetTheFarthest(m);
+             }},
+            {"entered again elsewhere",
+             [](Mirrored& m) {
+                 m.cellOf[100] = m.grid.AddUnit(100, {0, 20});
+                 for (Scan::Unit& u : m.scan.units)
+                     if (u.id == 100) u.p = {0, 20};
+             }},
+            {"a farther one entered", [](Mirrored& m) { m.Enter(101, {0, -470}); }},
+        };
+        Engine::RandomGenerator rng(5150);
+        for (const Case& c : cases) {
+            Mirrored m;
+            for (std::int64_t id = 0; id < 60; ++id) {
+                const double a = rng.RandfRange(0, Engine::Tau), r = rng.RandfRange(0, 380);
+                m.Enter(id, {float(r * std::cos(a)), float(r * std::sin(a))});
+            }
+            m.Enter(100, {450, 0});
+            for (int i = 0; i < 2 * WarmUp; ++i) ASSERT_EQ(m.grid.GetFarthestUnit({0, 0}, 0, 480), 100) << c.what;
+            c.change(m);
+            const std::int64_t expected = m.scan.Best({0, 0}, {0, 0}, 0, 480, {}, true);
+            EXPECT_NE(expected, 100) << c.what << ": the case must change the answer";
+            EXPECT_EQ(m.grid.GetFarthestUnit({0, 0}, 0, 480), expected) << c.what;
         }
-        m.Enter(100, {450, 0});
-        for (int i = 0; i < 2 * WarmUp; ++i) ASSERT_EQ(m.grid.GetFarthestUnit({0, 0}, 0, 480), 100) << c.what;
-        c.change(m);
-        const std::int64_t expected = m.scan.Best({0, 0}, {0, 0}, 0, 480, {}, true);
-        EXPECT_NE(expected, 100) << c.what << ": the case must change the answer";
-        EXPECT_EQ(m.grid.GetFarthestUnit({0, 0}, 0, 480), expected) << c.what;
     }
 }
 
@@ -1670,66 +1686,71 @@ TEST(UnitGridFarthest, EveryChangeReachesTheNextSearch) {
 // edges and keep exact ties; lattice ranges put units on both ends of the ring; exclusions take
 // out the best answers one by one.
 TEST(UnitGridFarthest, AnswersLikeTheScanInPackedAndSpreadCrowds) {
-    for (const bool packs : {true, false}) {
-        Engine::RandomGenerator rng(packs ? 811 : 812);
-        Mirrored m;
-        std::int64_t nextId = 0;
-        const Vector2 objective{840, 450};
-        const auto lattice = [&] { return Vector2{float(rng.RandiRange(-12, 117) * 16), float(rng.RandiRange(-12, 68) * 16)}; };
-        const auto spot = [&]() -> Vector2 {
-            const double roll = rng.Randf();
-            if (roll < 0.25) return lattice();
-            if (packs && roll < 0.65) {
-                const double a = double(rng.RandiRange(0, 7)) * (Engine::Tau / 8.0);
-                return {float(objective.x + 320 * std::cos(a) + rng.Randfn(0, 70)),
-                        float(objective.y + 220 * std::sin(a) + rng.Randfn(0, 70))};
-            }
-            return {float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))};
-        };
-        for (int i = 0; i < 1500; ++i) m.Enter(nextId++, spot());
-        int found = 0, asked = 0;
-        for (int frame = 0; frame < 24; ++frame) {
-            for (Scan::Unit& u : m.scan.units) {
-                const bool onLattice = u.p.x == std::floor(u.p.x / 16) * 16 && u.p.y == std::floor(u.p.y / 16) * 16;
-                m.Step(u, onLattice ? Vector2{u.p.x + 16.0f * float(rng.RandiRange(-1, 1)), u.p.y}
-                                    : Vector2{u.p.x + float(rng.RandfRange(-3, 3)), u.p.y + float(rng.RandfRange(-3, 3))});
-            }
-            for (int i = 0, n = int(rng.RandiRange(0, 20)); i < n; ++i) m.Enter(nextId++, spot());
-            for (int i = 0, n = int(rng.RandiRange(0, 20)); i < n; ++i) {
-                const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
-                const std::int64_t id = m.scan.units[k].id;
-                if (i % 2)
-                    EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
-                else
-                    m.grid.RemoveFromAllCells(id);
-                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
-            }
-            const int searches = frame % 4 == 1 ? 1 : 30;
-            for (int q = 0; q < searches; ++q) {
-                const double a = rng.RandfRange(0, Engine::Tau);
-                const Vector2 p = q % 3 == 0 ? lattice()
-                                             : Vector2{float(objective.x + 430 * std::cos(a)), float(objective.y + 270 * std::sin(a))};
+    // Both widths of the distance loops, held to the same answers.
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        SCOPED_TRACE(wide ? "eight lanes a step" : "four lanes a step");
+        for (const bool packs : {true, false}) {
+            Engine::RandomGenerator rng(packs ? 811 : 812);
+            Mirrored m;
+            std::int64_t nextId = 0;
+            const Vector2 objective{840, 450};
+            const auto lattice = [&] { return Vector2{float(rng.RandiRange(-12, 117) * 16), float(rng.RandiRange(-12, 68) * 16)}; };
+            const auto spot = [&]() -> Vector2 {
                 const double roll = rng.Randf();
-                const double minR = roll < 0.5 ? 0.0 : roll < 0.75 ? 120.0 : 16.0 * double(rng.RandiRange(0, 30));
-                const double span = rng.Randf();
-                const double maxR = span < 0.08   ? NoBound
-                                    : span < 0.12 ? minR
-                                    : span < 0.5  ? minR + 16.0 * double(rng.RandiRange(0, 30))
-                                                  : minR + rng.RandfRange(0, 450);
-                std::vector<std::int64_t> exclude;
-                for (int i = 0; i < q % 4; ++i)
-                    if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, exclude, true); best >= 0) exclude.push_back(best);
-                if (q % 7 == 3)
-                    for (int i = 0; i < 3; ++i) exclude.push_back(rng.RandiRange(0, nextId - 1));
-                const std::int64_t expected = m.scan.Best(p, p, minR, maxR, exclude, true);
-                ASSERT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), expected)
-                    << (packs ? "packs" : "spread") << " frame " << frame << " query " << q << " from (" << p.x << ", "
-                    << p.y << ") ring " << minR << ".." << maxR;
-                found += expected >= 0;
-                ++asked;
+                if (roll < 0.25) return lattice();
+                if (packs && roll < 0.65) {
+                    const double a = double(rng.RandiRange(0, 7)) * (Engine::Tau / 8.0);
+                    return {float(objective.x + 320 * std::cos(a) + rng.Randfn(0, 70)),
+                            float(objective.y + 220 * std::sin(a) + rng.Randfn(0, 70))};
+                }
+                return {float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))};
+            };
+            for (int i = 0; i < 1500; ++i) m.Enter(nextId++, spot());
+            int found = 0, asked = 0;
+            for (int frame = 0; frame < 24; ++frame) {
+                for (Scan::Unit& u : m.scan.units) {
+                    const bool onLattice = u.p.x == std::floor(u.p.x / 16) * 16 && u.p.y == std::floor(u.p.y / 16) * 16;
+                    m.Step(u, onLattice ? Vector2{u.p.x + 16.0f * float(rng.RandiRange(-1, 1)), u.p.y}
+                                        : Vector2{u.p.x + float(rng.RandfRange(-3, 3)), u.p.y + float(rng.RandfRange(-3, 3))});
+                }
+                for (int i = 0, n = int(rng.RandiRange(0, 20)); i < n; ++i) m.Enter(nextId++, spot());
+                for (int i = 0, n = int(rng.RandiRange(0, 20)); i < n; ++i) {
+                    const std::size_t k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                    const std::int64_t id = m.scan.units[k].id;
+                    if (i % 2)
+                        EXPECT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                    else
+                        m.grid.RemoveFromAllCells(id);
+                    m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+                }
+                const int searches = frame % 4 == 1 ? 1 : 30;
+                for (int q = 0; q < searches; ++q) {
+                    const double a = rng.RandfRange(0, Engine::Tau);
+                    const Vector2 p = q % 3 == 0 ? lattice()
+                                                 : Vector2{float(objective.x + 430 * std::cos(a)), float(objective.y + 270 * std::sin(a))};
+                    const double roll = rng.Randf();
+                    const double minR = roll < 0.5 ? 0.0 : roll < 0.75 ? 120.0 : 16.0 * double(rng.RandiRange(0, 30));
+                    const double span = rng.Randf();
+                    const double maxR = span < 0.08   ? NoBound
+                                        : span < 0.12 ? minR
+                                        : span < 0.5  ? minR + 16.0 * double(rng.RandiRange(0, 30))
+                                                      : minR + rng.RandfRange(0, 450);
+                    std::vector<std::int64_t> exclude;
+                    for (int i = 0; i < q % 4; ++i)
+                        if (const std::int64_t best = m.scan.Best(p, p, minR, maxR, exclude, true); best >= 0) exclude.push_back(best);
+                    if (q % 7 == 3)
+                        for (int i = 0; i < 3; ++i) exclude.push_back(rng.RandiRange(0, nextId - 1));
+                    const std::int64_t expected = m.scan.Best(p, p, minR, maxR, exclude, true);
+                    ASSERT_EQ(m.grid.GetFarthestUnit(p, minR, maxR, exclude), expected)
+                        << (packs ? "packs" : "spread") << " frame " << frame << " query " << q << " from (" << p.x << ", "
+                        << p.y << ") ring " << minR << ".." << maxR;
+                    found += expected >= 0;
+                    ++asked;
+                }
             }
+            EXPECT_GT(found, asked * 8 / 10) << "most searches must find something, or the comparison proves little";
         }
-        EXPECT_GT(found, asked * 8 / 10) << "most searches must find something, or the comparison proves little";
     }
 }
 
@@ -1740,27 +1761,32 @@ TEST(UnitGridFarthest, AnswersLikeTheScanInPackedAndSpreadCrowds) {
 // the hash alone, and the copy must still hold every unit. At home first, then far away,
 // walking, with searches enough in every frame for the copy to serve them.
 TEST(UnitGridFarthest, ACrowdFarBeyondWhereItStartedAnswersLikeTheScan) {
-    Engine::RandomGenerator rng(2718);
-    Mirrored m;
-    for (std::int64_t id = 0; id < 400; ++id)
-        m.Enter(id, {float(rng.RandfRange(-300, 300)), float(rng.RandfRange(-300, 300))});
-    const Vector2 away{400000.0f, 300000.0f};
-    int found = 0;
-    for (int frame = 0; frame < 5; ++frame) {
-        const Vector2 centre = frame == 0 ? Vector2{0, 0} : away;
-        for (Scan::Unit& u : m.scan.units) {
-            const Vector2 step{float(rng.RandfRange(-4, 4)), float(rng.RandfRange(-4, 4))};
-            m.Step(u, frame == 1 ? away + u.p + step : u.p + step);
+    // Both widths of the distance loops, held to the same answers.
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        SCOPED_TRACE(wide ? "eight lanes a step" : "four lanes a step");
+        Engine::RandomGenerator rng(2718);
+        Mirrored m;
+        for (std::int64_t id = 0; id < 400; ++id)
+            m.Enter(id, {float(rng.RandfRange(-300, 300)), float(rng.RandfRange(-300, 300))});
+        const Vector2 away{400000.0f, 300000.0f};
+        int found = 0;
+        for (int frame = 0; frame < 5; ++frame) {
+            const Vector2 centre = frame == 0 ? Vector2{0, 0} : away;
+            for (Scan::Unit& u : m.scan.units) {
+                const Vector2 step{float(rng.RandfRange(-4, 4)), float(rng.RandfRange(-4, 4))};
+                m.Step(u, frame == 1 ? away + u.p + step : u.p + step);
+            }
+            for (int q = 0; q < 20; ++q) {
+                const Vector2 p = centre + Vector2{float(rng.RandfRange(-400, 400)), float(rng.RandfRange(-400, 400))};
+                const double minR = q % 3 == 0 ? 100.0 : 0.0, maxR = minR + rng.RandfRange(50, 500);
+                const std::int64_t expected = m.scan.Best(p, p, minR, maxR, {}, true);
+                ASSERT_EQ(m.grid.GetFarthestUnit(p, minR, maxR), expected) << "frame " << frame << " query " << q;
+                found += expected >= 0;
+            }
         }
-        for (int q = 0; q < 20; ++q) {
-            const Vector2 p = centre + Vector2{float(rng.RandfRange(-400, 400)), float(rng.RandfRange(-400, 400))};
-            const double minR = q % 3 == 0 ? 100.0 : 0.0, maxR = minR + rng.RandfRange(50, 500);
-            const std::int64_t expected = m.scan.Best(p, p, minR, maxR, {}, true);
-            ASSERT_EQ(m.grid.GetFarthestUnit(p, minR, maxR), expected) << "frame " << frame << " query " << q;
-            found += expected >= 0;
-        }
+        EXPECT_GT(found, 60);
     }
-    EXPECT_GT(found, 60);
 }
 
 // ---- The farthest search's steps of eight units over the copy ----
@@ -1772,36 +1798,41 @@ TEST(UnitGridFarthest, ACrowdFarBeyondWhereItStartedAnswersLikeTheScan) {
 // excludes the answers before it until nothing is left, so every unit of every cell must be
 // found once, in the scan's order.
 TEST(UnitGridFarthest, EveryUnitOfCellsOfEverySizeIsFoundInTurn) {
-    Engine::RandomGenerator rng(6061);
-    Mirrored m;
-    std::int64_t nextId = 1000;
-    for (int size = 0; size <= 24; ++size) {
-        const int cx = 10 + size % 5, cy = 10 + size / 5;
-        for (int k = 0; k < size; ++k)
-            m.Enter(nextId++, {float(cx * 128 + rng.RandfRange(0, 128)), float(cy * 128 + rng.RandfRange(0, 128))});
-    }
-    struct Query {
-        Vector2 from;
-        double minR, maxR;
-    };
-    const std::vector<Query> queries{
-        {{5000, 5000}, 0, NoBound},    // the whole crowd, the padding's place farther still
-        {{1600, 1600}, 0, NoBound},    // from inside the crowd
-        {{1600, 1600}, 150, 400},      // a ring with an inner edge, from inside
-        {{-200, 1500}, 1500, 2400},    // from the side
-        {{1300, 2500}, 0, 900},        // from above, the outer edge across the crowd
-    };
-    for (const Query& q : queries) {
-        std::vector<std::int64_t> exclude;
-        for (;;) {
-            const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, true);
-            ASSERT_EQ(m.grid.GetFarthestUnit(q.from, q.minR, q.maxR, exclude), expected)
-                << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
-                << exclude.size() << " taken out";
-            if (expected < 0) break;
-            exclude.push_back(expected);
+    // Both widths of the distance loops, held to the same answers.
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        SCOPED_TRACE(wide ? "eight lanes a step" : "four lanes a step");
+        Engine::RandomGenerator rng(6061);
+        Mirrored m;
+        std::int64_t nextId = 1000;
+        for (int size = 0; size <= 24; ++size) {
+            const int cx = 10 + size % 5, cy = 10 + size / 5;
+            for (int k = 0; k < size; ++k)
+                m.Enter(nextId++, {float(cx * 128 + rng.RandfRange(0, 128)), float(cy * 128 + rng.RandfRange(0, 128))});
         }
-        EXPECT_GT(exclude.size(), 20u) << "the ring must hold a good part of the crowd";
+        struct Query {
+            Vector2 from;
+            double minR, maxR;
+        };
+        const std::vector<Query> queries{
+            {{5000, 5000}, 0, NoBound},    // the whole crowd, the padding's place farther still
+            {{1600, 1600}, 0, NoBound},    // from inside the crowd
+            {{1600, 1600}, 150, 400},      // a ring with an inner edge, from inside
+            {{-200, 1500}, 1500, 2400},    // from the side
+            {{1300, 2500}, 0, 900},        // from above, the outer edge across the crowd
+        };
+        for (const Query& q : queries) {
+            std::vector<std::int64_t> exclude;
+            for (;;) {
+                const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, true);
+                ASSERT_EQ(m.grid.GetFarthestUnit(q.from, q.minR, q.maxR, exclude), expected)
+                    << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
+                    << exclude.size() << " taken out";
+                if (expected < 0) break;
+                exclude.push_back(expected);
+            }
+            EXPECT_GT(exclude.size(), 20u) << "the ring must hold a good part of the crowd";
+        }
     }
 }
 
@@ -1898,4 +1929,52 @@ TEST(UnitGridBounds, FollowTheUnitsCellsThroughEmptiedBordersAndOutliers) {
     }
     EXPECT_GT(asked, 200);
     EXPECT_GT(shrunk, 60) << "the bounds must be pulled in often, or the test proves little";
+}
+
+// ---- The farthest search's two widths over the copy ----
+
+// The eight-lane copy and listing of the rows against the four-lane ones, for crowds spread,
+// packed into tight knots (cells of forty units and more) and mixed, and questions from inside,
+// beside and far outside the crowd (so that the copy's columns need clamping or not), with and
+// without an inner edge or an upper bound: the first pass must read the same units, bit for bit,
+// in the same order.
+TEST(UnitGridFarthest, BothWidthsCopyAndListTheSameUnits) {
+    {
+        const ScopedWideVectors probe(true);
+        if (!UnitGrid::WideVectors()) GTEST_SKIP() << "the processor has no 256-bit vectors";
+    }
+    for (int crowd = 0; crowd < 6; ++crowd) {
+        Engine::RandomGenerator rng(9100 + crowd);
+        UnitGrid grid;
+        grid.Initialize(128.0);
+        std::vector<Vector2> knots;
+        for (int k = 0; k < 5; ++k) knots.push_back({float(rng.RandfRange(0, 1700)), float(rng.RandfRange(0, 1000))});
+        for (std::int64_t id = 0; id < 300 + 400 * crowd; ++id) {
+            const bool packed = crowd % 3 == 1 || (crowd % 3 == 2 && id % 2 == 0);
+            const Vector2 knot = knots[std::size_t(id % 5)];
+            grid.AddUnit(id, packed ? Vector2{float(knot.x + rng.Randfn(0, 40)), float(knot.y + rng.Randfn(0, 40))}
+                                    : Vector2{float(rng.RandfRange(-200, 1880)), float(rng.RandfRange(-200, 1100))});
+        }
+        int read = 0;
+        for (int q = 0; q < 150; ++q) {
+            const Vector2 p{float(rng.RandfRange(-900, 2800)), float(rng.RandfRange(-900, 2000))};
+            const double minR = q % 3 == 0 ? 0.0 : q % 3 == 1 ? 120.0 : rng.RandfRange(0, 800);
+            const double maxR = q % 11 == 0 ? NoBound : minR + rng.RandfRange(0, q % 2 ? 500 : 2500);
+            std::vector<UnitGrid::FarUnitForTesting> four, eight;
+            {
+                const ScopedWideVectors lanes(false);
+                four = grid.FarthestFirstReadForTesting(p, minR, maxR);
+            }
+            {
+                const ScopedWideVectors lanes(true);
+                eight = grid.FarthestFirstReadForTesting(p, minR, maxR);
+            }
+            const std::string what = "crowd " + std::to_string(crowd) + " query " + std::to_string(q);
+            ASSERT_EQ(four.size(), eight.size()) << what;
+            for (std::size_t k = 0; k < four.size(); ++k)
+                ASSERT_EQ(std::memcmp(&four[k], &eight[k], sizeof four[k]), 0) << what << " unit " << k << " read";
+            read += !four.empty();
+        }
+        EXPECT_GT(read, 80) << "crowd " << crowd << ": most questions must read something, or the test proves little";
+    }
 }
