@@ -314,10 +314,11 @@ private:
 public:
     // The clump search's count of the neighbours list[from, to) within the radius of (fx, fy), on
     // its own: xy holds the positions as x, y pairs, list indices into them. For tests that hold
-    // it against the double test unit by unit.
+    // it against the double test unit by unit. With stopBelow, the count may stop short once it
+    // surely falls below it, giving a bound at least the count and below stopBelow.
     static std::size_t CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,
                                                          std::uint32_t from, std::uint32_t to, float fx, float fy,
-                                                         double radius);
+                                                         double radius, std::size_t stopBelow = 0);
     // For the tests that hold the table's build to the plain loop over its pairs, right after the
     // clump search that built it: every row's counts per band as the build made them (none while
     // the search goes without the table), or with `plain` as the plain loop makes them from the
