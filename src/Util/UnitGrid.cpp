@@ -1318,9 +1318,9 @@ __attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(co
 // CountListedInsideRadius eight units a step, for processors with AVX2, with the same answers;
 // and since a candidate's count mostly serves to rule it out, one that may stop short. Once the
 // units that may be inside so far and all the units left to read fall below stopBelow, it
-// returns that sum: a bound at least the count and below stopBelow (0: never). The last one to
-// seven units take the list's last eight again with the lanes already read masked off, so every
-// index of list[0, to) must name a unit of xy (a list shorter than eight from its start goes to
+// returns that sum: a bound at least the count and below stopBelow (0: never). The one to seven
+// units left over take a full step with the lanes outside the stretch masked off, so every index
+// of list[0, max(to, 8)) must name a unit of xy (a list shorter than eight from its start goes to
 // the four-lane loop, as does a radius too small for single precision).
 __attribute__((target("avx2"))) std::size_t CountListedInsideRadiusWide(const float* xy, const std::uint16_t* list,
                                                                         std::uint32_t from, std::uint32_t to, float fx,
@@ -1330,24 +1330,31 @@ __attribute__((target("avx2"))) std::size_t CountListedInsideRadiusWide(const fl
     const __m256 vxy = _mm256_setr_ps(fx, fy, fx, fy, fx, fy, fx, fy);
     const __m256 vin = _mm256_set1_ps(insideSq), vout = _mm256_set1_ps(outsideSq);
     __m256i inside = _mm256_setzero_si256();
-    // The units that may be inside so far less those read (k - from): the bound is this plus to - from,
-    // and the count stops once it falls below stopBelow.
+    // The units that may be inside so far less those read: the bound is this plus to - from, and
+    // the count stops once it falls below stopBelow. The list is read from its end back, farthest
+    // neighbours first: they mostly lie outside, so the bound falls soonest.
     const auto bar = static_cast<std::ptrdiff_t>(stopBelow) - static_cast<std::ptrdiff_t>(to - from);
     std::ptrdiff_t maybe = 0;
-    std::uint32_t k = from;
-    for (; k + 8 <= to; k += 8) {
+    std::uint32_t k = to;
+    for (; k - from >= 8;) {
+        k -= 8;
         const Screened8 s = ScreenListed8(xy, list + k, vxy, vin, vout);
         inside = _mm256_add_epi32(inside, s.inside);
         maybe += __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(s.maybe)))) - 8;
         if (maybe < bar) return std::size_t(maybe + std::ptrdiff_t(to - from));
     }
-    if (k < to) {
-        // The unit each lane holds: those before the first 8 - (to - k) were read already.
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7), _mm256_set1_epi32(int(k + 7 - to)));
-        const Screened8 s = ScreenListed8(xy, list + to - 8, vxy, vin, vout);
+    if (k > from) {
+        // The first one to seven units, in the eight from list[w] that end with them (or, at the
+        // list's start, begin at it), the lanes outside [from, k) masked off: each lane's unit is
+        // the one unitOfLane says.
+        const std::uint32_t w = k >= 8 ? k - 8 : 0;
+        const __m256i unitOfLane = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+        const __m256i live = _mm256_and_si256(_mm256_cmpgt_epi32(unitOfLane, _mm256_set1_epi32(int(from - w) - 1)),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(int(k - w)), unitOfLane));
+        const Screened8 s = ScreenListed8(xy, list + w, vxy, vin, vout);
         inside = _mm256_add_epi32(inside, _mm256_and_si256(s.inside, live));
         maybe += __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(s.maybe, live))))) -
-                 std::ptrdiff_t(to - k);
+                 std::ptrdiff_t(k - from);
     }
     __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(inside), _mm256_extracti128_si256(inside, 1));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
