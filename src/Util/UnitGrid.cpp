@@ -1531,7 +1531,15 @@ void UnitGrid::RefreshRows() const {
         }
     }
     _Drift = drift;
-    _Left = _RowId.size() - seen;
+    const std::size_t left = _RowId.size() - seen;
+    if (left > _Left) {
+        // The rows of units that left since the last refresh stand infinitely far away from now on
+        // (a row that left never comes back): every listed count passes them over.
+        constexpr float Away = std::numeric_limits<float>::infinity();
+        for (std::size_t row = 0; row < _RowId.size(); ++row)
+            if (_RowSeen[row] != _Refresh) _RowXY[2 * row] = _RowXY[2 * row + 1] = Away;
+    }
+    _Left = left;
 }
 
 // The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
@@ -2068,17 +2076,11 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
             std::size_t count = lo >= 0 ? mine[lo] : 1;
             // The count of list[a, b), or a bound at least that and below stopBelow once it surely
-            // falls short of stopBelow (0: never).
+            // falls short of stopBelow (0: never). The rows of units that left since the build
+            // stand infinitely far away in _RowXY: none of them counts.
             const auto measure = [&](std::uint32_t a, std::uint32_t b, std::size_t stopBelow) -> std::size_t {
-                if (left == 0) // nobody left since the build: every row is still in the grid
-                    return CountListed(wide, _RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq, outsideSq,
-                                       rr, stopBelow);
-                std::size_t n = 0;
-                for (std::uint32_t k = a; k < b; ++k) {
-                    const std::uint32_t v = _Adj[k];
-                    n += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
-                }
-                return n;
+                return CountListed(wide, _RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq, outsideSq, rr,
+                                   stopBelow);
             };
             if (left > 0)
                 for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;

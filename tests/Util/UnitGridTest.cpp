@@ -1177,46 +1177,56 @@ TEST(UnitGrid, ListedCountsMayStopShortOnlyBelowTheBarTheyCannotReach) {
 }
 
 // ---- Clump answers, four lanes and eight ----
-// Three packs of 2,000 units walking a pixel a frame, none dying (every listed count then takes
-// the listed loops, stopping short or not), questions from forty carriages each with its own
-// radius (whole ones put lattice units exactly on the circle) asked four lanes and eight in
-// turns over forty frames, with a few newcomers now and then: every answer is the scan's.
+// Three packs of 2,000 units walking a pixel a frame, questions from forty carriages each with
+// its own radius (whole ones put lattice units exactly on the circle) asked four lanes and eight
+// in turns over thirty frames, with a few newcomers now and then: every answer is the scan's. Once
+// with nobody dying (every listed count takes the listed loops, stopping short or not), once with
+// three deaths a frame, so that the counts between two builds pass over the rows that left.
 TEST(UnitGrid, ClumpAnswersOfPacksAreTheScansFourLanesAndEight) {
-    Engine::RandomGenerator rng(2718);
-    Mirrored m;
-    std::int64_t nextId = 0;
-    const Vector2 packs[] = {{-300, 0}, {150, -120}, {250, 200}};
-    const auto packPoint = [&](bool lattice) -> Vector2 {
-        const Vector2 c = packs[rng.RandiRange(0, 2)];
-        if (lattice) return {float(std::round(c.x + rng.Randfn(0, 60))), float(std::round(c.y + rng.Randfn(0, 60)))};
-        return {float(c.x + rng.Randfn(0, 70)), float(c.y + rng.Randfn(0, 70))};
-    };
-    for (int i = 0; i < 2000; ++i) m.Enter(nextId++, packPoint(i % 2 == 0));
-    struct Question {
-        Vector2 p;
-        double minR, maxR, radius;
-    };
-    std::vector<Question> questions;
-    for (int q = 0; q < 40; ++q) {
-        const double minR = q % 4 ? 0.0 : 120.0;
-        questions.push_back({Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-400, 400))}, minR,
-                             rng.RandfRange(300, 450), q % 2 ? double(rng.RandiRange(20, 200)) : rng.RandfRange(20, 200)});
-    }
-    for (int frame = 0; frame < 40; ++frame) {
-        for (Scan::Unit& u : m.scan.units) {
-            const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
-            m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y + float(rng.RandiRange(-1, 1))}
-                              : Vector2{u.p.x + float(rng.RandfRange(-1, 1)), u.p.y + float(rng.RandfRange(-1, 1))});
+    for (const bool deaths : {false, true}) {
+        Engine::RandomGenerator rng(deaths ? 3141 : 2718);
+        Mirrored m;
+        std::int64_t nextId = 0;
+        const Vector2 packs[] = {{-300, 0}, {150, -120}, {250, 200}};
+        const auto packPoint = [&](bool lattice) -> Vector2 {
+            const Vector2 c = packs[rng.RandiRange(0, 2)];
+            if (lattice) return {float(std::round(c.x + rng.Randfn(0, 60))), float(std::round(c.y + rng.Randfn(0, 60)))};
+            return {float(c.x + rng.Randfn(0, 70)), float(c.y + rng.Randfn(0, 70))};
+        };
+        for (int i = 0; i < 2000; ++i) m.Enter(nextId++, packPoint(i % 2 == 0));
+        struct Question {
+            Vector2 p;
+            double minR, maxR, radius;
+        };
+        std::vector<Question> questions;
+        for (int q = 0; q < 40; ++q) {
+            const double minR = q % 4 ? 0.0 : 120.0;
+            questions.push_back({Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-400, 400))}, minR,
+                                 rng.RandfRange(300, 450), q % 2 ? double(rng.RandiRange(20, 200)) : rng.RandfRange(20, 200)});
         }
-        if (frame % 10 == 9)
-            for (int i = 0; i < 2; ++i) m.Enter(nextId++, packPoint(i == 0));
-        for (std::size_t k = 0; k < questions.size(); ++k) {
-            const Question& q = questions[k];
-            const std::int64_t expected = m.scan.Clump(q.p, q.minR, q.maxR, q.radius);
-            for (const bool wide : {(frame + k) % 2 == 0, (frame + k) % 2 != 0}) {
-                const ScopedWideVectors lanes(wide);
-                ASSERT_EQ(m.grid.FindLargestClump(q.p, q.minR, q.maxR, q.radius), expected)
-                    << "frame " << frame << " question " << k << (wide ? ", eight lanes" : ", four lanes") << " radius " << q.radius;
+        for (int frame = 0; frame < 30; ++frame) {
+            for (Scan::Unit& u : m.scan.units) {
+                const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+                m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y + float(rng.RandiRange(-1, 1))}
+                                  : Vector2{u.p.x + float(rng.RandfRange(-1, 1)), u.p.y + float(rng.RandfRange(-1, 1))});
+            }
+            if (frame % 10 == 9)
+                for (int i = 0; i < 2; ++i) m.Enter(nextId++, packPoint(i == 0));
+            for (int i = 0; deaths && i < 3; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, int(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+            for (std::size_t k = 0; k < questions.size(); ++k) {
+                const Question& q = questions[k];
+                const std::int64_t expected = m.scan.Clump(q.p, q.minR, q.maxR, q.radius);
+                for (const bool wide : {(frame + k) % 2 == 0, (frame + k) % 2 != 0}) {
+                    const ScopedWideVectors lanes(wide);
+                    ASSERT_EQ(m.grid.FindLargestClump(q.p, q.minR, q.maxR, q.radius), expected)
+                        << (deaths ? "with deaths, " : "") << "frame " << frame << " question " << k
+                        << (wide ? ", eight lanes" : ", four lanes") << " radius " << q.radius;
+                }
             }
         }
     }
