@@ -2082,16 +2082,18 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 return CountListed(wide, _RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq, outsideSq, rr,
                                    stopBelow);
             };
-            if (left > 0)
-                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             // The open bands from the radius's own band on (split is where that band's stretch
-            // begins), then the nearer ones.
+            // begins), then the nearer ones. Until then the sure bands count the rows that left
+            // too, which only raises the bound a count that cannot win stops at; the rest take
+            // them off first.
             const int mid = std::clamp(static_cast<int>(radius * invW) - 1, lo, hi);
             const std::uint32_t split = mid >= 0 ? base + mine[mid] - 1u : base;
             const std::size_t ahead = count + (split - from);
             count += measure(split, to, need > ahead ? need - ahead : 0);
             if (count + (split - from) < need) return count + (split - from);
+            if (left > 0)
+                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
             return count + measure(from, split, need > count ? need - count : 0);
         };
         // An entered unit's count, read off the finer grid the rows were numbered by: every row now
