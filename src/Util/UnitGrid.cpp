@@ -1295,8 +1295,8 @@ __attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const 
 // outsideSq), a true comparison being -1. The eight (x, y) pairs are read as one word each into
 // two registers of four pairs, and their x's and y's sorted apart in the order 0 1 4 5 | 2 3 6 7
 // of the units (a count does not mind the order); every distance is the same dx * dx + dy * dy
-// as in the four-lane loop, so both screen alike. (Gathering the pairs runs fewer instructions
-// but no faster on the processors this was measured on.)
+// as in the four-lane loop, so both screen alike. (Gathering the pairs with vgatherdpd runs
+// fewer instructions but measured no faster.)
 struct Screened8 {
     __m256i inside, maybe;
 };

@@ -308,7 +308,8 @@ private:
     std::int64_t SearchNearest(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const;
 
     // The table's rows where their units are now once more, x and y side by side (2 * row, then
-    // 2 * row + 1): a listed count reads each neighbour's position as one pair.
+    // 2 * row + 1): a listed count reads each neighbour's position as one pair. The rows of units
+    // that left since the build stand infinitely far away, so that no count takes them.
     mutable std::vector<float> _RowXY;
 
 public:
