@@ -2,7 +2,8 @@
 // carriages on a track around it asking their targeting questions, and the same questions
 // answered by a linear scan of the same creatures in the same run. Two crowds: "packs" puts two
 // fifths of the creatures into eight dense packs closing in on the objective (the hard case for
-// the clump search), "spread" scatters all of them over the map.
+// the clump search), "spread" scatters all of them over the map; "fights" is the packs with a
+// death and a newcomer every frame, as under fire.
 //
 // Every frame, every creature walks a step first (as the physics step moves the whole crowd
 // before the carriages ask), so whatever the grid keeps between frames is paid for by the
@@ -94,8 +95,12 @@ struct Match {
     LinearScan scan;
     Vector2 objective{840, 450};
     int steps = 0;
+    // With fights, one creature a frame dies and another enters at the map's edge in its place.
+    bool fights = false;
+    std::int64_t nextId = 2000;
+    Engine::RandomGenerator spawns{1234};
 
-    explicit Match(bool packs) {
+    explicit Match(bool packs, bool withFights = false) : fights(withFights) {
         Engine::RandomGenerator rng(77);
         grid.Initialize(128.0);
         for (std::int64_t id = 0; id < 2000; ++id) {
@@ -144,6 +149,15 @@ struct Match {
             scan.units[i].x = c.p.x;
             scan.units[i].y = c.p.y;
         }
+        if (fights) {
+            const std::size_t i = std::size_t(steps) * 7919 % creatures.size();
+            Creature& c = creatures[i];
+            grid.RemoveUnit(c.cell, c.id);
+            const Vector2 p{float(spawns.RandfRange(-200, 1880)), spawns.Randf() < 0.5f ? -200.0f : 1100.0f};
+            const std::int64_t id = nextId++;
+            c = {id, p, (objective - p).Normalized() * float(spawns.RandfRange(40, 90)), grid.AddUnit(id, p)};
+            scan.units[i] = {p.x, p.y, id};
+        }
     }
 };
 
@@ -166,12 +180,13 @@ void TimeFrame(benchmark::State& state, Fn&& ask) {
     state.SetIterationTime(ThreadSeconds() - start);
 }
 
-enum Crowd { Packs, Spread };
+enum Crowd { Packs, Spread, Fights };
 
 Match& TheMatch(Crowd crowd) {
     static Match packs(true);
     static Match spread(false);
-    return crowd == Packs ? packs : spread;
+    static Match fights(true, true);
+    return crowd == Packs ? packs : crowd == Spread ? spread : fights;
 }
 
 enum Query { Nearest, Farthest, Clump, All };
@@ -295,8 +310,9 @@ void FixedFramesUnderValgrind(benchmark::internal::Benchmark* b) {
     if (RUNNING_ON_VALGRIND) b->Iterations(120);
 }
 
-// query: 0 nearest, 1 farthest, 2 largest clump, 3 all three; crowd: 0 packs, 1 spread.
-BENCHMARK(BM_GridQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
+// query: 0 nearest, 1 farthest, 2 largest clump, 3 all three; crowd: 0 packs, 1 spread, 2 the
+// packs with fights (a death and a newcomer every frame).
+BENCHMARK(BM_GridQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread, Fights}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
 BENCHMARK(BM_ScanQueries)->ArgNames({"query", "crowd"})->ArgsProduct({{Nearest, Farthest, Clump, All}, {Packs, Spread}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(FixedFramesUnderValgrind);
 BENCHMARK(BM_GridPhysicsStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridClumpRoom)->Unit(benchmark::kMicrosecond);

@@ -1475,6 +1475,103 @@ __attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const 
     return n;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The squared distances of eight listed units in single precision, screened like the four-lane
+// loop's: the masks of those surely inside (up to insideSq) and of those that may be (up to
+// outsideSq), a true comparison being -1. The eight (x, y) pairs are read as one word each into
+// two registers of four pairs, and their x's and y's sorted apart in the order 0 1 4 5 | 2 3 6 7
+// of the units (a count does not mind the order); every distance is the same dx * dx + dy * dy
+// as in the four-lane loop, so both screen alike. (Gathering the pairs with vgatherdpd runs
+// fewer instructions but measured no faster.)
+struct Screened8 {
+    __m256i inside, maybe;
+};
+__attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(const float* xy, const std::uint16_t* at,
+                                                                              __m256 vxy, __m256 vin, __m256 vout) {
+    const auto pair = [xy](std::size_t u) {
+        double p;
+        std::memcpy(&p, xy + 2 * u, sizeof p);
+        return p;
+    };
+    const __m256 a = _mm256_sub_ps(_mm256_castpd_ps(_mm256_setr_pd(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]))), vxy);
+    const __m256 b = _mm256_sub_ps(_mm256_castpd_ps(_mm256_setr_pd(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]))), vxy);
+    const __m256 a2 = _mm256_mul_ps(a, a), b2 = _mm256_mul_ps(b, b);
+    const __m256 d = _mm256_add_ps(_mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(2, 0, 2, 0)),
+                                   _mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(3, 1, 3, 1)));
+    return {_mm256_castps_si256(_mm256_cmp_ps(d, vin, _CMP_LE_OS)), _mm256_castps_si256(_mm256_cmp_ps(d, vout, _CMP_LE_OS))};
+}
+
+// CountListedInsideRadius eight units a step, for processors with AVX2, with the same answers;
+// and since a candidate's count mostly serves to rule it out, one that may stop short. Once the
+// units that may be inside so far and all the units left to read fall below stopBelow, it
+// returns that sum: a bound at least the count and below stopBelow (0: never). The one to seven
+// units left over take a full step with the lanes outside the stretch masked off, so every index
+// of list[0, max(to, 8)) must name a unit of xy (a list shorter than eight from its start goes to
+// the four-lane loop, as does a radius too small for single precision).
+__attribute__((target("avx2"))) std::size_t CountListedInsideRadiusWide(const float* xy, const std::uint16_t* list,
+                                                                        std::uint32_t from, std::uint32_t to, float fx,
+                                                                        float fy, float insideSq, float outsideSq,
+                                                                        double rr, std::size_t stopBelow) {
+    if (to < 8 || !(insideSq >= 1e-30f)) return CountListedInsideRadius(xy, list, from, to, fx, fy, insideSq, outsideSq, rr);
+    const __m256 vxy = _mm256_setr_ps(fx, fy, fx, fy, fx, fy, fx, fy);
+    const __m256 vin = _mm256_set1_ps(insideSq), vout = _mm256_set1_ps(outsideSq);
+    __m256i inside = _mm256_setzero_si256();
+    // The units that may be inside so far less those read: the bound is this plus to - from, and
+    // the count stops once it falls below stopBelow. The list is read from its end back, farthest
+    // neighbours first: they mostly lie outside, so the bound falls soonest.
+    const auto bar = static_cast<std::ptrdiff_t>(stopBelow) - static_cast<std::ptrdiff_t>(to - from);
+    std::ptrdiff_t maybe = 0;
+    std::uint32_t k = to;
+    for (; k - from >= 8;) {
+        k -= 8;
+        const Screened8 s = ScreenListed8(xy, list + k, vxy, vin, vout);
+        inside = _mm256_add_epi32(inside, s.inside);
+        maybe += __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(s.maybe)))) - 8;
+        if (maybe < bar) return std::size_t(maybe + std::ptrdiff_t(to - from));
+    }
+    if (k > from) {
+        // The first one to seven units, in the eight from list[w] that end with them (or, at the
+        // list's start, begin at it), the lanes outside [from, k) masked off: each lane's unit is
+        // the one unitOfLane says.
+        const std::uint32_t w = k >= 8 ? k - 8 : 0;
+        const __m256i unitOfLane = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+        const __m256i live = _mm256_and_si256(_mm256_cmpgt_epi32(unitOfLane, _mm256_set1_epi32(int(from - w) - 1)),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(int(k - w)), unitOfLane));
+        const Screened8 s = ScreenListed8(xy, list + w, vxy, vin, vout);
+        inside = _mm256_add_epi32(inside, _mm256_and_si256(s.inside, live));
+        maybe += __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(s.maybe, live))))) -
+                 std::ptrdiff_t(k - from);
+    }
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(inside), _mm256_extracti128_si256(inside, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    std::size_t n = static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
+    if (std::size_t(maybe + std::ptrdiff_t(to - from)) != n)
+        for (std::uint32_t j = from; j < to; ++j) {
+            const std::size_t u = list[j];
+            const float dx = xy[2 * u] - fx, dy = xy[2 * u + 1] - fy;
+            const float d = dx * dx + dy * dy;
+            n += d > insideSq && d <= outsideSq && DistSq(xy[2 * u], xy[2 * u + 1], fx, fy) <= rr;
+        }
+    return n;
+}
+#endif
+
+// The clump search's listed count: eight lanes a step where the processor runs them (`wide`,
+// chosen once a search), else four; the four-lane loop never stops short.
+inline std::size_t CountListed(bool wide, const float* xy, const std::uint16_t* list, std::uint32_t from,
+                               std::uint32_t to, float fx, float fy, float insideSq, float outsideSq, double rr,
+                               std::size_t stopBelow) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide)
+        return CountListedInsideRadiusWide(xy, list, from, to, fx, fy, insideSq, outsideSq, rr, stopBelow);
+#else
+    (void)wide;
+    (void)stopBelow;
+#endif
+    return CountListedInsideRadius(xy, list, from, to, fx, fy, insideSq, outsideSq, rr);
+}
+
 // Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
 // NaN here. Offsetting into positive numbers makes the conversion a floor. Its rounding near an
 // integer is far below the slack every caller leaves.
@@ -1749,7 +1846,15 @@ void UnitGrid::RefreshRows() const {
         }
     }
     _Drift = drift;
-    _Left = _RowId.size() - seen;
+    const std::size_t left = _RowId.size() - seen;
+    if (left > _Left) {
+        // The rows of units that left since the last refresh stand infinitely far away from now on
+        // (a row that left never comes back): every listed count passes them over.
+        constexpr float Away = std::numeric_limits<float>::infinity();
+        for (std::size_t row = 0; row < _RowId.size(); ++row)
+            if (_RowSeen[row] != _Refresh) _RowXY[2 * row] = _RowXY[2 * row + 1] = Away;
+    }
+    _Left = left;
 }
 
 // The summed-area table of the sub-cell counts, for radii beyond the neighbour table's reach.
@@ -2519,6 +2624,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     // Distances are first compared in single precision, which runs several units per step; the
     // rare unit within rounding of the radius is decided by the double test every query uses.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
+    const bool wide = _Wide; // eight lanes a step for the listed counts, where the processor runs them
     const auto countRun = [&](const float* allXs, const float* allYs, std::uint32_t from, std::uint32_t to, float fx,
                               float fy) {
         const float* xs = allXs + from;
@@ -2597,27 +2703,26 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const std::uint32_t base = _AdjStart[cand.row];
             const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
             std::size_t count = lo >= 0 ? mine[lo] : 1;
-            const auto measure = [&](std::uint32_t a, std::uint32_t b) -> std::size_t {
-                if (left == 0) // nobody left since the build: every row is still in the grid
-                    return CountListedInsideRadius(_RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq,
-                                                   outsideSq, rr);
-                std::size_t n = 0;
-                for (std::uint32_t k = a; k < b; ++k) {
-                    const std::uint32_t v = _Adj[k];
-                    n += _RowSeen[v] == _Refresh && DistSq(_RowX[v], _RowY[v], cand.x, cand.y) <= rr;
-                }
-                return n;
+            // The count of list[a, b), or a bound at least that and below stopBelow once it surely
+            // falls short of stopBelow (0: never). The rows of units that left since the build
+            // stand infinitely far away in _RowXY: none of them counts.
+            const auto measure = [&](std::uint32_t a, std::uint32_t b, std::size_t stopBelow) -> std::size_t {
+                return CountListed(wide, _RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq, outsideSq, rr,
+                                   stopBelow);
             };
-            if (left > 0)
-                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
             // The open bands from the radius's own band on (split is where that band's stretch
-            // begins), then the nearer ones.
+            // begins), then the nearer ones. Until then the sure bands count the rows that left
+            // too, which only raises the bound a count that cannot win stops at; the rest take
+            // them off first.
             const int mid = std::clamp(static_cast<int>(radius * invW) - 1, lo, hi);
             const std::uint32_t split = mid >= 0 ? base + mine[mid] - 1u : base;
-            count += measure(split, to);
+            const std::size_t ahead = count + (split - from);
+            count += measure(split, to, need > ahead ? need - ahead : 0);
             if (count + (split - from) < need) return count + (split - from);
-            return count + measure(from, split);
+            if (left > 0)
+                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
+            return count + measure(from, split, need > count ? need - count : 0);
         };
         // An entered unit's count, read off the finer grid the rows were numbered by: every row now
         // lies within the crowd's drift of its sub-cell, so per row of sub-cells the run under the
@@ -2873,11 +2978,11 @@ std::size_t UnitGrid::NeighbourTableBytes() const {
 
 std::size_t UnitGrid::CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,
                                                         std::uint32_t from, std::uint32_t to, float fx, float fy,
-                                                        double radius) {
+                                                        double radius, std::size_t stopBelow) {
     const double rr = radius * radius;
     // The brackets the clump search screens with.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
-    return CountListedInsideRadius(xy.data(), list.data(), from, to, fx, fy, insideSq, outsideSq, rr);
+    return CountListed(_Wide, xy.data(), list.data(), from, to, fx, fy, insideSq, outsideSq, rr, stopBelow);
 }
 
 std::vector<UnitGrid::FarUnitForTesting> UnitGrid::FarthestFirstReadForTesting(Engine::Vector2 from, double minRange,

@@ -309,16 +309,18 @@ private:
     std::int64_t SearchNearest(Engine::Vector2 from, const Ring& ring, std::span<const std::int64_t> exclude) const;
 
     // The table's rows where their units are now once more, x and y side by side (2 * row, then
-    // 2 * row + 1): a listed count reads each neighbour's position as one pair.
+    // 2 * row + 1): a listed count reads each neighbour's position as one pair. The rows of units
+    // that left since the build stand infinitely far away, so that no count takes them.
     mutable std::vector<float> _RowXY;
 
 public:
     // The clump search's count of the neighbours list[from, to) within the radius of (fx, fy), on
     // its own: xy holds the positions as x, y pairs, list indices into them. For tests that hold
-    // it against the double test unit by unit.
+    // it against the double test unit by unit. With stopBelow, the count may stop short once it
+    // surely falls below it, giving a bound at least the count and below stopBelow.
     static std::size_t CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,
                                                          std::uint32_t from, std::uint32_t to, float fx, float fy,
-                                                         double radius);
+                                                         double radius, std::size_t stopBelow = 0);
     // For the tests that hold the table's build to the plain loop over its pairs, right after the
     // clump search that built it: every row's counts per band as the build made them (none while
     // the search goes without the table), or with `plain` as the plain loop makes them from the

@@ -1275,15 +1275,128 @@ TEST(UnitGrid, ListedCountsOfStretchesOfEveryLengthAreTheDoubleTests) {
         justOutside += outside;
         justInside += inside;
         ++cases;
-        ASSERT_EQ(UnitGrid::CountListedInsideRadiusForTesting(xy, list, from, to, centre.x, centre.y, radius), expected)
-            << "case " << c << ": units " << from << " to " << to << " around (" << centre.x << ", " << centre.y
-            << ") radius " << radius;
+        for (const bool wide : {false, true}) {
+            const ScopedWideVectors lanes(wide);
+            ASSERT_EQ(UnitGrid::CountListedInsideRadiusForTesting(xy, list, from, to, centre.x, centre.y, radius), expected)
+                << "case " << c << (wide ? ", eight lanes" : ", four lanes") << ": units " << from << " to " << to
+                << " around (" << centre.x << ", " << centre.y << ") radius " << radius;
+        }
     }
     EXPECT_EQ(cases, 4000);
     // The fixture must put units on the radius and within rounding of it on both sides.
     EXPECT_GT(onTheRadius, 400);
     EXPECT_GT(justOutside, 400);
     EXPECT_GT(justInside, 400);
+}
+
+// ---- Listed counts that may stop short ----
+// A candidate's count mostly rules it out: given the count it must reach, the listed count may
+// stop once even every unit not yet read could not get there, and give a bound instead. Whatever
+// the bar, four lanes or eight, the answer is the count itself or a bound at least the count and
+// below the bar; a bar of 0 or 1 (which every count reaches) always gets the count. Lists of
+// units mostly outside the radius, as the outer bands are, stop short for bars within reach of
+// the count: the eight-lane loop must do so at least sometimes, or the stop goes untested.
+TEST(UnitGrid, ListedCountsMayStopShortOnlyBelowTheBarTheyCannotReach) {
+    Engine::RandomGenerator rng(5150);
+    std::size_t stoppedShort = 0;
+    for (int c = 0; c < 3000; ++c) {
+        const std::size_t units = std::size_t(rng.RandiRange(8, 400));
+        const double radius = rng.RandiRange(5, 60) * 5.0;
+        const double inside = rng.Randf(); // the share of the units within the radius
+        const Vector2 centre{float(rng.RandfRange(-2000, 2000)), float(rng.RandfRange(-2000, 2000))};
+        std::vector<float> xy(2 * units);
+        for (std::size_t u = 0; u < units; ++u) {
+            // On whole multiples of the radius's 3-4-5 triangle now and then: exactly on the circle.
+            const double roll = rng.Randf(), angle = rng.RandfRange(0, 6.2831853);
+            const double r = roll < 0.2 ? radius : roll < 0.2 + 0.8 * inside ? rng.RandfRange(0, radius) : rng.RandfRange(radius, 2 * radius);
+            const bool onLattice = roll < 0.2, swap = rng.Randf() < 0.5;
+            const float sx = rng.Randf() < 0.5 ? -1.0f : 1.0f, sy = rng.Randf() < 0.5 ? -1.0f : 1.0f;
+            xy[2 * u] = onLattice ? centre.x + sx * float(radius * (swap ? 0.8 : 0.6)) : float(centre.x + r * std::cos(angle));
+            xy[2 * u + 1] = onLattice ? centre.y + sy * float(radius * (swap ? 0.6 : 0.8)) : float(centre.y + r * std::sin(angle));
+        }
+        const std::uint32_t length = std::uint32_t(rng.RandiRange(0, 120));
+        const std::uint32_t from = std::uint32_t(rng.RandiRange(0, 12)), to = from + length;
+        std::vector<std::uint16_t> list(to);
+        for (std::uint16_t& v : list) v = std::uint16_t(rng.RandiRange(0, std::int64_t(units) - 1));
+        std::size_t expected = 0;
+        for (std::uint32_t k = from; k < to; ++k)
+            expected += Scan::D2({xy[2 * list[k]], xy[2 * list[k] + 1]}, centre) <= radius * radius;
+        const std::size_t bar = rng.Randf() < 0.1 ? std::size_t(rng.RandiRange(0, 1))
+                                                  : std::size_t(rng.RandiRange(0, std::int64_t(expected) + 12));
+        std::size_t got[2];
+        for (const bool wide : {false, true}) {
+            const ScopedWideVectors lanes(wide);
+            got[wide] = UnitGrid::CountListedInsideRadiusForTesting(xy, list, from, to, centre.x, centre.y, radius, bar);
+            const std::string what = "case " + std::to_string(c) + (wide ? ", eight lanes" : ", four lanes") + ": bar " +
+                                     std::to_string(bar) + ", count " + std::to_string(expected);
+            if (got[wide] != expected) {
+                ASSERT_LT(got[wide], bar) << what;
+                ASSERT_GE(got[wide], expected) << what;
+            }
+            ASSERT_EQ(UnitGrid::CountListedInsideRadiusForTesting(xy, list, from, to, centre.x, centre.y, radius), expected) << what;
+        }
+        stoppedShort += got[true] != expected;
+    }
+    const ScopedWideVectors lanes(true);
+    if (UnitGrid::WideVectors()) { // the processor runs eight lanes
+        EXPECT_GT(stoppedShort, 100u);
+    }
+}
+
+// ---- Clump answers, four lanes and eight ----
+// Three packs of 2,000 units walking a pixel a frame, questions from forty carriages each with
+// its own radius (whole ones put lattice units exactly on the circle) asked four lanes and eight
+// in turns over thirty frames, with a few newcomers now and then: every answer is the scan's. Once
+// with nobody dying (every listed count takes the listed loops, stopping short or not), once with
+// three deaths a frame, so that the counts between two builds pass over the rows that left.
+TEST(UnitGrid, ClumpAnswersOfPacksAreTheScansFourLanesAndEight) {
+    for (const bool deaths : {false, true}) {
+        Engine::RandomGenerator rng(deaths ? 3141 : 2718);
+        Mirrored m;
+        std::int64_t nextId = 0;
+        const Vector2 packs[] = {{-300, 0}, {150, -120}, {250, 200}};
+        const auto packPoint = [&](bool lattice) -> Vector2 {
+            const Vector2 c = packs[rng.RandiRange(0, 2)];
+            if (lattice) return {float(std::round(c.x + rng.Randfn(0, 60))), float(std::round(c.y + rng.Randfn(0, 60)))};
+            return {float(c.x + rng.Randfn(0, 70)), float(c.y + rng.Randfn(0, 70))};
+        };
+        for (int i = 0; i < 2000; ++i) m.Enter(nextId++, packPoint(i % 2 == 0));
+        struct Question {
+            Vector2 p;
+            double minR, maxR, radius;
+        };
+        std::vector<Question> questions;
+        for (int q = 0; q < 40; ++q) {
+            const double minR = q % 4 ? 0.0 : 120.0;
+            questions.push_back({Vector2{float(rng.RandfRange(-500, 500)), float(rng.RandfRange(-400, 400))}, minR,
+                                 rng.RandfRange(300, 450), q % 2 ? double(rng.RandiRange(20, 200)) : rng.RandfRange(20, 200)});
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            for (Scan::Unit& u : m.scan.units) {
+                const bool lattice = u.p.x == std::floor(u.p.x) && u.p.y == std::floor(u.p.y);
+                m.Step(u, lattice ? Vector2{u.p.x + float(rng.RandiRange(-1, 1)), u.p.y + float(rng.RandiRange(-1, 1))}
+                                  : Vector2{u.p.x + float(rng.RandfRange(-1, 1)), u.p.y + float(rng.RandfRange(-1, 1))});
+            }
+            if (frame % 10 == 9)
+                for (int i = 0; i < 2; ++i) m.Enter(nextId++, packPoint(i == 0));
+            for (int i = 0; deaths && i < 3; ++i) {
+                const std::size_t k = std::size_t(rng.RandiRange(0, int(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            }
+            for (std::size_t k = 0; k < questions.size(); ++k) {
+                const Question& q = questions[k];
+                const std::int64_t expected = m.scan.Clump(q.p, q.minR, q.maxR, q.radius);
+                for (const bool wide : {(frame + k) % 2 == 0, (frame + k) % 2 != 0}) {
+                    const ScopedWideVectors lanes(wide);
+                    ASSERT_EQ(m.grid.FindLargestClump(q.p, q.minR, q.maxR, q.radius), expected)
+                        << (deaths ? "with deaths, " : "") << "frame " << frame << " question " << k
+                        << (wide ? ", eight lanes" : ", four lanes") << " radius " << q.radius;
+                }
+            }
+        }
+    }
 }
 
 // ---- Counts shared by the questions of one frame ----
