@@ -2074,7 +2074,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
             const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
             if (nx * nx + ny * ny > ring.maxSq || fx * fx + fy * fy < ring.minSq) return;
-            _ScratchGroups.emplace_back(_GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered, g);
+            const std::uint32_t upper = _GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered;
+            if (upper >= atLeast) _ScratchGroups.emplace_back(upper, g);
         };
         if (_GroupW > 0) {
             const double reachOut = std::sqrt(ring.maxSq) + groupSlack;
@@ -2100,13 +2101,16 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     const std::uint32_t* at = _GroupAt.data() + std::size_t(y - _GroupY0) * _GroupW + std::size_t(gx0 - _GroupX0);
                     for (int x = 0; x <= gx1 - gx0; ++x) {
                         if (!at[x]) continue;
+                        // A group whose bound falls short of the answer's count already is passed
+                        // over before its box is measured: the bar only rises.
+                        const std::uint32_t upper = _GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered;
+                        if (upper < atLeast) continue;
                         const double nearSq = nearXSq[x] + nearYSq, farSq = farXSq[x] + farYSq;
                         if (nearSq > ring.maxSq || farSq < ring.minSq) continue;
                         // A box within the ring by more than any rounding holds only units of the
                         // ring: its rows skip the test (marked in the top bit).
                         const bool allInRing = farSq <= ring.maxSq * (1.0 - 1e-9) && nearSq >= ring.minSq * (1.0 + 1e-9);
-                        _ScratchGroups.emplace_back(_GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered,
-                                                    (at[x] - 1) | (std::uint32_t(allInRing) << 31));
+                        _ScratchGroups.emplace_back(upper, (at[x] - 1) | (std::uint32_t(allInRing) << 31));
                     }
                 }
             } else {
@@ -2125,11 +2129,14 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
                 const std::uint32_t row = _GroupRows[k];
                 if (_RowSeen[row] != _Refresh) continue; // it left the grid
+                // The group's band bounds every row of it (no row drifted further than the crowd):
+                // a row below the bar there is passed over before it is placed in the ring.
+                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+                if (mine[groupBand] + entered < atLeast) continue;
                 const float ex = _RowX[row], ey = _RowY[row];
                 if (!allInRing && !inRing(ex, ey)) continue;
                 // Rounded up once, so that the bound and the count read the same bands.
                 const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
-                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
                 const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
                 // Its sure count, read off a nearer band, is at most `most` less those who left:
                 // only a row whose `most` passes the bar can raise it.
