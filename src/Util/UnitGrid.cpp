@@ -2122,13 +2122,18 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         } else {
             for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
-        _ScratchClump.clear();
+        // The candidates are written in place: the list keeps the length of its longest
+        // question, and `kept` says how much of it this one holds.
+        std::size_t kept = 0;
         const auto takeGroup = [&](std::uint32_t marked) {
             const std::uint32_t g = marked & 0x7fffffffu;
             const bool allInRing = marked >> 31;
+            if (_ScratchClump.size() < kept + (_GroupStart[g + 1] - _GroupStart[g]))
+                _ScratchClump.resize(kept + (_GroupStart[g + 1] - _GroupStart[g]));
+            ClumpCandidate* const out = _ScratchClump.data();
             for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
                 const std::uint32_t row = _GroupRows[k];
-                if (_RowSeen[row] != _Refresh) continue; // it left the grid
+                if (left > 0 && _RowSeen[row] != _Refresh) continue; // it left the grid
                 // The group's band bounds every row of it (no row drifted further than the crowd):
                 // a row below the bar there is passed over before it is placed in the ring.
                 const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
@@ -2143,7 +2148,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 if (most > atLeast + left)
                     if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
                         atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
-                if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
+                if (upper >= atLeast) out[kept++] = {upper, ex, ey, _RowId[row], row, d};
             }
         };
         // The most promising groups first set a high bar; the groups below it are skipped whole.
@@ -2153,23 +2158,22 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             takeGroup(g);
         }
         // Units that entered since the build have no bound: each is counted.
+        if (_ScratchClump.size() < kept + _Entered.size()) _ScratchClump.resize(kept + _Entered.size());
         for (const ClumpCandidate& e : _Entered)
-            if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
-        // Highest bound first, once the candidates whose bound fell below the bar raised after them
-        // are dropped: they could never win. The order is sorted as plain words (the bound, then
+            if (inRing(e.x, e.y)) _ScratchClump[kept++] = {std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f};
+        // Highest bound first, the candidates whose bound fell below the bar raised after them
+        // left out: they could never win. The order is sorted as plain words (the bound, then
         // the place in the list): between equal bounds the order changes nothing, since a
         // candidate is passed over only when its bound cannot beat the best, the id included.
-        _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
-                                           [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
-                            _ScratchClump.end());
-        _ClumpOrder.resize(_ScratchClump.size());
-        for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
-            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
-        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
+        if (_ClumpOrder.size() < kept) _ClumpOrder.resize(kept);
+        std::size_t ordered = 0;
+        for (std::size_t k = 0; k < kept; ++k)
+            if (_ScratchClump[k].upper >= atLeast) _ClumpOrder[ordered++] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
+        std::sort(_ClumpOrder.begin(), _ClumpOrder.begin() + std::ptrdiff_t(ordered));
         std::int64_t best = seed;
         std::size_t bestCount = seedCount;
-        for (const std::uint64_t order : _ClumpOrder) {
-            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(order)];
+        for (std::size_t k = 0; k < ordered; ++k) {
+            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(_ClumpOrder[k])];
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
             if (cand.id == seed) continue; // counted already
