@@ -1879,15 +1879,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
     const int W = _SubW, H = _SubH;
 
-    // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
-    // row: any unit of a row within the radius lies in that run of sub-cells around the
-    // candidate's column, so a candidate's count is one branch-free pass per row.
-    const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
-    _ChordCells.resize(std::size_t(reach) + 1);
-    for (int k = 0; k <= reach; ++k) {
-        const double dy = std::max(0.0, (k - 1) * h - slack);
-        _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
-    }
     // Distances are first compared in single precision, which runs several units per step; the
     // rare unit within rounding of the radius is decided by the double test every query uses.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
@@ -1905,44 +1896,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 n += d > insideSq && d <= outsideSq && DistSq(xs[u], ys[u], fx, fy) <= rr;
             }
         return n;
-    };
-    const auto exactCount = [&](float cx, float cy) {
-        const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
-        std::size_t n = 0;
-        for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
-            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
-            if (half < 0) continue;
-            const std::size_t row = std::size_t(j) * W;
-            n += countRun(_SubXs.data(), _SubYs.data(), _SubStart[row + std::max(0, ic - half)],
-                          _SubStart[row + std::min(W - 1, ic + half) + 1], cx, cy);
-        }
-        return n;
-    };
-
-    const std::size_t stride = std::size_t(W) + 1;
-    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
-        if (ia > ib || ja > jb) return 0;
-        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
-               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
-    };
-
-    // Per candidate, the square around the circle and then five stacked boxes (a central band of
-    // full width, narrower bands above and below) bound its count from above; a candidate is
-    // counted only when the bounds say it may beat the best so far.
-    const double band0 = radius * 0.5, band1 = radius * 0.8;
-    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
-    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
-    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
-    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
-    const auto upperBound = [&](double cx, double cy) {
-        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
-        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
-        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
-        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
-        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
-        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
-        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
-               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
     if (useTable) {
         const double invW = 1.0 / bandWidth, drift = _Drift;
@@ -2190,6 +2143,53 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return best;
     }
 
+    // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
+    // row: any unit of a row within the radius lies in that run of sub-cells around the
+    // candidate's column, so a candidate's count is one branch-free pass per row.
+    const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
+    _ChordCells.resize(std::size_t(reach) + 1);
+    for (int k = 0; k <= reach; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    const auto exactCount = [&](float cx, float cy) {
+        const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
+        std::size_t n = 0;
+        for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
+            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
+            if (half < 0) continue;
+            const std::size_t row = std::size_t(j) * W;
+            n += countRun(_SubXs.data(), _SubYs.data(), _SubStart[row + std::max(0, ic - half)],
+                          _SubStart[row + std::min(W - 1, ic + half) + 1], cx, cy);
+        }
+        return n;
+    };
+
+    const std::size_t stride = std::size_t(W) + 1;
+    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
+        if (ia > ib || ja > jb) return 0;
+        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
+               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
+    };
+
+    // Per candidate, the square around the circle and then five stacked boxes (a central band of
+    // full width, narrower bands above and below) bound its count from above; a candidate is
+    // counted only when the bounds say it may beat the best so far.
+    const double band0 = radius * 0.5, band1 = radius * 0.8;
+    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
+    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
+    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
+    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
+    const auto upperBound = [&](double cx, double cy) {
+        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
+        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
+        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
+        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
+        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
+        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
+        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
+               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
+    };
     // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
     _ScratchCells.clear();
     ForEachCell(win, [&](const CellData& c) {
