@@ -2612,15 +2612,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
     const double rx0 = _SubX0, ry0 = _SubY0, h = _SubStep, inv = 1.0 / h, slack = _SubSlack;
     const int W = _SubW, H = _SubH;
 
-    // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
-    // row: any unit of a row within the radius lies in that run of sub-cells around the
-    // candidate's column, so a candidate's count is one branch-free pass per row.
-    const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
-    _ChordCells.resize(std::size_t(reach) + 1);
-    for (int k = 0; k <= reach; ++k) {
-        const double dy = std::max(0.0, (k - 1) * h - slack);
-        _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
-    }
     // Distances are first compared in single precision, which runs several units per step; the
     // rare unit within rounding of the radius is decided by the double test every query uses.
     const float insideSq = float(rr * (1.0 - 2e-6)), outsideSq = float(rr * (1.0 + 2e-6));
@@ -2639,44 +2630,6 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 n += d > insideSq && d <= outsideSq && DistSq(xs[u], ys[u], fx, fy) <= rr;
             }
         return n;
-    };
-    const auto exactCount = [&](float cx, float cy) {
-        const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
-        std::size_t n = 0;
-        for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
-            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
-            if (half < 0) continue;
-            const std::size_t row = std::size_t(j) * W;
-            n += countRun(_SubXs.data(), _SubYs.data(), _SubStart[row + std::max(0, ic - half)],
-                          _SubStart[row + std::min(W - 1, ic + half) + 1], cx, cy);
-        }
-        return n;
-    };
-
-    const std::size_t stride = std::size_t(W) + 1;
-    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
-        if (ia > ib || ja > jb) return 0;
-        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
-               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
-    };
-
-    // Per candidate, the square around the circle and then five stacked boxes (a central band of
-    // full width, narrower bands above and below) bound its count from above; a candidate is
-    // counted only when the bounds say it may beat the best so far.
-    const double band0 = radius * 0.5, band1 = radius * 0.8;
-    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
-    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
-    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
-    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
-    const auto upperBound = [&](double cx, double cy) {
-        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
-        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
-        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
-        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
-        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
-        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
-        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
-               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
     };
     if (useTable) {
         const double invW = 1.0 / bandWidth, drift = _Drift;
@@ -2807,7 +2760,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const double nx = std::max(std::max(x0 - px, 0.0), px - x1), ny = std::max(std::max(y0 - py, 0.0), py - y1);
             const double fx = std::max(px - x0, x1 - px), fy = std::max(py - y0, y1 - py);
             if (nx * nx + ny * ny > ring.maxSq || fx * fx + fy * fy < ring.minSq) return;
-            _ScratchGroups.emplace_back(_GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered, g);
+            const std::uint32_t upper = _GroupMax[std::size_t(g) * NeighbourBands + groupBand] + entered;
+            if (upper >= atLeast) _ScratchGroups.emplace_back(upper, g);
         };
         if (_GroupW > 0) {
             const double reachOut = std::sqrt(ring.maxSq) + groupSlack;
@@ -2833,13 +2787,16 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     const std::uint32_t* at = _GroupAt.data() + std::size_t(y - _GroupY0) * _GroupW + std::size_t(gx0 - _GroupX0);
                     for (int x = 0; x <= gx1 - gx0; ++x) {
                         if (!at[x]) continue;
+                        // A group whose bound falls short of the answer's count already is passed
+                        // over before its box is measured: the bar only rises.
+                        const std::uint32_t upper = _GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered;
+                        if (upper < atLeast) continue;
                         const double nearSq = nearXSq[x] + nearYSq, farSq = farXSq[x] + farYSq;
                         if (nearSq > ring.maxSq || farSq < ring.minSq) continue;
                         // A box within the ring by more than any rounding holds only units of the
                         // ring: its rows skip the test (marked in the top bit).
                         const bool allInRing = farSq <= ring.maxSq * (1.0 - 1e-9) && nearSq >= ring.minSq * (1.0 + 1e-9);
-                        _ScratchGroups.emplace_back(_GroupMax[std::size_t(at[x] - 1) * NeighbourBands + groupBand] + entered,
-                                                    (at[x] - 1) | (std::uint32_t(allInRing) << 31));
+                        _ScratchGroups.emplace_back(upper, (at[x] - 1) | (std::uint32_t(allInRing) << 31));
                     }
                 }
             } else {
@@ -2851,25 +2808,33 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         } else {
             for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
-        _ScratchClump.clear();
+        // The candidates are written in place: the list keeps the length of its longest
+        // question, and `kept` says how much of it this one holds.
+        std::size_t kept = 0;
         const auto takeGroup = [&](std::uint32_t marked) {
             const std::uint32_t g = marked & 0x7fffffffu;
             const bool allInRing = marked >> 31;
+            if (_ScratchClump.size() < kept + (_GroupStart[g + 1] - _GroupStart[g]))
+                _ScratchClump.resize(kept + (_GroupStart[g + 1] - _GroupStart[g]));
+            ClumpCandidate* const out = _ScratchClump.data();
             for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
                 const std::uint32_t row = _GroupRows[k];
-                if (_RowSeen[row] != _Refresh) continue; // it left the grid
+                if (left > 0 && _RowSeen[row] != _Refresh) continue; // it left the grid
+                // The group's band bounds every row of it (no row drifted further than the crowd):
+                // a row below the bar there is passed over before it is placed in the ring.
+                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+                if (mine[groupBand] + entered < atLeast) continue;
                 const float ex = _RowX[row], ey = _RowY[row];
                 if (!allInRing && !inRing(ex, ey)) continue;
                 // Rounded up once, so that the bound and the count read the same bands.
                 const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
-                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
                 const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
                 // Its sure count, read off a nearer band, is at most `most` less those who left:
                 // only a row whose `most` passes the bar can raise it.
                 if (most > atLeast + left)
                     if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
                         atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
-                if (upper >= atLeast) _ScratchClump.push_back({upper, ex, ey, _RowId[row], row, d});
+                if (upper >= atLeast) out[kept++] = {upper, ex, ey, _RowId[row], row, d};
             }
         };
         // The most promising groups first set a high bar; the groups below it are skipped whole.
@@ -2879,23 +2844,22 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             takeGroup(g);
         }
         // Units that entered since the build have no bound: each is counted.
+        if (_ScratchClump.size() < kept + _Entered.size()) _ScratchClump.resize(kept + _Entered.size());
         for (const ClumpCandidate& e : _Entered)
-            if (inRing(e.x, e.y)) _ScratchClump.push_back({std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f});
-        // Highest bound first, once the candidates whose bound fell below the bar raised after them
-        // are dropped: they could never win. The order is sorted as plain words (the bound, then
+            if (inRing(e.x, e.y)) _ScratchClump[kept++] = {std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f};
+        // Highest bound first, the candidates whose bound fell below the bar raised after them
+        // left out: they could never win. The order is sorted as plain words (the bound, then
         // the place in the list): between equal bounds the order changes nothing, since a
         // candidate is passed over only when its bound cannot beat the best, the id included.
-        _ScratchClump.erase(std::remove_if(_ScratchClump.begin(), _ScratchClump.end(),
-                                           [&](const ClumpCandidate& c) { return c.upper < atLeast; }),
-                            _ScratchClump.end());
-        _ClumpOrder.resize(_ScratchClump.size());
-        for (std::size_t k = 0; k < _ScratchClump.size(); ++k)
-            _ClumpOrder[k] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
-        std::sort(_ClumpOrder.begin(), _ClumpOrder.end());
+        if (_ClumpOrder.size() < kept) _ClumpOrder.resize(kept);
+        std::size_t ordered = 0;
+        for (std::size_t k = 0; k < kept; ++k)
+            if (_ScratchClump[k].upper >= atLeast) _ClumpOrder[ordered++] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
+        std::sort(_ClumpOrder.begin(), _ClumpOrder.begin() + std::ptrdiff_t(ordered));
         std::int64_t best = seed;
         std::size_t bestCount = seedCount;
-        for (const std::uint64_t order : _ClumpOrder) {
-            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(order)];
+        for (std::size_t k = 0; k < ordered; ++k) {
+            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(_ClumpOrder[k])];
             if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
             if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
             if (cand.id == seed) continue; // counted already
@@ -2912,6 +2876,53 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         return best;
     }
 
+    // Half-widths, in sub-cells, of the circle's chord over each row offset from a candidate's
+    // row: any unit of a row within the radius lies in that run of sub-cells around the
+    // candidate's column, so a candidate's count is one branch-free pass per row.
+    const int reach = CeilIndex((radius + slack) * inv, 0, 1 << 20) + 1;
+    _ChordCells.resize(std::size_t(reach) + 1);
+    for (int k = 0; k <= reach; ++k) {
+        const double dy = std::max(0.0, (k - 1) * h - slack);
+        _ChordCells[k] = dy * dy > rr ? -1 : CeilIndex((std::sqrt(rr - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+    }
+    const auto exactCount = [&](float cx, float cy) {
+        const int ic = FloorIndex((cx - rx0) * inv, 0, W - 1), jc = FloorIndex((cy - ry0) * inv, 0, H - 1);
+        std::size_t n = 0;
+        for (int j = std::max(0, jc - reach), jEnd = std::min(H - 1, jc + reach); j <= jEnd; ++j) {
+            const int half = _ChordCells[std::size_t(std::abs(j - jc))];
+            if (half < 0) continue;
+            const std::size_t row = std::size_t(j) * W;
+            n += countRun(_SubXs.data(), _SubYs.data(), _SubStart[row + std::max(0, ic - half)],
+                          _SubStart[row + std::min(W - 1, ic + half) + 1], cx, cy);
+        }
+        return n;
+    };
+
+    const std::size_t stride = std::size_t(W) + 1;
+    const auto boxCount = [&](int ia, int ja, int ib, int jb) -> std::size_t {
+        if (ia > ib || ja > jb) return 0;
+        return _SubTable[(jb + 1) * stride + ib + 1] - _SubTable[ja * stride + ib + 1] -
+               _SubTable[(jb + 1) * stride + ia] + _SubTable[ja * stride + ia];
+    };
+
+    // Per candidate, the square around the circle and then five stacked boxes (a central band of
+    // full width, narrower bands above and below) bound its count from above; a candidate is
+    // counted only when the bounds say it may beat the best so far.
+    const double band0 = radius * 0.5, band1 = radius * 0.8;
+    const double width1 = std::sqrt(std::max(0.0, rr - band0 * band0));
+    const double width2 = std::sqrt(std::max(0.0, rr - band1 * band1));
+    const auto rowOf = [&](double y) { return FloorIndex((y - ry0) * inv, 0, H - 1); };
+    const auto colOf = [&](double x) { return FloorIndex((x - rx0) * inv, 0, W - 1); };
+    const auto upperBound = [&](double cx, double cy) {
+        const int j0a = rowOf(cy - band0 - slack), j0b = rowOf(cy + band0 + slack);
+        const int j1a = rowOf(cy - band1 - slack), j1b = rowOf(cy + band1 + slack);
+        const int j2a = rowOf(cy - radius - slack), j2b = rowOf(cy + radius + slack);
+        const int i0a = colOf(cx - radius - slack), i0b = colOf(cx + radius + slack);
+        const int i1a = colOf(cx - width1 - slack), i1b = colOf(cx + width1 + slack);
+        const int i2a = colOf(cx - width2 - slack), i2b = colOf(cx + width2 + slack);
+        return boxCount(i0a, j0a, i0b, j0b) + boxCount(i1a, j1a, i1b, j0a - 1) + boxCount(i1a, j0b + 1, i1b, j1b) +
+               boxCount(i2a, j2a, i2b, j1a - 1) + boxCount(i2a, j1b + 1, i2b, j2b);
+    };
     // Candidate cells, fullest first, so that a strong clump is met early and prunes the rest.
     _ScratchCells.clear();
     ForEachCell(win, [&](const CellData& c) {

@@ -1512,6 +1512,38 @@ TEST(UnitGrid, AChangeBetweenTwoQuestionsOfAFrameReachesTheCountsAfterIt) {
     ask("after two newcomers joined a", 0);
 }
 
+// ---- The clump search's groups and rows passed over below the bar ----
+// A candidate and its partners, 10 units beyond the radius when the table was built, each walk
+// 5.5 units toward the other (less than the drift the table allows): they now lie within the
+// radius, and the candidate outcounts last time's answer, whose count sets the bar. A bound read
+// at the radius widened by one drift rather than by both would pass the candidate over, whether
+// its partners share its cell (the row's check) or stand in the next cell (the group's).
+TEST(UnitGrid, ClumpCandidatesWhosePartnersWalkedTowardThemBeatTheBarOfLastTimesAnswer) {
+    constexpr double Radius = 40.0;
+    struct Case {
+        const char* what;
+        float candidateX; // the candidate's cell is [128, 256)
+    };
+    for (const Case& c : {Case{"partners in the candidate's cell", 200.0f}, Case{"partners in the next cell", 250.0f}}) {
+        Mirrored m;
+        // The question's ring, 190 to 210 around `from`, holds the candidate and last time's
+        // answer alone.
+        const Vector2 from{c.candidateX - 200.0f, 0.0f};
+        const Vector2 rival{from.x - 200.0f, 0.0f};
+        for (int i = 0; i < 3; ++i) m.Enter(i, {rival.x - 20.0f, float(i - 1)}); // within the radius of the rival
+        m.Enter(3, rival);
+        m.Enter(4, {c.candidateX, 0.0f});
+        for (int i = 0; i < 5; ++i) m.Enter(5 + i, {c.candidateX + float(Radius) + 10.0f, float(i - 2) * 0.5f});
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m.scan.Clump(from, 190.0, 210.0, Radius), 3);
+        ASSERT_EQ(m.grid.FindLargestClump(from, 190.0, 210.0, Radius), 3);
+        for (Scan::Unit& u : m.scan.units)
+            if (u.id >= 4) m.Step(u, {u.p.x + (u.id == 4 ? 5.5f : -5.5f), u.p.y});
+        ASSERT_EQ(m.scan.Clump(from, 190.0, 210.0, Radius), 4);
+        EXPECT_EQ(m.grid.FindLargestClump(from, 190.0, 210.0, Radius), 4);
+    }
+}
+
 namespace {
 
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
