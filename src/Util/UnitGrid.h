@@ -156,9 +156,13 @@ private:
     static constexpr int NeighbourBands = 64;
     double NeighbourLimit() const { return 2.0 * _CellSize; }
     // How far the units may have drifted from where the table measured them before it is built
-    // anew, and how many units may have entered or left since. (A 20th of a cell builds less
-    // often than a 24th for the same searches on 2,000 creatures; a 16th leaves the packs too
-    // many counts.)
+    // anew, and how many units may have entered or left since. In the heavy match (2,000
+    // creatures, the fastest 1.5 px a frame) the drift sets how many frames a table serves: a 20th
+    // of a cell (6.4 px) builds every fifth frame, the packs' cheapest clump searches (in
+    // instructions over 120 frames: an 18th +1.0%, a 16th +2.5%, a 24th +2.3%, a 28th +1.5%, a
+    // 30th +10%). A 16th would save the spread crowd 2.6% and a 28th the packs with fights 0.7%,
+    // less than either costs the packs. Eight entered and 32 left never bind there, not even with
+    // a death and a newcomer every frame: two entered would cost that crowd 5%.
     double DriftLimit() const { return _CellSize / 20.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it counts at most (a crowd packed tighter goes without: its
