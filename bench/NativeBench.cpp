@@ -95,7 +95,8 @@ struct Match {
     LinearScan scan;
     Vector2 objective{840, 450};
     int steps = 0;
-    // With fights, one creature a frame dies and another enters at the map's edge in its place.
+    // With fights, one creature a frame dies and a newcomer enters where it fell, so that the
+    // crowd keeps its packs however long a run lasts.
     bool fights = false;
     std::int64_t nextId = 2000;
     Engine::RandomGenerator spawns{1234};
@@ -153,7 +154,7 @@ struct Match {
             const std::size_t i = std::size_t(steps) * 7919 % creatures.size();
             Creature& c = creatures[i];
             grid.RemoveUnit(c.cell, c.id);
-            const Vector2 p{float(spawns.RandfRange(-200, 1880)), spawns.Randf() < 0.5f ? -200.0f : 1100.0f};
+            const Vector2 p = c.p;
             const std::int64_t id = nextId++;
             c = {id, p, (objective - p).Normalized() * float(spawns.RandfRange(40, 90)), grid.AddUnit(id, p)};
             scan.units[i] = {p.x, p.y, id};
