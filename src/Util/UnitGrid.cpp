@@ -1662,6 +1662,27 @@ void CumulateRows(std::uint16_t* counts, std::size_t n, bool wide) {
 #endif
     for (std::size_t a = 0; a < n; ++a) Cumulate<Bands>(counts + a * Bands);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Running totals of count values in place, eight a step: within each half by shifted adds, then
+// the first half's last total into the second, then the step before's last (the same sums, mod
+// 2^32, as adding them one by one).
+__attribute__((target("avx2"))) void RunningTotals8(std::uint32_t* values, std::size_t count) {
+    __m256i carry = _mm256_setzero_si256();
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + k));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+        const __m256i firstHalf = _mm256_permute2x128_si256(v, v, 0x08); // none below, the first half above
+        v = _mm256_add_epi32(v, _mm256_shuffle_epi32(firstHalf, 0xff));
+        v = _mm256_add_epi32(v, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + k), v);
+        carry = _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(7));
+    }
+    for (std::uint32_t sum = std::uint32_t(_mm256_cvtsi256_si32(carry)); k < count; ++k) values[k] = sum += values[k];
+}
+#endif
 } // namespace
 
 // The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
@@ -1706,8 +1727,15 @@ void UnitGrid::BuildSubGrid() const {
             ++start[key + 2];
         }
     }
-    std::uint32_t sum = 0;
-    for (std::size_t k = 2, end = _SubStart.size(); k < end; ++k) start[k] = sum += start[k];
+#if defined(__x86_64__) || defined(__i386__)
+    if (_Wide)
+        RunningTotals8(start + 2, _SubStart.size() - 2);
+    else
+#endif
+    {
+        std::uint32_t sum = 0;
+        for (std::size_t k = 2, end = _SubStart.size(); k < end; ++k) start[k] = sum += start[k];
+    }
     // Three values of padding: the counting loop reads whole groups of four.
     _SubXs.resize(n + 3);
     _SubYs.resize(n + 3);
