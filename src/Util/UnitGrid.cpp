@@ -2370,7 +2370,10 @@ void UnitGrid::BuildNeighbourTable() const {
     // neighbours listed yet.
     _AdjStart.assign(n, NoRow);
     _Adj.clear();
-    _RowGridStart.assign(_SubStart.begin(), _SubStart.end());
+    // Moved rather than copied: only the searches without the table read the finer grid's starts,
+    // and they build it anew first.
+    _RowGridStart.swap(_SubStart);
+    _SubGridValid = false;
     _RowGridX0 = _SubX0;
     _RowGridY0 = _SubY0;
     _RowGridStep = _SubStep;
@@ -2462,11 +2465,14 @@ std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const
     const double w = _NeighbourReach / NeighbourBands;
     const float invW = float(1.0 / w);
     const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
-    // Every sub-cell looked at, the empty ones passed over.
+    // Every sub-cell looked at, the empty ones passed over: the starts of the finer grid the table
+    // was built from, which the rows keep while the table is in use.
+    const std::vector<std::uint32_t>& start = _NeighbourUsable ? _RowGridStart : _SubStart;
     std::vector<std::uint32_t> occupied;
-    for (std::uint32_t k = 0; k + 1 < _SubStart.size(); ++k)
-        if (_SubStart[k] != _SubStart[k + 1]) occupied.push_back(k);
-    const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), _SubW, _SubH, int(_NeighbourChord.size()) - 1};
+    for (std::uint32_t k = 0; k + 1 < start.size(); ++k)
+        if (start[k] != start[k + 1]) occupied.push_back(k);
+    const PairGrid grid{start.data(), occupied, _NeighbourChord.data(), _NeighbourUsable ? _RowGridW : _SubW,
+                        _NeighbourUsable ? _RowGridH : _SubH, int(_NeighbourChord.size()) - 1};
     std::vector<std::uint16_t> counts(n * NeighbourBands, 0);
     const bool kept = CountTablePairs<NeighbourBands>(grid, counts.data(), PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
         return PlainPairsInRuns<NeighbourBands>(_SubXs.data(), _SubYs.data(), a, runs, count, counts.data(), limitSq, invW);
