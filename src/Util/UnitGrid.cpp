@@ -1662,6 +1662,27 @@ void CumulateRows(std::uint16_t* counts, std::size_t n, bool wide) {
 #endif
     for (std::size_t a = 0; a < n; ++a) Cumulate<Bands>(counts + a * Bands);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Running totals of count values in place, eight a step: within each half by shifted adds, then
+// the first half's last total into the second, then the step before's last (the same sums, mod
+// 2^32, as adding them one by one).
+__attribute__((target("avx2"))) void RunningTotals8(std::uint32_t* values, std::size_t count) {
+    __m256i carry = _mm256_setzero_si256();
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + k));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+        const __m256i firstHalf = _mm256_permute2x128_si256(v, v, 0x08); // none below, the first half above
+        v = _mm256_add_epi32(v, _mm256_shuffle_epi32(firstHalf, 0xff));
+        v = _mm256_add_epi32(v, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + k), v);
+        carry = _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(7));
+    }
+    for (std::uint32_t sum = std::uint32_t(_mm256_cvtsi256_si32(carry)); k < count; ++k) values[k] = sum += values[k];
+}
+#endif
 } // namespace
 
 // The finer grid of the clump search: every unit, grouped by sub-cells of a twelfth of a cell
@@ -1706,8 +1727,15 @@ void UnitGrid::BuildSubGrid() const {
             ++start[key + 2];
         }
     }
-    std::uint32_t sum = 0;
-    for (std::size_t k = 2, end = _SubStart.size(); k < end; ++k) start[k] = sum += start[k];
+#if defined(__x86_64__) || defined(__i386__)
+    if (_Wide)
+        RunningTotals8(start + 2, _SubStart.size() - 2);
+    else
+#endif
+    {
+        std::uint32_t sum = 0;
+        for (std::size_t k = 2, end = _SubStart.size(); k < end; ++k) start[k] = sum += start[k];
+    }
     // Three values of padding: the counting loop reads whole groups of four.
     _SubXs.resize(n + 3);
     _SubYs.resize(n + 3);
@@ -2342,7 +2370,10 @@ void UnitGrid::BuildNeighbourTable() const {
     // neighbours listed yet.
     _AdjStart.assign(n, NoRow);
     _Adj.clear();
-    _RowGridStart.assign(_SubStart.begin(), _SubStart.end());
+    // Moved rather than copied: only the searches without the table read the finer grid's starts,
+    // and they build it anew first.
+    _RowGridStart.swap(_SubStart);
+    _SubGridValid = false;
     _RowGridX0 = _SubX0;
     _RowGridY0 = _SubY0;
     _RowGridStep = _SubStep;
@@ -2434,11 +2465,14 @@ std::vector<std::uint16_t> UnitGrid::NeighbourCountsForTesting(bool plain) const
     const double w = _NeighbourReach / NeighbourBands;
     const float invW = float(1.0 / w);
     const float limitSq = float(_NeighbourReach * _NeighbourReach * 1.01);
-    // Every sub-cell looked at, the empty ones passed over.
+    // Every sub-cell looked at, the empty ones passed over: the starts of the finer grid the table
+    // was built from, which the rows keep while the table is in use.
+    const std::vector<std::uint32_t>& start = _NeighbourUsable ? _RowGridStart : _SubStart;
     std::vector<std::uint32_t> occupied;
-    for (std::uint32_t k = 0; k + 1 < _SubStart.size(); ++k)
-        if (_SubStart[k] != _SubStart[k + 1]) occupied.push_back(k);
-    const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), _SubW, _SubH, int(_NeighbourChord.size()) - 1};
+    for (std::uint32_t k = 0; k + 1 < start.size(); ++k)
+        if (start[k] != start[k + 1]) occupied.push_back(k);
+    const PairGrid grid{start.data(), occupied, _NeighbourChord.data(), _NeighbourUsable ? _RowGridW : _SubW,
+                        _NeighbourUsable ? _RowGridH : _SubH, int(_NeighbourChord.size()) - 1};
     std::vector<std::uint16_t> counts(n * NeighbourBands, 0);
     const bool kept = CountTablePairs<NeighbourBands>(grid, counts.data(), PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
         return PlainPairsInRuns<NeighbourBands>(_SubXs.data(), _SubYs.data(), a, runs, count, counts.data(), limitSq, invW);

@@ -1212,6 +1212,47 @@ TEST(UnitGrid, TheTableRowsFollowTheirUnitsThroughMovesArrivalsAndDeparturesEith
     EXPECT_GT(newcomersSeen, 20u);
 }
 
+// ---- The finer grid's totals, eight sub-cells a step ----
+// The finer grid numbers the table's rows by its running totals of the sub-cell counts. Taken
+// eight sub-cells a step they must be the one-by-one totals: the same rows in the same order, the
+// same counts, the same answers. Crowds from one unit to thousands, packed and spread, over
+// extents that leave every remainder of eight sub-cells, and one with a far outlier (the coarsest
+// sub-cells the grid allows).
+TEST(UnitGrid, TheFinerGridTotalledEightSubCellsAStepNumbersTheRowsAsOneByOne) {
+    Engine::RandomGenerator rng(1871);
+    int compared = 0;
+    for (const int units : {1, 9, 300, 2000})
+        for (const float span : {40.0f, 333.0f, 1250.0f, 2900.0f})
+            for (const bool packed : {false, true}) {
+                std::vector<Vector2> at;
+                for (int i = 0; i < units; ++i) {
+                    const float cx = packed ? span * float(i % 5) / 5.0f : 0.0f;
+                    const float r = packed ? std::min(span, 45.0f) : span;
+                    at.push_back({float(cx + rng.RandfRange(0, r)), float(cx / 2 + rng.RandfRange(0, r))});
+                }
+                if (units == 300 && packed) at.push_back({60000.0f, -41000.0f});
+                const std::string what = std::to_string(units) + " units over " + std::to_string(int(span)) +
+                                         (packed ? " px, packed" : " px, spread");
+                UnitGrid::TableRows rows[2];
+                std::vector<std::uint16_t> counts[2];
+                std::int64_t answers[2] = {};
+                for (const bool wide : {false, true}) {
+                    const ScopedWideVectors lanes(wide);
+                    Mirrored m;
+                    for (std::size_t i = 0; i < at.size(); ++i) m.Enter(std::int64_t(i), at[i]);
+                    answers[wide] = m.grid.FindLargestClump(at[0], 0.0, 4000.0, 60.0);
+                    EXPECT_EQ(answers[wide], m.scan.Clump(at[0], 0.0, 4000.0, 60.0)) << what;
+                    counts[wide] = m.grid.NeighbourCountsForTesting(false);
+                    rows[wide] = m.grid.RefreshedRowsForTesting();
+                }
+                EXPECT_EQ(rows[0].ids, rows[1].ids) << what;
+                EXPECT_TRUE(SameBits(rows[0].snapXs, rows[1].snapXs) && SameBits(rows[0].snapYs, rows[1].snapYs)) << what;
+                EXPECT_EQ(counts[0], counts[1]) << what;
+                compared += !rows[0].ids.empty();
+            }
+    EXPECT_GT(compared, 24) << "most crowds must keep a table, or the comparison proves little";
+}
+
 // ---- Listed counts, eight neighbours a step ----
 // A candidate's count reads the stretch of its neighbour list the drift leaves open: screened in
 // single precision eight units a step, then four, then the last one to three in a masked step,
