@@ -194,6 +194,30 @@ TEST_F(UnitGridTable, NearestToObjectivePicksInsideTheRingOfThePosition) {
 // the units that may lie between the ring's inner edge and the best so far; its cells are judged by
 // their bounds before they are looked up, through the dense window or the hash.
 
+// A question of a ring around a point, asked again and again with the answers before it taken
+// out: every answer must be the scan's, until nothing is left, and at least `atLeast` of them.
+struct RingQuestion {
+    Vector2 from;
+    double minR, maxR;
+};
+void ExpectEveryAnswerInTurn(const Mirrored& m, const std::vector<RingQuestion>& questions, bool farthest,
+                             std::size_t atLeast) {
+    for (const RingQuestion& q : questions) {
+        std::vector<std::int64_t> exclude;
+        for (;;) {
+            const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, farthest);
+            ASSERT_EQ(farthest ? m.grid.GetFarthestUnit(q.from, q.minR, q.maxR, exclude)
+                               : m.grid.GetNearestUnit(q.from, q.minR, q.maxR, exclude),
+                      expected)
+                << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
+                << exclude.size() << " taken out";
+            if (expected < 0) break;
+            exclude.push_back(expected);
+        }
+        EXPECT_GT(exclude.size(), atLeast) << "the ring must hold a good part of the crowd";
+    }
+}
+
 // Cells of every size from 0 to 13 units (a run of four, then the last units again with the lanes
 // already read masked off): each search excludes the answers before it until nothing is left, so
 // every unit of every cell in the ring must be found once, in the scan's order.
@@ -206,28 +230,13 @@ TEST(UnitGridNearest, EveryUnitOfCellsOfEverySizeIsFoundInTurn) {
         for (int k = 0; k < size; ++k)
             m.Enter(nextId++, {float(cx * 128 + rng.RandfRange(0, 128)), float(cy * 128 + rng.RandfRange(0, 128))});
     }
-    struct Query {
-        Vector2 from;
-        double minR, maxR;
-    };
-    const std::vector<Query> queries{
+    const std::vector<RingQuestion> queries{
         {{640, 448}, 0, NoBound},   // from inside the crowd
         {{640, 448}, 120, 400},     // a ring with an inner edge
         {{-900, -700}, 0, NoBound}, // from far outside: the first rings miss the crowd
         {{700, 900}, 200, 350},     // from above, both edges across the crowd
     };
-    for (const Query& q : queries) {
-        std::vector<std::int64_t> exclude;
-        for (;;) {
-            const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, false);
-            ASSERT_EQ(m.grid.GetNearestUnit(q.from, q.minR, q.maxR, exclude), expected)
-                << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
-                << exclude.size() << " taken out";
-            if (expected < 0) break;
-            exclude.push_back(expected);
-        }
-        EXPECT_GT(exclude.size(), 15u) << "the ring must hold a good part of the crowd";
-    }
+    ExpectEveryAnswerInTurn(m, queries, false, 15);
 }
 
 // Packed, spread, lattice and outlying crowds walking, thinning and filling between rounds of
@@ -1996,29 +2005,14 @@ TEST(UnitGridFarthest, EveryUnitOfCellsOfEverySizeIsFoundInTurn) {
             for (int k = 0; k < size; ++k)
                 m.Enter(nextId++, {float(cx * 128 + rng.RandfRange(0, 128)), float(cy * 128 + rng.RandfRange(0, 128))});
         }
-        struct Query {
-            Vector2 from;
-            double minR, maxR;
-        };
-        const std::vector<Query> queries{
+        const std::vector<RingQuestion> queries{
             {{5000, 5000}, 0, NoBound},    // the whole crowd, the padding's place farther still
             {{1600, 1600}, 0, NoBound},    // from inside the crowd
             {{1600, 1600}, 150, 400},      // a ring with an inner edge, from inside
             {{-200, 1500}, 1500, 2400},    // from the side
             {{1300, 2500}, 0, 900},        // from above, the outer edge across the crowd
         };
-        for (const Query& q : queries) {
-            std::vector<std::int64_t> exclude;
-            for (;;) {
-                const std::int64_t expected = m.scan.Best(q.from, q.from, q.minR, q.maxR, exclude, true);
-                ASSERT_EQ(m.grid.GetFarthestUnit(q.from, q.minR, q.maxR, exclude), expected)
-                    << "from (" << q.from.x << ", " << q.from.y << ") ring " << q.minR << ".." << q.maxR << " after "
-                    << exclude.size() << " taken out";
-                if (expected < 0) break;
-                exclude.push_back(expected);
-            }
-            EXPECT_GT(exclude.size(), 20u) << "the ring must hold a good part of the crowd";
-        }
+        ExpectEveryAnswerInTurn(m, queries, true, 20);
     }
 }
 
