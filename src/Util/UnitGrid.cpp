@@ -470,8 +470,7 @@ void UnitGrid::GiveBackRoom() {
     Release(_GatherStart);
     Release(_SlotOfGathered);
     Release(_NeighbourCounts);
-    Release(_ScratchClump);
-    Release(_ClumpOrder);
+    Release(_ClumpCandidates);
     Release(_RowGridStart);
     Release(_AdjStart);
     Release(_Adj);
@@ -500,7 +499,7 @@ std::size_t UnitGrid::ReservedBytes() const {
     total += Bytes(_ScratchIds) + Bytes(_ScratchCells) + Bytes(_Gathered) + Bytes(_SubKeys) +
              Bytes(_SubStart) + Bytes(_SubXs) + Bytes(_SubYs) + Bytes(_SubTable) +
              Bytes(_GatherStart) + Bytes(_SlotOfGathered) + Bytes(_NeighbourCounts) + Bytes(_NeighbourChord) +
-             Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ScratchClump) + Bytes(_ClumpOrder) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
+             Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) + Bytes(_ClumpCandidates) + Bytes(_ChordCells) + Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) +
              Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) + Bytes(_RowSeen) + Bytes(_Entered) +
              Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
              Bytes(_ScratchGroups);
@@ -2419,6 +2418,9 @@ void UnitGrid::BuildNeighbourTable() const {
         _GroupMax.insert(_GroupMax.end(), most, most + NeighbourBands);
     }
     _GroupStart.push_back(std::uint32_t(_GroupRows.size()));
+    // The clump search screens a group's rows eight a step: the last step may read up to seven
+    // rows past the last group's end.
+    _GroupRows.insert(_GroupRows.end(), 7, 0u);
     _GroupX0 = _MinX;
     _GroupY0 = _MinY;
     const long long gw = (long long)_MaxX - _MinX + 1, gh = (long long)_MaxY - _MinY + 1;
@@ -2587,6 +2589,49 @@ std::vector<std::uint16_t> UnitGrid::ListedNeighboursForTesting(std::uint32_t ro
     for (const std::vector<std::uint16_t>& units : inBand) listed.insert(listed.end(), units.begin(), units.end());
     return listed;
 }
+
+namespace {
+// ---- The clump search's screen of a group's rows ----
+// Of the eight rows rows[0, 8), those whose count at `band` (in a table of Bands counts a row)
+// reaches `bar`, as bits (rows[k]: bit k). One row at a time here; eight lanes a step below.
+template <int Bands>
+std::uint32_t RowsReaching8Plain(const std::uint32_t* rows, const std::uint16_t* counts, int band, std::uint32_t bar) {
+    std::uint32_t reaching = 0;
+    for (int k = 0; k < 8; ++k)
+        reaching |= std::uint32_t(counts[std::size_t(rows[k]) * Bands + std::size_t(band)] >= bar) << k;
+    return reaching;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with the eight counts gathered at once. A gather reads 32-bit words, so each count is
+// read with its neighbour in the row (the band before it, or after it at band 0) and shifted out
+// of the word: no read leaves the row.
+template <int Bands>
+__attribute__((target("avx2"))) std::uint32_t RowsReaching8Wide(const std::uint32_t* rows, const std::uint16_t* counts,
+                                                                int band, std::uint32_t bar) {
+    static_assert(std::has_single_bit(unsigned(Bands)));
+    const int before = band > 0 ? 1 : 0;
+    const __m256i at = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows)),
+                                         std::countr_zero(unsigned(Bands)));
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(counts + band - before), at, 2);
+    const __m256i count = before ? _mm256_srli_epi32(words, 16) : _mm256_and_si256(words, _mm256_set1_epi32(0xffff));
+    // Counts and bars stay far below 2^31: a signed comparison is exact.
+    const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(bar)), count);
+    return ~std::uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(below))) & 0xffu;
+}
+#endif
+
+template <int Bands>
+inline std::uint32_t RowsReaching8(bool wide, const std::uint32_t* rows, const std::uint16_t* counts, int band,
+                                   std::uint32_t bar) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide) return RowsReaching8Wide<Bands>(rows, counts, band, bar);
+#else
+    (void)wide;
+#endif
+    return RowsReaching8Plain<Bands>(rows, counts, band, bar);
+}
+} // namespace
 
 // The clump search counts, for each unit of the ring, the units within the radius around it,
 // through the finer grid: per row of sub-cells, the units under the circle's chord lie side by
@@ -2766,6 +2811,9 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         // The answer this question gave last time, if it still stands in the ring, is counted
         // first: its count sets the bar every other candidate's bound must reach, before the
         // candidates are even gathered.
+        // A row's own drift and the crowd's bound together, rounded up once, so that the bound and
+        // the count read the same bands.
+        const auto rowDrift = [&](std::uint32_t row) { return float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6)); };
         std::uint32_t atLeast = 0; // the answer's count
         std::int64_t seed = -1;
         std::size_t seedCount = 0;
@@ -2776,7 +2824,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             const float ex = c.xs[slot], ey = c.ys[slot];
             if (inRing(ex, ey)) {
                 const std::uint32_t row = c.rows[slot];
-                const float d = row == NoRow ? 0.0f : float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
+                const float d = row == NoRow ? 0.0f : rowDrift(row);
                 const ClumpCandidate cand{0, ex, ey, c.ids[slot], row, d};
                 seed = cand.id;
                 seedCount = row == NoRow ? gridCount(ex, ey) : listCount(cand, 0);
@@ -2842,33 +2890,43 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         } else {
             for (std::uint32_t g = 0; g < _GroupCoords.size(); ++g) visitGroup(g);
         }
-        // The candidates are written in place: the list keeps the length of its longest
-        // question, and `kept` says how much of it this one holds.
+        // The candidates are kept as words: the bound in the high half, the row in the low half,
+        // or EnteredMark and the place in _Entered for a unit that entered since the build. The
+        // list keeps the length of its longest question, and `kept` says how much of it this one
+        // holds.
+        constexpr std::uint32_t EnteredMark = 0x80000000u; // rows fit 16 bits
+        const auto candidateWord = [](std::uint32_t upper, std::uint32_t at) { return (std::uint64_t(upper) << 32) | at; };
         std::size_t kept = 0;
         const auto takeGroup = [&](std::uint32_t marked) {
             const std::uint32_t g = marked & 0x7fffffffu;
             const bool allInRing = marked >> 31;
-            if (_ScratchClump.size() < kept + (_GroupStart[g + 1] - _GroupStart[g]))
-                _ScratchClump.resize(kept + (_GroupStart[g + 1] - _GroupStart[g]));
-            ClumpCandidate* const out = _ScratchClump.data();
-            for (std::uint32_t k = _GroupStart[g]; k < _GroupStart[g + 1]; ++k) {
-                const std::uint32_t row = _GroupRows[k];
-                if (left > 0 && _RowSeen[row] != _Refresh) continue; // it left the grid
-                // The group's band bounds every row of it (no row drifted further than the crowd):
-                // a row below the bar there is passed over before it is placed in the ring.
-                const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
-                if (mine[groupBand] + entered < atLeast) continue;
-                const float ex = _RowX[row], ey = _RowY[row];
-                if (!allInRing && !inRing(ex, ey)) continue;
-                // Rounded up once, so that the bound and the count read the same bands.
-                const float d = float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
-                const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
-                // Its sure count, read off a nearer band, is at most `most` less those who left:
-                // only a row whose `most` passes the bar can raise it.
-                if (most > atLeast + left)
-                    if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
-                        atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
-                if (upper >= atLeast) out[kept++] = {upper, ex, ey, _RowId[row], row, d};
+            if (_ClumpCandidates.size() < kept + (_GroupStart[g + 1] - _GroupStart[g]))
+                _ClumpCandidates.resize(kept + (_GroupStart[g + 1] - _GroupStart[g]));
+            std::uint64_t* const out = _ClumpCandidates.data();
+            // The group's band bounds every row of it (no row drifted further than the crowd): the
+            // rows below the bar there are passed over before they are placed in the ring, eight
+            // rows screened a step (the rows list is padded for the last group's step) and the
+            // rest taken one by one. (A row that the bar has passed since its step was screened
+            // goes on to no effect: its bound and its sure count are at most its count there.)
+            const std::uint32_t end = _GroupStart[g + 1];
+            for (std::uint32_t k8 = _GroupStart[g]; k8 < end; k8 += 8) {
+                std::uint32_t reaching = RowsReaching8<NeighbourBands>(wide, _GroupRows.data() + k8, _NeighbourCounts.data(),
+                                                                       groupBand, atLeast > entered ? atLeast - entered : 0);
+                if (end - k8 < 8) reaching &= (1u << (end - k8)) - 1;
+                for (; reaching != 0; reaching &= reaching - 1) {
+                    const std::uint32_t row = _GroupRows[k8 + std::uint32_t(std::countr_zero(reaching))];
+                    if (left > 0 && _RowSeen[row] != _Refresh) continue; // it left the grid
+                    const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
+                    if (!allInRing && !inRing(_RowX[row], _RowY[row])) continue;
+                    const float d = rowDrift(row);
+                    const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
+                    // Its sure count, read off a nearer band, is at most `most` less those who left:
+                    // only a row whose `most` passes the bar can raise it.
+                    if (most > atLeast + left)
+                        if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                            atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
+                    if (upper >= atLeast) out[kept++] = candidateWord(upper, row);
+                }
             }
         };
         // The most promising groups first set a high bar; the groups below it are skipped whole.
@@ -2878,25 +2936,26 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             takeGroup(g);
         }
         // Units that entered since the build have no bound: each is counted.
-        if (_ScratchClump.size() < kept + _Entered.size()) _ScratchClump.resize(kept + _Entered.size());
-        for (const ClumpCandidate& e : _Entered)
-            if (inRing(e.x, e.y)) _ScratchClump[kept++] = {std::numeric_limits<std::uint32_t>::max(), e.x, e.y, e.id, NoRow, 0.0f};
-        // Highest bound first, the candidates whose bound fell below the bar raised after them
-        // left out: they could never win. The order is sorted as plain words (the bound, then
-        // the place in the list): between equal bounds the order changes nothing, since a
-        // candidate is passed over only when its bound cannot beat the best, the id included.
-        if (_ClumpOrder.size() < kept) _ClumpOrder.resize(kept);
-        std::size_t ordered = 0;
-        for (std::size_t k = 0; k < kept; ++k)
-            if (_ScratchClump[k].upper >= atLeast) _ClumpOrder[ordered++] = (std::uint64_t(~_ScratchClump[k].upper) << 32) | k;
-        std::sort(_ClumpOrder.begin(), _ClumpOrder.begin() + std::ptrdiff_t(ordered));
+        if (_ClumpCandidates.size() < kept + _Entered.size()) _ClumpCandidates.resize(kept + _Entered.size());
+        for (std::uint32_t e = 0; e < _Entered.size(); ++e)
+            if (inRing(_Entered[e].x, _Entered[e].y))
+                _ClumpCandidates[kept++] = candidateWord(std::numeric_limits<std::uint32_t>::max(), EnteredMark | e);
+        // The candidates are walked in the order they were kept, the fullest groups' first: the
+        // answer does not depend on the order, since a candidate is passed over only when its
+        // bound cannot beat the best so far (the id included) or the bar (a count some candidate
+        // surely reaches). Sorting them by bound, highest first, saved few counts (the bar and
+        // last time's answer already pass over most candidates that cannot win) and cost more
+        // than they did.
         std::int64_t best = seed;
         std::size_t bestCount = seedCount;
-        for (std::size_t k = 0; k < ordered; ++k) {
-            const ClumpCandidate& cand = _ScratchClump[std::uint32_t(_ClumpOrder[k])];
-            if (cand.upper < atLeast || (best >= 0 && cand.upper < bestCount)) break;
-            if (best >= 0 && cand.upper == bestCount && cand.id > best) continue;
-            if (cand.id == seed) continue; // counted already
+        for (std::size_t k = 0; k < kept; ++k) {
+            const std::uint32_t upper = std::uint32_t(_ClumpCandidates[k] >> 32), at = std::uint32_t(_ClumpCandidates[k]);
+            if (upper < atLeast || (best >= 0 && upper < bestCount)) continue;
+            const std::int64_t id = at & EnteredMark ? _Entered[at & ~EnteredMark].id : _RowId[at];
+            if (best >= 0 && upper == bestCount && id > best) continue;
+            if (id == seed) continue; // counted already
+            const ClumpCandidate cand = at & EnteredMark ? _Entered[at & ~EnteredMark]
+                                                         : ClumpCandidate{upper, _RowX[at], _RowY[at], id, at, rowDrift(at)};
             // What this candidate's count must reach to win: the best's, or one more when the
             // best has the lower id.
             const std::size_t need = best < 0 ? 0 : bestCount + (cand.id > best);

@@ -261,7 +261,6 @@ private:
         std::uint32_t row; // NoRow for a unit that entered after the table's build
         float drift;       // its own drift and the crowd's bound, together
     };
-    mutable std::vector<ClumpCandidate> _ScratchClump;
     mutable std::vector<int> _ChordCells;
     // The table between builds: per row, where the unit was measured, where it is now, how far it
     // has drifted, its id and the refresh it was last seen in (an older one: it left the grid).
@@ -294,7 +293,7 @@ private:
     mutable std::vector<std::uint32_t> _AdjStart;
     mutable std::vector<std::uint16_t> _Adj; // rows fit 16 bits: the table is built for 65,535 units at most
     void ListNeighbours(std::uint32_t row) const;
-    mutable std::vector<std::uint64_t> _ClumpOrder; // the candidates' walk, highest bound first
+    mutable std::vector<std::uint64_t> _ClumpCandidates; // the clump search's candidates: bound and row, as words
     // The answer each question last had from the table, in a slot picked by its arguments: the
     // carriages ask the same questions frame after frame, and an answer that still stands in the
     // ring is counted first, so that its count bars the candidates that cannot beat it before

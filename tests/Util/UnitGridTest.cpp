@@ -1596,6 +1596,61 @@ TEST(UnitGrid, ClumpCandidatesWhosePartnersWalkedTowardThemBeatTheBarOfLastTimes
 
 namespace {
 
+// ---- The clump search's candidates, screened eight rows a step ----
+// The table's groups (its cells) of every size from one to twenty, so that a group's last step of
+// eight holds every number of its rows and reads on into the next group (or the padding after the
+// last); each group a small lattice whose rows tie on their counts, the fuller groups beside the
+// emptier ones. The rings hold whole groups and cut them, the radii run from under one band of
+// the table (the first band screened) to its reach; between the frames the crowd drifts, units
+// die and newcomers enter, so that the rows screened include some that left and the bar counts
+// some that entered. Every answer is the scan's, eight lanes and four.
+TEST(UnitGrid, ClumpCandidatesScreenedEightRowsAStepAnswerLikeTheScan) {
+    Engine::RandomGenerator rng(5150);
+    Mirrored m;
+    std::int64_t nextId = 0;
+    for (int c = 0; c < 30; ++c) {
+        const int size = 1 + (7 * c) % 20;
+        const float cx = 128.0f * float(c % 6) + 40.0f, cy = 128.0f * float(c / 6) + 40.0f;
+        for (int u = 0; u < size; ++u) m.Enter(nextId++, {cx + 4.0f * float(u % 5), cy + 4.0f * float(u / 5)});
+    }
+    const std::int64_t lattices = nextId;
+    for (int i = 0; i < 150; ++i) m.Enter(nextId++, {float(rng.RandiRange(0, 767)), float(rng.RandiRange(0, 639))});
+    for (int frame = 0; frame < 12; ++frame) {
+        // First a ring round each cell that holds it whole and none of the lattices beside it,
+        // then rings anywhere.
+        for (int q = 0; q < 70; ++q) {
+            const bool aroundACell = q < 30;
+            const Vector2 p = aroundACell ? Vector2{128.0f * float(q % 6) + 64.0f, 128.0f * float(q / 6) + 64.0f}
+                                          : Vector2{float(rng.RandiRange(-100, 870)), float(rng.RandiRange(-100, 740))};
+            const double minR = !aroundACell && q % 3 == 0 ? rng.RandfRange(50, 250) : 0.0;
+            const double maxR = aroundACell ? rng.RandfRange(93, 100) : minR + rng.RandfRange(60, 400);
+            const double radius = q % 4 == 0   ? rng.RandfRange(0.2, 4)
+                                  : q % 4 == 1 ? 4.0 * rng.RandiRange(1, 30)
+                                               : rng.RandfRange(5, 200);
+            const std::int64_t expected = m.scan.Clump(p, minR, maxR, radius);
+            for (const bool wide : {q % 2 == 0, q % 2 != 0}) {
+                const ScopedWideVectors lanes(wide);
+                ASSERT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), expected)
+                    << "frame " << frame << " at (" << p.x << ", " << p.y << ") ring " << minR << "-" << maxR
+                    << " radius " << radius << (wide ? ", eight lanes" : ", four lanes");
+            }
+        }
+        // The lattices step together (their ties stay), the rest on their own.
+        const float shift = float(rng.RandiRange(-1, 1));
+        for (Scan::Unit& u : m.scan.units)
+            m.Step(u, u.id < lattices ? Vector2{u.p.x + shift, u.p.y}
+                                      : Vector2{u.p.x + float(rng.RandfRange(-1.5, 1.5)), u.p.y + float(rng.RandfRange(-1.5, 1.5))});
+        for (int i = 0; i < 2; ++i) {
+            const std::size_t k = std::size_t(rng.RandiRange(0, int(m.scan.units.size()) - 1));
+            const std::int64_t id = m.scan.units[k].id;
+            ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+            m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+        }
+        const Scan::Unit& onto = m.scan.units[std::size_t(rng.RandiRange(0, int(m.scan.units.size()) - 1))];
+        m.Enter(nextId++, {onto.p.x + 4.0f, onto.p.y});
+    }
+}
+
 // A crowd too tight for the clump table keeps none of it, and a table built for a big crowd gives
 // its memory back once the crowd has thinned out (a blast killing a thousand on a full field
 // would otherwise leave megabytes held for the rest of the run); the answers stay the scan's.
