@@ -2341,7 +2341,7 @@ void UnitGrid::BuildNeighbourTable() const {
         const double dy = std::max(0.0, (k - 1) * h - slack);
         _NeighbourChord[k] = dy * dy > reachR * reachR
                                  ? -1
-                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20);
     }
     _NeighbourCounts.assign(n * NeighbourBands, 0);
     std::uint16_t* counts = _NeighbourCounts.data();
