@@ -2079,10 +2079,26 @@ __attribute__((target("avx2"))) inline void CountAt4(std::uint16_t* mine, std::u
     both(3, std::uint32_t(_mm_extract_epi32(bytes, 3)));
 }
 
+// The sum, mod 2^16, of a row's Bands counts (its spare left out), 16 a step.
+template <int Bands>
+__attribute__((target("avx2"))) inline std::uint16_t RowSum(const std::uint16_t* row) {
+    static_assert(Bands % 16 == 0);
+    __m256i sum = _mm256_setzero_si256();
+    for (int band = 0; band < Bands; band += 16)
+        sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + band)));
+    __m128i half = _mm_add_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    half = _mm_add_epi16(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    half = _mm_add_epi16(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+    half = _mm_add_epi16(half, _mm_srli_epi32(half, 16));
+    return std::uint16_t(_mm_cvtsi128_si32(half));
+}
+
 // PairsInRuns eight pairs a step, for processors with AVX2, and the last one to four units of a
 // run four a step (a short run wastes fewer lanes): the same bands, and the same spares for the
 // lanes that find no pair. An eight-lane step starts only with more than four units left, so it
 // reads no further than the four-lane steps of PairsInRuns, and counts up no spare further.
+// The pairs found are how much unit a's bands grew: only a's own counts reach its row meanwhile
+// (its partners come after it), and they are fewer than 2^16 (as the units).
 template <int Bands>
 __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, const float* ys, std::uint32_t a,
                                                                const PairRun* runs, std::size_t count,
@@ -2093,7 +2109,7 @@ __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, c
     const __m256i spare = _mm256_set1_epi32(Bands), eight = _mm256_set1_epi32(8);
     const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     std::uint16_t* const mine = counts + std::size_t(a) * Stride;
-    __m256i found = _mm256_setzero_si256(); // minus the pairs found, per lane
+    const std::uint16_t before = RowSum<Bands>(mine);
     for (std::size_t r = 0; r < count; ++r) {
         const std::uint32_t from = runs[r].from, to = runs[r].to;
         // Each lane's unit, and the run's last (the units lie far below 2^31).
@@ -2106,7 +2122,6 @@ __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, c
             // Past the run's end, every bit set as beyond the reach: then the spare.
             const __m256i place = _mm256_min_epu32(_mm256_or_si256(band, _mm256_cmpgt_epi32(unit, last)), spare);
             CountAt8<Stride>(mine, theirs, _mm256_add_epi32(place, place));
-            found = _mm256_add_epi32(found, _mm256_cmpgt_epi32(spare, place));
             unit = _mm256_add_epi32(unit, eight);
         }
         if (k < to) {
@@ -2116,13 +2131,9 @@ __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, c
             const __m128i place = _mm_min_epu32(
                 _mm_or_si128(band, _mm_cmpgt_epi32(_mm256_castsi256_si128(unit), _mm256_castsi256_si128(last))), lowSpare);
             CountAt4<Stride>(mine, theirs, _mm_add_epi32(place, place));
-            found = _mm256_add_epi32(found, _mm256_zextsi128_si256(_mm_cmpgt_epi32(lowSpare, place)));
         }
     }
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(found), _mm256_extracti128_si256(found, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::uint32_t>(-_mm_cvtsi128_si32(sum));
+    return std::uint16_t(RowSum<Bands>(mine) - before);
 }
 
 // Row a's neighbours in runs (the stretches of units around it), each put at its band's cursor in
