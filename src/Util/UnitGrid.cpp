@@ -2362,7 +2362,8 @@ void UnitGrid::BuildNeighbourTable() const {
                                  : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20);
     }
     // Counted with a spare after each row's bands (and three rows more), as the pair kernels
-    // count; closed up once counted.
+    // count (CountTablePairs, which counts each unit itself, is handed the same row stride);
+    // closed up once counted.
     constexpr int PairStride = NeighbourBands + 1;
     _NeighbourCounts.assign((n + 3) * PairStride, 0);
     std::uint16_t* counts = _NeighbourCounts.data();
