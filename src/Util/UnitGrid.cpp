@@ -1951,71 +1951,71 @@ struct PairRun {
 };
 
 // Unit a's pairs with the units of runs (after a in sub-cell order), each counted in its band in
-// both units' counts, one pair a step: the plain loop, which the four-a-step one below must
-// match count for count. Returns the pairs found.
-template <int Bands>
+// both units' counts (rows Stride counts apart), one pair a step: the plain loop, which the
+// four-a-step one below must match count for count. Returns the pairs found.
+template <int Bands, int Stride = Bands>
 std::uint32_t PlainPairsInRuns(const float* xs, const float* ys, std::uint32_t a, const PairRun* runs, std::size_t count,
                                std::uint16_t* counts, float limitSq, float invW) {
     const float ax = xs[a], ay = ys[a];
-    std::uint16_t* mine = counts + std::size_t(a) * Bands;
+    std::uint16_t* mine = counts + std::size_t(a) * Stride;
     std::uint32_t found = 0;
     for (std::size_t r = 0; r < count; ++r)
         for (std::uint32_t b = runs[r].from; b < runs[r].to; ++b) {
             const std::uint32_t band = PairBand(xs[b] - ax, ys[b] - ay, limitSq, invW);
             if (band >= std::uint32_t(Bands)) continue;
             ++mine[band];
-            ++counts[std::size_t(b) * Bands + band];
+            ++counts[std::size_t(b) * Stride + band];
             ++found;
         }
     return found;
 }
 
-// The same, four pairs a step without a branch: the bands are PairBandsOf4's (so the same, bit
-// for bit). A lane beyond the reach or past its run's end adds to unit a's first band in both
-// of its counts instead, and those are taken back at the end. It reads whole groups of four,
-// which the arrays' padding allows.
+// The same, four pairs a step without a branch, over counts whose rows are Bands + 1 counts
+// apart: the last of each row is a spare. The bands are PairBandsOf4's (so the same, bit for
+// bit). A lane beyond the reach or past its run's end counts up the spare of both its units
+// instead, whose value nothing reads; so each lane's two counts are one place (its band, or the
+// spare) in unit a's row and in its own unit's row, the rows of the four units of a step lying a
+// row apart. It reads whole groups of four, which the arrays' padding allows, and counts up the
+// spares of up to three rows past the units' last, which the counts leave room for.
 template <int Bands>
 std::uint32_t PairsInRuns(const float* xs, const float* ys, std::uint32_t a, const PairRun* runs, std::size_t count,
                           std::uint16_t* counts, float limitSq, float invW) {
+    constexpr std::size_t Stride = Bands + 1;
 #if defined(__SSE2__)
     const __m128 ax = _mm_set1_ps(xs[a]), ay = _mm_set1_ps(ys[a]);
     const __m128 vlimit = _mm_set1_ps(limitSq), vinv = _mm_set1_ps(invW);
-    const __m128i mine = _mm_set1_epi32(int(a * Bands)), lanes4 = _mm_setr_epi32(0, Bands, 2 * Bands, 3 * Bands);
-    const __m128i step = _mm_set1_epi32(4 * Bands);
+    const __m128i spare = _mm_set1_epi32(Bands), lanes4 = _mm_setr_epi32(0, 1, 2, 3), four = _mm_set1_epi32(4);
+    std::uint16_t* const mine = counts + std::size_t(a) * Stride;
     __m128i found = _mm_setzero_si128(); // minus the pairs found, per lane
-    alignas(16) std::uint32_t own[4], other[4];
-    std::uint32_t lanes = 0;
+    alignas(16) std::uint32_t place[4];
     for (std::size_t r = 0; r < count; ++r) {
         const std::uint32_t from = runs[r].from, to = runs[r].to;
-        // How far each lane's unit's counts lie from a's, and the run's end.
-        __m128i theirs = _mm_add_epi32(_mm_set1_epi32(int((from - a) * Bands)), lanes4);
-        const __m128i end = _mm_set1_epi32(int((to - a) * Bands));
-        for (std::uint32_t k = from; k < to; k += 4, lanes += 4) {
+        // Each lane's unit, and the run's end (the units lie far below 2^31).
+        __m128i unit = _mm_add_epi32(_mm_set1_epi32(int(from)), lanes4);
+        const __m128i end = _mm_set1_epi32(int(to));
+        std::uint16_t* theirs = counts + std::size_t(from) * Stride; // the step's first unit's row
+        for (std::uint32_t k = from; k < to; k += 4, theirs += 4 * Stride) {
             const __m128i band = PairBandsOf4(xs, ys, k, ax, ay, vlimit, vinv);
-            const __m128i near = _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(theirs, end));
-            const __m128i at = _mm_add_epi32(mine, _mm_and_si128(near, band));
-            _mm_store_si128(reinterpret_cast<__m128i*>(own), at);
-            _mm_store_si128(reinterpret_cast<__m128i*>(other), _mm_add_epi32(at, _mm_and_si128(near, theirs)));
+            const __m128i near = _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(unit, end));
+            _mm_store_si128(reinterpret_cast<__m128i*>(place),
+                            _mm_or_si128(_mm_and_si128(near, band), _mm_andnot_si128(near, spare)));
             found = _mm_add_epi32(found, near);
-            theirs = _mm_add_epi32(theirs, step);
-            ++counts[own[0]];
-            ++counts[other[0]];
-            ++counts[own[1]];
-            ++counts[other[1]];
-            ++counts[own[2]];
-            ++counts[other[2]];
-            ++counts[own[3]];
-            ++counts[other[3]];
+            unit = _mm_add_epi32(unit, four);
+            ++mine[place[0]];
+            ++theirs[place[0]];
+            ++mine[place[1]];
+            ++theirs[Stride + place[1]];
+            ++mine[place[2]];
+            ++theirs[2 * Stride + place[2]];
+            ++mine[place[3]];
+            ++theirs[3 * Stride + place[3]];
         }
     }
     found = _mm_add_epi32(found, _mm_shuffle_epi32(found, _MM_SHUFFLE(1, 0, 3, 2)));
     found = _mm_add_epi32(found, _mm_shuffle_epi32(found, _MM_SHUFFLE(2, 3, 0, 1)));
-    const auto pairs = static_cast<std::uint32_t>(-_mm_cvtsi128_si32(found));
-    // Two counts a lane that found no pair (16-bit arithmetic: the detour wraps back).
-    counts[std::size_t(a) * Bands] = std::uint16_t(counts[std::size_t(a) * Bands] - 2 * (lanes - pairs));
-    return pairs;
+    return static_cast<std::uint32_t>(-_mm_cvtsi128_si32(found));
 #else
-    return PlainPairsInRuns<Bands>(xs, ys, a, runs, count, counts, limitSq, invW);
+    return PlainPairsInRuns<Bands, Stride>(xs, ys, a, runs, count, counts, limitSq, invW);
 #endif
 }
 
@@ -2038,83 +2038,101 @@ __attribute__((target("avx2"))) inline __m256i BandsBelow8(__m256i band, int ban
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(bands ^ std::numeric_limits<int>::min()), _mm256_xor_si256(band, sign));
 }
 
-// One count up at each of the eight lanes' places.
-__attribute__((target("avx2"))) inline void CountAt8(std::uint16_t* counts, __m256i at) {
-    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
-    ++counts[std::uint32_t(_mm_cvtsi128_si32(lo))];
-    ++counts[std::uint32_t(_mm_extract_epi32(lo, 1))];
-    ++counts[std::uint32_t(_mm_extract_epi32(lo, 2))];
-    ++counts[std::uint32_t(_mm_extract_epi32(lo, 3))];
-    ++counts[std::uint32_t(_mm_cvtsi128_si32(hi))];
-    ++counts[std::uint32_t(_mm_extract_epi32(hi, 1))];
-    ++counts[std::uint32_t(_mm_extract_epi32(hi, 2))];
-    ++counts[std::uint32_t(_mm_extract_epi32(hi, 3))];
+// The count at `bytes` bytes into the row at `row`. (The places come as byte offsets, so that
+// both counts of a lane are addressed straight from the one extracted offset.)
+inline void CountUpAt(std::uint16_t* row, std::size_t bytes) {
+    ++*reinterpret_cast<std::uint16_t*>(reinterpret_cast<char*>(row) + bytes);
+}
+
+// The two counts of each of the eight lanes of a step of PairsInRuns: the place in
+// bytes[lane] (a band's, or the spare's, times the count's size) counted up in unit a's row,
+// mine, and in the lane's own unit's row, the rows of the step's units starting at theirs,
+// Stride counts apart.
+template <std::size_t Stride>
+__attribute__((target("avx2"))) inline void CountAt8(std::uint16_t* mine, std::uint16_t* theirs, __m256i bytes) {
+    const __m128i lo = _mm256_castsi256_si128(bytes), hi = _mm256_extracti128_si256(bytes, 1);
+    const auto both = [&](std::size_t lane, std::size_t at) {
+        CountUpAt(mine, at);
+        CountUpAt(theirs + lane * Stride, at);
+    };
+    both(0, std::uint32_t(_mm_cvtsi128_si32(lo)));
+    both(1, std::uint32_t(_mm_extract_epi32(lo, 1)));
+    both(2, std::uint32_t(_mm_extract_epi32(lo, 2)));
+    both(3, std::uint32_t(_mm_extract_epi32(lo, 3)));
+    both(4, std::uint32_t(_mm_cvtsi128_si32(hi)));
+    both(5, std::uint32_t(_mm_extract_epi32(hi, 1)));
+    both(6, std::uint32_t(_mm_extract_epi32(hi, 2)));
+    both(7, std::uint32_t(_mm_extract_epi32(hi, 3)));
 }
 
 // The same for four lanes.
-__attribute__((target("avx2"))) inline void CountAt4(std::uint16_t* counts, __m128i at) {
-    ++counts[std::uint32_t(_mm_cvtsi128_si32(at))];
-    ++counts[std::uint32_t(_mm_extract_epi32(at, 1))];
-    ++counts[std::uint32_t(_mm_extract_epi32(at, 2))];
-    ++counts[std::uint32_t(_mm_extract_epi32(at, 3))];
+template <std::size_t Stride>
+__attribute__((target("avx2"))) inline void CountAt4(std::uint16_t* mine, std::uint16_t* theirs, __m128i bytes) {
+    const auto both = [&](std::size_t lane, std::size_t at) {
+        CountUpAt(mine, at);
+        CountUpAt(theirs + lane * Stride, at);
+    };
+    both(0, std::uint32_t(_mm_cvtsi128_si32(bytes)));
+    both(1, std::uint32_t(_mm_extract_epi32(bytes, 1)));
+    both(2, std::uint32_t(_mm_extract_epi32(bytes, 2)));
+    both(3, std::uint32_t(_mm_extract_epi32(bytes, 3)));
+}
+
+// The sum, mod 2^16, of a row's Bands counts (its spare left out), 16 a step.
+template <int Bands>
+__attribute__((target("avx2"))) inline std::uint16_t RowSum(const std::uint16_t* row) {
+    static_assert(Bands % 16 == 0);
+    __m256i sum = _mm256_setzero_si256();
+    for (int band = 0; band < Bands; band += 16)
+        sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + band)));
+    __m128i half = _mm_add_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    half = _mm_add_epi16(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    half = _mm_add_epi16(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+    half = _mm_add_epi16(half, _mm_srli_epi32(half, 16));
+    return std::uint16_t(_mm_cvtsi128_si32(half));
 }
 
 // PairsInRuns eight pairs a step, for processors with AVX2, and the last one to four units of a
-// run four a step (a short run wastes fewer lanes): the same bands, and the same detour for the
+// run four a step (a short run wastes fewer lanes): the same bands, and the same spares for the
 // lanes that find no pair. An eight-lane step starts only with more than four units left, so it
-// reads no further than the four-lane steps of PairsInRuns.
+// reads no further than the four-lane steps of PairsInRuns, and counts up no spare further.
+// The pairs found are how much unit a's bands grew: only a's own counts reach its row meanwhile
+// (its partners come after it), and they are fewer than 2^16 (as the units).
 template <int Bands>
 __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, const float* ys, std::uint32_t a,
                                                                const PairRun* runs, std::size_t count,
                                                                std::uint16_t* counts, float limitSq, float invW) {
-    static_assert(std::has_single_bit(unsigned(Bands)), "the places are scaled by a shift");
-    constexpr int shift = std::countr_zero(unsigned(Bands));
+    constexpr std::size_t Stride = Bands + 1;
     const __m256 ax = _mm256_set1_ps(xs[a]), ay = _mm256_set1_ps(ys[a]);
     const __m256 limit = _mm256_set1_ps(limitSq), inv = _mm256_set1_ps(invW);
-    const __m256i mine = _mm256_set1_epi32(int(a * Bands)), step = _mm256_set1_epi32(8 * Bands);
-    const __m256i lanes8 = _mm256_setr_epi32(0, Bands, 2 * Bands, 3 * Bands, 4 * Bands, 5 * Bands, 6 * Bands, 7 * Bands);
-    const __m256i self = _mm256_set1_epi32(int(a));
-    __m256i found = _mm256_setzero_si256(); // minus the pairs found, per lane
-    std::uint32_t lanes = 0;
+    const __m256i spare = _mm256_set1_epi32(Bands), eight = _mm256_set1_epi32(8);
+    const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::uint16_t* const mine = counts + std::size_t(a) * Stride;
+    const std::uint16_t before = RowSum<Bands>(mine);
     for (std::size_t r = 0; r < count; ++r) {
         const std::uint32_t from = runs[r].from, to = runs[r].to;
-        // How far each lane's unit's counts lie from a's, and the run's end: the run read as one
-        // pair into every pair of lanes (from in the even lanes, to in the odd ones), less a,
-        // times the bands.
-        std::int64_t ends;
-        std::memcpy(&ends, &runs[r], sizeof ends);
-        const __m256i scaled = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi64x(ends), self), shift);
-        __m256i theirs = _mm256_add_epi32(_mm256_shuffle_epi32(scaled, _MM_SHUFFLE(0, 0, 0, 0)), lanes8);
-        const __m256i end = _mm256_shuffle_epi32(scaled, _MM_SHUFFLE(1, 1, 1, 1));
+        // Each lane's unit, and the run's last (the units lie far below 2^31).
+        __m256i unit = _mm256_add_epi32(_mm256_set1_epi32(int(from)), lanes8);
+        const __m256i last = _mm256_set1_epi32(int(to) - 1);
+        std::uint16_t* theirs = counts + std::size_t(from) * Stride; // the step's first unit's row
         std::uint32_t k = from;
-        for (; k + 4 < to; k += 8, lanes += 8) {
+        for (; k + 4 < to; k += 8, theirs += 8 * Stride) {
             const __m256i band = PairBandsOf8(xs, ys, k, ax, ay, limit, inv);
-            const __m256i near = _mm256_and_si256(BandsBelow8(band, Bands), _mm256_cmpgt_epi32(end, theirs));
-            const __m256i at = _mm256_add_epi32(mine, _mm256_and_si256(near, band));
-            CountAt8(counts, at);
-            CountAt8(counts, _mm256_add_epi32(at, _mm256_and_si256(near, theirs)));
-            found = _mm256_add_epi32(found, near);
-            theirs = _mm256_add_epi32(theirs, step);
+            // Past the run's end, every bit set as beyond the reach: then the spare.
+            const __m256i place = _mm256_min_epu32(_mm256_or_si256(band, _mm256_cmpgt_epi32(unit, last)), spare);
+            CountAt8<Stride>(mine, theirs, _mm256_add_epi32(place, place));
+            unit = _mm256_add_epi32(unit, eight);
         }
         if (k < to) {
             const __m128i band = PairBandsOf4(xs, ys, k, _mm256_castps256_ps128(ax), _mm256_castps256_ps128(ay),
                                               _mm256_castps256_ps128(limit), _mm256_castps256_ps128(inv));
-            const __m128i lowTheirs = _mm256_castsi256_si128(theirs);
-            const __m128i near = _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(lowTheirs, _mm256_castsi256_si128(end)));
-            const __m128i at = _mm_add_epi32(_mm256_castsi256_si128(mine), _mm_and_si128(near, band));
-            CountAt4(counts, at);
-            CountAt4(counts, _mm_add_epi32(at, _mm_and_si128(near, lowTheirs)));
-            found = _mm256_add_epi32(found, _mm256_zextsi128_si256(near));
-            lanes += 4;
+            const __m128i lowSpare = _mm256_castsi256_si128(spare);
+            const __m128i place = _mm_min_epu32(
+                _mm_or_si128(band, _mm_cmpgt_epi32(_mm256_castsi256_si128(unit), _mm256_castsi256_si128(last))), lowSpare);
+            CountAt4<Stride>(mine, theirs, _mm_add_epi32(place, place));
         }
     }
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(found), _mm256_extracti128_si256(found, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    const auto pairs = static_cast<std::uint32_t>(-_mm_cvtsi128_si32(sum));
-    // Two counts a lane that found no pair (16-bit arithmetic: the detour wraps back).
-    counts[std::size_t(a) * Bands] = std::uint16_t(counts[std::size_t(a) * Bands] - 2 * (lanes - pairs));
-    return pairs;
+    return std::uint16_t(RowSum<Bands>(mine) - before);
 }
 
 // Row a's neighbours in runs (the stretches of units around it), each put at its band's cursor in
@@ -2340,15 +2358,19 @@ void UnitGrid::BuildNeighbourTable() const {
         const double dy = std::max(0.0, (k - 1) * h - slack);
         _NeighbourChord[k] = dy * dy > reachR * reachR
                                  ? -1
-                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20) + 1;
+                                 : CeilIndex((std::sqrt(reachR * reachR - dy * dy) + slack) * inv, 0, 1 << 20);
     }
-    _NeighbourCounts.assign(n * NeighbourBands, 0);
+    // Counted with a spare after each row's bands (and three rows more), as the pair kernels
+    // count (CountTablePairs, which counts each unit itself, is handed the same row stride);
+    // closed up once counted.
+    constexpr int PairStride = NeighbourBands + 1;
+    _NeighbourCounts.assign((n + 3) * PairStride, 0);
     std::uint16_t* counts = _NeighbourCounts.data();
     const float* xs = _SubXs.data();
     const float* ys = _SubYs.data();
     const std::vector<std::uint32_t> occupied = OccupiedSubCells(_SubKeys, _SlotOfGathered);
     const PairGrid grid{_SubStart.data(), occupied, _NeighbourChord.data(), W, H, rows};
-    const bool crowded = !CountTablePairs<NeighbourBands>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
+    const bool crowded = !CountTablePairs<PairStride>(grid, counts, PairLimit, [&](std::uint32_t a, const PairRun* runs, std::size_t count) {
 #if defined(__SSE2__)
         if (_Wide) return WidePairsInRuns<NeighbourBands>(xs, ys, a, runs, count, counts, limitSq, invW);
 #endif
@@ -2363,6 +2385,11 @@ void UnitGrid::BuildNeighbourTable() const {
         Release(_Adj);
         return;
     }
+    // The spares dropped: the rows closed up to their bands alone (in order, each onto its place
+    // or before it).
+    for (std::size_t a = 1; a < n; ++a)
+        std::memmove(counts + a * NeighbourBands, counts + a * PairStride, NeighbourBands * sizeof *counts);
+    _NeighbourCounts.resize(n * NeighbourBands);
     // Each row's counts cumulated: how many units (itself included) lie within the bands up to each.
     CumulateRows<NeighbourBands>(counts, n, _Wide);
     // The finer grid the rows are numbered by, kept for the counts until the next build; no row's

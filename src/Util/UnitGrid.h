@@ -382,4 +382,9 @@ public:
         std::int64_t id;
     };
     std::vector<FarUnitForTesting> FarthestFirstReadForTesting(Engine::Vector2 from, double minRange, double maxRange) const;
+
+    // ---- The neighbour table's pair kernel ----
+    // The reach of the table last built (no pair farther apart is counted in it), for the tests
+    // that hold its counts to every pair of the crowd.
+    double NeighbourReachForTesting() const { return _NeighbourReach; }
 };

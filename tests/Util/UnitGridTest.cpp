@@ -1090,6 +1090,88 @@ TEST(UnitGrid, EveryRowsListedNeighboursAreThePlainLoopsInTheirBandsAndOrder) {
         }
 }
 
+// ---- The clump table's pairs, every one within its reach ----
+// The runs a sub-cell's units pair with end, in each row of sub-cells, at the last sub-cell whose
+// nearest point lies within the table's reach of the sub-cell; so every pair within the reach
+// must still be counted. Every row's counts are held to all the crowd's pairs, measured one by one
+// the same way (single precision, the same band edges), both ways: a dense field and packs (pairs
+// at every offset over the sub-cells), units on the corners of the finer grid's sub-cells, and
+// partners set around units a hair inside and outside the reach in every direction (the ends of
+// the runs and the corners of the chords), for radii from well inside the table's limit to the limit.
+TEST(UnitGrid, TheClumpTableCountsEveryPairWithinItsReach) {
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        Engine::RandomGenerator rng(3181);
+        const char* const crowds[] = {"field", "packs", "sub-cell corners", "partners at the reach"};
+        int atTheEdge = 0; // pairs counted in the last band
+        for (const double radius : {30.0, 120.0, 240.0})
+            for (int crowd = 0; crowd < int(std::size(crowds)); ++crowd) {
+                const std::string what = std::string(crowds[crowd]) + ", radius " + std::to_string(int(radius)) +
+                                         (wide ? ", eight lanes" : ", four lanes");
+                // The reach the table takes for this radius, from a crowd of two far apart.
+                Mirrored probe;
+                probe.Enter(0, {0, 0});
+                probe.Enter(1, {1200, 800});
+                probe.grid.FindLargestClump({0, 0}, 0.0, 250.0, radius);
+                const double reach = probe.grid.NeighbourReachForTesting();
+                ASSERT_GT(reach, radius) << what;
+                Mirrored m;
+                std::int64_t id = 0;
+                const auto enter = [&](double x, double y) { m.Enter(id++, {float(x), float(y)}); };
+                switch (crowd) {
+                case 0:
+                    for (int i = 0; i < 1200; ++i) enter(rng.RandfRange(0, 1000), rng.RandfRange(0, 700));
+                    break;
+                case 1:
+                    for (int i = 0; i < 1200; ++i)
+                        enter(300 + 400 * (i % 3) + rng.Randfn(0, 45), 250 + 300 * (i % 2) + rng.Randfn(0, 45));
+                    break;
+                case 2: // the sub-cells are a twelfth of a cell
+                    for (int j = 0; j < 30; ++j)
+                        for (int i = 0; i < 40; ++i) enter(i * 128.0 / 12.0 * 2, j * 128.0 / 12.0 * 3);
+                    break;
+                default:
+                    for (int i = 0; i < 200; ++i) {
+                        const double x = rng.RandfRange(0, 1200), y = rng.RandfRange(0, 800);
+                        enter(x, y);
+                        for (const double off : {-1e-3, -1e-4, 0.0, 1e-4, 1e-3}) {
+                            const double a = rng.RandfRange(0, 6.2831853);
+                            enter(x + (reach + off) * std::cos(a), y + (reach + off) * std::sin(a));
+                        }
+                    }
+                    break;
+                }
+                m.grid.FindLargestClump(m.scan.units[0].p, 0.0, 250.0, radius);
+                ASSERT_EQ(m.grid.NeighbourReachForTesting(), reach) << what;
+                const std::vector<std::uint16_t> built = m.grid.NeighbourCountsForTesting(false);
+                const std::size_t n = m.scan.units.size();
+                ASSERT_EQ(built.size(), n * 64) << what << ": the table must be kept";
+                const UnitGrid::TableRows rows = m.grid.RefreshedRowsForTesting();
+                ASSERT_EQ(rows.snapXs.size(), n) << what;
+                const float invW = float(1.0 / (reach / 64)), limitSq = float(reach * reach * 1.01);
+                std::vector<std::uint16_t> all(n * 64, 0);
+                for (std::size_t a = 0; a < n; ++a) {
+                    ++all[a * 64];
+                    for (std::size_t b = a + 1; b < n; ++b) {
+                        const float dx = rows.snapXs[b] - rows.snapXs[a], dy = rows.snapYs[b] - rows.snapYs[a];
+                        const float d = dx * dx + dy * dy;
+                        if (!(d < limitSq)) continue;
+                        const auto band = std::uint32_t(std::sqrt(d) * invW);
+                        if (band >= 64) continue;
+                        ++all[a * 64 + band];
+                        ++all[b * 64 + band];
+                        atTheEdge += band == 63;
+                    }
+                }
+                for (std::size_t a = 0; a < n; ++a)
+                    for (int band = 1; band < 64; ++band) all[a * 64 + band] += all[a * 64 + band - 1];
+                for (std::size_t k = 0; k < built.size(); ++k)
+                    ASSERT_EQ(built[k], all[k]) << what << ", row " << k / 64 << ", band " << k % 64;
+            }
+        EXPECT_GT(atTheEdge, 1000);
+    }
+}
+
 // Near the most pairs the table counts, whether it is given up must be the plain loop's choice
 // to the very run: a pack whose pairs all lie within the reach, beside a knot of units the chords
 // take in though it lies beyond the reach of the pack (the runs then hold more units than pairs),
