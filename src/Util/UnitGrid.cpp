@@ -482,6 +482,9 @@ void UnitGrid::GiveBackRoom() {
     Release(_RowDrift);
     Release(_RowId);
     Release(_RowSeen);
+    Release(_RowBuiltX);
+    Release(_RowBuiltY);
+    Release(_EnteredBefore);
     Release(_Entered);
     Release(_GroupStart);
     Release(_GroupRows);
@@ -504,6 +507,7 @@ std::size_t UnitGrid::ReservedBytes() const {
              Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
              Bytes(_ScratchGroups);
     total += Bytes(_RowXY);
+    total += Bytes(_RowBuiltX) + Bytes(_RowBuiltY) + Bytes(_EnteredBefore);
     return total;
 }
 
@@ -1688,10 +1692,15 @@ __attribute__((target("avx2"))) void RunningTotals8(std::uint32_t* values, std::
 // (finer ones tighten the bounds, coarser ones make fewer rows to count; a twelfth measured best),
 // row-major (its summed-area table is built only when a radius needs it). Built by the first clump search after a
 // change, so all the searches of a frame share one build.
-void UnitGrid::BuildSubGrid() const {
+void UnitGrid::BuildSubGrid(bool lead) const {
     RefreshBounds();
-    const double x0 = _MinX * _CellSize - _Slack, x1 = (_MaxX + 1) * _CellSize + _Slack;
-    const double y0 = _MinY * _CellSize - _Slack, y1 = (_MaxY + 1) * _CellSize + _Slack;
+    const bool table = _NeighbourValid && _NeighbourUsable;
+    // Leads from the rows of the table in service; the grid widened by the largest, so that every
+    // unit stands inside it wherever it is headed.
+    lead = lead && table;
+    const double leadLimit = lead ? LeadLimit() : 0.0;
+    const double x0 = _MinX * _CellSize - _Slack - leadLimit, x1 = (_MaxX + 1) * _CellSize + _Slack + leadLimit;
+    const double y0 = _MinY * _CellSize - _Slack - leadLimit, y1 = (_MaxY + 1) * _CellSize + _Slack + leadLimit;
     const double h = std::max(_CellSize / 12.0, std::max(x1 - x0, y1 - y0) / 512.0);
     const double inv = 1.0 / h;
     const int W = FloorIndex((x1 - x0) * inv, 0, 1 << 20) + 1;
@@ -1711,14 +1720,43 @@ void UnitGrid::BuildSubGrid() const {
     _SubKeys.resize(n);
     _Gathered.resize(n);
     _GatherStart.resize(_Cells.size());
-    const bool table = _NeighbourValid && _NeighbourUsable;
     if (table && !_SubValid) RefreshRows();
+    // Where a unit at (ex, ey) is headed: on by half its walk since the table in service measured
+    // it, at most LeadLimit. None for a unit without a row, nor where rounding the lead to single
+    // precision would carry the unit further than the limit (far from the origin).
+    const float* const builtX = _RowBuiltX.data();
+    const float* const builtY = _RowBuiltY.data();
+    const double served = double(_Refresh - _BuiltAt);
+    const bool ledEntered = _Entered.size() <= LedEnteredLimit && _EnteredBefore.size() <= LedEnteredLimit;
+    const auto ahead = [&](std::uint32_t row, std::int64_t id, float ex, float ey) -> Point {
+        double lx, ly;
+        if (row != NoRow) {
+            lx = 0.5 * (double(ex) - builtX[row]);
+            ly = 0.5 * (double(ey) - builtY[row]);
+        } else {
+            if (!ledEntered) return {ex, ey};
+            const auto before = std::find_if(_EnteredBefore.begin(), _EnteredBefore.end(),
+                                             [&](const ClumpCandidate& e) { return e.id == id; });
+            if (before == _EnteredBefore.end()) return {ex, ey};
+            lx = 0.5 * served * (double(ex) - before->x);
+            ly = 0.5 * served * (double(ey) - before->y);
+        }
+        const double sq = lx * lx + ly * ly;
+        if (sq > leadLimit * leadLimit * 0.98) { // a hair within the limit, so that rounding keeps it there
+            const double k = leadLimit * 0.99 / std::sqrt(sq);
+            lx *= k;
+            ly *= k;
+        }
+        const Point p{float(ex + lx), float(ey + ly)};
+        return DistSq(p.x, p.y, ex, ey) <= leadLimit * leadLimit ? p : Point{ex, ey};
+    };
     std::uint32_t* const start = _SubStart.data();
     std::uint32_t g = 0;
     for (const CellData& c : _Cells) {
         _GatherStart[std::size_t(&c - _Cells.data())] = g;
         for (std::size_t u = 0; u < c.Size(); ++u, ++g) {
-            const float ex = c.xs[u], ey = c.ys[u];
+            const Point p = lead ? ahead(c.rows[u], c.ids[u], c.xs[u], c.ys[u]) : Point{c.xs[u], c.ys[u]};
+            const float ex = p.x, ey = p.y;
             const auto key = std::uint32_t(FloorIndex((ey - y0) * inv, 0, H - 1) * W +
                                            FloorIndex((ex - x0) * inv, 0, W - 1));
             _SubKeys[g] = key;
@@ -1747,7 +1785,8 @@ void UnitGrid::BuildSubGrid() const {
     }
     _SubStart.pop_back();
     if (!table && _NeighbourValid) _NeighbourValid = false; // built but unusable: tried again after each change
-    _SubValid = _SubGridValid = true;
+    _SubValid = true;
+    _SubGridValid = !lead; // the searches without the table count where the units stand
     _SubTableValid = false;
 }
 
@@ -1848,6 +1887,7 @@ void UnitGrid::RefreshRows() const {
                       _RowXY.data(),    _RowDrift.data(), _RowSeen.data(), _Refresh};
     double drift = 0.0;
     std::size_t seen = 0;
+    _EnteredBefore.swap(_Entered);
     _Entered.clear();
     [[maybe_unused]] const bool wide = _Wide;
     for (const CellData& c : _Cells) {
@@ -2407,22 +2447,38 @@ void UnitGrid::BuildNeighbourTable() const {
     _RowGridW = _SubW;
     _RowGridH = _SubH;
 
-    // Rows where the units stand now, no drift yet; the groups are today's cells.
+    // Rows measured where the finer grid placed their units (where they are headed), standing
+    // where they are now: their drift from the start is their lead, and the largest lead the
+    // crowd's drift. The groups are today's cells.
     // Three values of padding: a row's neighbours are listed four units a step.
     _RowSnapX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n) + 3);
     _RowSnapY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n) + 3);
     // Three values of padding: the counting loop reads whole groups of four.
-    _RowX.assign(_SubXs.begin(), _SubXs.begin() + std::ptrdiff_t(n) + 3);
-    _RowY.assign(_SubYs.begin(), _SubYs.begin() + std::ptrdiff_t(n) + 3);
+    _RowX.resize(n + 3);
+    _RowY.resize(n + 3);
     _RowXY.resize(2 * n);
-    for (std::size_t a = 0; a < n; ++a) {
-        _RowXY[2 * a] = _SubXs[a];
-        _RowXY[2 * a + 1] = _SubYs[a];
+    _RowDrift.resize(n);
+    _RowSeen.resize(n);
+    _RowBuiltX.resize(n);
+    _RowBuiltY.resize(n);
+    {
+        const RowArrays t{_RowSnapX.data(), _RowSnapY.data(), _RowX.data(), _RowY.data(),
+                          _RowXY.data(),    _RowDrift.data(), _RowSeen.data(), _Refresh};
+        double lead = 0.0;
+        for (std::size_t ci = 0; ci < _Cells.size(); ++ci) {
+            const CellData& c = _Cells[ci];
+            const std::uint32_t* const rowOf = _SlotOfGathered.data() + _GatherStart[ci];
+            for (std::size_t u = 0; u < c.Size(); ++u) {
+                const std::uint32_t row = rowOf[u];
+                _RowBuiltX[row] = c.xs[u];
+                _RowBuiltY[row] = c.ys[u];
+                lead = std::max(lead, double(RefreshRow(t, row, c.xs[u], c.ys[u])));
+            }
+        }
+        _Drift = _RowLead = lead;
     }
-    _RowDrift.assign(n, 0.0f);
-    _RowSeen.assign(n, _Refresh);
+    _BuiltAt = _Refresh;
     _RowId.resize(n);
-    _Drift = 0.0;
     _Left = 0;
     _Entered.clear();
     _GroupStart.clear();
@@ -2708,7 +2764,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             (_NeighbourUsable && (radius + 2.0 * _Drift + slack >= _NeighbourReach || _Drift > DriftLimit() ||
                                   _Entered.size() > EnteredLimit || _Left > LeftLimit)))
         {
-            if (!_SubGridValid) BuildSubGrid();
+            if (!_SubGridValid) BuildSubGrid(true);
             BuildNeighbourTable();
         }
     }
@@ -2861,7 +2917,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         // The groups that may hold a unit of the ring, each with a bound for all its units.
         _ScratchGroups.clear();
         const int groupBand = bandAbove(radius + 2.0 * drift);
-        const double groupSlack = drift + _Slack;
+        const double groupSlack = drift + _RowLead + _Slack; // the rows were gathered by cell before their leads
         const auto visitGroup = [&](std::uint32_t g) {
             const Cell c = _GroupCoords[g];
             const double x0 = c.x * _CellSize - groupSlack, x1 = (c.x + 1) * _CellSize + groupSlack;
@@ -3104,7 +3160,7 @@ std::size_t UnitGrid::NeighbourTableBytes() const {
     return Bytes(_NeighbourCounts) + Bytes(_RowGridStart) + Bytes(_AdjStart) + Bytes(_Adj) +
            Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) + Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) +
            Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
-           Bytes(_RowXY);
+           Bytes(_RowXY) + Bytes(_RowBuiltX) + Bytes(_RowBuiltY);
 }
 
 std::size_t UnitGrid::CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,

@@ -144,7 +144,9 @@ private:
                                 std::span<const std::int64_t> exclude) const;
     template <class Fn>
     void ForEachCell(const Box& box, Fn&& fn) const;
-    void BuildSubGrid() const;
+    // With `lead`, for a build of the neighbour table that follows another: the units stand where
+    // they are headed (see LeadLimit), and this finer grid serves that build alone.
+    void BuildSubGrid(bool lead = false) const;
     // Brings the clump search up to date with the crowd: the table's rows alone while the table
     // serves, the finer grid otherwise.
     void RefreshUnits() const;
@@ -157,17 +159,19 @@ private:
     double NeighbourLimit() const { return 2.0 * _CellSize; }
     // How far the units may have drifted from where the table measured them before it is built
     // anew, and how many units may have entered or left since. In the heavy match (2,000
-    // creatures, the fastest 1.5 px a frame) the drift sets how many frames a table serves: a 20th
-    // of a cell (6.4 px) builds every fifth frame, the packs' cheapest clump searches (in
-    // instructions over 120 frames: an 18th +1.0%, a 16th +2.5%, a 24th +2.3%, a 28th +1.5%, a
-    // 30th +10%). A 16th would save the spread crowd 2.6% and a 28th the packs with fights 0.7%,
-    // less than either costs the packs. Eight entered and 32 left never bind there, not even with
-    // a death and a newcomer every frame: two entered would cost that crowd 5%.
-    double DriftLimit() const { return _CellSize / 20.0; }
+    // creatures, the fastest 1.5 px a frame) the drift sets how many frames a table serves. With
+    // the units measured a lead of up to 0.3 of the limit ahead of their walk (see LeadLimit), a
+    // 24th of a cell (5.3 px) serves five frames, each crowd's cheapest of the limits and leads
+    // measured together (in instructions over 120 frames against a 20th without leads: packs
+    // -6.5%, spread -3.6%, packs with fights -1.8%; a 20th with half-limit leads saves spread 11%
+    // but costs the fights 8%: its longer service gathers more newcomers and departures; leads of
+    // 0.2-0.4 and a 22nd-26th do no better). Eight entered and 32 left never bind there, not even
+    // with a death and a newcomer every frame.
+    double DriftLimit() const { return _CellSize / 24.0; }
     static constexpr std::size_t EnteredLimit = 8, LeftLimit = 32;
     // Pairs within the table's reach it counts at most (a crowd packed tighter goes without: its
     // build would cost more than the searches it serves). Eight packs of 3,000 creatures stay
-    // within it at a 20th of a cell's drift; a crowd all within reach of each other does not.
+    // within it at a 24th of a cell's drift; a crowd all within reach of each other does not.
     static constexpr std::size_t PairLimit = std::size_t(1) << 20;
 
 public:
@@ -387,4 +391,24 @@ public:
     // The reach of the table last built (no pair farther apart is counted in it), for the tests
     // that hold its counts to every pair of the crowd.
     double NeighbourReachForTesting() const { return _NeighbourReach; }
+
+private:
+    // ---- The clump table measured ahead of the crowd's walk ----
+    // A crowd walks on much as it walked: the table measures a unit where it will stand halfway
+    // through the table's service, guessed as half of its walk while the table before served
+    // (the two tables serve alike), so that the drift, and with it every bound read off the
+    // table, shrinks to nothing mid-service and widens again, rather than widening from the
+    // start. A lead is at most LeadLimit (a unit that turned or stopped starts that far off); the
+    // answers never depend on it, the bounds hold wherever the rows were measured. The rows' units
+    // stood at _RowBuiltX/Y at the build, _RowLead is the largest lead (rounded up) and widens
+    // the groups' cells, which the rows were gathered by before their leads.
+    double LeadLimit() const { return DriftLimit() * 0.3; }
+    // A unit that entered since has no row: its walk is guessed from its step since the refresh
+    // before (the units then entered, _EnteredBefore) times the refreshes the table served
+    // (since _BuiltAt), while few entered.
+    mutable std::vector<float> _RowBuiltX, _RowBuiltY;
+    mutable double _RowLead = 0.0;
+    mutable std::vector<ClumpCandidate> _EnteredBefore;
+    mutable std::uint32_t _BuiltAt = 0;
+    static constexpr std::size_t LedEnteredLimit = 4 * EnteredLimit;
 };

@@ -1344,6 +1344,123 @@ TEST(UnitGrid, TheFinerGridTotalledEightSubCellsAStepNumbersTheRowsAsOneByOne) {
     EXPECT_GT(compared, 24) << "most crowds must keep a table, or the comparison proves little";
 }
 
+// ---- The clump table measured ahead of the crowd's walk ----
+// A crowd that walks, turns round on odd frames, half stops, loses units one a frame and forty at
+// once and takes as many newcomers (walking too, so that they carry leads of their own), all the
+// while asked for its largest clumps: the tables are built at odd moments, each unit measured
+// where its walk since the last build says it is headed, often wrongly. Every answer must be the
+// scan's, either width, near the origin and far out (where single precision cannot always carry
+// a lead).
+TEST(UnitGrid, ClumpAnswersOfACrowdMeasuredAheadOfItsWalkAreTheScansThroughTurnsStopsAndBursts) {
+    struct Question {
+        Vector2 at;
+        double minR, maxR, radius;
+    };
+    for (const Vector2 origin : {Vector2{0, 0}, Vector2{3.0e6f, -2.0e6f}})
+        for (const bool wide : {false, true}) {
+            const ScopedWideVectors lanes(wide);
+            const std::string where = std::string(origin.x == 0 ? "near the origin" : "far out") +
+                                      (wide ? ", eight lanes" : ", four lanes");
+            Engine::RandomGenerator rng(2027);
+            Mirrored m;
+            std::vector<Vector2> step; // per id, its walk a frame
+            std::int64_t nextId = 0;
+            const auto enter = [&](Vector2 p) {
+                step.push_back({float(rng.RandfRange(-1.5, 1.5)), float(rng.RandfRange(-1.5, 1.5))});
+                m.Enter(nextId++, p);
+            };
+            const auto packed = [&](int pack) {
+                return Vector2{float(origin.x + 150 * (pack % 2) + rng.Randfn(0, 30)),
+                               float(origin.y + 130 * (pack / 2) + rng.Randfn(0, 30))};
+            };
+            for (int i = 0; i < 360; ++i)
+                enter(i % 4 ? packed(i % 4)
+                            : Vector2{float(origin.x + rng.RandfRange(-300, 500)), float(origin.y + rng.RandfRange(-300, 450))});
+            const auto die = [&] {
+                const auto k = std::size_t(rng.RandiRange(0, std::int64_t(m.scan.units.size()) - 1));
+                const std::int64_t id = m.scan.units[k].id;
+                ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(id)], id));
+                m.scan.units.erase(m.scan.units.begin() + std::ptrdiff_t(k));
+            };
+            std::vector<Question> questions;
+            for (int i = 0; i < 6; ++i)
+                questions.push_back({{float(origin.x + rng.RandfRange(-200, 400)), float(origin.y + rng.RandfRange(-200, 350))},
+                                     i % 3 == 0 ? 60.0 : 0.0, rng.RandfRange(250, 450), rng.RandfRange(25, 110)});
+            float dir = 1.0f;
+            for (int frame = 0; frame < 48; ++frame) {
+                if (frame == 9 || frame == 10 || frame == 23 || frame == 31) dir = -dir; // turns round
+                const bool halfStopped = frame >= 14 && frame < 20;
+                for (Scan::Unit& u : m.scan.units) {
+                    if (halfStopped && u.id % 2) continue;
+                    const Vector2 s = step[std::size_t(u.id)];
+                    m.Step(u, {u.p.x + dir * s.x, u.p.y + dir * s.y});
+                }
+                die();
+                enter(packed(frame % 4));
+                if (frame == 17 || frame == 36)
+                    for (int i = 0; i < 40; ++i) {
+                        die();
+                        enter(packed(i % 4));
+                    }
+                for (const Question& q : questions)
+                    ASSERT_EQ(m.grid.FindLargestClump(q.at, q.minR, q.maxR, q.radius), m.scan.Clump(q.at, q.minR, q.maxR, q.radius))
+                        << where << ", frame " << frame << ", radius " << q.radius;
+            }
+        }
+}
+
+// A pack walking as one across a cell edge: measured ahead of its walk, its rows drift next to
+// nothing from where they were measured, yet stand well past the cells the table grouped them
+// by. Rings whose outer edge lies just past that cell edge hold the pack's best candidates only
+// if the groups' cells are widened by the leads too.
+TEST(UnitGrid, APackWalkingAsOneAcrossACellEdgeIsFoundInRingsJustPastIt) {
+    Engine::RandomGenerator rng(1315);
+    Mirrored m;
+    for (std::int64_t id = 0; id < 240; ++id)
+        m.Enter(id, {float(180 + rng.Randfn(0, 30)), float(200 + rng.Randfn(0, 30))});
+    for (int frame = 0; frame < 50; ++frame) {
+        for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + 1.5f, u.p.y});
+        for (const double past : {0.3, 0.8, 1.2})
+            for (const float dy : {-20.0f, 0.0f, 15.0f}) {
+                const Vector2 at{float(256 + past + 300), 200 + dy};
+                ASSERT_EQ(m.grid.FindLargestClump(at, 0.0, 300.0, 40.0), m.scan.Clump(at, 0.0, 300.0, 40.0))
+                    << "frame " << frame << ", ring edge " << past << " px past the cell edge";
+            }
+    }
+}
+
+// A pack walking straight is measured ahead of its walk once a table has served it: right after
+// a build the rows already stand off where they were measured, and the next frames bring them
+// closer before they drift away again. Measured where they stood (or behind them) the drift of
+// a table could only grow.
+TEST(UnitGrid, APackWalkingStraightComesCloserToWhereTheTableMeasuredIt) {
+    Engine::RandomGenerator rng(1024);
+    Mirrored m;
+    for (std::int64_t id = 0; id < 400; ++id)
+        m.Enter(id, {float(300 + rng.Randfn(0, 40)), float(200 + rng.Randfn(0, 40))});
+    std::vector<float> lastSnap;
+    double lastDrift = 0.0;
+    int tables = 0, closer = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + 1.25f + 0.002f * float(u.id), u.p.y - 0.5f});
+        ASSERT_GE(m.grid.FindLargestClump({300, 200}, 0.0, 400.0, 60.0), 0);
+        const UnitGrid::TableRows rows = m.grid.RefreshedRowsForTesting();
+        ASSERT_FALSE(rows.ids.empty());
+        if (rows.snapXs != lastSnap) {
+            ++tables;
+            if (tables > 2) {
+                EXPECT_GT(rows.drift, 0.0) << "frame " << frame << ": measured where the pack stood";
+            }
+        } else if (tables > 2) {
+            closer += rows.drift < lastDrift;
+        }
+        lastSnap = rows.snapXs;
+        lastDrift = rows.drift;
+    }
+    EXPECT_GT(tables, 4);
+    EXPECT_GT(closer, tables - 4) << "the tables after the first two must mostly bring the pack closer first";
+}
+
 // ---- Listed counts, eight neighbours a step ----
 // A candidate's count reads the stretch of its neighbour list the drift leaves open: screened in
 // single precision eight units a step, then four, then the last one to three in a masked step,
