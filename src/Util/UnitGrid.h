@@ -383,4 +383,9 @@ public:
         std::int64_t id;
     };
     std::vector<FarUnitForTesting> FarthestFirstReadForTesting(Engine::Vector2 from, double minRange, double maxRange) const;
+
+private:
+    // ---- The listing of a row's neighbours ----
+    // The sub-cell of the table's finer grid that row a was numbered in.
+    std::size_t SubCellOfRow(std::uint32_t a) const;
 };
