@@ -2255,27 +2255,46 @@ __attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* star
     return kept;
 }
 
-// The stretches of units a row in sub-cell (jc, ic) lists its neighbours from, as the plain
-// ForEachNeighbourStretch finds them, eight rows of sub-cells a step: for the rows j0 to j1 (of
-// start, W sub-cells wide; within the chords' rows around jc), the units of the sub-cells within
-// the chord's half-width chord[|j - jc|] of column ic (-1: none), the starts read for all eight
-// rows at once (gathered) and the stretches that hold units kept in order at runs, four lanes at
-// a time through KeptRuns. Returns how many it kept; it writes up to four runs past the last.
+// The stretches of units a row lists its neighbours from, eight rows of sub-cells a step: the row
+// lies in sub-cell (jc, ic), fx and fy of a sub-cell right of and below its corner, and its
+// neighbours within reach sub-cells. For the rows j0 to j1 (of start, W sub-cells wide; within
+// the build's chords around jc), the units of the sub-cells the circle around the row covers in
+// part: per row, the chord c over the row's nearer edge, in sub-cells, floor(c + fx) sub-cells
+// to the right of column ic and floor(c + 1 - fx) to the left, and never beyond the build's
+// chord (half-width chord[|j - jc|], -1: none), which takes in any pair of the two sub-cells
+// within the reach. The chords and the starts are read for all eight rows at once (gathered);
+// the stretches that hold units are kept in order at runs, four lanes at a time through
+// KeptRuns. Returns how many it kept; it writes up to four runs past the last.
 __attribute__((target("avx2"))) std::size_t NeighbourStretches8(const std::uint32_t* start, int W, int j0, int j1,
-                                                                int jc, int ic, const int* chord, PairRun* runs) {
+                                                                int jc, int ic, float fx, float fy, float reach,
+                                                                const int* chord, PairRun* runs) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
     const __m256i vic = _mm256_set1_epi32(ic), vjc = _mm256_set1_epi32(jc), edge = _mm256_set1_epi32(W - 1);
+    const __m256 right = _mm256_set1_ps(fx), left = _mm256_set1_ps(1.0f - fx);
+    const __m256 above = _mm256_set1_ps(fy - 1.0f), below = _mm256_set1_ps(-fy);
+    const __m256 reachSq = _mm256_set1_ps(reach * reach), nought = _mm256_setzero_ps();
     const auto* const first = reinterpret_cast<const int*>(start);
     std::size_t kept = 0;
     for (int j = j0; j <= j1; j += 8) {
         const __m256i row = _mm256_add_epi32(_mm256_set1_epi32(j), lane);
         const __m256i open = _mm256_cmpgt_epi32(_mm256_set1_epi32(j1 + 1), row); // rows up to j1
-        const __m256i half = _mm256_mask_i32gather_epi32(zero, chord, _mm256_abs_epi32(_mm256_sub_epi32(row, vjc)), open, 4);
+        const __m256i k = _mm256_abs_epi32(_mm256_sub_epi32(row, vjc));
+        const __m256i half = _mm256_mask_i32gather_epi32(zero, chord, k, open, 4);
+        // The gap to the row's nearer edge: k - 1 + fy sub-cells above, k - fy below (none in
+        // the row's own), and the chord over it.
+        const __m256 offset = _mm256_blendv_ps(below, above, _mm256_castsi256_ps(_mm256_cmpgt_epi32(vjc, row)));
+        const __m256 gap = _mm256_max_ps(nought, _mm256_add_ps(_mm256_cvtepi32_ps(k), offset));
+        const __m256 chordSq = _mm256_sub_ps(reachSq, _mm256_mul_ps(gap, gap));
+        const __m256 c = _mm256_sqrt_ps(_mm256_max_ps(nought, chordSq));
+        // Past the circle: -1 either side (every bit set).
+        const __m256i past = _mm256_castps_si256(_mm256_cmp_ps(chordSq, nought, _CMP_LT_OQ));
+        const __m256i toLeft = _mm256_or_si256(past, _mm256_min_epi32(half, _mm256_cvttps_epi32(_mm256_add_ps(c, left))));
+        const __m256i toRight = _mm256_or_si256(past, _mm256_min_epi32(half, _mm256_cvttps_epi32(_mm256_add_ps(c, right))));
         const __m256i base = _mm256_mullo_epi32(row, _mm256_set1_epi32(W));
-        const __m256i lo = _mm256_add_epi32(base, _mm256_max_epi32(zero, _mm256_sub_epi32(vic, half)));
-        const __m256i hi = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, half)), one));
-        // (A row beyond the chord, half -1, reads a stretch that ends where it begins or earlier.)
+        const __m256i lo = _mm256_add_epi32(base, _mm256_max_epi32(zero, _mm256_sub_epi32(vic, toLeft)));
+        const __m256i hi = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, toRight)), one));
+        // (A row with no stretch, -1 either side, reads one that ends where it begins or earlier.)
         const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
         const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
         const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
@@ -2551,10 +2570,18 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
         const std::size_t key = SubCellOfRow(a);
         const int jc = int(key / std::size_t(_RowGridW)), ic = int(key % std::size_t(_RowGridW));
         const int rows = int(_NeighbourChord.size()) - 1;
+        // Where the row lies within its sub-cell, and how far its neighbours may lie, in
+        // sub-cells: the reach, the single-precision rounding of a band (far less than a
+        // thousandth of a unit), that of the sub-cells' edges and of the chords' own
+        // single-precision arithmetic (far less than a hundredth of a sub-cell) allowed for.
+        const double h = _RowGridStep, margin = 2.0 * _RowGridSlack / h + 0.01;
+        const float fx = float(std::clamp((xs[a] - _RowGridX0) / h - ic, 0.0, 1.0));
+        const float fy = float(std::clamp((ys[a] - _RowGridY0) / h - jc, 0.0, 1.0));
+        const float reach = float((_NeighbourReach * (1.0 + 1e-5) + 1e-3) / h + margin);
         PairRun runs[60];
         for (int j = std::max(0, jc - rows), j1 = std::min(_RowGridH - 1, jc + rows); j <= j1; j += 56) {
             const std::size_t count = NeighbourStretches8(_RowGridStart.data(), _RowGridW, j, std::min(j + 55, j1), jc,
-                                                          ic, _NeighbourChord.data(), runs);
+                                                          ic, fx, fy, reach, _NeighbourChord.data(), runs);
             WideListRuns<NeighbourBands>(xs, ys, runs, count, a, limitSq, invW, cursor, out);
         }
         _Adj.resize(base + size);
@@ -2598,7 +2625,13 @@ void UnitGrid::ForEachNeighbourStretch(std::uint32_t a, List&& list) const {
     }
 }
 
+// Found again from where the build measured the row, as the finer grid placed it; the search of
+// the starts stays for a row that would disagree (none should).
 std::size_t UnitGrid::SubCellOfRow(std::uint32_t a) const {
+    const double inv = 1.0 / _RowGridStep;
+    const std::size_t key = std::size_t(FloorIndex((_RowSnapY[a] - _RowGridY0) * inv, 0, _RowGridH - 1)) * _RowGridW +
+                            std::size_t(FloorIndex((_RowSnapX[a] - _RowGridX0) * inv, 0, _RowGridW - 1));
+    if (_RowGridStart[key] <= a && a < _RowGridStart[key + 1]) return key;
     return std::size_t(std::upper_bound(_RowGridStart.begin(), _RowGridStart.end(), a) - _RowGridStart.begin()) - 1;
 }
 
