@@ -2180,8 +2180,10 @@ __attribute__((target("avx2"))) std::uint32_t WidePairsInRuns(const float* xs, c
 // PairBandsOf8's (so PairBands4's, bit for bit) and the neighbours are met in the same order.
 // Without a branch per lane: a lane that lists nothing (beyond the reach, past its run's end or
 // row a itself) writes to a spare slot past the list instead, through cursor[Bands], which is
-// put back after each step. The last one to four units of a run go four a step, so that it reads
-// no further than the four-lane listing; out holds eight spare slots.
+// put back after each step. (A band of Bands or more, every bit set beyond the reach, takes the
+// spare as it is: the unsigned minimum with Bands.) The last one to four units of a run go four
+// a step, so that it reads no further than the four-lane listing; the list holds eight spare
+// slots.
 template <int Bands>
 __attribute__((target("avx2"))) void WideListRuns(const float* xs, const float* ys, const PairRun* runs,
                                                   std::size_t count, std::uint32_t a, float limitSq, float invW,
@@ -2189,21 +2191,18 @@ __attribute__((target("avx2"))) void WideListRuns(const float* xs, const float* 
     const __m256 ax = _mm256_set1_ps(xs[a]), ay = _mm256_set1_ps(ys[a]);
     const __m256 limit = _mm256_set1_ps(limitSq), inv = _mm256_set1_ps(invW);
     const __m256i self = _mm256_set1_epi32(int(a)), lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i ones = _mm256_set1_epi32(-1), spare = _mm256_set1_epi32(Bands);
+    const __m256i spare = _mm256_set1_epi32(Bands);
     const std::uint16_t past = cursor[Bands];
     alignas(32) std::uint32_t bands[8];
     for (std::size_t r = 0; r < count; ++r) {
         const std::uint32_t to = runs[r].to;
-        const __m256i end = _mm256_set1_epi32(int(to));
+        const __m256i last = _mm256_set1_epi32(int(to - 1));
         std::uint32_t b = runs[r].from;
         for (; b + 4 < to; b += 8) {
             const __m256i band = PairBandsOf8(xs, ys, b, ax, ay, limit, inv);
             const __m256i unit = _mm256_add_epi32(_mm256_set1_epi32(int(b)), lanes8);
-            const __m256i listed = _mm256_andnot_si256(_mm256_cmpeq_epi32(unit, self),
-                                                       _mm256_and_si256(BandsBelow8(band, Bands), _mm256_cmpgt_epi32(end, unit)));
-            // A lane not listed writes past the list, to a spare slot for each lane of the step.
-            _mm256_store_si256(reinterpret_cast<__m256i*>(bands),
-                               _mm256_min_epu32(_mm256_or_si256(band, _mm256_xor_si256(listed, ones)), spare));
+            const __m256i skipped = _mm256_or_si256(_mm256_cmpeq_epi32(unit, self), _mm256_cmpgt_epi32(unit, last));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bands), _mm256_min_epu32(_mm256_or_si256(band, skipped), spare));
 #pragma GCC unroll 8
             for (std::uint32_t lane = 0; lane < 8; ++lane) {
                 out[cursor[bands[lane]]] = std::uint16_t(b + lane);
@@ -2215,11 +2214,10 @@ __attribute__((target("avx2"))) void WideListRuns(const float* xs, const float* 
             const __m128i band = PairBandsOf4(xs, ys, b, _mm256_castps256_ps128(ax), _mm256_castps256_ps128(ay),
                                               _mm256_castps256_ps128(limit), _mm256_castps256_ps128(inv));
             const __m128i unit = _mm_add_epi32(_mm_set1_epi32(int(b)), _mm256_castsi256_si128(lanes8));
-            const __m128i listed = _mm_andnot_si128(_mm_cmpeq_epi32(unit, _mm256_castsi256_si128(self)),
-                                                    _mm_and_si128(BandsBelow(band, Bands), _mm_cmplt_epi32(unit, _mm256_castsi256_si128(end))));
+            const __m128i skipped = _mm_or_si128(_mm_cmpeq_epi32(unit, _mm256_castsi256_si128(self)),
+                                                 _mm_cmpgt_epi32(unit, _mm256_castsi256_si128(last)));
             _mm_store_si128(reinterpret_cast<__m128i*>(bands),
-                            _mm_min_epu32(_mm_or_si128(band, _mm_xor_si128(listed, _mm256_castsi256_si128(ones))),
-                                          _mm256_castsi256_si128(spare)));
+                            _mm_min_epu32(_mm_or_si128(band, skipped), _mm256_castsi256_si128(spare)));
 #pragma GCC unroll 4
             for (std::uint32_t lane = 0; lane < 4; ++lane) {
                 out[cursor[bands[lane]]] = std::uint16_t(b + lane);
@@ -2311,6 +2309,62 @@ __attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* star
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
     below = std::uint32_t(_mm_cvtsi128_si32(sum));
+    return kept;
+}
+
+// The stretches of units a row lists its neighbours from, eight rows of sub-cells a step: the row
+// lies in sub-cell (jc, ic), fx and fy of a sub-cell right of and below its corner, and its
+// neighbours within reach sub-cells. For the rows j0 to j1 (of start, W sub-cells wide; within
+// the build's chords around jc), the units of the sub-cells the circle around the row covers in
+// part: per row, the chord c over the row's nearer edge, in sub-cells, floor(c + fx) sub-cells
+// to the right of column ic and floor(c + 1 - fx) to the left, and never beyond the build's
+// chord (half-width chord[|j - jc|], -1: none), which takes in any pair of the two sub-cells
+// within the reach. The chords and the starts are read for all eight rows at once (gathered);
+// the stretches that hold units are kept in order at runs, four lanes at a time through
+// KeptRuns. Returns how many it kept; it writes up to four runs past the last.
+__attribute__((target("avx2"))) std::size_t NeighbourStretches8(const std::uint32_t* start, int W, int j0, int j1,
+                                                                int jc, int ic, float fx, float fy, float reach,
+                                                                const int* chord, PairRun* runs) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    const __m256i vic = _mm256_set1_epi32(ic), vjc = _mm256_set1_epi32(jc), edge = _mm256_set1_epi32(W - 1);
+    const __m256 right = _mm256_set1_ps(fx), left = _mm256_set1_ps(1.0f - fx);
+    const __m256 above = _mm256_set1_ps(fy - 1.0f), below = _mm256_set1_ps(-fy);
+    const __m256 reachSq = _mm256_set1_ps(reach * reach), nought = _mm256_setzero_ps();
+    const auto* const first = reinterpret_cast<const int*>(start);
+    std::size_t kept = 0;
+    for (int j = j0; j <= j1; j += 8) {
+        const __m256i row = _mm256_add_epi32(_mm256_set1_epi32(j), lane);
+        const __m256i open = _mm256_cmpgt_epi32(_mm256_set1_epi32(j1 + 1), row); // rows up to j1
+        const __m256i k = _mm256_abs_epi32(_mm256_sub_epi32(row, vjc));
+        const __m256i half = _mm256_mask_i32gather_epi32(zero, chord, k, open, 4);
+        // The gap to the row's nearer edge: k - 1 + fy sub-cells above, k - fy below (none in
+        // the row's own), and the chord over it.
+        const __m256 offset = _mm256_blendv_ps(below, above, _mm256_castsi256_ps(_mm256_cmpgt_epi32(vjc, row)));
+        const __m256 gap = _mm256_max_ps(nought, _mm256_add_ps(_mm256_cvtepi32_ps(k), offset));
+        const __m256 chordSq = _mm256_sub_ps(reachSq, _mm256_mul_ps(gap, gap));
+        const __m256 c = _mm256_sqrt_ps(_mm256_max_ps(nought, chordSq));
+        // Past the circle: -1 either side (every bit set).
+        const __m256i past = _mm256_castps_si256(_mm256_cmp_ps(chordSq, nought, _CMP_LT_OQ));
+        const __m256i toLeft = _mm256_or_si256(past, _mm256_min_epi32(half, _mm256_cvttps_epi32(_mm256_add_ps(c, left))));
+        const __m256i toRight = _mm256_or_si256(past, _mm256_min_epi32(half, _mm256_cvttps_epi32(_mm256_add_ps(c, right))));
+        const __m256i base = _mm256_mullo_epi32(row, _mm256_set1_epi32(W));
+        const __m256i lo = _mm256_add_epi32(base, _mm256_max_epi32(zero, _mm256_sub_epi32(vic, toLeft)));
+        const __m256i hi = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_min_epi32(edge, _mm256_add_epi32(vic, toRight)), one));
+        // (A row with no stretch, -1 either side, reads one that ends where it begins or earlier.)
+        const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
+        const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
+        const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
+        const __m256i pairsLo = _mm256_unpacklo_epi32(from, to), pairsHi = _mm256_unpackhi_epi32(from, to);
+        const __m256i runs0 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x20);
+        const __m256i runs1 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x31);
+        const __m256i order0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held & 15]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs0, order0));
+        kept += std::size_t(__builtin_popcount(held & 15));
+        const __m256i order1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held >> 4]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs1, order1));
+        kept += std::size_t(__builtin_popcount(held >> 4));
+    }
     return kept;
 }
 #endif
@@ -2596,17 +2650,25 @@ void UnitGrid::ListNeighbours(std::uint32_t a) const {
     _AdjStart[a] = base;
 #if defined(__SSE2__)
     if (_Wide) {
-        // The stretches handed on to the eight-lane loop a batch at a time.
-        PairRun runs[64];
-        std::size_t count = 0;
-        ForEachNeighbourStretch(a, [&](std::uint32_t from, std::uint32_t to) {
-            runs[count++] = PairRun{from, to};
-            if (count == std::size(runs)) {
-                WideListRuns<NeighbourBands>(xs, ys, runs, count, a, limitSq, invW, cursor, out);
-                count = 0;
-            }
-        });
-        WideListRuns<NeighbourBands>(xs, ys, runs, count, a, limitSq, invW, cursor, out);
+        // The stretches found eight rows of sub-cells a step and listed, up to 56 rows at a time
+        // (room for what the last step writes past them; the reach spans at most 53).
+        const std::size_t key = SubCellOfRow(a);
+        const int jc = int(key / std::size_t(_RowGridW)), ic = int(key % std::size_t(_RowGridW));
+        const int rows = int(_NeighbourChord.size()) - 1;
+        // Where the row lies within its sub-cell, and how far its neighbours may lie, in
+        // sub-cells: the reach, the single-precision rounding of a band (far less than a
+        // thousandth of a unit), that of the sub-cells' edges and of the chords' own
+        // single-precision arithmetic (far less than a hundredth of a sub-cell) allowed for.
+        const double h = _RowGridStep, margin = 2.0 * _RowGridSlack / h + 0.01;
+        const float fx = float(std::clamp((xs[a] - _RowGridX0) / h - ic, 0.0, 1.0));
+        const float fy = float(std::clamp((ys[a] - _RowGridY0) / h - jc, 0.0, 1.0));
+        const float reach = float((_NeighbourReach * (1.0 + 1e-5) + 1e-3) / h + margin);
+        PairRun runs[60];
+        for (int j = std::max(0, jc - rows), j1 = std::min(_RowGridH - 1, jc + rows); j <= j1; j += 56) {
+            const std::size_t count = NeighbourStretches8(_RowGridStart.data(), _RowGridW, j, std::min(j + 55, j1), jc,
+                                                          ic, fx, fy, reach, _NeighbourChord.data(), runs);
+            WideListRuns<NeighbourBands>(xs, ys, runs, count, a, limitSq, invW, cursor, out);
+        }
         _Adj.resize(base + size);
         return;
     }
@@ -2636,7 +2698,7 @@ template <class List>
 void UnitGrid::ForEachNeighbourStretch(std::uint32_t a, List&& list) const {
     const int W = _RowGridW, H = _RowGridH;
     const std::uint32_t* const start = _RowGridStart.data();
-    const auto key = std::size_t(std::upper_bound(_RowGridStart.begin(), _RowGridStart.end(), a) - _RowGridStart.begin()) - 1;
+    const std::size_t key = SubCellOfRow(a);
     const int ic = int(key % std::size_t(W)), jc = int(key / std::size_t(W));
     const int rows = int(_NeighbourChord.size()) - 1;
     for (int j = std::max(0, jc - rows), jEnd = std::min(H - 1, jc + rows); j <= jEnd; ++j) {
@@ -2646,6 +2708,16 @@ void UnitGrid::ForEachNeighbourStretch(std::uint32_t a, List&& list) const {
         const std::uint32_t from = start[row + std::max(0, ic - half)], to = start[row + std::min(W - 1, ic + half) + 1];
         if (from < to) list(from, to);
     }
+}
+
+// Found again from where the build measured the row, as the finer grid placed it; the search of
+// the starts stays for a row that would disagree (none should).
+std::size_t UnitGrid::SubCellOfRow(std::uint32_t a) const {
+    const double inv = 1.0 / _RowGridStep;
+    const std::size_t key = std::size_t(FloorIndex((_RowSnapY[a] - _RowGridY0) * inv, 0, _RowGridH - 1)) * _RowGridW +
+                            std::size_t(FloorIndex((_RowSnapX[a] - _RowGridX0) * inv, 0, _RowGridW - 1));
+    if (_RowGridStart[key] <= a && a < _RowGridStart[key + 1]) return key;
+    return std::size_t(std::upper_bound(_RowGridStart.begin(), _RowGridStart.end(), a) - _RowGridStart.begin()) - 1;
 }
 
 std::vector<std::uint16_t> UnitGrid::ListedNeighboursForTesting(std::uint32_t row, bool plain) const {

@@ -411,4 +411,8 @@ private:
     mutable std::vector<ClumpCandidate> _EnteredBefore;
     mutable std::uint32_t _BuiltAt = 0;
     static constexpr std::size_t LedEnteredLimit = 4 * EnteredLimit;
+
+    // ---- The listing of a row's neighbours ----
+    // The sub-cell of the table's finer grid that row a was numbered in.
+    std::size_t SubCellOfRow(std::uint32_t a) const;
 };

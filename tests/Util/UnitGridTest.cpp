@@ -1043,10 +1043,12 @@ TEST(UnitGrid, TheClumpTableCountsEveryPairLikeThePlainLoop) {
 // plain loop's, one pair at a time from the same stretches: the same units in the same bands in
 // the order met, as many as the row's counts say, and the two ways must list alike. Packs (long
 // stretches, most units listed), a spread field (short ones), whole packs on a few spots (equal
-// distances by the hundred) and a crowd far from the origin, each built twice (the second time
-// after a walk past the drift the table allows), for radii from well inside the reach to near it.
+// distances by the hundred), a crowd far from the origin, and a line and a column a few units
+// across (the finer grid one cell, twelve sub-cells, across: every row's stretches clipped by its
+// edges), each built twice (the second time after a walk past the drift the table allows), for
+// radii from well inside the reach to near it.
 TEST(UnitGrid, EveryRowsListedNeighboursAreThePlainLoopsInTheirBandsAndOrder) {
-    const char* const crowds[] = {"packs", "spread", "spots", "far out"};
+    const char* const crowds[] = {"packs", "spread", "spots", "far out", "a line", "a column"};
     for (int crowd = 0; crowd < int(std::size(crowds)); ++crowd)
         for (const double radius : {30.0, 120.0, 230.0}) {
             std::vector<std::uint16_t> listedBy[2];
@@ -1063,7 +1065,9 @@ TEST(UnitGrid, EveryRowsListedNeighboursAreThePlainLoopsInTheirBandsAndOrder) {
                     case 0: m.Enter(id, around({float(800 + 300 * std::cos(a)), float(450 + 200 * std::sin(a))}, 50)); break;
                     case 1: m.Enter(id, {float(rng.RandfRange(0, 1600)), float(rng.RandfRange(0, 900))}); break;
                     case 2: m.Enter(id, {float(60 * (id % 11)), float(45 * (id % 5))}); break;
-                    default: m.Enter(id, around({65536.0f, -40960.0f}, 120)); break;
+                    case 3: m.Enter(id, around({65536.0f, -40960.0f}, 120)); break;
+                    case 4: m.Enter(id, {float(rng.RandfRange(0, 2400)), float(rng.RandfRange(300, 304))}); break;
+                    default: m.Enter(id, {float(rng.RandfRange(700, 704)), float(rng.RandfRange(0, 1800))}); break;
                     }
                 }
                 for (int build = 0; build < 2; ++build) {
