@@ -383,4 +383,13 @@ public:
         std::int64_t id;
     };
     std::vector<FarUnitForTesting> FarthestFirstReadForTesting(Engine::Vector2 from, double minRange, double maxRange) const;
+
+private:
+    // ---- The clump search's exact counts ----
+    // The rows whose units left since the table's build, gathered at the refresh _LeftRowsAt for
+    // the listed counts, which take them off the bands they count whole (no more than LeftLimit
+    // while the table serves).
+    mutable std::vector<std::uint16_t> _LeftRows;
+    mutable std::uint32_t _LeftRowsAt = 0;
+    __attribute__((noinline)) void GatherLeftRows() const;
 };

@@ -1449,6 +1449,52 @@ TEST(UnitGrid, ClumpAnswersOfPacksAreTheScansFourLanesAndEight) {
     }
 }
 
+// ---- The clump search's exact counts ----
+// Units die by the dozen between two builds of the clump table, up to the most it serves on with:
+// the hearts of the clumps just found, and units anywhere. Every candidate that may win takes the
+// dead off the neighbours its table counts whole, from lists of every length (the pack's thin
+// edge to its thick heart, whole steps of sixteen and leftovers). Lattice units and whole radii
+// tie many counts, so that one dead neighbour miscounted changes an answer; four lanes and eight.
+TEST(UnitGrid, ClumpCountsTakeOffTheUnitsThatDiedSinceTheTableWasBuilt) {
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        Engine::RandomGenerator rng(8086);
+        Mirrored m;
+        const auto packPoint = [&] {
+            return Vector2{float(std::round(rng.Randfn(0, 70))), float(std::round(rng.Randfn(0, 50)))};
+        };
+        for (int i = 0; i < 1400; ++i)
+            m.Enter(i, i % 4 ? packPoint() : Vector2{float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-400, 400))});
+        int asked = 0, withDead = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            // A step now and then, so that the table serves on while it drifts or is built anew.
+            if (frame % 3 == 2)
+                for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
+            for (int q = 0; q < 24; ++q) {
+                const Vector2 p = packPoint();
+                const double minR = rng.RandiRange(0, 50), maxR = minR + rng.RandiRange(2, 14);
+                const double radius = q % 3 ? double(rng.RandiRange(6, 150)) : rng.RandfRange(6, 200);
+                const std::int64_t expected = m.scan.Clump(p, minR, maxR, radius);
+                ASSERT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), expected)
+                    << (wide ? "eight" : "four") << " lanes, frame " << frame << " question " << q << " at (" << p.x
+                    << ", " << p.y << ") ring " << minR << "-" << maxR << " radius " << radius;
+                ++asked;
+                withDead += m.grid.RefreshedRowsForTesting().left > 0;
+                // Four deaths a question: the clump's heart first, then anywhere.
+                for (int d = 0; d < 4; ++d) {
+                    const auto at = d == 0 && expected >= 0
+                                        ? std::find_if(m.scan.units.begin(), m.scan.units.end(),
+                                                       [&](const Scan::Unit& u) { return u.id == expected; })
+                                        : m.scan.units.begin() + rng.RandiRange(0, int(m.scan.units.size()) - 1);
+                    ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(at->id)], at->id));
+                    m.scan.units.erase(at);
+                }
+            }
+        }
+        EXPECT_GT(withDead, asked * 3 / 4) << "most questions must count with units dead since the build";
+    }
+}
+
 // ---- Counts shared by the questions of one frame ----
 // The carriages of a frame count the same rows each with its own radius, from the same table and
 // the same rows' positions between two changes of the grid. Forty
