@@ -1486,15 +1486,20 @@ __attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const 
 struct Screened8 {
     __m256i inside, maybe;
 };
-__attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(const float* xy, const std::uint16_t* at,
-                                                                              __m256 vxy, __m256 vin, __m256 vout) {
-    const auto pair = [xy](std::size_t u) {
+// The (x, y) pairs of the four units listed from `at`, in order, each pair loaded as one word
+// straight into its half of a 128-bit lane.
+__attribute__((target("avx2"), always_inline)) inline __m256 ListedPairs4(const float* xy, const std::uint16_t* at) {
+    const auto low = [xy](std::size_t u) {
         double p;
         std::memcpy(&p, xy + 2 * u, sizeof p);
-        return p;
+        return _mm_castpd_ps(_mm_set_sd(p));
     };
-    const __m256 a = _mm256_sub_ps(_mm256_castpd_ps(_mm256_setr_pd(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]))), vxy);
-    const __m256 b = _mm256_sub_ps(_mm256_castpd_ps(_mm256_setr_pd(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]))), vxy);
+    const auto high = [xy](__m128 v, std::size_t u) { return _mm_loadh_pi(v, reinterpret_cast<const __m64*>(xy + 2 * u)); };
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(high(low(at[0]), at[1])), high(low(at[2]), at[3]), 1);
+}
+__attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(const float* xy, const std::uint16_t* at,
+                                                                              __m256 vxy, __m256 vin, __m256 vout) {
+    const __m256 a = _mm256_sub_ps(ListedPairs4(xy, at), vxy), b = _mm256_sub_ps(ListedPairs4(xy, at + 4), vxy);
     const __m256 a2 = _mm256_mul_ps(a, a), b2 = _mm256_mul_ps(b, b);
     const __m256 d = _mm256_add_ps(_mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(2, 0, 2, 0)),
                                    _mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(3, 1, 3, 1)));
