@@ -2834,7 +2834,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         const double gx0 = _RowGridX0, gy0 = _RowGridY0, g = _RowGridStep, ginv = 1.0 / g;
         const int GW = _RowGridW, GH = _RowGridH;
         const std::uint32_t* const gridStart = _RowGridStart.data();
-        const auto gridCount = [&](float fx, float fy) {
+        // Like a listed count, one that cannot reach `need` may stop short at a bound below it:
+        // the runs are found first, and their units and the entered ones bound the count, each
+        // row of sub-cells measured taking its runs' units that lie outside off the bound.
+        const auto gridCount = [&](float fx, float fy, std::size_t need) {
             const double cx = fx, cy = fy;
             std::size_t count = 0;
             const auto measure = [&](std::uint32_t from, std::uint32_t to) {
@@ -2848,6 +2851,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             };
             const int ja = FloorIndex((cy - radius - spread - edgeSlack - gy0) * ginv, 0, GH - 1);
             const int jb = FloorIndex((cy + radius + spread + edgeSlack - gy0) * ginv, 0, GH - 1);
+            _GridSpans.clear();
+            std::size_t most = _Entered.size(); // the count so far and every unit not yet measured
             for (int j = ja; j <= jb; ++j) {
                 const double top = gy0 + j * g - spread, bottom = gy0 + (j + 1) * g + spread;
                 const double dyNear = std::max(0.0, std::max(top - cy, cy - bottom));
@@ -2865,13 +2870,18 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     ka = CeilIndex((cx - inner - gx0) * ginv, ia, ib + 1);
                     kb = std::max(ka - 1, FloorIndex((cx + inner - gx0) * ginv - 1.0, ia - 1, ib));
                 }
-                if (ka > kb) {
-                    measure(gridStart[row + ia], gridStart[row + ib + 1]);
-                    continue;
-                }
-                measure(gridStart[row + ia], gridStart[row + ka]);
-                count += gridStart[row + kb + 1] - gridStart[row + ka];
-                measure(gridStart[row + kb + 1], gridStart[row + ib + 1]);
+                _GridSpans.push_back({gridStart[row + ia], gridStart[row + ka], gridStart[row + kb + 1],
+                                      gridStart[row + ib + 1]});
+                most += gridStart[row + ib + 1] - gridStart[row + ia];
+            }
+            if (most < need) return most;
+            for (const GridSpan& r : _GridSpans) {
+                const std::size_t before = count;
+                measure(r.begin, r.innerBegin);
+                count += r.innerEnd - r.innerBegin;
+                measure(r.innerEnd, r.end);
+                most -= (r.end - r.begin) - (count - before);
+                if (most < need) return most;
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cx, cy) <= rr;
             return count;
@@ -2892,7 +2902,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 const float d = row == NoRow ? 0.0f : float((double(_RowDrift[row]) + drift) * (1.0 + 1e-6));
                 const ClumpCandidate cand{0, ex, ey, c.ids[slot], row, d};
                 seed = cand.id;
-                seedCount = row == NoRow ? gridCount(ex, ey) : listCount(cand, 0);
+                seedCount = row == NoRow ? gridCount(ex, ey, 0) : listCount(cand, 0);
                 atLeast = static_cast<std::uint32_t>(seedCount);
             }
         }
@@ -3013,7 +3023,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             // What this candidate's count must reach to win: the best's, or one more when the
             // best has the lower id.
             const std::size_t need = best < 0 ? 0 : bestCount + (cand.id > best);
-            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand, need);
+            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y, need) : listCount(cand, need);
             if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
                 best = cand.id;
                 bestCount = count;

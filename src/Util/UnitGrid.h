@@ -392,4 +392,10 @@ private:
     mutable std::vector<std::uint16_t> _LeftRows;
     mutable std::uint32_t _LeftRowsAt = 0;
     __attribute__((noinline)) void GatherLeftRows() const;
+    // A newcomer's count's runs of rows, per row of sub-cells: [begin, end) under the chord, of
+    // which [innerBegin, innerEnd) lies inside the circle whatever the drift.
+    struct GridSpan {
+        std::uint32_t begin, innerBegin, innerEnd, end;
+    };
+    mutable std::vector<GridSpan> _GridSpans;
 };
