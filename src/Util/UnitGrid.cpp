@@ -1489,15 +1489,20 @@ __attribute__((always_inline)) inline std::size_t CountListedInsideRadius(const 
 struct Screened8 {
     __m256i inside, maybe;
 };
-__attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(const float* xy, const std::uint16_t* at,
-                                                                              __m256 vxy, __m256 vin, __m256 vout) {
-    const auto pair = [xy](std::size_t u) {
+// The (x, y) pairs of the four units listed from `at`, in order, each pair loaded as one word
+// straight into its half of a 128-bit lane.
+__attribute__((target("avx2"), always_inline)) inline __m256 ListedPairs4(const float* xy, const std::uint16_t* at) {
+    const auto low = [xy](std::size_t u) {
         double p;
         std::memcpy(&p, xy + 2 * u, sizeof p);
-        return p;
+        return _mm_castpd_ps(_mm_set_sd(p));
     };
-    const __m256 a = _mm256_sub_ps(_mm256_castpd_ps(_mm256_setr_pd(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]))), vxy);
-    const __m256 b = _mm256_sub_ps(_mm256_castpd_ps(_mm256_setr_pd(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]))), vxy);
+    const auto high = [xy](__m128 v, std::size_t u) { return _mm_loadh_pi(v, reinterpret_cast<const __m64*>(xy + 2 * u)); };
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(high(low(at[0]), at[1])), high(low(at[2]), at[3]), 1);
+}
+__attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(const float* xy, const std::uint16_t* at,
+                                                                              __m256 vxy, __m256 vin, __m256 vout) {
+    const __m256 a = _mm256_sub_ps(ListedPairs4(xy, at), vxy), b = _mm256_sub_ps(ListedPairs4(xy, at + 4), vxy);
     const __m256 a2 = _mm256_mul_ps(a, a), b2 = _mm256_mul_ps(b, b);
     const __m256 d = _mm256_add_ps(_mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(2, 0, 2, 0)),
                                    _mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(3, 1, 3, 1)));
@@ -1511,10 +1516,9 @@ __attribute__((target("avx2"), always_inline)) inline Screened8 ScreenListed8(co
 // units left over take a full step with the lanes outside the stretch masked off, so every index
 // of list[0, max(to, 8)) must name a unit of xy (a list shorter than eight from its start goes to
 // the four-lane loop, as does a radius too small for single precision).
-__attribute__((target("avx2"))) std::size_t CountListedInsideRadiusWide(const float* xy, const std::uint16_t* list,
-                                                                        std::uint32_t from, std::uint32_t to, float fx,
-                                                                        float fy, float insideSq, float outsideSq,
-                                                                        double rr, std::size_t stopBelow) {
+__attribute__((target("avx2"), always_inline)) inline std::size_t ListedInsideRadius8(
+    const float* xy, const std::uint16_t* list, std::uint32_t from, std::uint32_t to, float fx, float fy, float insideSq,
+    float outsideSq, double rr, std::size_t stopBelow) {
     if (to < 8 || !(insideSq >= 1e-30f)) return CountListedInsideRadius(xy, list, from, to, fx, fy, insideSq, outsideSq, rr);
     const __m256 vxy = _mm256_setr_ps(fx, fy, fx, fy, fx, fy, fx, fy);
     const __m256 vin = _mm256_set1_ps(insideSq), vout = _mm256_set1_ps(outsideSq);
@@ -1558,6 +1562,12 @@ __attribute__((target("avx2"))) std::size_t CountListedInsideRadiusWide(const fl
         }
     return n;
 }
+__attribute__((target("avx2"))) std::size_t CountListedInsideRadiusWide(const float* xy, const std::uint16_t* list,
+                                                                        std::uint32_t from, std::uint32_t to, float fx,
+                                                                        float fy, float insideSq, float outsideSq,
+                                                                        double rr, std::size_t stopBelow) {
+    return ListedInsideRadius8(xy, list, from, to, fx, fy, insideSq, outsideSq, rr, stopBelow);
+}
 #endif
 
 // The clump search's listed count: eight lanes a step where the processor runs them (`wide`,
@@ -1574,6 +1584,117 @@ inline std::size_t CountListed(bool wide, const float* xy, const std::uint16_t* 
 #endif
     return CountListedInsideRadius(xy, list, from, to, fx, fy, insideSq, outsideSq, rr);
 }
+
+// What every listed count of one clump question reads: the rows' positions, the radius as the
+// screen brackets it and as the bands read it (the arithmetic of the search's bandBelow and
+// bandAbove), and the rows of units that left since the build. (Not the lists, which grow as rows
+// are listed.)
+struct ListedQuestion {
+    const float* xy;
+    float insideSq, outsideSq;
+    double rr, radius, bandSlack, invW;
+    // The table's last band, and the band the radius falls in less one: where a row's list is
+    // split between the stretch measured first and the one measured last. For every drift it lies
+    // between the candidate's last sure band and its last open one (radius - drift <= radius <=
+    // radius + drift, and their bands round alike), and the radius lies within the table's reach.
+    int lastBand, splitBand;
+    std::uint32_t left; // the rows whose units left since the build: seen[row] != refresh
+    const std::uint32_t* seen;
+    std::uint32_t refresh;
+    const std::uint16_t* leftRows; // the same rows, `left` of them
+};
+
+// A listed row's neighbours up to the split (see ListedQuestion) and the row itself: its
+// neighbours list[base, base + ListedToSplit - 1) lie in the bands up to the split. `mine` is the
+// row's cumulated counts per band.
+__attribute__((always_inline)) inline std::size_t ListedToSplit(const ListedQuestion& q, const std::uint16_t* mine) {
+    return q.splitBand >= 0 ? mine[q.splitBand] : 1u;
+}
+// The last band whose neighbours of a candidate that drifted by `drift` (its own and the crowd's)
+// may lie within the radius now, and the last whose neighbours surely do (-1: none): the search's
+// bandAbove(radius + drift) and bandBelow(radius - drift).
+__attribute__((always_inline)) inline int LastOpenBand(const ListedQuestion& q, float drift) {
+    return std::min(q.lastBand, static_cast<int>((q.radius + drift + q.bandSlack) * q.invW));
+}
+__attribute__((always_inline)) inline int LastSureBand(const ListedQuestion& q, float drift) {
+    const double below = (q.radius - drift - q.bandSlack) * q.invW;
+    return below < 1.0 ? -1 : static_cast<int>(below) - 1;
+}
+
+// A clump candidate's count off its row's list (listCount in the clump search says what it
+// counts), `entered` being the count of the units that entered since the build. The open bands
+// from the split on are measured first, every nearer neighbour taken as inside (the rows that left
+// too, which only raises the bound): a count that falls short of `need` even so returns that
+// bound, the candidate cannot win. Else the sure bands count whole, less the rows that left (which
+// stand in them still), and the open bands below the split are measured. Four lanes a step, never
+// stopping short within a stretch.
+inline std::size_t CountListedRow(const ListedQuestion& q, const std::uint16_t* adj, const std::uint16_t* mine,
+                                  std::uint32_t base, float fx, float fy, float drift, std::size_t entered,
+                                  std::size_t need) {
+    const std::size_t toSplit = ListedToSplit(q, mine);
+    const std::uint32_t split = base + std::uint32_t(toSplit) - 1u, to = base + mine[LastOpenBand(q, drift)] - 1u;
+    const std::size_t ahead = toSplit + entered;
+    const std::size_t outer = CountListedInsideRadius(q.xy, adj, split, to, fx, fy, q.insideSq, q.outsideSq, q.rr);
+    if (ahead + outer < need) return ahead + outer;
+    const int lo = LastSureBand(q, drift);
+    const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u);
+    std::size_t count = (lo >= 0 ? mine[lo] : 1u) + entered + outer;
+    if (q.left > 0)
+        for (std::uint32_t k = base; k < from; ++k) count -= q.seen[adj[k]] != q.refresh;
+    return count + CountListedInsideRadius(q.xy, adj, from, split, fx, fy, q.insideSq, q.outsideSq, q.rr);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Of the sixteen entries from `at`, those that name one of the `count` rows: two mask bits each.
+__attribute__((target("avx2"), always_inline)) inline unsigned ListedHits16(const std::uint16_t* at,
+                                                                            const std::uint16_t* rows,
+                                                                            std::uint32_t count) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i hit = _mm256_setzero_si256();
+    for (std::uint32_t r = 0; r < count; ++r)
+        hit = _mm256_or_si256(hit, _mm256_cmpeq_epi16(v, _mm256_set1_epi16(static_cast<short>(rows[r]))));
+    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+}
+
+// How many of the neighbours list[from, to) are rows whose units left since the build (a list
+// names a row once at most), sixteen a step, each step's entries held against every such row:
+// the rows that left are few, a row's sure bands hold hundreds.
+__attribute__((target("avx2"))) std::size_t CountListedLeft(const ListedQuestion& q, const std::uint16_t* list,
+                                                            std::uint32_t from, std::uint32_t to) {
+    if (to - from < 16) {
+        std::size_t n = 0;
+        for (std::uint32_t k = from; k < to; ++k) n += q.seen[list[k]] != q.refresh;
+        return n;
+    }
+    std::size_t n = 0;
+    std::uint32_t k = from;
+    for (; to - k >= 16; k += 16) n += std::size_t(__builtin_popcount(ListedHits16(list + k, q.leftRows, q.left)));
+    // The last one to fifteen, in the sixteen that end at `to`, the entries counted already shifted out.
+    if (k < to)
+        n += std::size_t(__builtin_popcount(ListedHits16(list + to - 16, q.leftRows, q.left) >> (2 * (k - (to - 16)))));
+    return n / 2;
+}
+
+// CountListedRow eight lanes a step, with the same answers: each stretch's count may stop short
+// once it surely falls below what the candidate still needs.
+__attribute__((target("avx2"))) std::size_t CountListedRowWide(const ListedQuestion& q, const std::uint16_t* adj,
+                                                               const std::uint16_t* mine, std::uint32_t base, float fx,
+                                                               float fy, float drift, std::size_t entered,
+                                                               std::size_t need) {
+    const std::size_t toSplit = ListedToSplit(q, mine);
+    const std::uint32_t split = base + std::uint32_t(toSplit) - 1u, to = base + mine[LastOpenBand(q, drift)] - 1u;
+    const std::size_t ahead = toSplit + entered;
+    const std::size_t outer = ListedInsideRadius8(q.xy, adj, split, to, fx, fy, q.insideSq, q.outsideSq, q.rr,
+                                                  need > ahead ? need - ahead : 0);
+    if (ahead + outer < need) return ahead + outer;
+    const int lo = LastSureBand(q, drift);
+    const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u);
+    std::size_t count = (lo >= 0 ? mine[lo] : 1u) + entered + outer;
+    if (q.left > 0) count -= CountListedLeft(q, adj, base, from);
+    return count + ListedInsideRadius8(q.xy, adj, from, split, fx, fy, q.insideSq, q.outsideSq, q.rr,
+                                       need > count ? need - count : 0);
+}
+#endif
 
 // Index of a sub-cell edge clamped into [lo, hi] (both within +-2^20); the arguments are never
 // NaN here. Offsetting into positive numbers makes the conversion a floor. Its rounding near an
@@ -2883,33 +3004,25 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         // when the count so far falls short of `need` even with every nearer open neighbour
         // inside, that bound is returned: the candidate cannot win. (A test band by band, outermost
         // first, runs fewer instructions still but no faster: its many short runs mispredict.)
+        // The rows of units that left since the build stand infinitely far away in _RowXY: none
+        // of them is measured inside.
+        if (left > 0 && (_LeftRowsAt != _Refresh || _LeftRows.size() != left)) GatherLeftRows();
+        const ListedQuestion listed{_RowXY.data(),      insideSq, outsideSq, rr, radius, bandSlack, invW,
+                                    NeighbourBands - 1, static_cast<int>(radius * invW) - 1,
+                                    left,               _RowSeen.data(),           _Refresh, _LeftRows.data()};
+#if defined(__x86_64__) || defined(__i386__)
+        const auto countRow = wide ? CountListedRowWide : CountListedRow;
+#else
+        (void)wide;
+        const auto countRow = CountListedRow;
+#endif
         const auto listCount = [&](const ClumpCandidate& cand, std::size_t need) {
             if (_AdjStart[cand.row] == NoRow) ListNeighbours(cand.row);
             const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(cand.row) * NeighbourBands;
-            const int lo = bandBelow(radius - cand.drift), hi = bandAbove(radius + cand.drift);
-            const std::uint32_t base = _AdjStart[cand.row];
-            const std::uint32_t from = base + (lo >= 0 ? mine[lo] - 1u : 0u), to = base + mine[hi] - 1u;
-            std::size_t count = lo >= 0 ? mine[lo] : 1;
-            // The count of list[a, b), or a bound at least that and below stopBelow once it surely
-            // falls short of stopBelow (0: never). The rows of units that left since the build
-            // stand infinitely far away in _RowXY: none of them counts.
-            const auto measure = [&](std::uint32_t a, std::uint32_t b, std::size_t stopBelow) -> std::size_t {
-                return CountListed(wide, _RowXY.data(), _Adj.data(), a, b, cand.x, cand.y, insideSq, outsideSq, rr,
-                                   stopBelow);
-            };
-            for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
-            // The open bands from the radius's own band on (split is where that band's stretch
-            // begins), then the nearer ones. Until then the sure bands count the rows that left
-            // too, which only raises the bound a count that cannot win stops at; the rest take
-            // them off first.
-            const int mid = std::clamp(static_cast<int>(radius * invW) - 1, lo, hi);
-            const std::uint32_t split = mid >= 0 ? base + mine[mid] - 1u : base;
-            const std::size_t ahead = count + (split - from);
-            count += measure(split, to, need > ahead ? need - ahead : 0);
-            if (count + (split - from) < need) return count + (split - from);
-            if (left > 0)
-                for (std::uint32_t k = base; k < from; ++k) count -= _RowSeen[_Adj[k]] != _Refresh;
-            return count + measure(from, split, need > count ? need - count : 0);
+            std::size_t enteredInside = 0;
+            for (const ClumpCandidate& e : _Entered) enteredInside += DistSq(e.x, e.y, cand.x, cand.y) <= rr;
+            return countRow(listed, _Adj.data(), mine, _AdjStart[cand.row], cand.x, cand.y, cand.drift, enteredInside,
+                            need);
         };
         // An entered unit's count, read off the finer grid the rows were numbered by: every row now
         // lies within the crowd's drift of its sub-cell, so per row of sub-cells the run under the
@@ -2921,7 +3034,10 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         const double gx0 = _RowGridX0, gy0 = _RowGridY0, g = _RowGridStep, ginv = 1.0 / g;
         const int GW = _RowGridW, GH = _RowGridH;
         const std::uint32_t* const gridStart = _RowGridStart.data();
-        const auto gridCount = [&](float fx, float fy) {
+        // Like a listed count, one that cannot reach `need` may stop short at a bound below it:
+        // the runs are found first, and their units and the entered ones bound the count, each
+        // row of sub-cells measured taking its runs' units that lie outside off the bound.
+        const auto gridCount = [&](float fx, float fy, std::size_t need) {
             const double cx = fx, cy = fy;
             std::size_t count = 0;
             const auto measure = [&](std::uint32_t from, std::uint32_t to) {
@@ -2935,6 +3051,8 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             };
             const int ja = FloorIndex((cy - radius - spread - edgeSlack - gy0) * ginv, 0, GH - 1);
             const int jb = FloorIndex((cy + radius + spread + edgeSlack - gy0) * ginv, 0, GH - 1);
+            _GridSpans.clear();
+            std::size_t most = _Entered.size(); // the count so far and every unit not yet measured
             for (int j = ja; j <= jb; ++j) {
                 const double top = gy0 + j * g - spread, bottom = gy0 + (j + 1) * g + spread;
                 const double dyNear = std::max(0.0, std::max(top - cy, cy - bottom));
@@ -2952,13 +3070,18 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     ka = CeilIndex((cx - inner - gx0) * ginv, ia, ib + 1);
                     kb = std::max(ka - 1, FloorIndex((cx + inner - gx0) * ginv - 1.0, ia - 1, ib));
                 }
-                if (ka > kb) {
-                    measure(gridStart[row + ia], gridStart[row + ib + 1]);
-                    continue;
-                }
-                measure(gridStart[row + ia], gridStart[row + ka]);
-                count += gridStart[row + kb + 1] - gridStart[row + ka];
-                measure(gridStart[row + kb + 1], gridStart[row + ib + 1]);
+                _GridSpans.push_back({gridStart[row + ia], gridStart[row + ka], gridStart[row + kb + 1],
+                                      gridStart[row + ib + 1]});
+                most += gridStart[row + ib + 1] - gridStart[row + ia];
+            }
+            if (most < need) return most;
+            for (const GridSpan& r : _GridSpans) {
+                const std::size_t before = count;
+                measure(r.begin, r.innerBegin);
+                count += r.innerEnd - r.innerBegin;
+                measure(r.innerEnd, r.end);
+                most -= (r.end - r.begin) - (count - before);
+                if (most < need) return most;
             }
             for (const ClumpCandidate& e : _Entered) count += DistSq(e.x, e.y, cx, cy) <= rr;
             return count;
@@ -2982,7 +3105,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                 const float d = row == NoRow ? 0.0f : rowDrift(row);
                 const ClumpCandidate cand{0, ex, ey, c.ids[slot], row, d};
                 seed = cand.id;
-                seedCount = row == NoRow ? gridCount(ex, ey) : listCount(cand, 0);
+                seedCount = row == NoRow ? gridCount(ex, ey, 0) : listCount(cand, 0);
                 atLeast = static_cast<std::uint32_t>(seedCount);
             }
         }
@@ -3114,7 +3237,7 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
             // What this candidate's count must reach to win: the best's, or one more when the
             // best has the lower id.
             const std::size_t need = best < 0 ? 0 : bestCount + (cand.id > best);
-            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y) : listCount(cand, need);
+            const std::size_t count = cand.row == NoRow ? gridCount(cand.x, cand.y, need) : listCount(cand, need);
             if (best < 0 || count > bestCount || (count == bestCount && cand.id < best)) {
                 best = cand.id;
                 bestCount = count;
@@ -3233,6 +3356,13 @@ std::size_t UnitGrid::NeighbourTableBytes() const {
            Bytes(_RowSnapX) + Bytes(_RowSnapY) + Bytes(_RowX) + Bytes(_RowY) + Bytes(_RowDrift) + Bytes(_RowId) +
            Bytes(_RowSeen) + Bytes(_GroupStart) + Bytes(_GroupRows) + Bytes(_GroupCoords) + Bytes(_GroupMax) + Bytes(_GroupAt) +
            Bytes(_RowXY) + Bytes(_RowBuiltX) + Bytes(_RowBuiltY);
+}
+
+void UnitGrid::GatherLeftRows() const {
+    _LeftRows.clear();
+    for (std::size_t row = 0; row < _RowSeen.size(); ++row)
+        if (_RowSeen[row] != _Refresh) _LeftRows.push_back(static_cast<std::uint16_t>(row));
+    _LeftRowsAt = _Refresh;
 }
 
 std::size_t UnitGrid::CountListedInsideRadiusForTesting(std::span<const float> xy, std::span<const std::uint16_t> list,

@@ -415,4 +415,18 @@ private:
     // ---- The listing of a row's neighbours ----
     // The sub-cell of the table's finer grid that row a was numbered in.
     std::size_t SubCellOfRow(std::uint32_t a) const;
+
+    // ---- The clump search's exact counts ----
+    // The rows whose units left since the table's build, gathered at the refresh _LeftRowsAt for
+    // the listed counts, which take them off the bands they count whole (no more than LeftLimit
+    // while the table serves).
+    mutable std::vector<std::uint16_t> _LeftRows;
+    mutable std::uint32_t _LeftRowsAt = 0;
+    __attribute__((noinline)) void GatherLeftRows() const;
+    // A newcomer's count's runs of rows, per row of sub-cells: [begin, end) under the chord, of
+    // which [innerBegin, innerEnd) lies inside the circle whatever the drift.
+    struct GridSpan {
+        std::uint32_t begin, innerBegin, innerEnd, end;
+    };
+    mutable std::vector<GridSpan> _GridSpans;
 };

@@ -1652,6 +1652,73 @@ TEST(UnitGrid, ClumpAnswersOfPacksAreTheScansFourLanesAndEight) {
     }
 }
 
+// ---- The clump search's exact counts ----
+// Units die by the dozen between two builds of the clump table, up to the most it serves on with:
+// the hearts of the clumps just found, and units anywhere. Every candidate that may win takes the
+// dead off the neighbours its table counts whole, from lists of every length (the pack's thin
+// edge to its thick heart, whole steps of sixteen and leftovers). Newcomers land in the rings
+// asked, candidates counted off the finer grid that mostly fall short of the bar and may stop
+// short. Lattice units and whole radii tie many counts, so that one unit miscounted changes an
+// answer; four lanes and eight.
+TEST(UnitGrid, ClumpCountsTakeOffTheUnitsThatDiedSinceTheTableWasBuilt) {
+    for (const bool wide : {false, true}) {
+        const ScopedWideVectors lanes(wide);
+        Engine::RandomGenerator rng(8086);
+        Mirrored m;
+        const auto packPoint = [&] {
+            return Vector2{float(std::round(rng.Randfn(0, 70))), float(std::round(rng.Randfn(0, 50)))};
+        };
+        std::int64_t nextId = 0;
+        for (; nextId < 1400; ++nextId)
+            m.Enter(nextId, nextId % 4 ? packPoint() : Vector2{float(rng.RandfRange(-600, 600)), float(rng.RandfRange(-400, 400))});
+        int asked = 0, withDead = 0, withNewcomers = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            // A step now and then, so that the table serves on while it drifts or is built anew.
+            if (frame % 3 == 2)
+                for (Scan::Unit& u : m.scan.units) m.Step(u, {u.p.x + float(rng.RandiRange(-1, 1)), u.p.y});
+            for (int q = 0; q < 24; ++q) {
+                const Vector2 p = packPoint();
+                const double minR = rng.RandiRange(0, 50), maxR = minR + rng.RandiRange(2, 14);
+                if (q % 4 == 1) {
+                    // A newcomer in the ring, on the lattice or a hair off it.
+                    const double angle = rng.RandfRange(0, 6.2831853), r = rng.RandfRange(float(minR), float(maxR));
+                    const Vector2 at{float(std::round(p.x + r * std::cos(angle))), float(std::round(p.y + r * std::sin(angle)))};
+                    m.Enter(nextId++, q % 8 == 1 ? at : Vector2{std::nextafter(at.x, 1e9f), at.y});
+                }
+                const double radius = q % 3 ? double(rng.RandiRange(6, 150)) : rng.RandfRange(6, 200);
+                const std::int64_t expected = m.scan.Clump(p, minR, maxR, radius);
+                ASSERT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), expected)
+                    << (wide ? "eight" : "four") << " lanes, frame " << frame << " question " << q << " at (" << p.x
+                    << ", " << p.y << ") ring " << minR << "-" << maxR << " radius " << radius;
+                ++asked;
+                const UnitGrid::TableRows rows = m.grid.RefreshedRowsForTesting();
+                withDead += rows.left > 0;
+                withNewcomers += !rows.entered.empty();
+                // Four deaths a question: the clump's heart first, then anywhere.
+                Vector2 heart = p;
+                for (int d = 0; d < 4; ++d) {
+                    const auto at = d == 0 && expected >= 0
+                                        ? std::find_if(m.scan.units.begin(), m.scan.units.end(),
+                                                       [&](const Scan::Unit& u) { return u.id == expected; })
+                                        : m.scan.units.begin() + rng.RandiRange(0, int(m.scan.units.size()) - 1);
+                    if (d == 0) heart = at->p;
+                    ASSERT_TRUE(m.grid.RemoveUnit(m.cellOf[std::size_t(at->id)], at->id));
+                    m.scan.units.erase(at);
+                }
+                // Now and then a newcomer takes the heart's place, or a hair beside it, and the
+                // question is asked again: the newcomer's count runs close to the bar.
+                if (expected >= 0 && q % 3 == 0) {
+                    m.Enter(nextId++, q % 2 ? heart : Vector2{std::nextafter(heart.x, 1e9f), heart.y});
+                    ASSERT_EQ(m.grid.FindLargestClump(p, minR, maxR, radius), m.scan.Clump(p, minR, maxR, radius))
+                        << (wide ? "eight" : "four") << " lanes, frame " << frame << " question " << q << " again";
+                }
+            }
+        }
+        EXPECT_GT(withDead, asked * 3 / 4) << "most questions must count with units dead since the build";
+        EXPECT_GT(withNewcomers, asked / 2) << "many questions must count with newcomers since the build";
+    }
+}
+
 // ---- Counts shared by the questions of one frame ----
 // The carriages of a frame count the same rows each with its own radius, from the same table and
 // the same rows' positions between two changes of the grid. Forty
