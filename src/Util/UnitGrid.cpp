@@ -2390,11 +2390,27 @@ constexpr RunOrder MakeRunOrder() {
 }
 constexpr RunOrder KeptRuns = MakeRunOrder();
 
+// Of eight lanes' runs [from, to), those that hold units, kept in order at runs, four lanes at a
+// time through KeptRuns; returns how many it kept. It writes up to four runs past the last kept.
+__attribute__((target("avx2"))) inline std::size_t KeepHeldRuns8(__m256i from, __m256i to, PairRun* runs) {
+    const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
+    // The runs as (from, to) pairs, lanes 0-3 then 4-7.
+    const __m256i pairsLo = _mm256_unpacklo_epi32(from, to), pairsHi = _mm256_unpackhi_epi32(from, to);
+    const __m256i runs0 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x20);
+    const __m256i runs1 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x31);
+    const __m256i order0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held & 15]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs), _mm256_permutevar8x32_epi32(runs0, order0));
+    const auto kept = std::size_t(__builtin_popcount(held & 15));
+    const __m256i order1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held >> 4]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs1, order1));
+    return kept + std::size_t(__builtin_popcount(held >> 4));
+}
+
 // The plain loop's runs below sub-cell (jc, ic) for the row offsets 1 to last (under rows of
 // start, W sub-cells wide, whose chords' half-widths are chord[offset]), eight offsets a step:
 // the same two starts read for each offset (gathered), the runs that hold units kept in order at
 // runs, four lanes at a time through KeptRuns. Returns how many it kept; their units go to
-// `below`. It writes up to three runs past the last kept, which the caller leaves room for.
+// `below`. It writes up to four runs past the last kept, which the caller leaves room for.
 __attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* start, int W, int jc, int ic,
                                                        const int* chord, int last, PairRun* runs, std::size_t& below) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -2414,17 +2430,7 @@ __attribute__((target("avx2"))) std::size_t RunsBelow8(const std::uint32_t* star
         const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
         const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
         units = _mm256_add_epi32(units, _mm256_sub_epi32(to, from));
-        const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
-        // The runs as (from, to) pairs, offsets 0-3 then 4-7.
-        const __m256i pairsLo = _mm256_unpacklo_epi32(from, to), pairsHi = _mm256_unpackhi_epi32(from, to);
-        const __m256i runs0 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x20);
-        const __m256i runs1 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x31);
-        const __m256i order0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held & 15]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs0, order0));
-        kept += std::size_t(__builtin_popcount(held & 15));
-        const __m256i order1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held >> 4]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs1, order1));
-        kept += std::size_t(__builtin_popcount(held >> 4));
+        kept += KeepHeldRuns8(from, to, runs + kept);
     }
     __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -2475,16 +2481,7 @@ __attribute__((target("avx2"))) std::size_t NeighbourStretches8(const std::uint3
         // (A row with no stretch, -1 either side, reads one that ends where it begins or earlier.)
         const __m256i from = _mm256_mask_i32gather_epi32(zero, first, lo, open, 4);
         const __m256i to = _mm256_mask_i32gather_epi32(zero, first, hi, open, 4);
-        const auto held = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from))));
-        const __m256i pairsLo = _mm256_unpacklo_epi32(from, to), pairsHi = _mm256_unpackhi_epi32(from, to);
-        const __m256i runs0 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x20);
-        const __m256i runs1 = _mm256_permute2x128_si256(pairsLo, pairsHi, 0x31);
-        const __m256i order0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held & 15]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs0, order0));
-        kept += std::size_t(__builtin_popcount(held & 15));
-        const __m256i order1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(KeptRuns.lanes[held >> 4]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(runs + kept), _mm256_permutevar8x32_epi32(runs1, order1));
-        kept += std::size_t(__builtin_popcount(held >> 4));
+        kept += KeepHeldRuns8(from, to, runs + kept);
     }
     return kept;
 }
