@@ -2205,28 +2205,9 @@ inline void CountUpAt(std::uint16_t* row, std::size_t bytes) {
     ++*reinterpret_cast<std::uint16_t*>(reinterpret_cast<char*>(row) + bytes);
 }
 
-// The two counts of each of the eight lanes of a step of PairsInRuns: the place in
-// bytes[lane] (a band's, or the spare's, times the count's size) counted up in unit a's row,
-// mine, and in the lane's own unit's row, the rows of the step's units starting at theirs,
-// Stride counts apart.
-template <std::size_t Stride>
-__attribute__((target("avx2"))) inline void CountAt8(std::uint16_t* mine, std::uint16_t* theirs, __m256i bytes) {
-    const __m128i lo = _mm256_castsi256_si128(bytes), hi = _mm256_extracti128_si256(bytes, 1);
-    const auto both = [&](std::size_t lane, std::size_t at) {
-        CountUpAt(mine, at);
-        CountUpAt(theirs + lane * Stride, at);
-    };
-    both(0, std::uint32_t(_mm_cvtsi128_si32(lo)));
-    both(1, std::uint32_t(_mm_extract_epi32(lo, 1)));
-    both(2, std::uint32_t(_mm_extract_epi32(lo, 2)));
-    both(3, std::uint32_t(_mm_extract_epi32(lo, 3)));
-    both(4, std::uint32_t(_mm_cvtsi128_si32(hi)));
-    both(5, std::uint32_t(_mm_extract_epi32(hi, 1)));
-    both(6, std::uint32_t(_mm_extract_epi32(hi, 2)));
-    both(7, std::uint32_t(_mm_extract_epi32(hi, 3)));
-}
-
-// The same for four lanes.
+// The two counts of each of the four lanes of a step of PairsInRuns: the place in bytes[lane]
+// (a band's, or the spare's, times the count's size) counted up in unit a's row, mine, and in the
+// lane's own unit's row, the rows of the step's units starting at theirs, Stride counts apart.
 template <std::size_t Stride>
 __attribute__((target("avx2"))) inline void CountAt4(std::uint16_t* mine, std::uint16_t* theirs, __m128i bytes) {
     const auto both = [&](std::size_t lane, std::size_t at) {
@@ -2237,6 +2218,13 @@ __attribute__((target("avx2"))) inline void CountAt4(std::uint16_t* mine, std::u
     both(1, std::uint32_t(_mm_extract_epi32(bytes, 1)));
     both(2, std::uint32_t(_mm_extract_epi32(bytes, 2)));
     both(3, std::uint32_t(_mm_extract_epi32(bytes, 3)));
+}
+
+// The same for eight lanes: the low four, then the high four.
+template <std::size_t Stride>
+__attribute__((target("avx2"))) inline void CountAt8(std::uint16_t* mine, std::uint16_t* theirs, __m256i bytes) {
+    CountAt4<Stride>(mine, theirs, _mm256_castsi256_si128(bytes));
+    CountAt4<Stride>(mine, theirs + 4 * Stride, _mm256_extracti128_si256(bytes, 1));
 }
 
 // The sum, mod 2^16, of a row's Bands counts (its spare left out), 16 a step.
