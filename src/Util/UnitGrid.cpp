@@ -1586,9 +1586,8 @@ inline std::size_t CountListed(bool wide, const float* xy, const std::uint16_t* 
 }
 
 // What every listed count of one clump question reads: the rows' positions, the radius as the
-// screen brackets it and as the bands read it (the arithmetic of the search's bandBelow and
-// bandAbove), and the rows of units that left since the build. (Not the lists, which grow as rows
-// are listed.)
+// screen brackets it and as the bands read it, and the rows of units that left since the build.
+// (Not the lists, which grow as rows are listed.)
 struct ListedQuestion {
     const float* xy;
     float insideSq, outsideSq;
@@ -1611,8 +1610,8 @@ __attribute__((always_inline)) inline std::size_t ListedToSplit(const ListedQues
     return q.splitBand >= 0 ? mine[q.splitBand] : 1u;
 }
 // The last band whose neighbours of a candidate that drifted by `drift` (its own and the crowd's)
-// may lie within the radius now, and the last whose neighbours surely do (-1: none): the search's
-// bandAbove(radius + drift) and bandBelow(radius - drift).
+// may lie within the radius now, and the last whose neighbours surely do (-1: none). The search
+// bounds its candidates by the same two, so that a bound and its count read the same bands.
 __attribute__((always_inline)) inline int LastOpenBand(const ListedQuestion& q, float drift) {
     return std::min(q.lastBand, static_cast<int>((q.radius + drift + q.bandSlack) * q.invW));
 }
@@ -2977,11 +2976,9 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
         const auto left = static_cast<std::uint32_t>(_Left);
         // A pair within the radius now lay within radius + both drifts when measured; a pair
         // measured within radius - both drifts lies within the radius now, unless one has left.
+        // (A candidate's bands are read by LastOpenBand and LastSureBand, the same the counts read;
+        // the groups' band, widened by two drifts, by bandAbove.)
         const auto bandAbove = [&](double r) { return std::min(NeighbourBands - 1, static_cast<int>((r + bandSlack) * invW)); };
-        const auto bandBelow = [&](double r) { // -1 or less: no band
-            const double q = (r - bandSlack) * invW;
-            return q < 1.0 ? -1 : static_cast<int>(q) - 1;
-        };
         // A row's count: the neighbours of the bands surely within the radius, and an exact test of
         // those of the bands the drift leaves open (and of the units that entered since). A count
         // that cannot reach `need` may stop short, at a bound below it: the open bands from the
@@ -3182,11 +3179,11 @@ std::int64_t UnitGrid::FindLargestClump(Engine::Vector2 position, double minRang
                     const std::uint16_t* mine = _NeighbourCounts.data() + std::size_t(row) * NeighbourBands;
                     if (!allInRing && !inRing(_RowX[row], _RowY[row])) continue;
                     const float d = rowDrift(row);
-                    const std::uint32_t most = mine[bandAbove(radius + d)], upper = most + entered;
+                    const std::uint32_t most = mine[LastOpenBand(listed, d)], upper = most + entered;
                     // Its sure count, read off a nearer band, is at most `most` less those who left:
                     // only a row whose `most` passes the bar can raise it.
                     if (most > atLeast + left)
-                        if (const int lo = bandBelow(radius - d); lo >= 0 && mine[lo] > left)
+                        if (const int lo = LastSureBand(listed, d); lo >= 0 && mine[lo] > left)
                             atLeast = std::max<std::uint32_t>(atLeast, mine[lo] - left);
                     if (upper >= atLeast) out[kept++] = candidateWord(upper, row);
                 }
